@@ -1,1 +1,2 @@
-int main() { return 0; }
+#include "app/App.h"
+int main(int argc, char** argv) { return app::Run(argc, argv); }

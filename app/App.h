@@ -1,0 +1,4 @@
+#pragma once
+namespace app {
+int Run(int argc, char** argv);
+}
