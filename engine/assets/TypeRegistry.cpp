@@ -53,4 +53,26 @@ std::vector<std::string> TypeRegistry::Names() {
   return out;
 }
 
+eng::Behaviour* TypeRegistry::FindInTree(const GameObject* root, const std::string& name, bool includeInactive) {
+  if (!root) return nullptr;
+  eng::Behaviour* found = nullptr;
+  root->Walk(includeInactive, [&](GameObject* g) {
+    for (auto& b : g->behaviours()) {
+      const Entry* e = FindFor(*b);
+      if (e && e->name == name) {
+        found = b.get();
+        break;
+      }
+    }
+    return found == nullptr;
+  });
+  return found;
+}
+
+eng::Behaviour* TypeRegistry::FindInScene(const Scene& scene, const std::string& name, bool includeInactive) {
+  for (auto* r : scene.roots())
+    if (auto* b = FindInTree(r, name, includeInactive)) return b;
+  return nullptr;
+}
+
 }  // namespace eng

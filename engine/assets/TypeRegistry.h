@@ -5,6 +5,7 @@
 #include <typeindex>
 
 #include "engine/assets/FieldTable.h"
+#include "engine/core/Scene.h"
 
 namespace eng {
 
@@ -28,6 +29,9 @@ class TypeRegistry {
   // Creates a behaviour by type name and attaches it; nullptr if the name is unknown.
   static eng::Behaviour* Create(const std::string& name, GameObject* target);
   static std::vector<std::string> Names();
+  // The first behaviour registered as `name` at or below `root` (depth first, parent first).
+  static eng::Behaviour* FindInTree(const GameObject* root, const std::string& name, bool includeInactive);
+  static eng::Behaviour* FindInScene(const Scene& scene, const std::string& name, bool includeInactive);
 
  private:
   static void Add(std::type_index type, Entry e);
