@@ -78,7 +78,9 @@ TEST_F(StateMachineTest, PopAllUncoversEachStateAndPopAndPushOntoSameKindPushesN
   EXPECT_FALSE(GameStateManager::HasActiveGameStates());
   EXPECT_EQ(GameStateManager::PopGameState(), nullptr);
 
-  Start({eGameStateType::Challenge, eGameStateType::MainMenu});
+  GameStateManager::PushGameStateList({GameStateManager::CreateGameState(eGameStateType::Challenge),
+                                       GameStateManager::CreateGameState(eGameStateType::MainMenu)});
+  calls.clear();
   EXPECT_EQ(GameStateManager::PopAndPushGameState(eGameStateType::MainMenu), nullptr);
   EXPECT_EQ(calls, (std::vector<std::string>{"B.FocusEnd", "B.ActiveEnd", "A.FocusStart"}));
 }
