@@ -172,8 +172,13 @@ Instrument ParseInstrument(const json& j, const std::string& path, const std::st
   ins.bendTime = Number(j, path, "bend_time", 0, 0, 10);
   ins.gate = Number(j, path, "gate", 1, 0.05f, 1);
   if (auto it = j.find("note"); it != j.end()) {
-    ins.hitFreq = SoundRecipe::NoteFrequency(Text(*it, Key(path, "note")));
-    if (ins.hitFreq <= 0) throw Bad{Key(path, "note"), "expected a note like C4 or A#3"};
+    // Drums may give Hz instead: white noise needs a rate far above the top note.
+    if (it->is_number()) {
+      ins.hitFreq = AsNumber(*it, Key(path, "note"), 1, 44100);
+    } else {
+      ins.hitFreq = it->is_string() ? SoundRecipe::NoteFrequency(it->get<std::string>()) : 0;
+      if (ins.hitFreq <= 0) throw Bad{Key(path, "note"), "expected a note like C4 or A#3, or Hz"};
+    }
   }
   return ins;
 }

@@ -50,7 +50,7 @@ struct Instrument {
   float bend = 0;      // semitones the pitch slides during a note
   float bendTime = 0;  // seconds of that slide; 0 = the whole note
   float gate = 1;      // share of the written length the note is held
-  float hitFreq = 0;   // what "x" plays; 0 = the instrument has no fixed note
+  float hitFreq = 0;   // Hz that "x" plays; 0 = the instrument has no fixed note
 };
 
 struct MusicNote {
