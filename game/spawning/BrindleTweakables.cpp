@@ -90,8 +90,9 @@ bool BrindleTweakables::FromJson(const nlohmann::json& j, DataReader& r, const E
   if (!(easyModePctDistanceSlowdownMin < easyModePctDistanceSlowdownMax))
     return r.Fail("/easyModePctDistanceSlowdownMin", "a value below easyModePctDistanceSlowdownMax");
   if (maxPointsPerRound < 0) return r.Fail("/maxPointsPerRound", "0 or more");
-  for (const char* key : {"loopEndRoundChallenge", "loopEndRoundEasy", "loopEndRoundInsanity"})
-    if (j[key].get<int>() < 1) return r.Fail(DataReader::Join("", key), "at least 1 round");
+  if (loopEndRoundChallenge < 1) return r.Fail("/loopEndRoundChallenge", "at least 1 round");
+  if (loopEndRoundEasy < 1) return r.Fail("/loopEndRoundEasy", "at least 1 round");
+  if (loopEndRoundInsanity < 1) return r.Fail("/loopEndRoundInsanity", "at least 1 round");
 
   const struct {
     const char* key;
