@@ -5,7 +5,7 @@
 
 namespace game {
 
-class ColorPair;
+struct ColorPair;
 class DataReader;
 
 // One hand-placed wolf of a fixed wave.
