@@ -1,4 +1,85 @@
 #include "app/App.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "app/GameSetup.h"
+#include "app/Options.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Backend.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureStore.h"
+#include "engine/store/Settings.h"
+#include "engine/store/UserPaths.h"
+
 namespace app {
-int Run(int, char**) { return 0; }
+
+namespace {
+
+std::string DefaultDataDir() {
+  // Next to the executable's source tree when run from a build, else the current folder.
+  if (std::filesystem::exists(std::filesystem::path(TUFTON_SOURCE_DIR) / "data" / "scene.json"))
+    return (std::filesystem::path(TUFTON_SOURCE_DIR) / "data").string();
+  return "data";
 }
+
+}  // namespace
+
+int Run(int argc, char** argv) {
+  ParseResult parsed = ParseOptions(argc, argv);
+  if (parsed.exit) {
+    if (!parsed.out.empty()) std::cout << parsed.out;
+    if (!parsed.err.empty()) std::cerr << parsed.err;
+    return parsed.status;
+  }
+  const Options& opt = parsed.options;
+
+  if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
+  if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
+  eng::Settings::Open(eng::UserPaths::SettingsFile());
+
+  Session session;
+  session.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  session.assetsDir = (std::filesystem::path(session.dataDir).parent_path() / "assets").string();
+  session.headless = opt.headless;
+  session.seed = opt.seed;
+  session.trace = opt.trace;
+  session.mode = opt.mode;
+  session.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
+  session.autoplayRounds = opt.autoplayRounds;
+  eng::BackendConfig config;
+  if (opt.window) {
+    config.width = opt.window->width;
+    config.height = opt.window->height;
+  }
+  config.fullscreen = opt.fullscreen;
+
+  std::string error;
+  if (!session.Start(config, error)) {
+    eng::Log::Error("tufton: " + error);
+    std::cerr << "tufton: cannot start: " << error << "\n";
+    return 1;
+  }
+  int frames = 0;
+  while (!eng::Application::quitRequested) {
+    if (!session.Frame()) break;
+    ++frames;
+    if (opt.frames && frames >= *opt.frames) break;
+  }
+  int status = 0;
+  if (!opt.screenshot.empty() && !session.Screenshot(opt.screenshot)) status = 1;
+  session.Stop();
+  eng::Settings::Save();
+  return status;
+}
+
+}  // namespace app

@@ -1,0 +1,106 @@
+#include "app/GameSetup.h"
+
+#include <filesystem>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Time.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureStore.h"
+#include "engine/assets/EngineTypes.h"
+#include "game/GameTypes.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
+#include "game/frame/VerboseLogHandler.h"
+
+namespace app {
+
+Session::Session() = default;
+Session::~Session() { Stop(); }
+
+bool Session::Start(const eng::BackendConfig& config, std::string& error) {
+  eng::Time::Reset();
+  game::TimeManager::Reset();
+  eng::Application::quitRequested = false;
+  eng::Application::isHeadless = headless;
+  game::VerboseLogHandler::EmitTraces = trace;
+  game::GameRoot::seedOverride = seed;
+
+  eng::RegisterEngineTypes();
+  game::RegisterGameTypes();
+
+  backend_ = headless ? eng::CreateHeadlessBackend() : eng::CreateSdlBackend();
+  textures_ = std::make_unique<eng::TextureStore>();
+  drawList_ = std::make_unique<eng::DrawList>();
+  if (!backend_->Init(config, *textures_, error)) return false;
+  eng::Application::screenSize = backend_->ScreenSize();
+  eng::Application::openUrlHandler = [this](const std::string& url) { backend_->OpenUrl(url); };
+  backend_->onFocus = [](bool f) {
+    for (auto& cb : eng::Application::onFocus) cb(f);
+  };
+  backend_->onPause = [](bool p) {
+    for (auto& cb : eng::Application::onPause) cb(p);
+  };
+
+  const std::string artDir = (std::filesystem::path(assetsDir) / "art").string();
+  if (std::filesystem::is_directory(artDir) && !textures_->LoadFolder(artDir, error)) return false;
+
+  if (!game::LoadGameData(dataDir, error)) return false;
+
+  scene_ = std::make_unique<eng::Scene>();
+  scene_->MakeCurrent();
+  const std::string scenePath = (std::filesystem::path(dataDir) / "scene.json").string();
+  if (!eng::SceneLoader::LoadFile(*scene_, scenePath, error)) return false;
+  game::StartRequest request;
+  if (mode)
+    request.mode = *mode == StartMode::Easy       ? game::eGameStateType::Easy
+                   : *mode == StartMode::Insanity ? game::eGameStateType::Insanity
+                                                  : game::eGameStateType::Challenge;
+  request.autoplay = autoplay;
+  request.autoplayRounds = autoplayRounds;
+  game::OnSceneLoaded(*scene_, request);
+  started_ = true;
+  return true;
+}
+
+bool Session::Frame() {
+  if (!backend_->PumpEvents()) return false;
+  eng::Application::screenSize = backend_->ScreenSize();
+  eng::Time::Advance(backend_->FrameSeconds());
+  scene_->Update();
+  scene_->AdvanceSequences();
+  scene_->LateUpdate();
+  drawList_->Clear();
+  eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
+  backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+  scene_->EndOfFrame();
+  ++frames_;
+  return true;
+}
+
+bool Session::Screenshot(const std::string& pngPath) {
+  if (!started_) return false;
+  if (!backend_->SaveScreenshot(pngPath, *drawList_, eng::SceneRenderer::ClearColor(*scene_))) {
+    eng::Log::Error("Session:Screenshot: cannot write " + pngPath);
+    return false;
+  }
+  eng::Log::Info("Session:Screenshot: wrote " + pngPath);
+  return true;
+}
+
+void Session::Stop() {
+  if (scene_) {
+    eng::SequenceScheduler::Clear();
+    scene_.reset();
+  }
+  drawList_.reset();
+  backend_.reset();
+  textures_.reset();
+  started_ = false;
+}
+
+}  // namespace app

@@ -1,0 +1,56 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/Options.h"
+#include "engine/platform/Backend.h"
+
+namespace eng {
+class Scene;
+class DrawList;
+class TextureStore;
+}  // namespace eng
+
+namespace app {
+
+// One run of the game: backend, art, data and the scene, and the frame that drives them.
+// The program and the scene tests both go through it, so they run the same game.
+class Session {
+ public:
+  Session();
+  ~Session();
+
+  std::string dataDir = "data";
+  std::string assetsDir = "assets";
+  bool headless = true;
+  std::optional<uint64_t> seed;
+  bool trace = false;
+  std::optional<StartMode> mode;
+  bool autoplay = false;
+  std::optional<int> autoplayRounds;
+
+  // Opens the backend, loads the art, the data and the scene. False with `error` set
+  // on anything that stops the game from starting.
+  bool Start(const eng::BackendConfig& config, std::string& error);
+  // One frame: input, updates, sequences, late updates, drawing, end of frame.
+  // False when the window was closed.
+  bool Frame();
+  bool Screenshot(const std::string& pngPath);
+  void Stop();
+
+  eng::Scene& scene() { return *scene_; }
+  eng::Backend& backend() { return *backend_; }
+  eng::TextureStore& textures() { return *textures_; }
+  int frameCount() const { return frames_; }
+
+ private:
+  std::unique_ptr<eng::Backend> backend_;
+  std::unique_ptr<eng::TextureStore> textures_;
+  std::unique_ptr<eng::DrawList> drawList_;
+  std::unique_ptr<eng::Scene> scene_;
+  int frames_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace app

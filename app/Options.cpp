@@ -1,0 +1,186 @@
+#include "app/Options.h"
+
+#include <charconv>
+#include <functional>
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+constexpr int kMaxWindowSide = 16384;
+
+// Whole-string unsigned decimal; no sign, blanks or trailing junk.
+template <typename T>
+bool ParseNumber(std::string_view text, T& out) {
+  if (text.empty() || text.front() < '0' || text.front() > '9') return false;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+  return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseCount(std::string_view text, int minimum, int& out) {
+  return ParseNumber(text, out) && out >= minimum;
+}
+
+bool ParseWindow(std::string_view text, WindowSize& out) {
+  const size_t x = text.find_first_of("xX");
+  if (x == std::string_view::npos) return false;
+  int w = 0, h = 0;
+  if (!ParseNumber(text.substr(0, x), w) || !ParseNumber(text.substr(x + 1), h)) return false;
+  if (w < 1 || h < 1 || w > kMaxWindowSide || h > kMaxWindowSide) return false;
+  out = {w, h};
+  return true;
+}
+
+enum class Action { Run, Help, Version };
+
+struct OptionDef {
+  const char* name;
+  const char* valueName;  // nullptr: a flag without value
+  // Applies the value; returns what was expected when it does not fit, else empty.
+  std::function<std::string(std::string_view, Options&)> apply;
+};
+
+const std::vector<OptionDef>& OptionTable() {
+  static const std::vector<OptionDef> table = {
+      {"--headless", nullptr, [](auto, Options& o) { o.headless = true; return std::string(); }},
+      {"--frames", "N",
+       [](std::string_view v, Options& o) {
+         int n = 0;
+         if (!ParseCount(v, 0, n)) return std::string("a whole number of frames, 0 or more");
+         o.frames = n;
+         return std::string();
+       }},
+      {"--seed", "N",
+       [](std::string_view v, Options& o) {
+         uint64_t n = 0;
+         if (!ParseNumber(v, n)) return std::string("a whole number from 0 to 18446744073709551615");
+         o.seed = n;
+         return std::string();
+       }},
+      {"--screenshot", "FILE",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a file name");
+         o.screenshot = v;
+         return std::string();
+       }},
+      {"--profile", "DIR",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a directory");
+         o.profileDir = v;
+         return std::string();
+       }},
+      {"--data", "DIR",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a directory");
+         o.dataDir = v;
+         return std::string();
+       }},
+      {"--window", "WxH",
+       [](std::string_view v, Options& o) {
+         WindowSize size;
+         if (!ParseWindow(v, size)) return std::string("WIDTHxHEIGHT, each from 1 to 16384, such as 1280x720");
+         o.window = size;
+         return std::string();
+       }},
+      {"--fullscreen", nullptr, [](auto, Options& o) { o.fullscreen = true; return std::string(); }},
+      {"--mode", "MODE",
+       [](std::string_view v, Options& o) {
+         if (v == "challenge") o.mode = StartMode::Challenge;
+         else if (v == "easy") o.mode = StartMode::Easy;
+         else if (v == "insanity") o.mode = StartMode::Insanity;
+         else return std::string("one of challenge, easy, insanity");
+         return std::string();
+       }},
+      {"--autoplay", nullptr, [](auto, Options& o) { o.autoplay = true; return std::string(); }},
+      {"--autoplay-rounds", "N",
+       [](std::string_view v, Options& o) {
+         int n = 0;
+         if (!ParseCount(v, 1, n)) return std::string("a whole number of rounds, 1 or more");
+         o.autoplay = true;
+         o.autoplayRounds = n;
+         return std::string();
+       }},
+      {"--trace", nullptr, [](auto, Options& o) { o.trace = true; return std::string(); }},
+  };
+  return table;
+}
+
+ParseResult Fail(const std::string& problem) {
+  ParseResult r;
+  r.exit = true;
+  r.status = 2;
+  r.err = "tufton: " + problem + "\nTry 'tufton --help' for more information.\n";
+  return r;
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "Usage: tufton [OPTION]...\n"
+         "Mix a colour and tap the sheep to fire: wolves of that colour fall.\n"
+         "\n"
+         "  --headless             run without a window or sound\n"
+         "  --frames N             quit after N frames with status 0\n"
+         "  --seed N               seed the random generator with N instead of the clock\n"
+         "  --screenshot FILE      save the last frame before quitting as a PNG\n"
+         "  --profile DIR          keep settings, log and scores under DIR\n"
+         "  --data DIR             read the game's data from DIR\n"
+         "  --window WxH           window size in pixels, such as 1280x720\n"
+         "  --fullscreen           fill the screen\n"
+         "  --mode MODE            start straight in challenge, easy or insanity\n"
+         "  --autoplay             let the bot play\n"
+         "  --autoplay-rounds N    the bot plays N rounds, then stops (implies --autoplay)\n"
+         "  --trace                include trace lines in the log\n"
+         "  -h, --help             show this help and exit\n"
+         "  --version              show the version and exit\n"
+         "\n"
+         "Options that take a value accept --name VALUE and --name=VALUE.\n";
+}
+
+ParseResult ParseOptions(int argc, char** argv) {
+  ParseResult result;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i] ? argv[i] : "";
+    if (arg == "--help" || arg == "-h") {
+      ParseResult help;
+      help.exit = true;
+      help.out = Usage();
+      return help;
+    }
+    if (arg == "--version") {
+      ParseResult version;
+      version.exit = true;
+      version.out = std::string("tufton ") + TUFTON_VERSION + "\n";
+      return version;
+    }
+    if (arg.size() < 3 || arg.substr(0, 2) != "--") return Fail("unexpected argument '" + std::string(arg) + "'");
+
+    const size_t eq = arg.find('=');
+    const std::string_view name = arg.substr(0, eq);
+    const OptionDef* def = nullptr;
+    for (const OptionDef& s : OptionTable())
+      if (name == s.name) def = &s;
+    if (!def) return Fail("unknown option '" + std::string(name) + "'");
+
+    std::string_view value;
+    if (!def->valueName) {
+      if (eq != std::string_view::npos) return Fail("option '" + std::string(name) + "' takes no value");
+    } else if (eq != std::string_view::npos) {
+      value = arg.substr(eq + 1);
+    } else if (i + 1 < argc && argv[i + 1] && std::string_view(argv[i + 1]).substr(0, 2) != "--") {
+      value = argv[++i];
+    } else {
+      return Fail("option '" + std::string(name) + "' needs a value (" + def->valueName + ")");
+    }
+
+    const std::string expected = def->apply(value, result.options);
+    if (!expected.empty())
+      return Fail("bad value '" + std::string(value) + "' for '" + std::string(name) + "': expected " + expected);
+  }
+  return result;
+}
+
+}  // namespace app

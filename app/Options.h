@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace app {
+
+// The difficulty to start in directly, skipping the front end.
+enum class StartMode { Challenge, Easy, Insanity };
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const WindowSize&) const = default;
+};
+
+// What the command line asks for. Unset optionals mean "the usual behaviour".
+struct Options {
+  bool headless = false;
+  std::optional<int> frames;          // quit with status 0 after this many frames
+  std::optional<uint64_t> seed;       // instead of the clock's seconds
+  std::string screenshot;             // PNG of the last frame before quitting; empty: none
+  std::string profileDir;             // every user file under this one directory
+  std::string dataDir;                // authored data instead of the built-in location
+  std::optional<WindowSize> window;
+  bool fullscreen = false;
+  std::optional<StartMode> mode;
+  bool autoplay = false;              // a bot plays; implied by autoplayRounds
+  std::optional<int> autoplayRounds;  // the bot stops playing after this many rounds
+  bool trace = false;                 // keep "[TRACE]" log lines
+  bool operator==(const Options&) const = default;
+};
+
+// Either options to run with, or text to print and a status to exit with at once
+// (--help, --version, or a command line we cannot use).
+struct ParseResult {
+  Options options;
+  bool exit = false;
+  int status = 0;
+  std::string out;  // for standard output
+  std::string err;  // for standard error
+};
+
+// Accepts "--name value" and "--name=value". Later repeats of an option win.
+ParseResult ParseOptions(int argc, char** argv);
+
+std::string Usage();
+
+}  // namespace app

@@ -1,0 +1,546 @@
+#include "engine/assets/SceneLoader.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+std::string TypeWord(const json& j) {
+  if (j.is_null()) return "null";
+  if (j.is_boolean()) return "a boolean";
+  if (j.is_number()) return "a number";
+  if (j.is_string()) return "a string";
+  if (j.is_array()) return "a list";
+  return "an object";
+}
+
+struct PendingRef {
+  Behaviour* owner;
+  const FieldDesc* field;
+  GameObject* holder;
+  std::string path;
+  std::string where;
+};
+
+class Loader {
+ public:
+  Loader(Scene& s, std::string file) : scene(s), file(std::move(file)) {}
+
+  bool Fail(const std::string& where, const std::string& what) {
+    if (error.empty()) error = file + ": " + (where.empty() ? "/" : where) + ": " + what;
+    return false;
+  }
+
+  bool Num(const json& j, const std::string& where, float& out) {
+    if (!j.is_number()) return Fail(where, "expected a number, got " + TypeWord(j));
+    out = j.get<float>();
+    return true;
+  }
+
+  bool Vec(const json& j, const std::string& where, Vec3& out, int minN, int maxN, float defZ) {
+    if (!j.is_array() || static_cast<int>(j.size()) < minN || static_cast<int>(j.size()) > maxN)
+      return Fail(where, "expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
+                             " numbers, got " + TypeWord(j));
+    float v[3] = {0, 0, defZ};
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!Num(j[i], where + "/" + std::to_string(i), v[i])) return false;
+    out = {v[0], v[1], v[2]};
+    return true;
+  }
+
+  bool ColorValue(const json& j, const std::string& where, Color& out) {
+    if (j.is_string()) {
+      std::string s = j.get<std::string>();
+      if (!s.empty() && s[0] == '#') s = s.substr(1);
+      if ((s.size() == 6 || s.size() == 8) && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+        auto byte = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+        out = {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.0f};
+        return true;
+      }
+      return Fail(where, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got \"" + j.get<std::string>() + "\"");
+    }
+    if (!j.is_array() || j.size() < 3 || j.size() > 4) return Fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
+    float v[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i < j.size(); ++i)
+      if (!Num(j[i], where + "/" + std::to_string(i), v[i])) return false;
+    out = {v[0], v[1], v[2], v[3]};
+    return true;
+  }
+
+  bool Field(Behaviour* b, GameObject* holder, const FieldDesc& f, const json& j, const std::string& where) {
+    void* p = f.access(b);
+    switch (f.kind) {
+      case FieldKind::Bool:
+        if (!j.is_boolean()) return Fail(where, "expected true or false, got " + TypeWord(j));
+        *static_cast<bool*>(p) = j.get<bool>();
+        return true;
+      case FieldKind::Int:
+        if (!j.is_number_integer()) return Fail(where, "expected an integer, got " + TypeWord(j));
+        *static_cast<int*>(p) = j.get<int>();
+        return true;
+      case FieldKind::Float: return Num(j, where, *static_cast<float*>(p));
+      case FieldKind::String:
+        if (!j.is_string()) return Fail(where, "expected a string, got " + TypeWord(j));
+        *static_cast<std::string*>(p) = j.get<std::string>();
+        return true;
+      case FieldKind::Vec2: {
+        Vec3 v;
+        if (!Vec(j, where, v, 2, 2, 0)) return false;
+        *static_cast<eng::Vec2*>(p) = v.xy();
+        return true;
+      }
+      case FieldKind::Vec3: return Vec(j, where, *static_cast<eng::Vec3*>(p), 2, 3, 0);
+      case FieldKind::Color: return ColorValue(j, where, *static_cast<eng::Color*>(p));
+      case FieldKind::Enum: {
+        if (!j.is_string()) return Fail(where, "expected one of " + Join(f.enumNames) + ", got " + TypeWord(j));
+        for (size_t i = 0; i < f.enumNames.size(); ++i)
+          if (f.enumNames[i] == j.get<std::string>()) {
+            *static_cast<int*>(p) = static_cast<int>(i);
+            return true;
+          }
+        return Fail(where, "expected one of " + Join(f.enumNames) + ", got \"" + j.get<std::string>() + "\"");
+      }
+      case FieldKind::IntList:
+      case FieldKind::FloatList:
+      case FieldKind::StringList:
+      case FieldKind::Vec3List:
+      case FieldKind::ColorList: return List(f, p, j, where);
+      case FieldKind::ObjectRef:
+      case FieldKind::BehaviourRef:
+        if (j.is_null()) return true;
+        if (!j.is_string()) return Fail(where, "expected a path to an object, got " + TypeWord(j));
+        refs.push_back({b, &f, holder, j.get<std::string>(), where});
+        return true;
+      case FieldKind::ObjectRefList:
+      case FieldKind::BehaviourRefList:
+        if (!j.is_array()) return Fail(where, "expected a list of paths, got " + TypeWord(j));
+        for (size_t i = 0; i < j.size(); ++i) {
+          if (!j[i].is_string()) return Fail(where + "/" + std::to_string(i), "expected a path to an object, got " + TypeWord(j[i]));
+          refs.push_back({b, &f, holder, j[i].get<std::string>(), where + "/" + std::to_string(i)});
+        }
+        return true;
+      case FieldKind::Custom: {
+        std::string e;
+        if (!f.parse(j, p, e)) return Fail(where, e.empty() ? "malformed value" : e);
+        return true;
+      }
+    }
+    return Fail(where, "unsupported field");
+  }
+
+  bool List(const FieldDesc& f, void* p, const json& j, const std::string& where) {
+    if (!j.is_array()) return Fail(where, "expected a list, got " + TypeWord(j));
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string w = where + "/" + std::to_string(i);
+      const json& e = j[i];
+      switch (f.kind) {
+        case FieldKind::IntList:
+          if (!e.is_number_integer()) return Fail(w, "expected an integer, got " + TypeWord(e));
+          static_cast<std::vector<int>*>(p)->push_back(e.get<int>());
+          break;
+        case FieldKind::FloatList: {
+          float v;
+          if (!Num(e, w, v)) return false;
+          static_cast<std::vector<float>*>(p)->push_back(v);
+          break;
+        }
+        case FieldKind::StringList:
+          if (!e.is_string()) return Fail(w, "expected a string, got " + TypeWord(e));
+          static_cast<std::vector<std::string>*>(p)->push_back(e.get<std::string>());
+          break;
+        case FieldKind::Vec3List: {
+          Vec3 v;
+          if (!Vec(e, w, v, 2, 3, 0)) return false;
+          static_cast<std::vector<Vec3>*>(p)->push_back(v);
+          break;
+        }
+        case FieldKind::ColorList: {
+          Color c;
+          if (!ColorValue(e, w, c)) return false;
+          static_cast<std::vector<Color>*>(p)->push_back(c);
+          break;
+        }
+        default: break;
+      }
+    }
+    // A list replaces the default rather than adding to it.
+    return true;
+  }
+
+  static std::string Join(const std::vector<std::string>& v) {
+    std::string s;
+    for (size_t i = 0; i < v.size(); ++i) s += (i ? ", " : "") + ("\"" + v[i] + "\"");
+    return s;
+  }
+
+  GameObject* Object(const json& j, GameObject* parent, const std::string& where) {
+    if (!j.is_object()) {
+      Fail(where, "expected an object, got " + TypeWord(j));
+      return nullptr;
+    }
+    static const char* known[] = {"name", "tag", "layer", "active", "position", "rotation", "scale", "behaviours", "children", "comment"};
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool ok = false;
+      for (auto* k : known) ok = ok || it.key() == k;
+      if (!ok) {
+        Fail(where + "/" + it.key(), "unknown key; expected one of name, tag, layer, active, position, rotation, scale, behaviours, children");
+        return nullptr;
+      }
+    }
+    if (!j.contains("name") || !j["name"].is_string()) {
+      Fail(where + "/name", "expected the object's name as a string");
+      return nullptr;
+    }
+    GameObject* g = scene.CreateObject(j["name"].get<std::string>(), parent);
+    if (!parent) created.push_back(g);
+    if (j.contains("tag")) {
+      if (!j["tag"].is_string()) return Fail(where + "/tag", "expected a string"), nullptr;
+      g->SetTag(j["tag"].get<std::string>());
+    }
+    if (j.contains("layer")) {
+      const json& l = j["layer"];
+      if (l.is_string())
+        g->SetLayer(Layers::IndexOf(l.get<std::string>()));
+      else if (l.is_number_integer())
+        g->SetLayer(l.get<int>());
+      else
+        return Fail(where + "/layer", "expected a layer name or number"), nullptr;
+    }
+    if (j.contains("active")) {
+      if (!j["active"].is_boolean()) return Fail(where + "/active", "expected true or false"), nullptr;
+      g->SetActiveSilently(j["active"].get<bool>());
+    }
+    if (j.contains("position")) {
+      Vec3 v;
+      if (!Vec(j["position"], where + "/position", v, 2, 3, 0)) return nullptr;
+      g->SetLocalPosition(v);
+    }
+    if (j.contains("rotation")) {
+      float r;
+      if (!Num(j["rotation"], where + "/rotation", r)) return nullptr;
+      g->SetLocalRotation(r);
+    }
+    if (j.contains("scale")) {
+      const json& s = j["scale"];
+      if (s.is_number()) {
+        float k = s.get<float>();
+        g->SetLocalScale({k, k, 1});
+      } else {
+        Vec3 v;
+        if (!Vec(s, where + "/scale", v, 2, 3, 1)) return nullptr;
+        g->SetLocalScale(v);
+      }
+    }
+    if (j.contains("behaviours")) {
+      const json& bs = j["behaviours"];
+      if (!bs.is_array()) return Fail(where + "/behaviours", "expected a list of behaviours"), nullptr;
+      for (size_t i = 0; i < bs.size(); ++i)
+        if (!BehaviourSpec(bs[i], g, where + "/behaviours/" + std::to_string(i))) return nullptr;
+    }
+    if (j.contains("children")) {
+      const json& cs = j["children"];
+      if (!cs.is_array()) return Fail(where + "/children", "expected a list of objects"), nullptr;
+      for (size_t i = 0; i < cs.size(); ++i)
+        if (!Object(cs[i], g, where + "/children/" + std::to_string(i))) return nullptr;
+    }
+    return g;
+  }
+
+  bool BehaviourSpec(const json& j, GameObject* g, const std::string& where) {
+    if (!j.is_object() || !j.contains("type") || !j["type"].is_string())
+      return Fail(where + "/type", "expected a behaviour with a \"type\" name");
+    const std::string type = j["type"].get<std::string>();
+    const TypeRegistry::Entry* entry = TypeRegistry::Find(type);
+    if (!entry) return Fail(where + "/type", "unknown behaviour type \"" + type + "\"");
+    Behaviour* b = TypeRegistry::Create(type, g);
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      const std::string& key = it.key();
+      if (key == "type" || key == "comment") continue;
+      const std::string w = where + "/" + key;
+      if (key == "enabled") {
+        if (!it->is_boolean()) return Fail(w, "expected true or false");
+        b->SetEnabledSilently(it->get<bool>());
+        continue;
+      }
+      const FieldDesc* f = entry->fields.Find(key);
+      if (!f) {
+        std::string names;
+        for (auto& fd : entry->fields.fields()) names += (names.empty() ? "" : ", ") + fd.name;
+        return Fail(w, "unknown field of " + type + (names.empty() ? " (it has no authored fields)" : "; expected one of " + names));
+      }
+      if (!Field(b, g, *f, *it, w)) return false;
+    }
+    return true;
+  }
+
+  GameObject* Resolve(GameObject* holder, const std::string& path) {
+    if (path.empty()) return nullptr;
+    if (path[0] == '/') return scene.Find(path);
+    // Relative: "." is the holder, ".." its parent, names go down.
+    GameObject* cur = holder;
+    std::stringstream ss(path);
+    std::string part;
+    while (cur && std::getline(ss, part, '/')) {
+      if (part.empty() || part == ".") continue;
+      cur = part == ".." ? cur->parent() : cur->FindChild(part);
+    }
+    return cur;
+  }
+
+  bool ResolveRefs() {
+    for (auto& r : refs) {
+      GameObject* target = Resolve(r.holder, r.path);
+      if (!target) return Fail(r.where, "no object at \"" + r.path + "\"");
+      void* p = r.field->access(r.owner);
+      if (r.field->kind == FieldKind::ObjectRef) {
+        *static_cast<Ref<GameObject>*>(p) = Ref<GameObject>(target);
+      } else if (r.field->kind == FieldKind::ObjectRefList) {
+        static_cast<std::vector<Ref<GameObject>>*>(p)->emplace_back(target);
+      } else {
+        Behaviour* found = nullptr;
+        for (auto& b : target->behaviours())
+          if (r.field->accepts(b.get())) {
+            found = b.get();
+            break;
+          }
+        if (!found) return Fail(r.where, "the object at \"" + r.path + "\" has no " + r.field->refTypeName);
+        r.field->assignRef(p, found);
+      }
+    }
+    return true;
+  }
+
+  Scene& scene;
+  std::string file;
+  std::string error;
+  std::vector<PendingRef> refs;
+  std::vector<GameObject*> created;
+  std::vector<GameObject*> templates;
+};
+
+}  // namespace
+
+bool SceneLoader::ReadJsonFile(const std::string& path, json& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = path + ": cannot open the file";
+    return false;
+  }
+  std::stringstream ss;
+  ss << in.rdbuf();
+  const std::string text = ss.str();
+  try {
+    out = json::parse(text);
+  } catch (const json::parse_error& e) {
+    // Turn the byte offset into a line and column a person can find.
+    size_t line = 1, col = 1;
+    for (size_t i = 0; i < e.byte && i < text.size(); ++i) {
+      if (text[i] == '\n') {
+        ++line;
+        col = 1;
+      } else {
+        ++col;
+      }
+    }
+    error = path + ": line " + std::to_string(line) + ", column " + std::to_string(col) + ": malformed JSON (" + e.what() + ")";
+    return false;
+  }
+  return true;
+}
+
+static bool LoadInto(Loader& L, const json& doc, const std::string& baseDir, int depth) {
+  if (!doc.is_object()) return L.Fail("", "expected a scene object with \"objects\" and \"templates\"");
+  for (auto it = doc.begin(); it != doc.end(); ++it)
+    if (it.key() != "objects" && it.key() != "templates" && it.key() != "include" && it.key() != "comment")
+      return L.Fail("/" + it.key(), "unknown key; expected objects, templates or include");
+  if (doc.contains("include")) {
+    const json& inc = doc["include"];
+    if (!inc.is_array()) return L.Fail("/include", "expected a list of file names");
+    if (depth > 8) return L.Fail("/include", "includes nest too deeply");
+    for (size_t i = 0; i < inc.size(); ++i) {
+      if (!inc[i].is_string()) return L.Fail("/include/" + std::to_string(i), "expected a file name");
+      const std::string path = (std::filesystem::path(baseDir) / inc[i].get<std::string>()).string();
+      json sub;
+      std::string err;
+      if (!SceneLoader::ReadJsonFile(path, sub, err)) return L.Fail("/include/" + std::to_string(i), err);
+      const std::string savedFile = L.file;
+      L.file = path;
+      const bool ok = LoadInto(L, sub, std::filesystem::path(path).parent_path().string(), depth + 1);
+      if (!ok) return false;
+      L.file = savedFile;
+    }
+  }
+  for (const char* section : {"templates", "objects"}) {
+    if (!doc.contains(section)) continue;
+    const json& list = doc[section];
+    if (!list.is_array()) return L.Fail(std::string("/") + section, "expected a list of objects");
+    for (size_t i = 0; i < list.size(); ++i) {
+      GameObject* g = L.Object(list[i], nullptr, std::string("/") + section + "/" + std::to_string(i));
+      if (!g) return false;
+      if (std::string(section) == "templates") L.templates.push_back(g);
+    }
+  }
+  return true;
+}
+
+static bool Finish(Scene& scene, Loader& L, bool ok, std::string& error) {
+  ok = ok && L.ResolveRefs();
+  if (!ok) {
+    error = L.error;
+    scene.EndLoad({});
+    for (auto* g : L.created) scene.DestroyImmediate(g);
+    return false;
+  }
+  for (auto* t : L.templates) scene.MarkTemplate(t);
+  std::vector<GameObject*> roots;
+  for (auto* g : L.created)
+    if (std::find(L.templates.begin(), L.templates.end(), g) == L.templates.end()) roots.push_back(g);
+  scene.EndLoad(roots);
+  return true;
+}
+
+bool SceneLoader::LoadJson(Scene& scene, const json& doc, const std::string& fileLabel, std::string& error) {
+  Loader L(scene, fileLabel);
+  scene.BeginLoad();
+  const bool ok = LoadInto(L, doc, std::filesystem::path(fileLabel).parent_path().string(), 0);
+  return Finish(scene, L, ok, error);
+}
+
+bool SceneLoader::LoadFile(Scene& scene, const std::string& path, std::string& error) {
+  json doc;
+  if (!ReadJsonFile(path, doc, error)) return false;
+  return LoadJson(scene, doc, path, error);
+}
+
+// --- copying -----------------------------------------------------------------
+
+namespace {
+struct CloneMap {
+  std::map<const GameObject*, GameObject*> objects;
+  std::map<const Behaviour*, Behaviour*> behaviours;
+  GameObject* Obj(GameObject* o) const {
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+  }
+  Behaviour* Beh(Behaviour* b) const {
+    auto it = behaviours.find(b);
+    return it == behaviours.end() ? b : it->second;
+  }
+};
+
+GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, CloneMap& map,
+                      std::vector<std::pair<const Behaviour*, Behaviour*>>& pairs) {
+  GameObject* g = scene.CreateObject(src->name(), parent);
+  g->SetTag(src->tag());
+  g->SetLayer(src->layer());
+  g->SetActiveSilently(src->activeSelf());
+  g->SetLocalPosition(src->localPosition());
+  g->SetLocalRotation(src->localRotation());
+  g->SetLocalScale(src->localScale());
+  map.objects[src] = g;
+  for (auto& b : src->behaviours()) {
+    const TypeRegistry::Entry* e = TypeRegistry::FindFor(*b);
+    if (!e) {
+      Log::Error("Instantiate: cannot copy a behaviour of an unregistered type on '" + src->Path() + "'");
+      continue;
+    }
+    Behaviour* copy = TypeRegistry::Create(e->name, g);
+    copy->SetEnabledSilently(b->enabled());
+    map.behaviours[b.get()] = copy;
+    pairs.emplace_back(b.get(), copy);
+  }
+  for (auto* c : src->children()) CloneTree(scene, c, g, map, pairs);
+  return g;
+}
+
+void CopyFields(const Behaviour* src, Behaviour* dst, const CloneMap& map) {
+  const TypeRegistry::Entry* e = TypeRegistry::FindFor(*src);
+  auto* s = const_cast<Behaviour*>(src);
+  for (auto& f : e->fields.fields()) {
+    const void* from = f.access(s);
+    void* to = f.access(dst);
+    switch (f.kind) {
+      case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<const bool*>(from); break;
+      case FieldKind::Int:
+      case FieldKind::Enum: *static_cast<int*>(to) = *static_cast<const int*>(from); break;
+      case FieldKind::Float: *static_cast<float*>(to) = *static_cast<const float*>(from); break;
+      case FieldKind::String: *static_cast<std::string*>(to) = *static_cast<const std::string*>(from); break;
+      case FieldKind::Vec2: *static_cast<Vec2*>(to) = *static_cast<const Vec2*>(from); break;
+      case FieldKind::Vec3: *static_cast<Vec3*>(to) = *static_cast<const Vec3*>(from); break;
+      case FieldKind::Color: *static_cast<Color*>(to) = *static_cast<const Color*>(from); break;
+      case FieldKind::IntList: *static_cast<std::vector<int>*>(to) = *static_cast<const std::vector<int>*>(from); break;
+      case FieldKind::FloatList: *static_cast<std::vector<float>*>(to) = *static_cast<const std::vector<float>*>(from); break;
+      case FieldKind::StringList:
+        *static_cast<std::vector<std::string>*>(to) = *static_cast<const std::vector<std::string>*>(from);
+        break;
+      case FieldKind::Vec3List: *static_cast<std::vector<Vec3>*>(to) = *static_cast<const std::vector<Vec3>*>(from); break;
+      case FieldKind::ColorList: *static_cast<std::vector<Color>*>(to) = *static_cast<const std::vector<Color>*>(from); break;
+      case FieldKind::ObjectRef: {
+        GameObject* t = static_cast<const Ref<GameObject>*>(from)->get();
+        *static_cast<Ref<GameObject>*>(to) = Ref<GameObject>(t ? map.Obj(t) : nullptr);
+        break;
+      }
+      case FieldKind::ObjectRefList: {
+        auto& out = *static_cast<std::vector<Ref<GameObject>>*>(to);
+        out.clear();
+        for (auto& r : *static_cast<const std::vector<Ref<GameObject>>*>(from)) out.emplace_back(r.get() ? map.Obj(r.get()) : nullptr);
+        break;
+      }
+      case FieldKind::BehaviourRef:
+      case FieldKind::BehaviourRefList: {
+        f.clearRefs(to);
+        const size_t n = f.kind == FieldKind::BehaviourRef ? 1 : f.refCount(from);
+        for (size_t i = 0; i < n; ++i) {
+          Behaviour* t = f.readRef(from, i);
+          if (t || f.kind == FieldKind::BehaviourRefList) f.assignRef(to, t ? map.Beh(t) : nullptr);
+        }
+        break;
+      }
+      case FieldKind::Custom: f.copy(from, to); break;
+    }
+  }
+}
+}  // namespace
+
+GameObject* Instantiate(GameObject* original, GameObject* parent) {
+  if (!original) return nullptr;
+  Scene& scene = *original->scene();
+  scene.BeginLoad();
+  CloneMap map;
+  std::vector<std::pair<const Behaviour*, Behaviour*>> pairs;
+  GameObject* copy = CloneTree(scene, original, parent, map, pairs);
+  for (auto& [src, dst] : pairs) CopyFields(src, dst, map);
+  scene.EndLoad({copy});
+  return copy;
+}
+
+static std::vector<std::string>& LayerNames() {
+  static std::vector<std::string> names{"Default"};
+  return names;
+}
+
+int Layers::IndexOf(const std::string& name) {
+  auto& names = LayerNames();
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == name) return static_cast<int>(i);
+  names.push_back(name);
+  return static_cast<int>(names.size() - 1);
+}
+
+std::string Layers::NameOf(int index) {
+  auto& names = LayerNames();
+  return index >= 0 && index < static_cast<int>(names.size()) ? names[index] : std::to_string(index);
+}
+
+}  // namespace eng

@@ -1,0 +1,123 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Scene;
+
+// A node of the scene: name, tag, layer, active flag, a 2D transform with z for depth,
+// an ordered list of children and the behaviours it owns.
+class GameObject : public Object {
+ public:
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(const std::string& n) { name_ = n; }
+  const std::string& tag() const { return tag_; }
+  void SetTag(const std::string& t) { tag_ = t; }
+  int layer() const { return layer_; }
+  void SetLayer(int l) { layer_ = l; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  // Sets the flag without callbacks: for loaders building a tree before it wakes.
+  void SetActiveSilently(bool active) { activeSelf_ = active; }
+  bool IsDestroyed() const { return destroyed_; }
+
+  // --- hierarchy ---
+  GameObject* parent() const { return parent_; }
+  const std::vector<GameObject*>& children() const { return children_; }
+  size_t childCount() const { return children_.size(); }
+  GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  // Keeps the world position when asked to (as a re-parent in a running game usually wants).
+  void SetParent(GameObject* newParent, bool keepWorldPosition = false);
+  GameObject* FindChild(const std::string& name) const;  // direct child by name
+  std::string Path() const;                              // "/Root/Child/Grandchild"
+  bool IsDescendantOf(const GameObject* ancestor) const;  // or the same object
+
+  // --- transform (rotation in degrees about z; smaller z is nearer the camera) ---
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  float localRotation() const { return localRotation_; }
+  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  float rotation() const;
+  void SetRotation(float worldDegrees);
+  Vec3 lossyScale() const;
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+
+  // --- behaviours ---
+  template <class T>
+  T* AddBehaviour() {
+    auto b = std::make_unique<T>();
+    T* raw = b.get();
+    Attach(std::move(b));
+    return raw;
+  }
+  Behaviour* Attach(std::unique_ptr<Behaviour> b);
+  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+  template <class T>
+  T* GetBehaviour() const {
+    for (auto& b : behaviours_)
+      if (!b->destroyed_)
+        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* GetBehaviourInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    Walk(includeInactive, [&](GameObject* g) {
+      found = g->GetBehaviour<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetBehavioursInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    Walk(includeInactive, [&](GameObject* g) {
+      for (auto& b : g->behaviours_)
+        if (!b->destroyed_)
+          if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // Depth-first, parent before children, in child order; stops when fn returns false.
+  // Inactive subtrees are skipped unless includeInactive.
+  void Walk(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
+
+ private:
+  friend class Scene;
+  GameObject(Scene* scene, std::string name);
+  bool WalkImpl(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
+  void PropagateActivation(bool becameActive);
+  void RemoveChild(GameObject* child);
+
+  Scene* scene_;
+  std::string name_, tag_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+  bool templateRoot_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<GameObject*> children_;
+  Vec3 localPosition_{};
+  float localRotation_ = 0;
+  Vec3 localScale_{1, 1, 1};
+  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+};
+
+}  // namespace eng

@@ -1,0 +1,317 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Time.h"
+
+namespace eng {
+
+Scene::Scene() {
+  if (!current_) current_ = this;
+}
+
+Scene::~Scene() {
+  // Tear down as a scene unload would: callbacks run, then everything goes.
+  for (auto* b : behaviours_) b->StopAllSequences();
+  for (auto* b : pendingBehaviours_) b->StopAllSequences();
+  for (auto* r : std::vector<GameObject*>(roots_)) DestroyNow(r);
+  for (auto* t : std::vector<GameObject*>(templates_)) DestroyNow(t);
+  objects_.clear();
+  if (current_ == this) current_ = nullptr;
+}
+
+GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
+  objects_.push_back(std::unique_ptr<GameObject>(new GameObject(this, name)));
+  GameObject* g = objects_.back().get();
+  if (parent) {
+    g->parent_ = parent;
+    parent->children_.push_back(g);
+  } else {
+    roots_.push_back(g);
+  }
+  return g;
+}
+
+void Scene::RemoveRoot(GameObject* g) { roots_.erase(std::remove(roots_.begin(), roots_.end(), g), roots_.end()); }
+
+void Scene::MarkTemplate(GameObject* object) {
+  if (object->parent_) object->parent_->RemoveChild(object);
+  object->parent_ = nullptr;
+  RemoveRoot(object);
+  templates_.push_back(object);
+  object->templateRoot_ = true;
+  // A template never takes part in the frame: undo anything its behaviours started.
+  std::vector<Ref<GameObject>> nodes;
+  object->WalkImpl(true, [&](GameObject* g) {
+    nodes.emplace_back(g);
+    return true;
+  });
+  for (auto& n : nodes)
+    for (auto& b : n->behaviours_) Deactivate(b.get());
+}
+
+bool Scene::IsTemplate(const GameObject* object) const {
+  const GameObject* root = object;
+  while (root->parent_) root = root->parent_;
+  return std::find(templates_.begin(), templates_.end(), root) != templates_.end();
+}
+
+void Scene::OnBehaviourAttached(Behaviour* b) {
+  if (inPhase_)
+    pendingBehaviours_.push_back(b);
+  else {
+    auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), b, [](Behaviour* x, Behaviour* y) {
+      return x->ExecutionOrder() < y->ExecutionOrder();
+    });
+    behaviours_.insert(pos, b);
+  }
+  if (loadDepth_ == 0 && b->gameObject()->activeInHierarchy() && !IsTemplate(b->gameObject())) Activate(b);
+}
+
+void Scene::MergePending() {
+  if (pendingBehaviours_.empty()) return;
+  auto pending = std::move(pendingBehaviours_);
+  pendingBehaviours_.clear();
+  for (auto* b : pending) {
+    if (b->destroyed_) continue;
+    auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), b, [](Behaviour* x, Behaviour* y) {
+      return x->ExecutionOrder() < y->ExecutionOrder();
+    });
+    behaviours_.insert(pos, b);
+  }
+}
+
+void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) {
+  if (loadDepth_ > 0) --loadDepth_;
+  if (loadDepth_ > 0) return;
+  std::vector<Behaviour*> wake;
+  for (auto* r : loadedRoots) {
+    if (!r->activeInHierarchy() || IsTemplate(r)) continue;
+    r->WalkImpl(false, [&](GameObject* g) {
+      for (auto& b : g->behaviours_) wake.push_back(b.get());
+      return true;
+    });
+  }
+  std::stable_sort(wake.begin(), wake.end(),
+                   [](Behaviour* x, Behaviour* y) { return x->ExecutionOrder() < y->ExecutionOrder(); });
+  std::vector<Ref<Behaviour>> refs(wake.begin(), wake.end());
+  for (auto& r : refs)
+    if (Behaviour* b = r.get(); b && b->gameObject()->activeInHierarchy()) Activate(b);
+}
+
+void Scene::Activate(Behaviour* b) {
+  Ref<Behaviour> ref(b);
+  if (!b->awoken_) {
+    b->awoken_ = true;
+    b->Awake();
+  }
+  if (ref && b->enabled_ && !b->enableCalled_ && b->gameObject()->activeInHierarchy()) {
+    b->enableCalled_ = true;
+    b->OnEnable();
+  }
+}
+
+void Scene::Deactivate(Behaviour* b) {
+  b->StopAllSequences();
+  if (b->enableCalled_) {
+    b->enableCalled_ = false;
+    b->OnDisable();
+  }
+}
+
+void Scene::OnActivationChanged(const std::vector<Ref<GameObject>>& nodes, bool becameActive) {
+  if (loadDepth_ > 0) return;
+  for (auto& n : nodes) {
+    GameObject* g = n.get();
+    if (!g || IsTemplate(g)) continue;
+    std::vector<Ref<Behaviour>> bs;
+    for (auto& b : g->behaviours_) bs.emplace_back(b.get());
+    for (auto& r : bs) {
+      Behaviour* b = r.get();
+      if (!b || b->destroyed_) continue;
+      if (becameActive) {
+        if (g->activeInHierarchy()) Activate(b);
+      } else {
+        Deactivate(b);
+      }
+    }
+  }
+}
+
+void Scene::Destroy(GameObject* object) {
+  if (object && !object->destroyed_) destroyQueue_.emplace_back(object);
+}
+
+void Scene::Destroy(Behaviour* behaviour) {
+  if (behaviour && !behaviour->destroyed_) destroyBehaviourQueue_.emplace_back(behaviour);
+}
+
+void Scene::DestroyImmediate(GameObject* object) {
+  if (!object || object->destroyed_) return;
+  DestroyNow(object);
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
+                 objects_.end());
+}
+
+void Scene::Update() {
+  MergePending();
+  inPhase_ = true;
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (!b->isActiveAndEnabled() || IsTemplate(b->gameObject())) continue;
+    if (!b->started_) {
+      b->started_ = true;
+      Ref<Behaviour> ref(b);
+      b->Start();
+      if (!ref || !b->isActiveAndEnabled()) continue;
+    }
+    b->Update();
+  }
+  inPhase_ = false;
+}
+
+void Scene::AdvanceSequences() { SequenceScheduler::AdvanceWaiting(); }
+
+void Scene::LateUpdate() {
+  MergePending();
+  inPhase_ = true;
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Behaviour* b = behaviours_[i];
+    if (b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+  }
+  inPhase_ = false;
+}
+
+void Scene::EndOfFrame() {
+  SequenceScheduler::AdvanceEndOfFrame();
+  // Destruction may queue more destruction (OnDestroy handlers); drain until quiet.
+  while (!destroyQueue_.empty() || !destroyBehaviourQueue_.empty()) {
+    auto objs = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    auto behs = std::move(destroyBehaviourQueue_);
+    destroyBehaviourQueue_.clear();
+    for (auto& r : behs)
+      if (Behaviour* b = r.get(); b && !b->destroyed_) RemoveBehaviourNow(b);
+    for (auto& r : objs)
+      if (GameObject* g = r.get(); g && !g->destroyed_) DestroyNow(g);
+  }
+  MergePending();
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
+                 objects_.end());
+}
+
+void Scene::StepFrame(double realSeconds) {
+  Time::Advance(realSeconds);
+  Update();
+  AdvanceSequences();
+  LateUpdate();
+  EndOfFrame();
+}
+
+void Scene::RemoveBehaviourNow(Behaviour* b) {
+  Deactivate(b);
+  if (b->awoken_) b->OnDestroy();
+  b->destroyed_ = true;
+  GameObject* g = b->gameObject_;
+  auto& list = g->behaviours_;
+  auto it = std::find_if(list.begin(), list.end(), [b](const auto& p) { return p.get() == b; });
+  if (it != list.end()) {
+    // Keep the memory until the behaviour lists are compacted this frame.
+    behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+    pendingBehaviours_.erase(std::remove(pendingBehaviours_.begin(), pendingBehaviours_.end(), b),
+                             pendingBehaviours_.end());
+    list.erase(it);
+  }
+}
+
+void Scene::DestroyNow(GameObject* object) {
+  std::vector<GameObject*> nodes;
+  object->WalkImpl(true, [&](GameObject* g) {
+    nodes.push_back(g);
+    return true;
+  });
+  for (auto* g : nodes) {
+    for (auto& b : g->behaviours_) {
+      if (b->destroyed_) continue;
+      Deactivate(b.get());
+      if (b->awoken_) b->OnDestroy();
+      b->destroyed_ = true;
+    }
+  }
+  if (object->parent_)
+    object->parent_->RemoveChild(object);
+  else {
+    RemoveRoot(object);
+    templates_.erase(std::remove(templates_.begin(), templates_.end(), object), templates_.end());
+  }
+  object->parent_ = nullptr;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    GameObject* g = *it;
+    g->destroyed_ = true;
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [g](Behaviour* b) { return b->gameObject_ == g; }),
+                      behaviours_.end());
+    pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(),
+                                            [g](Behaviour* b) { return b->gameObject_ == g; }),
+                             pendingBehaviours_.end());
+    g->behaviours_.clear();
+    g->children_.clear();
+  }
+}
+
+GameObject* Scene::Find(const std::string& path) const {
+  if (path.empty() || path[0] != '/') return nullptr;
+  const GameObject* cur = nullptr;
+  size_t pos = 1;
+  while (pos <= path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    const std::string part = path.substr(pos, next - pos);
+    if (!cur) {
+      for (auto* r : roots_)
+        if (r->name() == part) {
+          cur = r;
+          break;
+        }
+      if (!cur)
+        for (auto* t : templates_)
+          if (t->name() == part) {
+            cur = t;
+            break;
+          }
+    } else {
+      cur = cur->FindChild(part);
+    }
+    if (!cur) return nullptr;
+    pos = next + 1;
+  }
+  return const_cast<GameObject*>(cur);
+}
+
+GameObject* Scene::FindByName(const std::string& name, bool includeInactive) const {
+  GameObject* found = nullptr;
+  for (auto* r : roots_) {
+    r->Walk(includeInactive, [&](GameObject* g) {
+      if (g->name() == name) found = g;
+      return found == nullptr;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+GameObject* Scene::FindWithTag(const std::string& tag) const {
+  GameObject* found = nullptr;
+  for (auto* r : roots_) {
+    r->Walk(false, [&](GameObject* g) {
+      if (g->tag() == tag) found = g;
+      return found == nullptr;
+    });
+    if (found) break;
+  }
+  return found;
+}
+
+}  // namespace eng

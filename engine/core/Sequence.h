@@ -1,0 +1,120 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+namespace eng {
+
+class Behaviour;
+struct SequenceState;
+// What a started sequence is known by: another sequence can wait on it, anyone can ask
+// whether it is still running.
+using SequenceHandle = std::shared_ptr<SequenceState>;
+
+// A timed sequence: a coroutine owned by a behaviour. Write it as a member function that
+// returns Sequence and co_awaits the waits below.
+class Sequence {
+ public:
+  struct promise_type {
+    SequenceState* state = nullptr;
+    Sequence get_return_object() { return Sequence(co::coroutine_handle<promise_type>::from_promise(*this)); }
+    co::suspend_always initial_suspend() noexcept { return {}; }
+    co::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() {}
+    void unhandled_exception();
+  };
+  using Handle = co::coroutine_handle<promise_type>;
+
+  Sequence() = default;
+  explicit Sequence(Handle h) : handle_(h) {}
+  Sequence(Sequence&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+  Sequence& operator=(Sequence&& o) noexcept;
+  Sequence(const Sequence&) = delete;
+  ~Sequence();
+  bool Valid() const { return static_cast<bool>(handle_); }
+  Handle Release() {
+    Handle h = handle_;
+    handle_ = nullptr;
+    return h;
+  }
+
+ private:
+  Handle handle_{};
+};
+
+enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Other };
+
+struct SequenceState {
+  Sequence::Handle handle{};
+  Behaviour* owner = nullptr;
+  ObjectId ownerId{};
+  std::string name;  // non-empty only when started by name
+  WaitKind wait = WaitKind::None;
+  int64_t waitFrame = 0;
+  double waitStart = 0;
+  double waitSeconds = 0;
+  SequenceHandle awaited;
+  std::vector<std::weak_ptr<SequenceState>> waiters;
+  std::weak_ptr<SequenceState> self;
+  bool running = false;   // inside a step right now
+  bool finished = false;  // ran to its end
+  bool stopped = false;   // stopped before its end
+  bool Done() const { return finished || stopped; }
+  ~SequenceState();
+};
+
+// --- waits -------------------------------------------------------------------
+struct NextFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+struct Seconds {  // scaled game time
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+struct RealSeconds {
+  float seconds;
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+struct EndOfFrame {
+  bool await_ready() const noexcept { return false; }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+// Waits for a started sequence to end (at once if it already has).
+struct WaitFor {
+  SequenceHandle other;
+  bool await_ready() const noexcept { return !other || other->Done(); }
+  void await_suspend(Sequence::Handle h) const noexcept;
+  void await_resume() const noexcept {}
+};
+WaitFor operator co_await(SequenceHandle other);
+// `co_await SomeSequence()` starts it on the same owner and waits for it to end.
+WaitFor operator co_await(Sequence&& other);
+
+// Runs every sequence of the process; the scene's frame drives it.
+class SequenceScheduler {
+ public:
+  static SequenceHandle Start(Behaviour* owner, Sequence&& seq, const std::string& name);
+  static void Stop(const SequenceHandle& s);
+  static void AdvanceWaiting();    // the sequence-advance point of the frame
+  static void AdvanceEndOfFrame();  // after drawing
+  static void StopAllOf(const Behaviour* owner, const std::string* name);
+  static size_t RunningCount();
+  static void Clear();
+  static SequenceState* Current();  // the sequence whose step is running, if any
+
+ private:
+  static void Resume(const SequenceHandle& s);
+  static void OnEnded(const SequenceHandle& s);
+};
+
+}  // namespace eng

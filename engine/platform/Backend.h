@@ -1,0 +1,44 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class DrawList;
+class TextureStore;
+
+struct BackendConfig {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string title = "Tufton";
+};
+
+// What the frame loop needs from the machine: events into Input, the real length of a
+// frame, a place to draw, and screenshots. The game never knows which one runs.
+class Backend {
+ public:
+  virtual ~Backend() = default;
+  virtual bool Init(const BackendConfig& config, TextureStore& textures, std::string& error) = 0;
+  // Gathers this frame's input and window events. Returns false when the user asked to quit.
+  virtual bool PumpEvents() = 0;
+  // Real seconds since the previous call (the headless backend steps a fixed 1/60 s).
+  virtual double FrameSeconds() = 0;
+  virtual Vec2 ScreenSize() const = 0;
+  virtual void Present(const DrawList& list, Color clear) = 0;
+  virtual bool SaveScreenshot(const std::string& pngPath, const DrawList& last, Color clear) = 0;
+  virtual bool IsHeadless() const = 0;
+  virtual void OpenUrl(const std::string& url) = 0;
+
+  // Focus and pause (minimise) events, delivered to the game.
+  std::function<void(bool)> onFocus;
+  std::function<void(bool)> onPause;
+};
+
+std::unique_ptr<Backend> CreateSdlBackend();
+std::unique_ptr<Backend> CreateHeadlessBackend();
+
+}  // namespace eng

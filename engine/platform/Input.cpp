@@ -1,0 +1,105 @@
+#include "engine/platform/Input.h"
+
+#include <algorithm>
+
+namespace eng {
+
+static bool ValidKey(int key) { return key > 0 && key < KeyCount; }
+
+bool Input::GetKey(int key) { return ValidKey(key) && keys_[key]; }
+bool Input::GetKeyDown(int key) { return ValidKey(key) && keysDown_[key]; }
+bool Input::GetKeyUp(int key) { return ValidKey(key) && keysUp_[key]; }
+
+void Input::BeginFrame() {
+  // Touches that ended last frame leave; the rest stand still until moved.
+  touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
+                                [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
+                 touches_.end());
+  for (auto& t : touches_) {
+    t.phase = TouchPhase::Stationary;
+    t.deltaPosition = {};
+  }
+  mousePressed_ = mouseReleased_ = false;
+  // Releases held back from a one-frame tap arrive now.
+  auto ups = std::move(pendingUps_);
+  pendingUps_.clear();
+  for (auto& u : ups)
+    for (auto& t : touches_)
+      if (t.fingerId == u.fingerId) {
+        t.position = u.pos;
+        t.phase = TouchPhase::Ended;
+      }
+  std::fill(std::begin(keysDown_), std::end(keysDown_), false);
+  std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+  text_.clear();
+}
+
+void Input::PointerDown(int fingerId, Vec2 pos) {
+  if (fingerId < 0) {
+    mouseDown_ = true;
+    mousePressed_ = true;
+    mousePos_ = pos;
+  }
+  for (auto& t : touches_)
+    if (t.fingerId == fingerId) {
+      // A press on a finger that is still listed (a tap within one frame): restart it.
+      t = Touch{fingerId, pos, {}, TouchPhase::Began};
+      return;
+    }
+  touches_.push_back(Touch{fingerId, pos, {}, TouchPhase::Began});
+}
+
+void Input::PointerMove(int fingerId, Vec2 pos) {
+  if (fingerId < 0) mousePos_ = pos;
+  for (auto& t : touches_)
+    if (t.fingerId == fingerId && t.phase != TouchPhase::Ended) {
+      t.deltaPosition = t.deltaPosition + (pos - t.position);
+      t.position = pos;
+      if (t.phase != TouchPhase::Began) t.phase = TouchPhase::Moved;
+    }
+}
+
+void Input::PointerUp(int fingerId, Vec2 pos) {
+  if (fingerId < 0) {
+    mouseDown_ = false;
+    mouseReleased_ = true;
+    mousePos_ = pos;
+  }
+  for (auto& t : touches_)
+    if (t.fingerId == fingerId) {
+      if (t.phase == TouchPhase::Began) {
+        // Pressed and released inside one frame: keep the press visible this frame,
+        // and let the release follow next frame.
+        pendingUps_.push_back({fingerId, pos});
+        return;
+      }
+      t.position = pos;
+      t.phase = TouchPhase::Ended;
+    }
+}
+
+void Input::KeyDown(int key) {
+  if (!ValidKey(key)) return;
+  if (!keys_[key]) keysDown_[key] = true;
+  keys_[key] = true;
+}
+
+void Input::KeyUp(int key) {
+  if (!ValidKey(key)) return;
+  keys_[key] = false;
+  keysUp_[key] = true;
+}
+
+void Input::Text(const std::string& utf8) { text_ += utf8; }
+
+void Input::Reset() {
+  touches_.clear();
+  pendingUps_.clear();
+  mouseDown_ = mousePressed_ = mouseReleased_ = false;
+  std::fill(std::begin(keys_), std::end(keys_), false);
+  std::fill(std::begin(keysDown_), std::end(keysDown_), false);
+  std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+  text_.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,74 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+  int fingerId = 0;
+  Vec2 position;  // screen pixels, origin bottom left, y up
+  Vec2 deltaPosition;
+  TouchPhase phase = TouchPhase::Began;
+};
+
+// Keys the game asks for, whatever the backend calls them. Letters and digits are
+// their lower-case ASCII codes ('a', '7').
+enum Key : int {
+  KeyNone = 0,
+  KeyBackspace = 8,
+  KeyTab = 9,
+  KeyReturn = 13,
+  KeyEscape = 27,  // the Back key
+  KeySpace = 32,
+  KeyLeft = 256, KeyRight, KeyUp, KeyDown,
+  KeyMenu, KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF10, KeyF11, KeyF12,
+  KeyLeftShift, KeyLeftCtrl, KeyLeftAlt, KeyDelete, KeyHome, KeyEnd,
+  KeyCount
+};
+
+// The input of the current frame, gathered by the backend before the updates run.
+// Touches carry the mouse too (finger id -1), so game code has one path for both.
+class Input {
+ public:
+  static int touchCount() { return static_cast<int>(touches_.size()); }
+  static const Touch& GetTouch(int i) { return touches_[static_cast<size_t>(i)]; }
+  static const std::vector<Touch>& touches() { return touches_; }
+  static bool GetMouseButton() { return mouseDown_; }
+  static bool GetMouseButtonDown() { return mousePressed_; }
+  static bool GetMouseButtonUp() { return mouseReleased_; }
+  static Vec2 mousePosition() { return mousePos_; }
+  static bool GetKey(int key);
+  static bool GetKeyDown(int key);
+  static bool GetKeyUp(int key);
+  static const std::string& inputString() { return text_; }  // text typed this frame
+
+  // --- for backends and scripted input ---
+  static void BeginFrame();  // ends last frame's taps and clears one-frame flags
+  static void PointerDown(int fingerId, Vec2 pos);
+  static void PointerMove(int fingerId, Vec2 pos);
+  static void PointerUp(int fingerId, Vec2 pos);
+  static void KeyDown(int key);
+  static void KeyUp(int key);
+  static void Text(const std::string& utf8);
+  static void Reset();
+
+ private:
+  static inline std::vector<Touch> touches_;
+  static inline bool mouseDown_ = false, mousePressed_ = false, mouseReleased_ = false;
+  static inline Vec2 mousePos_;
+  static inline bool keys_[KeyCount] = {};
+  static inline bool keysDown_[KeyCount] = {};
+  static inline bool keysUp_[KeyCount] = {};
+  static inline std::string text_;
+  struct PendingUp {
+    int fingerId;
+    Vec2 pos;
+  };
+  static inline std::vector<PendingUp> pendingUps_;
+};
+
+}  // namespace eng

@@ -1,0 +1,51 @@
+#include <SDL.h>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/RenderDevice.h"
+
+namespace eng {
+
+namespace {
+
+// No window and no sound device; a fixed step of 1/60 s so that a seed and a script
+// replay exactly. Input comes from scripts through Input's injection calls.
+class HeadlessBackend final : public Backend {
+ public:
+  bool Init(const BackendConfig& config, TextureStore& textures, std::string&) override {
+    size_ = {static_cast<float>(config.width), static_cast<float>(config.height)};
+    textures_ = &textures;
+    return true;
+  }
+  bool PumpEvents() override {
+    Input::BeginFrame();
+    return true;
+  }
+  double FrameSeconds() override { return 1.0 / 60.0; }
+  Vec2 ScreenSize() const override { return size_; }
+  void Present(const DrawList&, Color) override {}
+  bool SaveScreenshot(const std::string& path, const DrawList& last, Color clear) override {
+    // Drawn only when asked, with SDL's software renderer: the same pixels on every run.
+    std::string error;
+    auto device = RenderDevice::CreateSoftware(static_cast<int>(size_.x), static_cast<int>(size_.y), *textures_, error);
+    if (!device) {
+      Log::Error("HeadlessBackend:SaveScreenshot: " + error);
+      return false;
+    }
+    device->Draw(last, clear, false);
+    return device->SaveScreenshot(path);
+  }
+  bool IsHeadless() const override { return true; }
+  void OpenUrl(const std::string& url) override { Log::Info("HeadlessBackend:OpenUrl: would open " + url); }
+
+ private:
+  Vec2 size_{1280, 720};
+  TextureStore* textures_ = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateHeadlessBackend() { return std::make_unique<HeadlessBackend>(); }
+
+}  // namespace eng

@@ -1,0 +1,182 @@
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "engine/core/Log.h"
+#include "engine/platform/Backend.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/RenderDevice.h"
+
+namespace eng {
+
+namespace {
+
+int MapKey(SDL_Keycode k) {
+  if (k >= 'a' && k <= 'z') return static_cast<int>(k);
+  if (k >= '0' && k <= '9') return static_cast<int>(k);
+  switch (k) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return KeyEscape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return KeyReturn;
+    case SDLK_SPACE: return KeySpace;
+    case SDLK_BACKSPACE: return KeyBackspace;
+    case SDLK_TAB: return KeyTab;
+    case SDLK_LEFT: return KeyLeft;
+    case SDLK_RIGHT: return KeyRight;
+    case SDLK_UP: return KeyUp;
+    case SDLK_DOWN: return KeyDown;
+    case SDLK_MENU:
+    case SDLK_APPLICATION: return KeyMenu;
+    case SDLK_F1: return KeyF1;
+    case SDLK_F2: return KeyF2;
+    case SDLK_F3: return KeyF3;
+    case SDLK_F4: return KeyF4;
+    case SDLK_F5: return KeyF5;
+    case SDLK_F10: return KeyF10;
+    case SDLK_F11: return KeyF11;
+    case SDLK_F12: return KeyF12;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT: return KeyLeftShift;
+    case SDLK_LCTRL:
+    case SDLK_RCTRL: return KeyLeftCtrl;
+    case SDLK_LALT:
+    case SDLK_RALT: return KeyLeftAlt;
+    case SDLK_DELETE: return KeyDelete;
+    case SDLK_HOME: return KeyHome;
+    case SDLK_END: return KeyEnd;
+    default: return KeyNone;
+  }
+}
+
+class SdlBackend final : public Backend {
+ public:
+  ~SdlBackend() override {
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+
+  bool Init(const BackendConfig& config, TextureStore& textures, std::string& error) override {
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // a touch arrives once, as a touch
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+      error = std::string("cannot start the video system: ") + SDL_GetError();
+      return false;
+    }
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
+                               config.height, flags);
+    if (!window_) {
+      error = std::string("cannot open a window: ") + SDL_GetError();
+      return false;
+    }
+    device_ = RenderDevice::CreateForWindow(window_, textures, error);
+    if (!device_) return false;
+    last_ = SDL_GetPerformanceCounter();
+    SDL_StartTextInput();
+    return true;
+  }
+
+  Vec2 ToScreen(int x, int y) const {
+    // Window points to drawable pixels, and y up from the bottom.
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const Vec2 size = ScreenSize();
+    const float sx = size.x / static_cast<float>(ww), sy = size.y / static_cast<float>(wh);
+    return {static_cast<float>(x) * sx, size.y - static_cast<float>(y) * sy};
+  }
+
+  bool PumpEvents() override {
+    Input::BeginFrame();
+    SDL_Event e;
+    bool keepGoing = true;
+    while (SDL_PollEvent(&e)) {
+      switch (e.type) {
+        case SDL_QUIT: keepGoing = false; break;
+        case SDL_KEYDOWN: {
+          const bool altEnter = e.key.keysym.sym == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT);
+          if ((e.key.keysym.sym == SDLK_F11 || altEnter) && !e.key.repeat) {
+            ToggleFullscreen();
+            break;
+          }
+          if (!e.key.repeat) Input::KeyDown(MapKey(e.key.keysym.sym));
+          break;
+        }
+        case SDL_KEYUP: Input::KeyUp(MapKey(e.key.keysym.sym)); break;
+        case SDL_TEXTINPUT: Input::Text(e.text.text); break;
+        case SDL_MOUSEBUTTONDOWN:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            Input::PointerDown(-1, ToScreen(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEBUTTONUP:
+          if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+            Input::PointerUp(-1, ToScreen(e.button.x, e.button.y));
+          break;
+        case SDL_MOUSEMOTION:
+          if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove(-1, ToScreen(e.motion.x, e.motion.y));
+          break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          const Vec2 size = ScreenSize();
+          const Vec2 p{e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
+          const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
+          if (e.type == SDL_FINGERDOWN) Input::PointerDown(id, p);
+          else if (e.type == SDL_FINGERUP) Input::PointerUp(id, p);
+          else Input::PointerMove(id, p);
+          break;
+        }
+        case SDL_WINDOWEVENT:
+          switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_GAINED: if (onFocus) onFocus(true); break;
+            case SDL_WINDOWEVENT_FOCUS_LOST: if (onFocus) onFocus(false); break;
+            case SDL_WINDOWEVENT_MINIMIZED: if (onPause) onPause(true); break;
+            case SDL_WINDOWEVENT_RESTORED: if (onPause) onPause(false); break;
+            default: break;
+          }
+          break;
+        default: break;
+      }
+    }
+    return keepGoing;
+  }
+
+  void ToggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+
+  double FrameSeconds() override {
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last_) / static_cast<double>(SDL_GetPerformanceFrequency());
+    last_ = now;
+    return dt;
+  }
+
+  Vec2 ScreenSize() const override { return device_ ? device_->OutputSize() : Vec2{1280, 720}; }
+  void Present(const DrawList& list, Color clear) override { device_->Draw(list, clear, true); }
+  bool SaveScreenshot(const std::string& path, const DrawList& last, Color clear) override {
+    device_->Draw(last, clear, false);
+    return device_->SaveScreenshot(path);
+  }
+  bool IsHeadless() const override { return false; }
+  void OpenUrl(const std::string& url) override {
+    if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("Backend:OpenUrl: cannot open " + url + ": " + SDL_GetError());
+  }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  std::unique_ptr<RenderDevice> device_;
+  Uint64 last_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace eng

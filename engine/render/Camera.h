@@ -1,0 +1,37 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// An orthographic camera looking down +z from its object's position. Screen coordinates
+// are pixels with the origin at the bottom left and y up.
+class Camera : public Behaviour {
+ public:
+  float orthographicSize = 360;  // half the visible height, in world units
+  float depth = 0;               // cameras draw in increasing depth
+  std::vector<std::string> cullingMask;  // layer names drawn; empty draws every layer
+  bool clearBackground = false;
+  Color backgroundColor{0.45f, 0.7f, 0.9f, 1};
+  Rect viewport{0, 0, 1, 1};  // normalised part of the screen drawn to
+
+  static void Describe(FieldTable& f);
+
+  // The screen this camera renders to, set by the frame before drawing (and by tests).
+  static inline Vec2 screenSize{1280, 720};
+
+  float aspect() const;
+  float pixelsPerUnit() const;  // screen pixels per world unit
+  Vec2 WorldToScreen(Vec3 world) const;
+  Vec3 ScreenToWorld(Vec2 screen, float z = 0) const;
+  Rect VisibleWorldRect() const;
+  bool DrawsLayer(int layer) const;
+
+  static std::vector<Camera*> AllActive(const class Scene& scene);  // in drawing order
+};
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Camera;
+class DrawList;
+class TextureStore;
+
+// What a renderer needs to put itself into the frame's draw list.
+struct RenderContext {
+  DrawList& list;
+  TextureStore& textures;
+  const Camera& camera;
+};
+
+// Base of everything drawn: sprites, particles, trails, UI widgets. Each frame the scene
+// renderer asks every camera for the renderers on the layers it draws, orders them back
+// to front, and lets each add its triangles.
+class Renderer : public Behaviour {
+ public:
+  // Order within one camera: larger first (farther), then `sortingOrder`, then scene order.
+  virtual float SortDepth() const;
+  int sortingOrder = 0;
+  virtual void Draw(RenderContext& ctx) = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,355 @@
+#include "engine/store/Settings.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "engine/core/Log.h"
+#include "engine/store/UserPaths.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr int kFormatVersion = 1;
+
+using Value = std::variant<int, float, std::string>;
+
+struct Store {
+  std::string path;
+  std::map<std::string, Value> values;
+  bool dirty = false;
+  // Set when a broken file could not be moved aside: saving would destroy it.
+  bool keepOffDisk = false;
+};
+
+Store& S() {
+  static Store s;
+  return s;
+}
+
+std::string Errno() { return std::strerror(errno); }
+
+// Thrown inside Load only; Open turns it into the single warning.
+struct CorruptFile {
+  std::string why;
+};
+
+std::map<std::string, Value> Parse(const std::string& text) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw CorruptFile{std::string("not valid JSON (") + e.what() + ")"};
+  }
+  if (!doc.is_object()) throw CorruptFile{"the top level is not an object"};
+  auto version = doc.find("version");
+  if (version == doc.end() || !version->is_number_integer())
+    throw CorruptFile{"\"version\" is missing or not an integer"};
+  if (version->get<long long>() != kFormatVersion)
+    throw CorruptFile{"unsupported version " + version->dump()};
+  auto values = doc.find("values");
+  if (values == doc.end() || !values->is_object()) throw CorruptFile{"\"values\" is missing or not an object"};
+
+  std::map<std::string, Value> out;
+  for (auto it = values->begin(); it != values->end(); ++it) {
+    const json& v = it.value();
+    const std::string where = "value \"" + it.key() + "\"";
+    if (!v.is_object() || v.size() != 1) throw CorruptFile{where + " is not an object with one typed entry"};
+    const std::string& type = v.begin().key();
+    const json& payload = v.begin().value();
+    if (type == "int") {
+      if (!payload.is_number_integer()) throw CorruptFile{where + ": \"int\" holds no integer"};
+      const long long n = payload.get<long long>();
+      if (n < INT32_MIN || n > INT32_MAX) throw CorruptFile{where + ": integer out of range"};
+      out[it.key()] = static_cast<int>(n);
+    } else if (type == "float") {
+      if (!payload.is_number()) throw CorruptFile{where + ": \"float\" holds no number"};
+      const double d = payload.get<double>();
+      if (!std::isfinite(static_cast<float>(d))) throw CorruptFile{where + ": float out of range"};
+      out[it.key()] = static_cast<float>(d);
+    } else if (type == "string") {
+      if (!payload.is_string()) throw CorruptFile{where + ": \"string\" holds no string"};
+      out[it.key()] = payload.get<std::string>();
+    } else {
+      throw CorruptFile{where + ": unknown type \"" + type + "\""};
+    }
+  }
+  return out;
+}
+
+std::string Serialise(const std::map<std::string, Value>& values) {
+  json jv = json::object();
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value)) jv[key] = {{"int", *i}};
+    else if (const float* f = std::get_if<float>(&value)) jv[key] = {{"float", *f}};
+    else jv[key] = {{"string", std::get<std::string>(value)}};
+  }
+  json doc = {{"version", kFormatVersion}, {"values", std::move(jv)}};
+  return doc.dump(2) + "\n";
+}
+
+// Keys and strings must survive the JSON writer, which accepts only UTF-8.
+bool IsUtf8(const std::string& s) {
+  try {
+    (void)json(s).dump();
+    return true;
+  } catch (const json::type_error&) {
+    return false;
+  }
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
+  return buf;
+}
+
+// Moves a broken file out of the way without overwriting an earlier backup.
+bool MoveAside(const std::string& path, std::string& backup, std::string& error) {
+  const std::string base = path + ".corrupt-" + Timestamp();
+  backup = base;
+  for (int n = 1; fs::exists(fs::symlink_status(backup)); ++n) backup = base + "-" + std::to_string(n);
+  if (std::rename(path.c_str(), backup.c_str()) == 0) return true;
+  error = Errno();
+  return false;
+}
+
+// A kill during a save can leave our temporary file behind; nobody else will remove it.
+void RemoveStaleTemps(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp-";
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) {
+      std::error_code ignored;
+      fs::remove(it->path(), ignored);
+    }
+  }
+}
+
+// Reads the whole file; false with errno-based text in `error` when it cannot be read.
+// A missing file is not an error: `missing` is set instead.
+bool ReadAll(const std::string& path, std::string& text, bool& missing, std::string& error) {
+  missing = false;
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      missing = true;
+      return true;
+    }
+    error = Errno();
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "not a regular file";
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      text.append(buf, static_cast<size_t>(n));
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = Errno();
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void Load() {
+  Store& s = S();
+  s.values.clear();
+  s.dirty = false;
+  s.keepOffDisk = false;
+  RemoveStaleTemps(s.path);
+
+  std::string text, why;
+  bool missing = false;
+  if (ReadAll(s.path, text, missing, why)) {
+    if (missing) return;
+    try {
+      s.values = Parse(text);
+      return;
+    } catch (const CorruptFile& e) {
+      why = e.why;
+    }
+  } else {
+    why = "cannot read it: " + why;
+  }
+
+  std::string backup, moveError;
+  if (MoveAside(s.path, backup, moveError)) {
+    Log::Warning("Settings:Open: " + s.path + " is unusable (" + why + "); moved it to " + backup +
+                 " and starting with defaults");
+  } else {
+    s.keepOffDisk = true;
+    Log::Warning("Settings:Open: " + s.path + " is unusable (" + why + ") and cannot be moved aside (" +
+                 moveError + "); starting with defaults and leaving the file untouched");
+  }
+}
+
+void Set(const std::string& key, Value value) {
+  if (!IsUtf8(key)) {
+    Log::Warning("Settings:Set: ignoring a key that is not valid UTF-8");
+    return;
+  }
+  Store& s = S();
+  auto it = s.values.find(key);
+  if (it != s.values.end() && it->second == value) return;  // unchanged: nothing to save
+  s.values[key] = std::move(value);
+  s.dirty = true;
+}
+
+template <typename T>
+T Get(const std::string& key, const T& defaultValue) {
+  const Store& s = S();
+  auto it = s.values.find(key);
+  if (it == s.values.end()) return defaultValue;
+  const T* v = std::get_if<T>(&it->second);
+  return v ? *v : defaultValue;
+}
+
+}  // namespace
+
+void Settings::Open(const std::string& path) {
+  Store& s = S();
+  s.path = path;
+  Load();
+}
+
+const std::string& Settings::Path() { return S().path; }
+
+bool Settings::HasKey(const std::string& key) { return S().values.count(key) != 0; }
+
+int Settings::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
+float Settings::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
+std::string Settings::GetString(const std::string& key, const std::string& defaultValue) {
+  return Get<std::string>(key, defaultValue);
+}
+
+void Settings::SetInt(const std::string& key, int value) { Set(key, value); }
+
+void Settings::SetFloat(const std::string& key, float value) {
+  // JSON has no NaN or infinity; storing one would make the next file unreadable.
+  if (!std::isfinite(value)) {
+    Log::Warning("Settings:SetFloat: ignoring a non-finite value for \"" + key + "\"");
+    return;
+  }
+  Set(key, value);
+}
+
+void Settings::SetString(const std::string& key, const std::string& value) {
+  if (!IsUtf8(value)) {
+    Log::Warning("Settings:SetString: ignoring a value for \"" + key + "\" that is not valid UTF-8");
+    return;
+  }
+  Set(key, value);
+}
+
+void Settings::DeleteKey(const std::string& key) {
+  if (S().values.erase(key)) S().dirty = true;
+}
+
+void Settings::DeleteAll() {
+  Store& s = S();
+  if (s.values.empty()) return;
+  s.values.clear();
+  s.dirty = true;
+}
+
+bool Settings::IsDirty() { return S().dirty; }
+
+bool Settings::Save() {
+  Store& s = S();
+  if (!s.dirty) return true;
+  if (s.path.empty()) {
+    Log::Warning("Settings:Save: no settings file has been opened; the values stay in memory");
+    return false;
+  }
+  if (s.keepOffDisk) {
+    Log::Warning("Settings:Save: not overwriting " + s.path + ", which could not be moved aside; the values stay in memory");
+    return false;
+  }
+
+  const fs::path target(s.path);
+  const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+  if (!UserPaths::EnsureDir(dir.string())) {
+    Log::Warning("Settings:Save: cannot create the directory of " + s.path + "; the values stay in memory");
+    return false;
+  }
+
+  // Write a sibling temporary, make it durable, then rename it over the target: at every
+  // instant the target is either the old complete file or the new one.
+  std::string temp = s.path + ".tmp-XXXXXX";
+  int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    Log::Warning("Settings:Save: cannot create a temporary file next to " + s.path + ": " + Errno());
+    return false;
+  }
+  auto fail = [&](const std::string& what) {
+    const std::string why = Errno();
+    if (fd >= 0) ::close(fd);
+    ::unlink(temp.c_str());
+    Log::Warning("Settings:Save: cannot " + what + " " + s.path + ": " + why + "; the values stay in memory");
+    return false;
+  };
+  if (!WriteAll(fd, Serialise(s.values))) return fail("write");
+  if (::fsync(fd) != 0) return fail("flush");
+  if (::close(fd) != 0) {
+    fd = -1;
+    return fail("close");
+  }
+  fd = -1;
+  if (std::rename(temp.c_str(), s.path.c_str()) != 0) return fail("replace");
+
+  // The rename itself must reach the disk too, or a power cut could bring back the old name.
+  int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  s.dirty = false;
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+
+namespace eng {
+
+// Where the program keeps the user's own files. By default it follows the XDG base
+// directories: settings under $XDG_CONFIG_HOME/tufton, the log under $XDG_STATE_HOME/tufton,
+// the games-service database under $XDG_DATA_HOME/tufton. SetProfileDir puts every one of
+// them in a single directory instead (tests, bots, portable installs).
+class UserPaths {
+ public:
+  static void SetProfileDir(const std::string& dir);  // empty: back to the XDG defaults
+  static const std::string& ProfileDir();             // the override, empty when none
+
+  static std::string ConfigDir();
+  static std::string StateDir();
+  static std::string DataDir();
+
+  static std::string SettingsFile();
+  static std::string LogFile();
+  static std::string DatabaseFile();
+
+  // Creates `dir` and any missing parents (new ones private to the user). Returns false
+  // and logs why when it cannot; an existing directory is success.
+  static bool EnsureDir(const std::string& dir);
+};
+
+}  // namespace eng

@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+#include <string>
+
+#include "game/flow/eGameStateType.h"
+
+namespace eng {
+class Scene;
+}
+
+namespace game {
+
+// Registers every behaviour type and game state class the scene files may name.
+void RegisterGameTypes();
+// Loads and checks the authored data that lives for the whole program (palette, tuning,
+// encounters). False with `error` naming the file and place on bad data.
+bool LoadGameData(const std::string& dataDir, std::string& error);
+
+struct StartRequest {
+  eGameStateType mode = eGameStateType::None;  // a play mode to start in directly
+  bool autoplay = false;
+  std::optional<int> autoplayRounds;
+};
+// After the scene is built: honours what the command line asked for.
+void OnSceneLoaded(eng::Scene& scene, const StartRequest& request);
+
+}  // namespace game

@@ -1,0 +1,196 @@
+#include "game/flow/GameStateManager.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+#include <unordered_map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+
+namespace {
+struct Registered {
+  eGameStateType kind;
+  GameStateManager::Factory factory;
+};
+// Every state class and the one kind it declares.
+std::unordered_map<std::type_index, Registered>& ClassTable() {
+  static std::unordered_map<std::type_index, Registered> t;
+  return t;
+}
+// enumToSystemTypeMap: kind -> class, built at the manager's creation.
+std::map<eGameStateType, GameStateManager::Factory>& EnumToSystemTypeMap() {
+  static std::map<eGameStateType, GameStateManager::Factory> m;
+  return m;
+}
+
+bool ParseKinds(const nlohmann::json& j, std::vector<eGameStateType>& out, std::string& err) {
+  if (!j.is_array()) {
+    err = "expected a list of game state kinds";
+    return false;
+  }
+  out.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    eGameStateType t;
+    if (!j[i].is_string() || !GameStateTypeFromString(j[i].get<std::string>(), t)) {
+      err = "entry " + std::to_string(i) + ": expected a game state kind such as \"Title\"";
+      return false;
+    }
+    out.push_back(t);
+  }
+  return true;
+}
+}  // namespace
+
+void GameStateManager::Describe(eng::FieldTable& f) {
+  f.Custom("initialGameStateStack", &GameStateManager::initialGameStateStack, &ParseKinds);
+}
+
+void GameStateManager::RegisterFactory(std::type_index type, eGameStateType kind, Factory factory) {
+  ClassTable().insert_or_assign(type, Registered{kind, std::move(factory)});
+}
+
+eGameStateType GameStateManager::DeclaredTypeOf(const GameStateBase& state) {
+  auto it = ClassTable().find(std::type_index(typeid(state)));
+  return it == ClassTable().end() ? eGameStateType::None : it->second.kind;
+}
+
+eGameStateType GameStateBase::GetGameStateType() const { return GameStateManager::DeclaredTypeOf(*this); }
+
+void GameStateManager::BuildEnumToSystemTypeMap() {
+  auto& map = EnumToSystemTypeMap();
+  map.clear();
+  for (auto& [type, reg] : ClassTable())
+    if (reg.kind != eGameStateType::None && !map.count(reg.kind)) map.emplace(reg.kind, reg.factory);
+  int kinds = 0;
+  AllGameStateTypes(kinds);
+  if (static_cast<int>(map.size()) != kinds)
+    eng::Log::Error(
+        "GameStateManager:BuildEnumToSystemTypeMap: One or more GameStateBase derived classes are missing "
+        "GameStateTypeAttributes.");
+}
+
+void GameStateManager::Awake() {
+  instance = this;
+  gameStates.clear();
+  gameStates.reserve(4);
+  BuildEnumToSystemTypeMap();
+  std::vector<GameStateBase*> list;
+  for (auto kind : initialGameStateStack) {
+    if (!EnumToSystemTypeMap().count(kind)) {
+      eng::Log::Error(std::string("GameStateManager:Awake: cannot initialize initial game state type ") + ToString(kind) +
+                      " because the class it maps to is not tagged with the GameStateTypeAttribute.");
+      continue;
+    }
+    list.push_back(CreateGameState(kind));
+  }
+  PushGameStateList(list);
+}
+
+void GameStateManager::OnDestroy() {
+  if (instance.get() == this) {
+    instance.reset();
+    gameStates.clear();
+  }
+}
+
+void GameStateManager::Update() {
+  // Active updates from the top down, then the focus update of the top.
+  const auto snapshot = gameStates;
+  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+    if (GameStateBase* s = it->get()) s->OnActiveUpdate();
+  if (GameStateBase* top = GetFocusedGameState()) top->OnFocusUpdate();
+}
+
+bool GameStateManager::GetTypeFromEnum(eGameStateType kind) {
+  if (EnumToSystemTypeMap().count(kind)) return true;
+  eng::Log::Error(std::string("GameStateManager:GetTypeFromEnum: no GameStateBase class matches the game state type ") +
+                  ToString(kind) + "!");
+  return false;
+}
+
+GameStateBase* GameStateManager::CreateGameState(eGameStateType kind) {
+  auto it = EnumToSystemTypeMap().find(kind);
+  if (it == EnumToSystemTypeMap().end() || !instance) return nullptr;
+  return it->second(instance->gameObject());  // its creation step runs here
+}
+
+GameStateBase* GameStateManager::PushGameState(eGameStateType kind) {
+  if (!EnumToSystemTypeMap().count(kind)) {
+    eng::Log::Error(std::string("GameStateManager:PushGameState: cannot push game state type ") + ToString(kind) +
+                    " because the class it maps to is not tagged with the GameStateTypeAttribute.");
+    return nullptr;
+  }
+  if (kind == GetFocusedGameStateType()) return nullptr;
+  GameStateBase* state = CreateGameState(kind);
+  PushGameState(state);
+  return state;
+}
+
+void GameStateManager::PushGameState(GameStateBase* state) {
+  if (!state) return;
+  if (GameStateBase* top = GetFocusedGameState()) top->OnFocusEnd();
+  gameStates.emplace_back(state);
+  state->OnActiveStart();
+  state->OnFocusStart();
+}
+
+void GameStateManager::PushGameStateList(std::vector<GameStateBase*> states) {
+  if (GameStateBase* top = GetFocusedGameState()) top->OnFocusEnd();
+  std::reverse(states.begin(), states.end());
+  for (size_t i = 0; i < states.size(); ++i) {
+    GameStateBase* s = states[i];
+    if (!s) continue;
+    gameStates.emplace_back(s);
+    s->OnActiveStart();
+    if (i + 1 == states.size()) s->OnFocusStart();
+  }
+}
+
+GameStateBase* GameStateManager::PopGameState() {
+  if (gameStates.empty()) return nullptr;
+  eng::Ref<GameStateBase> ref = gameStates.back();
+  gameStates.pop_back();
+  GameStateBase* state = ref.get();
+  if (state) {
+    state->OnFocusEnd();
+    state->OnActiveEnd();
+    if (eng::Scene* sc = state->scene()) sc->Destroy(state);
+  }
+  if (GameStateBase* top = GetFocusedGameState()) top->OnFocusStart();
+  return state;
+}
+
+void GameStateManager::PopAll() {
+  while (!gameStates.empty()) PopGameState();
+}
+
+GameStateBase* GameStateManager::PopAndPushGameState(eGameStateType kind) {
+  PopGameState();
+  return PushGameState(kind);
+}
+
+GameStateBase* GameStateManager::GetFocusedGameState() {
+  // A state destroyed from outside leaves the stack quietly.
+  while (!gameStates.empty() && !gameStates.back()) gameStates.pop_back();
+  return gameStates.empty() ? nullptr : gameStates.back().get();
+}
+
+eGameStateType GameStateManager::GetFocusedGameStateType() {
+  GameStateBase* top = GetFocusedGameState();
+  return top ? top->GetGameStateType() : eGameStateType::None;
+}
+
+bool GameStateManager::HasActiveGameStates() { return GetFocusedGameState() != nullptr; }
+
+bool GameStateManager::IsActive(eGameStateType kind) { return GetActiveGameState(kind) != nullptr; }
+
+GameStateBase* GameStateManager::GetActiveGameState(eGameStateType kind) {
+  for (auto it = gameStates.rbegin(); it != gameStates.rend(); ++it)
+    if (GameStateBase* s = it->get(); s && s->GetGameStateType() == kind) return s;
+  return nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,64 @@
+#pragma once
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "game/flow/GameStateBase.h"
+
+namespace game {
+
+// The stack of game states: the top has the focus, every state on it is active.
+class GameStateManager : public eng::Behaviour {
+ public:
+  using Factory = std::function<GameStateBase*(eng::GameObject*)>;
+
+  std::vector<eGameStateType> initialGameStateStack;  // authored; first element on top
+
+  static void Describe(eng::FieldTable& f);
+  int ExecutionOrder() const override { return -900; }  // right after the registry
+  void Awake() override;
+  void Update() override;
+  void OnDestroy() override;
+
+  // The registry of kind -> class. Each state class registers its one kind here.
+  template <class T>
+  static void RegisterStateClass(eGameStateType kind) {
+    RegisterFactory(std::type_index(typeid(T)), kind, [](eng::GameObject* g) -> GameStateBase* { return g->AddBehaviour<T>(); });
+  }
+  static void RegisterFactory(std::type_index type, eGameStateType kind, Factory factory);
+  static eGameStateType DeclaredTypeOf(const GameStateBase& state);
+
+  static GameStateBase* PushGameState(eGameStateType kind);
+  static void PushGameState(GameStateBase* state);
+  static void PushGameStateList(std::vector<GameStateBase*> states);
+  static GameStateBase* PopGameState();
+  static void PopAll();
+  static GameStateBase* PopAndPushGameState(eGameStateType kind);
+  static GameStateBase* GetFocusedGameState();
+  static eGameStateType GetFocusedGameStateType();
+  static bool HasActiveGameStates();
+  static bool IsActive(eGameStateType kind);
+  static GameStateBase* GetActiveGameState(eGameStateType kind);
+  template <class T>
+  static T* GetActiveGameState() {
+    for (auto it = gameStates.rbegin(); it != gameStates.rend(); ++it)
+      if (auto* t = dynamic_cast<T*>(it->get())) return t;
+    return nullptr;
+  }
+  // True when the kind has a registered class; logs the failed match otherwise.
+  static bool GetTypeFromEnum(eGameStateType kind);
+  // Creates a state of the kind's class on the manager's object without pushing it.
+  static GameStateBase* CreateGameState(eGameStateType kind);
+  static GameStateManager* Instance() { return instance.get(); }
+  static const std::vector<eng::Ref<GameStateBase>>& Stack() { return gameStates; }
+
+ private:
+  static void BuildEnumToSystemTypeMap();
+  static inline std::vector<eng::Ref<GameStateBase>> gameStates;  // back() is the top
+  static inline eng::Ref<GameStateManager> instance;
+};
+
+}  // namespace game

@@ -1,0 +1,140 @@
+#include "game/frame/GameRoot.h"
+
+#include <ctime>
+
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/store/Settings.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/VerboseLogHandler.h"
+
+namespace game {
+
+void GameRoot::Describe(eng::FieldTable& f) {
+  f.Object("dynamicUI", &GameRoot::dynamicUI);
+  f.String("colorMapping", &GameRoot::colorMapping);
+}
+
+eng::GameObject* GameRoot::DynamicUI() { return staticDynamicUI.get(); }
+
+eng::GameObject* GameRoot::UIRootObject() {
+  eng::Behaviour* b = uiRootMain.get();
+  return b ? b->gameObject() : nullptr;
+}
+
+void GameRoot::Awake() {
+  VerboseLogHandler::Install();
+  // No frame-rate cap is asked for: the backend paces frames (vsync or fixed step).
+  if (seedOverride) {
+    eng::Random::Seed(*seedOverride);
+  } else {
+    const std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    eng::Random::Seed(static_cast<uint64_t>(local.tm_sec));
+  }
+  instance = this;
+
+  eng::Scene& sc = *scene();
+  auto locate = [&](const char* type, bool includeInactive, const char* error) -> eng::Ref<eng::Behaviour> {
+    eng::Behaviour* b = eng::TypeRegistry::FindInScene(sc, type, includeInactive);
+    if (!b) eng::Log::Error(error);
+    return eng::Ref<eng::Behaviour>(b);
+  };
+
+  cameraMainObject = eng::Ref<eng::GameObject>(sc.FindWithTag("MainCamera"));
+  cameraMain = eng::Ref<eng::Behaviour>(cameraMainObject ? eng::TypeRegistry::FindInTree(cameraMainObject.get(), "Camera", false) : nullptr);
+  if (!cameraMain) eng::Log::Error("GameRoot:Awake: cannot find a camera tagged with 'MainCamera'!");
+  cameraShake = locate("CameraShake", false, "GameRoot:Awake: cannot find a CameraShake!");
+  uiCameraMain = locate("UICamera", false, "GameRoot:Awake: cannot find a UICamera!");
+  uiRootMain = locate("UIRoot", false, "GameRoot:Awake: cannot find a UIRoot!");
+  hudController = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(UIRootObject(), "HUDController", true));
+  if (!hudController) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
+  playerMain = locate("Player", false, "GameRoot:Awake: cannot find a Player!");
+  enemySpawnerMain = locate("EnemySpawner", false, "GameRoot:Awake: cannot find an EnemySpawner!");
+  if (colorMapping.empty()) eng::Log::Error("GameRoot:Awake: was not assigned a ColorMap!");
+  staticDynamicUI = dynamicUI;
+  if (!staticDynamicUI) eng::Log::Error("GameRoot:Awake: cannot find a DynamicUI!");
+  musicManager = locate("MusicManager", false, "GameRoot:Awake: cannot find a MusicManager!");
+  auto onSelf = [&](const char* type, const char* error) -> eng::Ref<eng::Behaviour> {
+    eng::Behaviour* found = nullptr;
+    for (auto& b : gameObject()->behaviours())
+      if (auto* e = eng::TypeRegistry::FindFor(*b); e && e->name == type) found = b.get();
+    if (!found) eng::Log::Error(error);
+    return eng::Ref<eng::Behaviour>(found);
+  };
+  backgroundManager = onSelf("BackgroundManager", "GameRoot:Awake: cannot find a BackgroundManager!");
+  creatureManager = onSelf("CreatureManager", "GameRoot:Awake: cannot find a CreatureManager!");
+
+  LastGameTypePlayed = eGameStateType::Challenge;
+  ApplyMutedSetting();
+
+  if (eng::GameObject* uiRoot = UIRootObject()) {
+    eng::GameObject* debug = nullptr;
+    uiRoot->Walk(true, [&](eng::GameObject* g) {
+      if (g->name() == "PanelDebug") debug = g;
+      return debug == nullptr;
+    });
+#ifdef TUFTON_DEBUG
+    if (debug) debug->SetActive(true);
+#else
+    if (debug) debug->SetActive(false);
+#endif
+  }
+}
+
+void GameRoot::Start() {
+  // The games-service sign-in starts here once the service client exists.
+}
+
+void GameRoot::LateUpdate() { lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup); }
+
+void GameRoot::OnDestroy() {
+  if (instance.get() == this) instance.reset();
+}
+
+void GameRoot::ApplyMutedSetting() {
+  const bool muted = eng::Settings::GetInt("Muted", 0) == 1;
+  (void)muted;  // the master volume is applied once the audio device exists
+}
+
+bool GameRoot::IsRealGameFocused() {
+  const eGameStateType t = GameStateManager::GetFocusedGameStateType();
+  return t == eGameStateType::Challenge || t == eGameStateType::Insanity || t == eGameStateType::Easy;
+}
+
+bool GameRoot::IsRealGameActive() {
+  return GameStateManager::IsActive(eGameStateType::Challenge) || GameStateManager::IsActive(eGameStateType::Insanity) ||
+         GameStateManager::IsActive(eGameStateType::Easy);
+}
+
+eGameStateType GameRoot::GetGameType() {
+  if (!IsRealGameActive()) return eGameStateType::None;
+  if (GameStateManager::IsActive(eGameStateType::Easy)) return eGameStateType::Easy;
+  if (GameStateManager::IsActive(eGameStateType::Insanity)) return eGameStateType::Insanity;
+  return eGameStateType::Challenge;
+}
+
+float GameRoot::GetScoreDifficultyModifier() {
+  switch (GetGameType()) {
+    case eGameStateType::Easy: return 0.5f;
+    case eGameStateType::Insanity: return 1.6f;
+    default: return 1.0f;
+  }
+}
+
+int GameRoot::GetDifficultyIntForGameType(eGameStateType type) { return type == eGameStateType::Challenge ? 1 : 2; }
+
+int GameRoot::GetDifficultyIntForCurrentGameType() { return GetDifficultyIntForGameType(LastGameTypePlayed); }
+
+const std::string& GameRoot::GetLeaderboardNameForGameType(eGameStateType type) {
+  return type == eGameStateType::Insanity ? leaderboardInsanityId : leaderboardChallengeId;
+}
+
+float GameRoot::RealDeltaTime() { return static_cast<float>(eng::Time::realTimeSinceStartup) - lastRealTime; }
+
+}  // namespace game

@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Sequence.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+class Mover : public Behaviour {
+ public:
+  float speed = 1;
+  int hits = 0;
+  std::string label;
+  Vec3 target;
+  Color tint;
+  std::vector<float> steps;
+  Ref<GameObject> buddy;
+  Ref<Mover> leader;
+  enum class Mode { Walk, Run } mode = Mode::Walk;
+  static void Describe(FieldTable& f) {
+    f.Float("speed", &Mover::speed);
+    f.Int("hits", &Mover::hits);
+    f.String("label", &Mover::label);
+    f.Vec3("target", &Mover::target);
+    f.Color("tint", &Mover::tint);
+    f.Floats("steps", &Mover::steps);
+    f.Object("buddy", &Mover::buddy);
+    f.Behaviour("leader", &Mover::leader, "Mover");
+    f.Enum("mode", &Mover::mode, {"Walk", "Run"});
+  }
+};
+
+struct LoaderTest : ::testing::Test {
+  Scene scene;
+  void SetUp() override {
+    TypeRegistry::Register<Mover>("Mover");
+    scene.MakeCurrent();
+  }
+  void TearDown() override { SequenceScheduler::Clear(); }
+  std::string LoadError(const char* text) {
+    std::string err;
+    EXPECT_FALSE(SceneLoader::LoadJson(scene, json::parse(text), "data/test.json", err));
+    EXPECT_EQ(scene.ObjectCount(), 0u) << "a refused load must leave nothing behind";
+    return err;
+  }
+};
+}  // namespace
+
+TEST_F(LoaderTest, LoadsFieldsAndResolvesReferences) {
+  std::string err;
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({
+    "objects": [{"name": "Root", "position": [1, 2, 3], "children": [
+      {"name": "A", "behaviours": [{"type": "Mover", "speed": 2.5, "hits": 3, "label": "x", "target": [4, 5],
+        "tint": "#ff000080", "steps": [1, 2], "buddy": "../B", "leader": "/Root/B", "mode": "Run"}]},
+      {"name": "B", "active": false, "behaviours": [{"type": "Mover"}]}]}]})"),
+                                    "data/test.json", err))
+      << err;
+  auto* a = scene.Find("/Root/A")->GetBehaviour<Mover>();
+  ASSERT_TRUE(a);
+  EXPECT_FLOAT_EQ(a->speed, 2.5f);
+  EXPECT_EQ(a->hits, 3);
+  EXPECT_EQ(a->target, Vec3(4, 5, 0));
+  EXPECT_NEAR(a->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(a->steps.size(), 2u);
+  EXPECT_EQ(a->buddy.get(), scene.Find("/Root/B"));
+  EXPECT_EQ(a->leader.get(), scene.Find("/Root/B")->GetBehaviour<Mover>());
+  EXPECT_EQ(a->mode, Mover::Mode::Run);
+}
+
+TEST_F(LoaderTest, RefusesBadDataNamingFileAndPlace) {
+  struct Case {
+    const char* json;
+    const char* expected;
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "speed": "fast"}]}]})",
+       "data/test.json: /objects/0/behaviours/0/speed: expected a number, got a string"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "sped": 1}]}]})",
+       "data/test.json: /objects/0/behaviours/0/sped: unknown field of Mover"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mystery"}]}]})",
+       "data/test.json: /objects/0/behaviours/0/type: unknown behaviour type \"Mystery\""},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "buddy": "/Nowhere"}]}]})",
+       "data/test.json: /objects/0/behaviours/0/buddy: no object at \"/Nowhere\""},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B"}], "behaviours": [{"type": "Mover", "leader": "./B"}]}]})",
+       "data/test.json: /objects/0/behaviours/0/leader: the object at \"./B\" has no Mover"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "mode": "Fly"}]}]})",
+       "data/test.json: /objects/0/behaviours/0/mode: expected one of \"Walk\", \"Run\", got \"Fly\""},
+      {R"({"objects": [{"nme": "A"}]})", "data/test.json: /objects/0/nme: unknown key"},
+  };
+  for (auto& c : cases) EXPECT_EQ(LoadError(c.json).rfind(c.expected, 0), 0u) << LoadError(c.json);
+}
+
+TEST_F(LoaderTest, MalformedJsonFileNamesLineAndColumn) {
+  const std::string path = ::testing::TempDir() + "/broken_scene.json";
+  FILE* f = fopen(path.c_str(), "w");
+  fputs("{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n", f);
+  fclose(f);
+  std::string err;
+  EXPECT_FALSE(SceneLoader::LoadFile(scene, path, err));
+  EXPECT_NE(err.find(path + ": line 3"), std::string::npos) << err;
+}
+
+TEST_F(LoaderTest, TemplateCopyIsDeepAndInternalReferencesPointIntoTheCopy) {
+  std::string err;
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({
+    "objects": [{"name": "World"}],
+    "templates": [{"name": "Wolf", "behaviours": [{"type": "Mover", "speed": 7, "buddy": "./Shadow", "leader": "./Shadow"}],
+                   "children": [{"name": "Shadow", "behaviours": [{"type": "Mover", "buddy": "/World"}]}]}]})"),
+                                    "t.json", err))
+      << err;
+  GameObject* tmpl = scene.Find("/Wolf");
+  ASSERT_TRUE(tmpl);
+  EXPECT_FALSE(tmpl->activeInHierarchy());
+  GameObject* copy = Instantiate(tmpl, scene.Find("/World"));
+  ASSERT_TRUE(copy);
+  EXPECT_TRUE(copy->activeInHierarchy());
+  auto* m = copy->GetBehaviour<Mover>();
+  EXPECT_FLOAT_EQ(m->speed, 7);
+  EXPECT_EQ(m->buddy.get(), copy->FindChild("Shadow"));
+  EXPECT_EQ(m->leader.get(), copy->FindChild("Shadow")->GetBehaviour<Mover>());
+  // A reference that leaves the template keeps pointing at the original target.
+  EXPECT_EQ(copy->FindChild("Shadow")->GetBehaviour<Mover>()->buddy.get(), scene.Find("/World"));
+  m->speed = 1;
+  EXPECT_FLOAT_EQ(tmpl->GetBehaviour<Mover>()->speed, 7);
+}

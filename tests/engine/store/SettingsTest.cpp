@@ -1,0 +1,309 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <limits>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/store/Settings.h"
+
+namespace fs = std::filesystem;
+using eng::Settings;
+
+namespace {
+
+// Collects warnings so a test can check what the store reported, and how often.
+class WarningRecorder final : public eng::LogHandler {
+ public:
+  void LogFormat(eng::LogLevel level, const std::string& format, const std::vector<std::string>& args) override {
+    if (level == eng::LogLevel::Warning) warnings.push_back(eng::Log::Expand(format, args));
+  }
+  void LogException(const std::exception&) override {}
+  std::vector<std::string> warnings;
+};
+
+class SettingsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("tufton-settings-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    file = (dir / "settings.json").string();
+    eng::Log::SetHandler(&log);
+  }
+  void TearDown() override {
+    eng::Log::SetHandler(nullptr);
+    // Leave the shared store clean and bound to nothing that outlives the test.
+    Settings::Open((dir / "gone.json").string());
+    fs::remove_all(dir);
+  }
+  void WriteFile(const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
+  std::string ReadFile() {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::vector<fs::path> Backups() {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir))
+      if (e.path().filename().string().rfind("settings.json.corrupt-", 0) == 0) out.push_back(e.path());
+    return out;
+  }
+
+  fs::path dir;
+  std::string file;
+  WarningRecorder log;
+};
+
+TEST_F(SettingsTest, EachTypeSurvivesSaveAndOpen) {
+  Settings::Open(file);
+  Settings::SetInt("Muted", 1);
+  Settings::SetInt("Min", INT32_MIN);
+  Settings::SetFloat("Volume", 0.1f);
+  Settings::SetFloat("Tiny", 1e-38f);
+  Settings::SetString("Name", "Tuft \"on\"\n\xC3\xA9");
+  Settings::SetString("Empty", "");
+  ASSERT_TRUE(Settings::Save());
+
+  Settings::SetInt("Unsaved", 5);  // dropped by reopening: only the file counts
+  Settings::Open(file);
+  EXPECT_EQ(Settings::GetInt("Muted"), 1);
+  EXPECT_EQ(Settings::GetInt("Min"), INT32_MIN);
+  EXPECT_EQ(Settings::GetFloat("Volume"), 0.1f);  // bit-exact, not approximately
+  EXPECT_EQ(Settings::GetFloat("Tiny"), 1e-38f);
+  EXPECT_EQ(Settings::GetString("Name"), "Tuft \"on\"\n\xC3\xA9");
+  EXPECT_TRUE(Settings::HasKey("Empty"));
+  EXPECT_FALSE(Settings::HasKey("Unsaved"));
+  EXPECT_FALSE(Settings::IsDirty());
+  EXPECT_TRUE(log.warnings.empty());
+}
+
+TEST_F(SettingsTest, AKeyHasOneTypeAndOtherReadsGiveTheDefault) {
+  Settings::Open(file);
+  Settings::SetInt("K", 3);
+  EXPECT_EQ(Settings::GetFloat("K", -1.0f), -1.0f);
+  EXPECT_EQ(Settings::GetString("K", "d"), "d");
+  Settings::SetString("K", "s");  // replaces the integer
+  EXPECT_EQ(Settings::GetInt("K", 9), 9);
+  ASSERT_TRUE(Settings::Save());
+  Settings::Open(file);
+  EXPECT_EQ(Settings::GetString("K"), "s");
+  EXPECT_EQ(Settings::GetInt("K", 9), 9);
+  EXPECT_EQ(Settings::GetInt("Absent"), 0);
+}
+
+TEST_F(SettingsTest, DeletesReachTheFile) {
+  Settings::Open(file);
+  Settings::SetInt("A", 1);
+  Settings::SetInt("B", 2);
+  ASSERT_TRUE(Settings::Save());
+  Settings::DeleteKey("A");
+  ASSERT_TRUE(Settings::Save());
+  Settings::Open(file);
+  EXPECT_FALSE(Settings::HasKey("A"));
+  EXPECT_EQ(Settings::GetInt("B"), 2);
+  Settings::DeleteAll();
+  ASSERT_TRUE(Settings::Save());
+  Settings::Open(file);
+  EXPECT_FALSE(Settings::HasKey("B"));
+}
+
+TEST_F(SettingsTest, SavesOnlyWhenSomethingChanged) {
+  Settings::Open(file);
+  Settings::SetInt("A", 1);
+  ASSERT_TRUE(Settings::Save());
+  struct stat before {};
+  ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+  Settings::SetInt("A", 1);  // the same value again
+  Settings::DeleteKey("Absent");
+  EXPECT_FALSE(Settings::IsDirty());
+  ASSERT_TRUE(Settings::Save());
+  struct stat after {};
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_EQ(before.st_ino, after.st_ino) << "an unchanged store rewrote its file";
+
+  Settings::SetInt("A", 2);
+  EXPECT_TRUE(Settings::IsDirty());
+  ASSERT_TRUE(Settings::Save());
+  ASSERT_EQ(stat(file.c_str(), &after), 0);
+  EXPECT_NE(before.st_ino, after.st_ino);
+}
+
+TEST_F(SettingsTest, MissingFileAndDirectoryStartEmptyAndAreCreatedOnSave) {
+  const std::string nested = (dir / "a" / "b" / "settings.json").string();
+  Settings::Open(nested);
+  EXPECT_FALSE(Settings::HasKey("Muted"));
+  EXPECT_TRUE(log.warnings.empty()) << "a first run is not a fault";
+  Settings::SetInt("Muted", 1);
+  ASSERT_TRUE(Settings::Save());
+  Settings::Open(nested);
+  EXPECT_EQ(Settings::GetInt("Muted"), 1);
+}
+
+TEST_F(SettingsTest, UnusableFileIsMovedAsideOnceAndDefaultsLoad) {
+  const std::vector<std::pair<const char*, std::string>> cases = {
+      {"truncated", R"({"version":1,"values":{"Muted":{"int":1})"},
+      {"empty", ""},
+      {"binary", std::string("\0\x01\xff", 3)},
+      {"not an object", "[1,2]"},
+      {"no version", R"({"values":{}})"},
+      {"future version", R"({"version":2,"values":{}})"},
+      {"untyped value", R"({"version":1,"values":{"Muted":1}})"},
+      {"unknown type", R"({"version":1,"values":{"Muted":{"bool":true}}})"},
+      {"int too large", R"({"version":1,"values":{"Muted":{"int":4294967296}}})"},
+      {"float as string", R"({"version":1,"values":{"V":{"float":"0.5"}}})"},
+      {"two types", R"({"version":1,"values":{"V":{"int":1,"float":2}}})"},
+  };
+  for (const auto& [name, text] : cases) {
+    SCOPED_TRACE(name);
+    for (const auto& b : Backups()) fs::remove(b);
+    log.warnings.clear();
+    WriteFile(text);
+
+    Settings::Open(file);
+    EXPECT_FALSE(Settings::HasKey("Muted"));
+    EXPECT_FALSE(Settings::HasKey("V"));
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("Settings:Open:"), std::string::npos);
+    EXPECT_FALSE(fs::exists(file));
+    const auto backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    std::ifstream in(backups[0], std::ios::binary);
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, text) << "the backup must keep the broken file byte for byte";
+
+    // The store works normally afterwards.
+    Settings::SetInt("Muted", 1);
+    ASSERT_TRUE(Settings::Save());
+    Settings::Open(file);
+    EXPECT_EQ(Settings::GetInt("Muted"), 1);
+    EXPECT_EQ(log.warnings.size(), 1u);
+    fs::remove(file);
+  }
+}
+
+TEST_F(SettingsTest, SecondCorruptionKeepsTheFirstBackup) {
+  WriteFile("first");
+  Settings::Open(file);
+  WriteFile("second");
+  Settings::Open(file);
+  ASSERT_EQ(Backups().size(), 2u);
+}
+
+TEST_F(SettingsTest, ValuesJsonCannotHoldAreRefusedAndTheOldOneKept) {
+  Settings::Open(file);
+  Settings::SetFloat("V", 0.5f);
+  Settings::SetString("S", "ok");
+  Settings::SetFloat("V", std::numeric_limits<float>::quiet_NaN());
+  Settings::SetFloat("V", std::numeric_limits<float>::infinity());
+  Settings::SetString("S", "\xff\xfe");
+  Settings::SetInt("\xc3", 1);
+  EXPECT_EQ(log.warnings.size(), 4u);
+  ASSERT_TRUE(Settings::Save());
+  Settings::Open(file);
+  EXPECT_EQ(Settings::GetFloat("V"), 0.5f);
+  EXPECT_EQ(Settings::GetString("S"), "ok");
+  EXPECT_EQ(log.warnings.size(), 4u) << "the saved file must load cleanly";
+}
+
+TEST_F(SettingsTest, SaveThatCannotWriteKeepsValuesInMemory) {
+  // Two ways the disk refuses: the directory's place is taken by a file, and the
+  // settings file's place is taken by a directory.
+  const fs::path blockedDir = dir / "sub";
+  const fs::path blockedFile = dir / "taken.json";
+  struct Case {
+    const char* name;
+    fs::path file;
+    std::function<void()> block, unblock;
+  };
+  const std::vector<Case> cases = {
+      {"parent is a file", blockedDir / "settings.json", [&] { std::ofstream(blockedDir) << "x"; },
+       [&] { fs::remove(blockedDir); }},
+      {"target is a directory", blockedFile, [&] { fs::create_directories(blockedFile / "inside"); },
+       [&] { fs::remove_all(blockedFile); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.warnings.clear();
+    Settings::Open(c.file.string());
+    c.block();
+    Settings::SetInt("A", 2);
+    EXPECT_FALSE(Settings::Save());
+    EXPECT_FALSE(log.warnings.empty());
+    EXPECT_TRUE(Settings::IsDirty());
+    EXPECT_EQ(Settings::GetInt("A"), 2);
+    for (const auto& e : fs::recursive_directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << "left " << e.path();
+    c.unblock();
+    ASSERT_TRUE(Settings::Save()) << "a later save succeeds once the way is clear";
+    Settings::Open(c.file.string());
+    EXPECT_EQ(Settings::GetInt("A"), 2);
+  }
+}
+
+// A child saves new generations of a whole set of values in a tight loop and is killed
+// at random moments; after every kill the file must hold one complete generation.
+TEST_F(SettingsTest, KillDuringSaveLeavesOldOrNewFile) {
+  constexpr int kKeys = 40;
+  auto writeGeneration = [](int g) {
+    Settings::SetInt("Generation", g);
+    Settings::SetFloat("Half", g * 0.5f);
+    Settings::SetString("Text", "gen-" + std::to_string(g) + std::string(200, 'x'));
+    for (int k = 0; k < kKeys; ++k) Settings::SetInt("K" + std::to_string(k), g);
+  };
+  Settings::Open(file);
+  writeGeneration(0);
+  ASSERT_TRUE(Settings::Save());
+
+  std::mt19937 rng(12345);
+  std::uniform_int_distribution<int> pause(0, 8000);  // microseconds before the kill
+  int last = 0;
+  for (int round = 0; round < 20; ++round) {
+    const int start = last + 1;
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      eng::Log::SetHandler(nullptr);
+      eng::Log::SetQuiet(true);
+      for (int g = start; g < start + 1000000; ++g) {
+        writeGeneration(g);
+        Settings::Save();
+      }
+      _exit(0);
+    }
+    usleep(static_cast<useconds_t>(pause(rng)));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+
+    SCOPED_TRACE("round " + std::to_string(round));
+    ASSERT_TRUE(fs::exists(file));
+    Settings::Open(file);
+    ASSERT_TRUE(log.warnings.empty()) << log.warnings[0];
+    const int g = Settings::GetInt("Generation", -1);
+    ASSERT_TRUE(g == last || g >= start) << "generation " << g << " after " << last;
+    EXPECT_EQ(Settings::GetFloat("Half"), g * 0.5f);
+    EXPECT_EQ(Settings::GetString("Text"), "gen-" + std::to_string(g) + std::string(200, 'x'));
+    for (int k = 0; k < kKeys; ++k) ASSERT_EQ(Settings::GetInt("K" + std::to_string(k), -1), g) << "key K" << k;
+    last = g;
+  }
+  EXPECT_GT(last, 0) << "no save ever completed, so nothing was tested";
+  // Opening cleared whatever temporary the last kill left behind.
+  for (const auto& e : fs::directory_iterator(dir)) EXPECT_EQ(e.path().filename(), "settings.json");
+}
+
+}  // namespace

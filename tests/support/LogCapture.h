@@ -1,0 +1,25 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+// Collects log lines for the length of a test instead of printing them.
+class LogCapture : public eng::LogHandler {
+ public:
+  LogCapture() : previous_(eng::Log::GetHandler()) { eng::Log::SetHandler(this); }
+  ~LogCapture() override { eng::Log::SetHandler(previous_ == this ? nullptr : previous_); }
+  void LogFormat(eng::LogLevel, const std::string& format, const std::vector<std::string>& args) override {
+    lines.push_back(eng::Log::Expand(format, args));
+  }
+  void LogException(const std::exception& e) override { lines.push_back(std::string("exception: ") + e.what()); }
+  bool Contains(const std::string& text) const {
+    for (auto& l : lines)
+      if (l.find(text) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> lines;
+
+ private:
+  eng::LogHandler* previous_;
+};
