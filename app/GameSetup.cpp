@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -55,6 +56,8 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
     }
   }
 
+  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string());
+
   if (!game::LoadGameData(dataDir, error)) return false;
 
   scene_ = std::make_unique<eng::Scene>();
@@ -84,6 +87,7 @@ bool Session::Frame() {
   eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
   backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
   scene_->EndOfFrame();
+  eng::Audio::Update(eng::Time::unscaledDeltaTime);
   ++frames_;
   return true;
 }
