@@ -29,6 +29,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Application::quitRequested = false;
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;
+  game::VerboseLogHandler::Install();  // every start-up line carries the prefix too
   game::GameRoot::seedOverride = seed;
 
   eng::RegisterEngineTypes();

@@ -11,12 +11,14 @@
 #include "engine/core/Scene.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
 
 namespace game {
 
 void RegisterGameTypes() {
   eng::TypeRegistry::Register<GameRoot>("GameRoot");
   eng::TypeRegistry::Register<GameStateManager>("GameStateManager");
+  eng::TypeRegistry::Register<PennerTween>("PennerTween");
 }
 
 namespace {
