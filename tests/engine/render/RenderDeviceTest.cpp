@@ -8,6 +8,8 @@
 
 #include "engine/platform/RenderDevice.h"
 #include "engine/render/DrawList.h"
+#include "engine/render/Font.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureStore.h"
 #include "tests/support/LogCapture.h"
 
@@ -153,4 +155,22 @@ TEST_F(RenderDeviceTest, ScreenshotToAnUnwritablePlaceFailsNamingTheFile) {
   LogCapture log;
   EXPECT_FALSE(device->SaveScreenshot("/nonexistent-dir/shot.png"));
   EXPECT_TRUE(log.Contains("RenderDevice:SaveScreenshot: cannot write '/nonexistent-dir/shot.png'"));
+}
+
+TEST_F(RenderDeviceTest, TextDrawsInItsMarkupColourWhereLaidOut) {
+  auto font = Font::Open(Font::DefaultPath(true), 32, store);
+  ASSERT_TRUE(font);
+  TextLayout layout;
+  TextLayout::Options o;
+  o.hAlign = HAlign::Center;
+  o.vAlign = VAlign::Middle;
+  layout.Build(*font, "[FF0000]H[-]", o);
+  layout.Draw(list, Vec2{32, 24});
+  Render(Color{0, 0, 0, 1});
+  // The middle of the H's left stem is solid red; the corner of the screen is untouched.
+  const GlyphQuad& h = layout.Quads().at(0);
+  const int stemX = 32 + static_cast<int>(h.rect.x) + 1;
+  const int midY = 24 + static_cast<int>(h.rect.y + h.rect.h / 2);
+  ExpectNear(At(stemX, midY), {255, 0, 0, 255}, "stem");
+  ExpectNear(At(1, 1), {0, 0, 0, 255}, "corner");
 }

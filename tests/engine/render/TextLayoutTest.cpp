@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 #include "tests/support/LogCapture.h"
@@ -114,10 +117,24 @@ TEST_F(TextLayoutTest, UnknownAndMalformedCharactersStillDraw) {
   EXPECT_EQ(layout.Quads().size(), 1u);
 }
 
-TEST(Font, MissingFileIsReportedByName) {
-  LogCapture log;
-  TextureStore store;
-  EXPECT_EQ(Font::Open("/no/such/DejaVuSans.ttf", 20, store), nullptr);
-  EXPECT_TRUE(log.Contains("Font:Open: cannot find the font file '/no/such/DejaVuSans.ttf'"));
-  EXPECT_EQ(store.Count(), 0u);
+TEST(Font, UnusableFilesAreReportedByName) {
+  const std::string notAFont = (std::filesystem::temp_directory_path() / "tufton_not_a_font.ttf").string();
+  std::ofstream(notAFont) << "plain text";
+  struct Case {
+    std::string path;
+    int size;
+    std::string message;
+  } cases[] = {
+      {"/no/such/DejaVuSans.ttf", 20, "Font:Open: cannot find the font file '/no/such/DejaVuSans.ttf'"},
+      {notAFont, 20, "Font:Open: '" + notAFont + "' cannot be read as a font"},
+      {Font::DefaultPath(), 0, "unusable pixel size 0"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    TextureStore store;
+    EXPECT_EQ(Font::Open(c.path, c.size, store), nullptr) << c.path;
+    EXPECT_TRUE(log.Contains(c.message)) << (log.lines.empty() ? "(nothing logged)" : log.lines[0]);
+    EXPECT_EQ(store.Count(), 0u);
+  }
+  std::filesystem::remove(notAFont);
 }
