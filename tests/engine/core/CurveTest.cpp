@@ -76,8 +76,8 @@ TEST(Curve, JsonFaultsNameThePlaceAndKeepTheCurve) {
     const char* where;
   };
   const Case cases[] = {
-      {"\"fast\"", "/:"},
-      {"{\"keys\": []}", "/:"},
+      {"\"fast\"", "expected a curve"},
+      {"{\"keys\": []}", "expected a curve"},
       {"[[0, 1], [1]]", "/1:"},
       {"[[0, 1], [1, 2, 3]]", "/1:"},
       {"[[0, 1], [1, \"2\"]]", "/1/1:"},
