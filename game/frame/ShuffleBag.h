@@ -22,7 +22,8 @@ class ShuffleBag {
 
   // Both additions restart the cycle, so every entry, old and new, is eligible again.
   void Add(const T& item, int quantity) {
-    for (int i = 0; i < quantity; ++i) list.push_back(item);
+    const T copy = item;  // `item` may live in the list, which can move as it grows
+    for (int i = 0; i < quantity; ++i) list.push_back(copy);
     Restart();
   }
   void Add(const std::vector<T>& items) {
