@@ -1,6 +1,7 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
@@ -10,6 +11,7 @@
 namespace game {
 
 class ColorMap;
+struct ColorPair;
 
 // The scene registry: one object for the whole run that finds the long-lived objects
 // once and hands them out, and holds the game-wide defaults and queries.
@@ -58,6 +60,12 @@ class GameRoot : public eng::Behaviour {
   static int GetDifficultyIntForCurrentGameType();
   static const std::string& GetLeaderboardNameForGameType(eGameStateType type);
   static float RealDeltaTime();
+
+  // --- learned colours (kept in the settings store) ---
+  static bool RecordLearnedColors(const std::vector<int>* colorIndices);
+  static bool HasLearnedColor(const std::string& name);
+  static bool HasLearnedAllColors();
+  static const ColorPair* GetRandomUnlockedColorPair();
 
   // Re-reads "Muted" and sets the master volume from it.
   static void ApplyMutedSetting();
