@@ -6,6 +6,7 @@
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "game/color/ColorDiscovery.h"
 #include "game/flow/eGameStateType.h"
 
 namespace game {
@@ -35,6 +36,8 @@ class GameRoot : public eng::Behaviour {
   static inline eng::Color killerColor{1, 0, 0, 1};
   static inline eGameStateType LastGameTypePlayed = eGameStateType::Challenge;
   static inline float lastRealTime = 0;
+  // The order in which colours are introduced (position -1 for a name not in it).
+  static constexpr const auto& colorDiscoveryTutorial = game::colorDiscoveryTutorial;
   // Leaderboard ids, configured per deployment.
   static inline std::string leaderboardChallengeId = "tufton.leaderboard.challenge";
   static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
