@@ -134,6 +134,15 @@ eGameStateType GameRoot::GetGameType() {
   return eGameStateType::Challenge;
 }
 
+PlayMode GameRoot::GetPlayMode() {
+  switch (GetGameType()) {
+    case eGameStateType::Easy: return PlayMode::Easy;
+    case eGameStateType::Insanity: return PlayMode::Insanity;
+    case eGameStateType::Challenge: return PlayMode::Challenge;
+    default: return PlayMode::None;
+  }
+}
+
 float GameRoot::GetScoreDifficultyModifier() {
   switch (GetGameType()) {
     case eGameStateType::Easy: return 0.5f;

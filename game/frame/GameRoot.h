@@ -8,6 +8,7 @@
 #include "engine/core/Math.h"
 #include "game/color/ColorDiscovery.h"
 #include "game/flow/eGameStateType.h"
+#include "game/spawning/PlayMode.h"
 
 namespace game {
 
@@ -59,6 +60,8 @@ class GameRoot : public eng::Behaviour {
   static bool IsRealGameActive();
   static eGameStateType GetGameType();
   static float GetScoreDifficultyModifier();
+  // GetGameType() as the spawning data knows it (None when no real game is active).
+  static PlayMode GetPlayMode();
   static int GetDifficultyIntForGameType(eGameStateType type);
   static int GetDifficultyIntForCurrentGameType();
   static const std::string& GetLeaderboardNameForGameType(eGameStateType type);
