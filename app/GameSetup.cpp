@@ -63,7 +63,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
   scene_ = std::make_unique<eng::Scene>();
   scene_->MakeCurrent();
-  const std::string scenePath = (std::filesystem::path(dataDir) / "scene.json").string();
+  const std::string scenePath = (std::filesystem::path(dataDir) / (sceneName + ".json")).string();
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath, error)) return false;
   game::StartRequest request;
   if (mode)
