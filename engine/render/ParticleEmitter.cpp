@@ -181,7 +181,7 @@ void ParticleEmitter::Simulate(float dt) {
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
-    if (p.age >= p.lifetime) {
+    if (p.age >= p.lifetime - 1e-5f) {  // summed float frame times fall a hair short
       p = particles_.back();  // order does not matter: swap and drop
       particles_.pop_back();
       continue;
