@@ -1,6 +1,7 @@
 #include "engine/assets/EngineTypes.h"
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/render/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CircleCollider2D.h"
@@ -14,6 +15,7 @@ namespace eng {
 
 void RegisterEngineTypes() {
   TypeRegistry::Register<Camera>("Camera");
+  TypeRegistry::Register<SoundSource>("SoundSource");
   TypeRegistry::Register<SpriteRenderer>("SpriteRenderer");
   TypeRegistry::Register<SpriteAnimation>("SpriteAnimation");
   TypeRegistry::Register<ObjectAnimation>("ObjectAnimation");

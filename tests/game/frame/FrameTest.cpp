@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
+#include "game/frame/VerboseLogHandler.h"
+#include "tests/support/LogCapture.h"
+
+using namespace game;
+
+TEST(VerboseLogHandler, PrefixesTimeAndFrameAndDropsTraces) {
+  LogCapture capture;
+  VerboseLogHandler::Install();
+  eng::Time::frameCount = 7;
+  eng::Log::Info("hello");
+  eng::Log::Info("[TRACE] hidden");
+  VerboseLogHandler::EmitTraces = true;
+  eng::Log::Info("[TRACE] shown");
+  VerboseLogHandler::EmitTraces = false;
+  eng::Log::SetHandler(&capture);
+  ASSERT_EQ(capture.lines.size(), 2u);
+  EXPECT_TRUE(std::regex_match(capture.lines[0], std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[F\(0007\)\] hello)")))
+      << capture.lines[0];
+  EXPECT_NE(capture.lines[1].find("] [TRACE] shown"), std::string::npos);
+}
+
+TEST(TimeManager, SlowestRequestWinsAndPauseIsOneFlag) {
+  LogCapture log;
+  TimeManager::Reset();
+  int a, b;
+  auto half = TimeManager::RequestTimeScale(0.5f, &a);
+  auto quarter = TimeManager::RequestTimeScale(0.25f, &b);
+  auto fast = TimeManager::RequestTimeScale(2.0f, &b);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.25f);
+  TimeManager::SetPaused(true);
+  TimeManager::SetPaused(true);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0);
+  TimeManager::SetGlobalTimeScale(2);  // stays 0 while paused
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0);
+  TimeManager::SetPaused(false);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.5f);  // the request times the global scale, not 1
+  TimeManager::EndTimeRequest(quarter);
+  TimeManager::EndTimeRequest(quarter);  // second end: nothing
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.0f);
+  TimeManager::SetGlobalTimeScale(0);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0);
+  TimeManager::SetGlobalTimeScale(1);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.5f);
+  auto refused = TimeManager::RequestTimeScale(0.1f, nullptr);
+  EXPECT_TRUE(log.Contains("TimeManager:RequestTimeScale: context was null, ignoring request!"));
+  const size_t before = log.lines.size();
+  TimeManager::EndTimeRequest(refused);
+  EXPECT_EQ(log.lines.size(), before);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.5f);
+  (void)half;
+  (void)fast;
+  TimeManager::Reset();
+}
+
+TEST(TimeManager, MoreThanTenRequestsWarnOnEachEvaluation) {
+  LogCapture log;
+  TimeManager::Reset();
+  int ctx;
+  for (int i = 0; i < 10; ++i) TimeManager::RequestTimeScale(1, &ctx);
+  EXPECT_FALSE(log.Contains("more than 10 requests"));
+  TimeManager::RequestTimeScale(1, &ctx);
+  TimeManager::ForceEvaluateRequests();
+  int warnings = 0;
+  for (auto& l : log.lines) warnings += l.find("TimeManager.EvaluateRequests: there are more than 10 requests") != std::string::npos;
+  EXPECT_EQ(warnings, 2);
+  TimeManager::Reset();
+}
+
+TEST(GameRoot, GameTypeQueriesWithoutARealGame) {
+  eng::Scene scene;
+  scene.MakeCurrent();
+  EXPECT_EQ(GameRoot::GetGameType(), eGameStateType::None);
+  EXPECT_FLOAT_EQ(GameRoot::GetScoreDifficultyModifier(), 1.0f);
+  EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Easy), GameRoot::leaderboardChallengeId);
+  EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Insanity), GameRoot::leaderboardInsanityId);
+  EXPECT_EQ(GameRoot::GetDifficultyIntForGameType(eGameStateType::Challenge), 1);
+  EXPECT_EQ(GameRoot::GetDifficultyIntForGameType(eGameStateType::Easy), 2);
+}
