@@ -77,7 +77,7 @@ bool ParticleEmitter::ParseBursts(const nlohmann::json& j, std::vector<Burst>& o
   std::vector<Burst> result;
   for (size_t i = 0; i < j.size(); ++i) {
     const nlohmann::json& b = j[i];
-    const std::string at = std::to_string(i);
+    const std::string at = "/" + std::to_string(i);
     if (!b.is_object() || !b.contains("time") || !b.contains("count") || b.size() != 2)
       return error = at + ": expected {\"time\": seconds, \"count\": n}", false;
     if (!b["time"].is_number() || b["time"].get<float>() < 0) return error = at + "/time: expected seconds >= 0", false;
