@@ -1,0 +1,209 @@
+#include "engine/platform/RenderDevice.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/TextureStore.h"
+
+namespace eng {
+
+namespace {
+
+Uint8 ToByte(float v) { return static_cast<Uint8>(std::lround(Clamp01(v) * 255.0f)); }
+
+SDL_BlendMode ToSdl(BlendMode b) { return b == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
+
+}  // namespace
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateForWindow(SDL_Window* window, bool vsync) {
+  if (!window) {
+    Log::Error("RenderDevice:CreateForWindow: no window");
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  const Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+  SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
+  if (!r) {
+    Log::Warning(std::string("RenderDevice:CreateForWindow: no accelerated renderer (") + SDL_GetError() +
+                 "); trying any renderer");
+    r = SDL_CreateRenderer(window, -1, 0);
+  }
+  if (!r) {
+    Log::Error(std::string("RenderDevice:CreateForWindow: cannot create a renderer: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(r, &info) == 0) Log::Info(std::string("RenderDevice: drawing with ") + info.name);
+  return std::make_unique<RenderDevice>(r, nullptr);
+}
+
+std::unique_ptr<RenderDevice> RenderDevice::CreateSoftware(int width, int height) {
+  if (width <= 0 || height <= 0) {
+    Log::Error("RenderDevice:CreateSoftware: unusable size " + std::to_string(width) + "x" + std::to_string(height));
+    return nullptr;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (!s) {
+    Log::Error(std::string("RenderDevice:CreateSoftware: cannot create the surface: ") + SDL_GetError());
+    return nullptr;
+  }
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+  SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
+  if (!r) {
+    Log::Error(std::string("RenderDevice:CreateSoftware: cannot create the renderer: ") + SDL_GetError());
+    SDL_FreeSurface(s);
+    return nullptr;
+  }
+  return std::make_unique<RenderDevice>(r, s);
+}
+
+RenderDevice::RenderDevice(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {}
+
+RenderDevice::~RenderDevice() {
+  ReleaseTextures();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (target_) SDL_FreeSurface(target_);
+}
+
+int RenderDevice::Width() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return w;
+}
+
+int RenderDevice::Height() const {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  return h;
+}
+
+void RenderDevice::Clear(Color c) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a));
+  SDL_RenderClear(renderer_);
+}
+
+void RenderDevice::ReleaseTextures() {
+  for (auto& [index, t] : textures_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  textures_.clear();
+}
+
+SDL_Texture* RenderDevice::TextureFor(uint32_t index, uint32_t generation, const TextureStore& store) {
+  const Image* img = store.Get(TextureId{index, generation});
+  if (!img) return nullptr;
+  GpuTexture& t = textures_[index];
+  if (t.texture && t.generation == generation && t.version == img->version) return t.texture;
+  if (t.texture && (t.generation != generation || t.w != img->width || t.h != img->height)) {
+    SDL_DestroyTexture(t.texture);
+    t.texture = nullptr;
+  }
+  if (!t.texture) {
+    // Textures take their filtering from this hint when made; set it each time in case
+    // someone else changed it in between.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img->width, img->height);
+    if (!t.texture) {
+      Log::Error("RenderDevice:Submit: cannot make a texture for '" + img->name + "': " + SDL_GetError());
+      textures_.erase(index);
+      return nullptr;
+    }
+    t.w = img->width;
+    t.h = img->height;
+  }
+  SDL_UpdateTexture(t.texture, nullptr, img->rgba.data(), img->width * 4);
+  t.generation = generation;
+  t.version = img->version;
+  ++stats_.uploads;
+  return t.texture;
+}
+
+void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
+  stats_ = Stats{};
+  const int outH = Height();
+  const float flip = static_cast<float>(outH);
+  const std::vector<Vertex>& verts = list.Vertices();
+  scratch_.resize(verts.size());
+  for (size_t i = 0; i < verts.size(); ++i) {
+    const Vertex& v = verts[i];
+    SDL_Vertex& s = scratch_[i];
+    s.position = SDL_FPoint{v.pos.x, flip - v.pos.y};
+    s.tex_coord = SDL_FPoint{v.uv.x, v.uv.y};
+    s.color = SDL_Color{ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+  }
+  const int* indices = list.Indices().data();
+  bool clipped = false;
+  for (const DrawCommand& c : list.Commands()) {
+    SDL_Texture* tex = nullptr;
+    if (!c.texture.IsNone()) {
+      tex = TextureFor(c.texture.index, c.texture.generation, store);
+      if (!tex) continue;  // a removed texture draws nothing rather than a white box
+      SDL_SetTextureBlendMode(tex, ToSdl(c.blend));
+    } else {
+      SDL_SetRenderDrawBlendMode(renderer_, ToSdl(c.blend));
+    }
+    if (c.hasClip) {
+      // Whole pixels covering the rectangle, flipped to SDL's top-left origin.
+      const int x0 = static_cast<int>(std::floor(c.clip.x)), x1 = static_cast<int>(std::ceil(c.clip.x + c.clip.w));
+      const int y0 = static_cast<int>(std::floor(c.clip.y)), y1 = static_cast<int>(std::ceil(c.clip.y + c.clip.h));
+      const SDL_Rect r{x0, outH - y1, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+      if (r.w == 0 || r.h == 0) continue;  // SDL reads an empty clip as "no clip"
+      SDL_RenderSetClipRect(renderer_, &r);
+      clipped = true;
+    } else if (clipped) {
+      SDL_RenderSetClipRect(renderer_, nullptr);
+      clipped = false;
+    }
+    if (SDL_RenderGeometry(renderer_, tex, &scratch_[c.firstVertex], static_cast<int>(c.vertexCount),
+                           indices + c.firstIndex, static_cast<int>(c.indexCount)) != 0) {
+      Log::Error(std::string("RenderDevice:Submit: SDL_RenderGeometry failed: ") + SDL_GetError());
+      continue;
+    }
+    ++stats_.drawCalls;
+    stats_.triangles += static_cast<int>(c.indexCount / 3);
+  }
+  if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void RenderDevice::Present() { SDL_RenderPresent(renderer_); }
+
+bool RenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+  SDL_RenderFlush(renderer_);
+  width = Width();
+  height = Height();
+  rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  if (width <= 0 || height <= 0) return false;
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) != 0) {
+    Log::Error(std::string("RenderDevice:ReadPixels: ") + SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+bool RenderDevice::SaveScreenshot(const std::string& pngPath) {
+  std::vector<uint8_t> px;
+  int w = 0, h = 0;
+  if (!ReadPixels(px, w, h)) {
+    Log::Error("RenderDevice:SaveScreenshot: cannot read the screen for '" + pngPath + "'");
+    return false;
+  }
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(px.data(), w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!s) {
+    Log::Error(std::string("RenderDevice:SaveScreenshot: ") + SDL_GetError());
+    return false;
+  }
+  const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
+  if (!ok) Log::Error("RenderDevice:SaveScreenshot: cannot write '" + pngPath + "': " + IMG_GetError());
+  SDL_FreeSurface(s);
+  return ok;
+}
+
+}  // namespace eng

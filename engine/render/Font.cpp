@@ -1,0 +1,166 @@
+#include "engine/render/Font.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+constexpr int kPad = 1;  // empty pixels around each glyph so linear filtering never reaches a neighbour
+constexpr int kMaxAtlas = 4096;
+}  // namespace
+
+std::string Font::DefaultPath(bool bold) {
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, TextureStore& store) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("Font:Open: cannot find the font file '" + path + "' (DejaVu comes with the fonts-dejavu-core package)");
+    return nullptr;
+  }
+  if (pixelSize <= 0 || pixelSize > 512) {
+    Log::Error("Font:Open: '" + path + "': unusable pixel size " + std::to_string(pixelSize));
+    return nullptr;
+  }
+  if (!TTF_WasInit() && TTF_Init() != 0) {
+    Log::Error(std::string("Font:Open: cannot start SDL_ttf: ") + TTF_GetError());
+    return nullptr;
+  }
+  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  if (!f) {
+    Log::Error("Font:Open: '" + path + "' cannot be read as a font: " + TTF_GetError());
+    return nullptr;
+  }
+  std::unique_ptr<Font> font(new Font(f, path, pixelSize, store));
+  if (font->atlas_.IsNone()) return nullptr;
+  return font;
+}
+
+Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store)
+    : font_(font), path_(path), pixelSize_(pixelSize), store_(store) {
+  TTF_SetFontKerning(font_, 1);
+  TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
+  ascent_ = TTF_FontAscent(font_);
+  height_ = TTF_FontHeight(font_);
+  lineSkip_ = TTF_FontLineSkip(font_);
+  const int side = pixelSize_ > 48 ? 1024 : 512;
+  // Transparent white, not black, so filtered edges keep the glyph's colour.
+  std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
+  for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+  const std::string name =
+      "font:" + std::filesystem::path(path).stem().string() + ":" + std::to_string(pixelSize_);
+  atlas_ = store_.CreateFromPixels(name, side, side, white.data());
+  // Printable ASCII up front: one upload instead of one per new letter on the first frames.
+  for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+}
+
+Font::~Font() {
+  if (font_) TTF_CloseFont(font_);
+  store_.Remove(atlas_);
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  if (cp > 0x10FFFF || !TTF_GlyphIsProvided32(font_, cp)) {
+    const char32_t fallback = TTF_GlyphIsProvided32(font_, 0xFFFD) ? 0xFFFD : U'?';
+    if (cp != fallback) {
+      Glyph g = GetGlyph(fallback);
+      return glyphs_.emplace(cp, g).first->second;
+    }
+  }
+  return glyphs_.emplace(cp, Rasterise(cp)).first->second;
+}
+
+bool Font::Reserve(int w, int h, int& x, int& y) {
+  PixelSize size = store_.Size(atlas_);
+  if (w + 2 * kPad > size.w) return false;
+  if (shelfX_ + w + kPad > size.w) {  // next shelf
+    shelfY_ += shelfH_ + kPad;
+    shelfX_ = kPad;
+    shelfH_ = 0;
+  }
+  while (shelfY_ + h + kPad > size.h) {
+    if (size.h * 2 > kMaxAtlas) return false;
+    const int oldH = size.h;
+    if (!store_.Resize(atlas_, size.w, size.h * 2)) return false;
+    size = store_.Size(atlas_);
+    std::vector<uint8_t> white(static_cast<size_t>(size.w) * (size.h - oldH) * 4);
+    for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+    store_.UpdatePixels(atlas_, 0, oldH, size.w, size.h - oldH, white.data());
+  }
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + kPad;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+Font::Glyph Font::Rasterise(char32_t cp) {
+  Glyph g;
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+  g.advance = advance;
+  SDL_Surface* raw = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+  if (!raw) return g;  // spaces come back empty
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!s) return g;
+  SDL_LockSurface(s);
+  auto alphaAt = [s](int x, int y) { return static_cast<const uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+  int x0 = s->w, x1 = -1, y0 = s->h, y1 = -1;
+  for (int y = 0; y < s->h; ++y)
+    for (int x = 0; x < s->w; ++x)
+      if (alphaAt(x, y)) {
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+      }
+  if (x1 >= 0) {
+    const int w = x1 - x0 + 1, h = y1 - y0 + 1;
+    std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x) {
+        uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+        p[0] = p[1] = p[2] = 255;
+        p[3] = alphaAt(x0 + x, y0 + y);
+      }
+    int ax = 0, ay = 0;
+    if (Reserve(w, h, ax, ay)) {
+      store_.UpdatePixels(atlas_, ax, ay, w, h, px.data());
+      g.hasBitmap = true;
+      g.atlasX = ax;
+      g.atlasY = ay;
+      g.w = w;
+      g.h = h;
+      // SDL_ttf shifts a glyph with a negative left bearing right by that bearing.
+      g.offsetX = x0 + std::min(0, minx);
+      g.offsetTop = y0;
+    } else {
+      Log::Error("Font:GetGlyph: the glyph atlas of '" + path_ + "' at " + std::to_string(pixelSize_) +
+                 " px is full; U+" + std::to_string(static_cast<uint32_t>(cp)) + " is not drawn");
+    }
+  }
+  SDL_UnlockSurface(s);
+  SDL_FreeSurface(s);
+  return g;
+}
+
+int Font::Kerning(char32_t previous, char32_t cp) {
+  const uint64_t key = (static_cast<uint64_t>(previous) << 32) | cp;
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
+  return kerning_[key] = TTF_GetFontKerningSizeGlyphs32(font_, previous, cp);
+}
+
+}  // namespace eng

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include "engine/render/TextureStore.h"
+
+struct _TTF_Font;
+
+namespace eng {
+
+// One typeface at one pixel size, with its glyphs packed into a white atlas in a
+// TextureStore: text is drawn as tinted quads, so colour costs nothing per glyph.
+// The store must outlive the font.
+class Font {
+ public:
+  struct Glyph {
+    bool hasBitmap = false;  // false for spaces and glyphs the font lacks a drawing for
+    int atlasX = 0, atlasY = 0, w = 0, h = 0;  // atlas pixels, from its top left
+    int offsetX = 0;    // pen position to the bitmap's left edge
+    int offsetTop = 0;  // line top down to the bitmap's top edge
+    int advance = 0;
+  };
+
+  // DejaVu Sans from fonts-dejavu-core.
+  static std::string DefaultPath(bool bold = false);
+  // Logs an error naming the file and returns nullptr if it is missing or unreadable.
+  static std::unique_ptr<Font> Open(const std::string& path, int pixelSize, TextureStore& store);
+  ~Font();
+  Font(const Font&) = delete;
+  Font& operator=(const Font&) = delete;
+
+  // Rasterises the glyph into the atlas on first use. A code point the font lacks is
+  // drawn as U+FFFD (or '?').
+  const Glyph& GetGlyph(char32_t codePoint);
+  int Kerning(char32_t previous, char32_t codePoint);
+
+  int PixelSizeValue() const { return pixelSize_; }
+  int Ascent() const { return ascent_; }
+  int Height() const { return height_; }       // one line's ink box: ascent + descent
+  int LineHeight() const { return lineSkip_; }  // baseline to baseline
+  TextureId Atlas() const { return atlas_; }
+  PixelSize AtlasSize() const { return store_.Size(atlas_); }
+  const std::string& Path() const { return path_; }
+
+ private:
+  Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store);
+  Glyph Rasterise(char32_t codePoint);
+  bool Reserve(int w, int h, int& x, int& y);
+
+  _TTF_Font* font_;
+  std::string path_;
+  int pixelSize_;
+  int ascent_ = 0, height_ = 0, lineSkip_ = 0;
+  TextureStore& store_;
+  TextureId atlas_;
+  int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+  std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<uint64_t, int> kerning_;
+};
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// A stretch of text drawn in one colour.
+struct TextRun {
+  Color color;
+  std::string text;
+  bool operator==(const TextRun&) const = default;
+};
+
+// Splits label text into coloured runs. "[RRGGBB]" (hex, either case) starts a colour,
+// "[-]" returns to the colour outside it (at the outermost level it does nothing). Any
+// other bracket is plain text. Runs start in `base`; empty runs are left out and adjacent
+// runs of one colour are joined.
+std::vector<TextRun> ParseMarkup(std::string_view text, Color base = Color{});
+
+// The text with the markup removed: what ParseMarkup's runs spell out.
+std::string StripMarkup(std::string_view text);
+
+}  // namespace eng

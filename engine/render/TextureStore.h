@@ -1,0 +1,70 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/render/TextureId.h"
+
+namespace eng {
+
+struct PixelSize {
+  int w = 0, h = 0;
+  constexpr bool operator==(const PixelSize&) const = default;
+};
+
+// A CPU image: rows top to bottom, 4 bytes per pixel in the order R, G, B, A (straight alpha).
+struct Image {
+  std::string name;
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  uint32_t version = 1;  // bumped on every change so a backend knows to upload again
+};
+
+// Images by name. The store owns the pixels; backends keep their own GPU copies keyed by
+// TextureId and refresh them when Version() moves.
+class TextureStore {
+ public:
+  TextureStore();
+
+  // Makes or replaces the image `name` (replacing keeps its id). `rgba` holds w*h*4 bytes;
+  // nullptr gives a transparent image. Returns TextureId{} on bad sizes.
+  TextureId CreateFromPixels(const std::string& name, int w, int h, const uint8_t* rgba);
+  // Rasterises an SVG at `pixelsPerUnit` pixels per SVG user unit (1 = its natural size).
+  TextureId LoadSvg(const std::string& name, const std::string& path, float pixelsPerUnit = 1.0f);
+  // Rasterises an SVG to fit w x h; either may be 0 to keep the aspect ratio.
+  TextureId LoadSvgSized(const std::string& name, const std::string& path, int w, int h);
+  // Every .svg directly in `dir`, named by file name without extension, in name order.
+  // Returns how many loaded; each failure is logged and the rest still load.
+  int LoadFolder(const std::string& dir, float pixelsPerUnit = 1.0f);
+
+  // Copies a w x h block of RGBA pixels into the image at (x, y), from the top left.
+  bool UpdatePixels(TextureId id, int x, int y, int w, int h, const uint8_t* rgba);
+  // Grows or shrinks the image keeping the pixels that still fit; new area is transparent.
+  bool Resize(TextureId id, int w, int h);
+  void Remove(TextureId id);
+
+  TextureId Find(const std::string& name) const;
+  bool IsValid(TextureId id) const;
+  const Image* Get(TextureId id) const;  // nullptr for a stale or empty id
+  PixelSize Size(TextureId id) const;     // {0, 0} for a stale or empty id
+  uint32_t Version(TextureId id) const;   // 0 for a stale or empty id
+  size_t Count() const { return byName_.size(); }
+
+ private:
+  struct Slot {
+    uint32_t generation = 1;
+    bool used = false;
+    Image image;
+  };
+  Slot* SlotOf(TextureId id);
+  const Slot* SlotOf(TextureId id) const;
+  TextureId Store(const std::string& name, Image&& image);
+  TextureId LoadSvgImpl(const std::string& name, const std::string& path, float pixelsPerUnit, int w, int h);
+
+  std::vector<Slot> slots_;  // slot 0 is never used: index 0 means "no texture"
+  std::vector<uint32_t> free_;
+  std::unordered_map<std::string, uint32_t> byName_;
+};
+
+}  // namespace eng
