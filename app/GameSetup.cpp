@@ -47,7 +47,13 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   };
 
   const std::string artDir = (std::filesystem::path(assetsDir) / "art").string();
-  if (std::filesystem::is_directory(artDir) && !textures_->LoadFolder(artDir, error)) return false;
+  if (std::filesystem::is_directory(artDir)) {
+    const int loaded = textures_->LoadFolder(artDir);
+    if (loaded < 0) {
+      error = "cannot load the art in " + artDir;
+      return false;
+    }
+  }
 
   if (!game::LoadGameData(dataDir, error)) return false;
 
