@@ -1,0 +1,61 @@
+#pragma once
+#include <memory>
+
+namespace eng {
+
+class AudioClip;
+class AudioDevice;
+
+// One playing voice: a clip with volume, pitch and loop. Works the same on a silent device,
+// where its playback position advances with AudioDevice::Update.
+class AudioSource {
+ public:
+  enum class State { Stopped, Playing, Paused };
+
+  explicit AudioSource(AudioDevice& device);
+  ~AudioSource();
+  AudioSource(const AudioSource&) = delete;
+  AudioSource& operator=(const AudioSource&) = delete;
+
+  void SetClip(std::shared_ptr<const AudioClip> clip);  // stops what was playing
+  const std::shared_ptr<const AudioClip>& Clip() const { return clip_; }
+  void SetVolume(float volume);  // 0..1 as a rule; one-shots may go a little above
+  float Volume() const { return volume_; }
+  void SetPitch(float pitch);  // playback speed, 1 = as recorded; clamped to >= 0
+  float Pitch() const { return pitch_; }
+  void SetLoop(bool loop);
+  bool Loop() const { return loop_; }
+
+  void Play();     // from the start, even when paused or already playing
+  void Pause();    // only a playing source pauses
+  void UnPause();  // only a paused source resumes
+  void Stop();     // also cuts this source's one-shots
+  bool IsPlaying() const;
+  State GetState() const;
+
+  float PlaybackTime() const;          // seconds into the clip
+  void SetPlaybackTime(float seconds);  // while playing or paused
+
+  // Plays `clip` on top, at this source's pitch and volume x volumeScale.
+  void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
+
+  unsigned NativeHandle() const { return alSource_; }  // the AL source, 0 when silent
+
+ private:
+  friend class AudioDevice;
+  void Advance(float realDt);  // silent playback
+  void AttachNative();
+  void DetachNative();
+  void SyncFromNative() const;
+
+  AudioDevice* device_;
+  std::shared_ptr<const AudioClip> clip_;
+  float volume_ = 1;
+  float pitch_ = 1;
+  bool loop_ = false;
+  mutable State state_ = State::Stopped;
+  float time_ = 0;
+  unsigned alSource_ = 0;
+};
+
+}  // namespace eng

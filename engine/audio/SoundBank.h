@@ -1,0 +1,29 @@
+#pragma once
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace eng {
+
+class AudioClip;
+
+// Every sound of the game by name, rendered from the recipes of one folder at start-up.
+class SoundBank {
+ public:
+  // Renders every *.json in `folder`, each under its file stem. A broken recipe is logged
+  // with its file and place and skipped; the others still load. Returns the number that failed.
+  int LoadFolder(const std::string& folder);
+  void Add(const std::string& name, std::shared_ptr<AudioClip> clip);
+
+  // The clip, or nullptr (logged once per missing name).
+  std::shared_ptr<AudioClip> Get(const std::string& name) const;
+  bool Has(const std::string& name) const { return clips_.count(name) != 0; }
+  size_t Size() const { return clips_.size(); }
+
+ private:
+  std::map<std::string, std::shared_ptr<AudioClip>> clips_;
+  mutable std::set<std::string> reportedMissing_;
+};
+
+}  // namespace eng

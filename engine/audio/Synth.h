@@ -1,0 +1,23 @@
+#pragma once
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class AudioClip;
+struct SoundRecipe;
+
+// Turns sound recipes into clips. Rendering is a pure function of the recipe: the same
+// recipe gives the same samples on every run (noise comes from a seeded generator).
+class Synth {
+ public:
+  static std::shared_ptr<AudioClip> Render(const SoundRecipe& recipe);
+  // Parses and renders; on failure returns nullptr and sets *error ("<source>: <path>: <what>").
+  static std::shared_ptr<AudioClip> RenderText(const std::string& jsonText, const std::string& source,
+                                               std::string* error);
+  static std::shared_ptr<AudioClip> RenderFile(const std::string& path, std::string* error);
+  // 16-bit mono WAV, for listening to or inspecting a clip outside the game.
+  static bool WriteWav(const AudioClip& clip, const std::string& path, std::string* error = nullptr);
+};
+
+}  // namespace eng

@@ -1,0 +1,103 @@
+#include "engine/core/Curve.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+Curve::Curve(std::vector<Key> keys) : keys_(std::move(keys)) {
+  std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+}
+
+Curve Curve::WithZeroTangents(std::initializer_list<std::pair<float, float>> timeValues) {
+  std::vector<Key> keys;
+  keys.reserve(timeValues.size());
+  for (const auto& [t, v] : timeValues) keys.push_back({t, v, 0, 0});
+  return Curve(std::move(keys));
+}
+
+Curve Curve::Constant(float value) { return Curve({Key{0, value, 0, 0}}); }
+
+void Curve::AddKey(const Key& key) {
+  auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const Key& k) { return t < k.time; });
+  keys_.insert(at, key);
+}
+
+void Curve::AddKey(float time, float value) { AddKey(Key{time, value, 0, 0}); }
+
+float Curve::Duration() const { return keys_.empty() ? 0.0f : keys_.back().time; }
+
+float Curve::Evaluate(float time) const {
+  if (keys_.empty()) return 0;
+  if (time <= keys_.front().time) return keys_.front().value;
+  if (time >= keys_.back().time) return keys_.back().value;
+  // First key strictly after `time`; the segment starts at the key before it.
+  auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
+  const Key& k1 = *next;
+  const Key& k0 = *(next - 1);
+  const float dt = k1.time - k0.time;
+  if (dt <= 0) return k1.value;
+  const float s = (time - k0.time) / dt;
+  const float s2 = s * s, s3 = s2 * s;
+  const float h00 = 2 * s3 - 3 * s2 + 1;
+  const float h10 = s3 - 2 * s2 + s;
+  const float h01 = -2 * s3 + 3 * s2;
+  const float h11 = s3 - s2;
+  // Tangents are slopes per unit of time, so they scale with the length of the segment.
+  return h00 * k0.value + h10 * dt * k0.outTangent + h01 * k1.value + h11 * dt * k1.inTangent;
+}
+
+namespace {
+
+std::string TypeWord(const nlohmann::json& j) {
+  switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::boolean: return "a boolean";
+    case nlohmann::json::value_t::string: return "a string";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::object: return "an object";
+    default: return "a number";
+  }
+}
+
+}  // namespace
+
+bool Curve::FromJson(const nlohmann::json& j, Curve& out, std::string& error) {
+  if (j.is_number()) {
+    out = Constant(j.get<float>());
+    return true;
+  }
+  if (!j.is_array()) {
+    error = "/: expected a curve (a number or a list of keys [t, v] or [t, v, in, out]), got " + TypeWord(j);
+    return false;
+  }
+  std::vector<Key> keys;
+  keys.reserve(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    const auto& k = j[i];
+    const std::string where = "/" + std::to_string(i);
+    if (!k.is_array() || (k.size() != 2 && k.size() != 4)) {
+      error = where + ": expected a key [t, v] or [t, v, in, out], got " + TypeWord(k) +
+              (k.is_array() ? " of " + std::to_string(k.size()) : "");
+      return false;
+    }
+    float f[4] = {0, 0, 0, 0};
+    for (size_t c = 0; c < k.size(); ++c) {
+      if (!k[c].is_number()) {
+        error = where + "/" + std::to_string(c) + ": expected a number, got " + TypeWord(k[c]);
+        return false;
+      }
+      f[c] = k[c].get<float>();
+    }
+    if (!keys.empty() && f[0] < keys.back().time) {
+      error = where + "/0: key times must not decrease (" + std::to_string(f[0]) + " after " +
+              std::to_string(keys.back().time) + ")";
+      return false;
+    }
+    keys.push_back({f[0], f[1], f[2], f[3]});
+  }
+  out = Curve(std::move(keys));
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+#include <initializer_list>
+#include <nlohmann/json_fwd.hpp>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+// An authored curve of keys, evaluated by cubic Hermite interpolation between keys and
+// held at the end values outside them.
+class Curve {
+ public:
+  struct Key {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;   // slope arriving at the key, value per unit of time
+    float outTangent = 0;  // slope leaving the key
+  };
+
+  Curve() = default;
+  explicit Curve(std::vector<Key> keys);  // sorted by time (stable for equal times)
+
+  // Defaults built in code use flat tangents.
+  static Curve WithZeroTangents(std::initializer_list<std::pair<float, float>> timeValues);
+  static Curve Constant(float value);
+
+  void AddKey(const Key& key);           // keeps the keys sorted; after keys of the same time
+  void AddKey(float time, float value);  // zero tangents
+
+  float Evaluate(float time) const;  // 0 for a curve without keys
+  float Duration() const;            // time of the last key; 0 without keys
+  const std::vector<Key>& Keys() const { return keys_; }
+  bool Empty() const { return keys_.empty(); }
+
+  // Authored forms: a number (a constant), or a list of keys [[t, v, in, out], ...] or
+  // [[t, v], ...] (flat tangents) in ascending time. On a fault `out` is left untouched and
+  // `error` says where ("/2/1: expected a number, got a string").
+  static bool FromJson(const nlohmann::json& j, Curve& out, std::string& error);
+
+ private:
+  std::vector<Key> keys_;
+};
+
+}  // namespace eng

@@ -1,0 +1,30 @@
+#include "game/spawning/LoopedEncounterDifficulty.h"
+
+#include <nlohmann/json.hpp>
+
+#include "game/spawning/DataReader.h"
+#include "game/spawning/EncounterLibrary.h"
+
+namespace game {
+
+bool LoopedEncounterDifficulty::FromJson(const nlohmann::json& j, const std::string& path, DataReader& r,
+                                         const EncounterLibrary* encounters, LoopedEncounterDifficulty& out) {
+  const bool ok = encounters ? r.ExpectObject(j, path, {"encounter", "speedFactorMax", "spawnFactorMax",
+                                                        "playtimeSpeedIncrease", "playtimeSpawnIncrease"})
+                             : r.ExpectObject(j, path, {"speedFactorMax", "spawnFactorMax", "playtimeSpeedIncrease",
+                                                        "playtimeSpawnIncrease"});
+  if (!ok) return false;
+  if (encounters) {
+    std::string name;
+    if (!r.String(j, path, "encounter", name, true)) return false;
+    out.encounter = encounters->Find(name);
+    if (!out.encounter)
+      return r.Fail(DataReader::Join(path, "encounter"), "the name of an encounter (no \"" + name + "\")");
+  }
+  return r.Float(j, path, "speedFactorMax", out.speedFactorMax, true) &&
+         r.Float(j, path, "spawnFactorMax", out.spawnFactorMax, true) &&
+         r.Curve(j, path, "playtimeSpeedIncrease", out.playtimeSpeedIncrease, true) &&
+         r.Curve(j, path, "playtimeSpawnIncrease", out.playtimeSpawnIncrease, true);
+}
+
+}  // namespace game
