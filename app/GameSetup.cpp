@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -28,6 +29,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Application::quitRequested = false;
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;
+  game::VerboseLogHandler::Install();  // every start-up line carries the prefix too
   game::GameRoot::seedOverride = seed;
 
   eng::RegisterEngineTypes();
@@ -47,7 +49,15 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   };
 
   const std::string artDir = (std::filesystem::path(assetsDir) / "art").string();
-  if (std::filesystem::is_directory(artDir) && !textures_->LoadFolder(artDir, error)) return false;
+  if (std::filesystem::is_directory(artDir)) {
+    const int loaded = textures_->LoadFolder(artDir);
+    if (loaded < 0) {
+      error = "cannot load the art in " + artDir;
+      return false;
+    }
+  }
+
+  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string());
 
   if (!game::LoadGameData(dataDir, error)) return false;
 
@@ -78,6 +88,7 @@ bool Session::Frame() {
   eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
   backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
   scene_->EndOfFrame();
+  eng::Audio::Update(eng::Time::unscaledDeltaTime);
   ++frames_;
   return true;
 }

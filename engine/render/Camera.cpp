@@ -16,34 +16,23 @@ void Camera::Describe(FieldTable& f) {
   f.Color("backgroundColor", &Camera::backgroundColor);
 }
 
-float Camera::aspect() const {
-  const float h = screenSize.y * viewport.h;
-  return h > 0 ? (screenSize.x * viewport.w) / h : 1.0f;
+OrthoCamera Camera::Projection() const {
+  OrthoCamera o;
+  o.SetOrthographicSize(orthographicSize);
+  o.SetScreenSize(screenSize.x, screenSize.y);
+  o.SetPosition(gameObject()->position());
+  return o;
 }
 
-float Camera::pixelsPerUnit() const {
-  return orthographicSize > 0 ? (screenSize.y * viewport.h) / (2 * orthographicSize) : 1.0f;
-}
-
-Vec2 Camera::WorldToScreen(Vec3 world) const {
-  const Vec3 c = gameObject()->position();
-  const float ppu = pixelsPerUnit();
-  const float cx = screenSize.x * (viewport.x + viewport.w / 2), cy = screenSize.y * (viewport.y + viewport.h / 2);
-  return {cx + (world.x - c.x) * ppu, cy + (world.y - c.y) * ppu};
-}
-
+float Camera::aspect() const { return Projection().Aspect(); }
+float Camera::pixelsPerUnit() const { return Projection().PixelsPerUnit(); }
+Vec2 Camera::WorldToScreen(Vec3 world) const { return Projection().WorldToScreen(world).xy(); }
 Vec3 Camera::ScreenToWorld(Vec2 screen, float z) const {
-  const Vec3 c = gameObject()->position();
-  const float ppu = pixelsPerUnit();
-  const float cx = screenSize.x * (viewport.x + viewport.w / 2), cy = screenSize.y * (viewport.y + viewport.h / 2);
-  return {c.x + (screen.x - cx) / ppu, c.y + (screen.y - cy) / ppu, z};
+  Vec3 w = Projection().ScreenToWorld(screen, 0);
+  return {w.x, w.y, z};
 }
-
-Rect Camera::VisibleWorldRect() const {
-  const Vec3 c = gameObject()->position();
-  const float halfH = orthographicSize, halfW = orthographicSize * aspect();
-  return {c.x - halfW, c.y - halfH, 2 * halfW, 2 * halfH};
-}
+Rect Camera::VisibleWorldRect() const { return Projection().VisibleWorldRect(); }
+Ray Camera::ScreenPointToRay(Vec2 screen) const { return Projection().ScreenPointToRay(screen); }
 
 bool Camera::DrawsLayer(int layer) const {
   if (cullingMask.empty()) return true;

@@ -5,6 +5,7 @@
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/render/OrthoCamera.h"
 
 namespace eng {
 
@@ -17,7 +18,6 @@ class Camera : public Behaviour {
   std::vector<std::string> cullingMask;  // layer names drawn; empty draws every layer
   bool clearBackground = false;
   Color backgroundColor{0.45f, 0.7f, 0.9f, 1};
-  Rect viewport{0, 0, 1, 1};  // normalised part of the screen drawn to
 
   static void Describe(FieldTable& f);
 
@@ -29,6 +29,8 @@ class Camera : public Behaviour {
   Vec2 WorldToScreen(Vec3 world) const;
   Vec3 ScreenToWorld(Vec2 screen, float z = 0) const;
   Rect VisibleWorldRect() const;
+  Ray ScreenPointToRay(Vec2 screen) const;
+  OrthoCamera Projection() const;  // the maths of this camera at this moment
   bool DrawsLayer(int layer) const;
 
   static std::vector<Camera*> AllActive(const class Scene& scene);  // in drawing order

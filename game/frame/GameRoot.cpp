@@ -3,12 +3,14 @@
 #include <ctime>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/store/Settings.h"
+#include "game/color/ColorMap.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/VerboseLogHandler.h"
 
@@ -18,6 +20,8 @@ void GameRoot::Describe(eng::FieldTable& f) {
   f.Object("dynamicUI", &GameRoot::dynamicUI);
   f.String("colorMapping", &GameRoot::colorMapping);
 }
+
+ColorMap* GameRoot::ColorMapping() { return ColorMap::Instance(); }
 
 eng::GameObject* GameRoot::DynamicUI() { return staticDynamicUI.get(); }
 
@@ -56,7 +60,7 @@ void GameRoot::Awake() {
   if (!hudController) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
   playerMain = locate("Player", false, "GameRoot:Awake: cannot find a Player!");
   enemySpawnerMain = locate("EnemySpawner", false, "GameRoot:Awake: cannot find an EnemySpawner!");
-  if (colorMapping.empty()) eng::Log::Error("GameRoot:Awake: was not assigned a ColorMap!");
+  if (colorMapping.empty() || !ColorMap::Instance()) eng::Log::Error("GameRoot:Awake: was not assigned a ColorMap!");
   staticDynamicUI = dynamicUI;
   if (!staticDynamicUI) eng::Log::Error("GameRoot:Awake: cannot find a DynamicUI!");
   musicManager = locate("MusicManager", false, "GameRoot:Awake: cannot find a MusicManager!");
@@ -98,8 +102,7 @@ void GameRoot::OnDestroy() {
 }
 
 void GameRoot::ApplyMutedSetting() {
-  const bool muted = eng::Settings::GetInt("Muted", 0) == 1;
-  (void)muted;  // the master volume is applied once the audio device exists
+  eng::Audio::SetMasterVolume(eng::Settings::GetInt("Muted", 0) == 1 ? 0.0f : 1.0f);
 }
 
 bool GameRoot::IsRealGameFocused() {

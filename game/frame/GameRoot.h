@@ -9,6 +9,8 @@
 
 namespace game {
 
+class ColorMap;
+
 // The scene registry: one object for the whole run that finds the long-lived objects
 // once and hands them out, and holds the game-wide defaults and queries.
 class GameRoot : public eng::Behaviour {
@@ -40,6 +42,7 @@ class GameRoot : public eng::Behaviour {
   // --- registry accessors ---
   static GameRoot* Instance() { return instance.get(); }
   static eng::GameObject* DynamicUI();
+  static ColorMap* ColorMapping();
   static eng::GameObject* CameraMainObject() { return cameraMainObject.get(); }
   static eng::Behaviour* CameraMainBehaviour() { return cameraMain.get(); }
   static eng::Behaviour* UICameraMainBehaviour() { return uiCameraMain.get(); }

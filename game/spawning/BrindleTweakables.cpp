@@ -4,18 +4,10 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/assets/Resources.h"
 #include "game/spawning/DataReader.h"
 
 namespace game {
-
-namespace {
-
-std::unique_ptr<BrindleTweakables>& InstanceSlot() {
-  static std::unique_ptr<BrindleTweakables> instance;
-  return instance;
-}
-
-}  // namespace
 
 const LoopedEncounterDifficulty& BrindleTweakables::GetDifficultyForEncounter(const Encounter* e,
                                                                               PlayMode mode) const {
@@ -136,8 +128,13 @@ std::unique_ptr<BrindleTweakables> BrindleTweakables::Load(const std::string& da
   return LoadFile((std::filesystem::path(dataDir) / cFileName).string(), encounters, error);
 }
 
-BrindleTweakables* BrindleTweakables::Instance() { return InstanceSlot().get(); }
+BrindleTweakables* BrindleTweakables::Instance() { return dynamic_cast<BrindleTweakables*>(Tweakables::Instance()); }
 
-void BrindleTweakables::SetInstance(std::unique_ptr<BrindleTweakables> tweaks) { InstanceSlot() = std::move(tweaks); }
+void BrindleTweakables::Install(std::shared_ptr<BrindleTweakables> tweaks) {
+  // Held as the base so the resource's untyped pointer is the Tweakables the loader expects.
+  std::shared_ptr<Tweakables> asBase = std::move(tweaks);
+  ResetInstance();
+  eng::Resources::RegisterLoader(fileName, [asBase] { return std::shared_ptr<void>(asBase); });
+}
 
 }  // namespace game

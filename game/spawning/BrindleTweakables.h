@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Curve.h"
+#include "game/frame/Tweakables.h"
 #include "game/spawning/LoopedEncounterDifficulty.h"
 #include "game/spawning/PlayMode.h"
 
@@ -17,7 +18,7 @@ class EncounterLibrary;
 
 // The game's tuning asset (data/tweakables.json, the resource "Tweakables"). Read-only once
 // loaded; the only state that changes is the lazily built encounter lookup.
-class BrindleTweakables {
+class BrindleTweakables : public Tweakables {
  public:
   static constexpr const char* cFileName = "tweakables.json";
 
@@ -59,9 +60,11 @@ class BrindleTweakables {
   static std::unique_ptr<BrindleTweakables> LoadFile(const std::string& file, const EncounterLibrary& encounters,
                                                      std::string& error);
 
-  // The tuning asset in use for the whole program; null until one is installed.
+  // The registered tuning asset when it is this kind, else null (loading it by name on first demand).
   static BrindleTweakables* Instance();
-  static void SetInstance(std::unique_ptr<BrindleTweakables> tweaks);
+  // Makes `tweaks` the asset behind the resource name "Tweakables". Load it (and refuse to
+  // start on an error) first; the resource then hands out this one object for ever.
+  static void Install(std::shared_ptr<BrindleTweakables> tweaks);
 
  private:
   bool FromJson(const nlohmann::json& j, DataReader& reader, const EncounterLibrary& encounters);

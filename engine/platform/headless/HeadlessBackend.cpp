@@ -27,13 +27,13 @@ class HeadlessBackend final : public Backend {
   void Present(const DrawList&, Color) override {}
   bool SaveScreenshot(const std::string& path, const DrawList& last, Color clear) override {
     // Drawn only when asked, with SDL's software renderer: the same pixels on every run.
-    std::string error;
-    auto device = RenderDevice::CreateSoftware(static_cast<int>(size_.x), static_cast<int>(size_.y), *textures_, error);
+    auto device = RenderDevice::CreateSoftware(static_cast<int>(size_.x), static_cast<int>(size_.y));
     if (!device) {
-      Log::Error("HeadlessBackend:SaveScreenshot: " + error);
+      Log::Error(std::string("HeadlessBackend:SaveScreenshot: no software renderer: ") + SDL_GetError());
       return false;
     }
-    device->Draw(last, clear, false);
+    device->Clear(clear);
+    device->Submit(last, *textures_);
     return device->SaveScreenshot(path);
   }
   bool IsHeadless() const override { return true; }

@@ -75,8 +75,12 @@ class SdlBackend final : public Backend {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
-    device_ = RenderDevice::CreateForWindow(window_, textures, error);
-    if (!device_) return false;
+    textures_ = &textures;
+    device_ = RenderDevice::CreateForWindow(window_, true);
+    if (!device_) {
+      error = std::string("cannot create a renderer: ") + SDL_GetError();
+      return false;
+    }
     last_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
     return true;
@@ -158,11 +162,21 @@ class SdlBackend final : public Backend {
     return dt;
   }
 
-  Vec2 ScreenSize() const override { return device_ ? device_->OutputSize() : Vec2{1280, 720}; }
-  void Present(const DrawList& list, Color clear) override { device_->Draw(list, clear, true); }
+  Vec2 ScreenSize() const override {
+    return device_ ? Vec2{static_cast<float>(device_->Width()), static_cast<float>(device_->Height())} : Vec2{1280, 720};
+  }
+  void Present(const DrawList& list, Color clear) override {
+    device_->Clear(clear);
+    device_->Submit(list, *textures_);
+    device_->Present();
+  }
   bool SaveScreenshot(const std::string& path, const DrawList& last, Color clear) override {
-    device_->Draw(last, clear, false);
-    return device_->SaveScreenshot(path);
+    // Drawn again into the back buffer and read before it is shown.
+    device_->Clear(clear);
+    device_->Submit(last, *textures_);
+    const bool ok = device_->SaveScreenshot(path);
+    device_->Present();
+    return ok;
   }
   bool IsHeadless() const override { return false; }
   void OpenUrl(const std::string& url) override {
@@ -172,6 +186,7 @@ class SdlBackend final : public Backend {
  private:
   SDL_Window* window_ = nullptr;
   std::unique_ptr<RenderDevice> device_;
+  TextureStore* textures_ = nullptr;
   Uint64 last_ = 0;
 };
 

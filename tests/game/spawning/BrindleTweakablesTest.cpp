@@ -83,3 +83,12 @@ TEST(BrindleTweakables, ItemChanceMultiplierPicksCurveOrFlatValueAndClampsTime) 
   EXPECT_FLOAT_EQ(f.t.GetItemChanceMultiplier(-3, PlayMode::Challenge), f.t.itemChanceMultiplierChallenge.Evaluate(0));
   EXPECT_FLOAT_EQ(f.t.GetItemChanceMultiplier(4, PlayMode::Insanity), f.t.itemChanceMultiplierInsanity.Evaluate(1));
 }
+
+TEST(BrindleTweakables, InstalledAssetIsTheInstanceBehindTheResourceName) {
+  auto tweaks = std::make_shared<BrindleTweakables>();
+  BrindleTweakables* raw = tweaks.get();
+  BrindleTweakables::Install(std::move(tweaks));
+  EXPECT_EQ(BrindleTweakables::Instance(), raw);
+  EXPECT_EQ(game::Tweakables::Instance(), raw);
+  game::Tweakables::ResetInstance();
+}
