@@ -11,6 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/store/Settings.h"
 #include "game/color/ColorMap.h"
+#include "game/color/LearnedColors.h"
+#include "game/frame/Utilities.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/VerboseLogHandler.h"
 
@@ -35,11 +37,13 @@ void GameRoot::Awake() {
   // No frame-rate cap is asked for: the backend paces frames (vsync or fixed step).
   if (seedOverride) {
     eng::Random::Seed(*seedOverride);
+    Utilities::SeedOwnGenerators(*seedOverride);
   } else {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     eng::Random::Seed(static_cast<uint64_t>(local.tm_sec));
+    Utilities::SeedOwnGenerators(static_cast<uint64_t>(local.tm_sec));
   }
   instance = this;
 
@@ -105,6 +109,14 @@ void GameRoot::ApplyMutedSetting() {
   eng::Audio::SetMasterVolume(eng::Settings::GetInt("Muted", 0) == 1 ? 0.0f : 1.0f);
 }
 
+bool GameRoot::RecordLearnedColors(const std::vector<int>* colorIndices) {
+  // Achievements are evaluated here once they exist.
+  return LearnedColors::RecordLearnedColors(colorIndices);
+}
+bool GameRoot::HasLearnedColor(const std::string& name) { return LearnedColors::HasLearnedColor(name); }
+bool GameRoot::HasLearnedAllColors() { return LearnedColors::HasLearnedAllColors(); }
+const ColorPair* GameRoot::GetRandomUnlockedColorPair() { return LearnedColors::GetRandomUnlockedColorPair(); }
+
 bool GameRoot::IsRealGameFocused() {
   const eGameStateType t = GameStateManager::GetFocusedGameStateType();
   return t == eGameStateType::Challenge || t == eGameStateType::Insanity || t == eGameStateType::Easy;
@@ -120,6 +132,15 @@ eGameStateType GameRoot::GetGameType() {
   if (GameStateManager::IsActive(eGameStateType::Easy)) return eGameStateType::Easy;
   if (GameStateManager::IsActive(eGameStateType::Insanity)) return eGameStateType::Insanity;
   return eGameStateType::Challenge;
+}
+
+PlayMode GameRoot::GetPlayMode() {
+  switch (GetGameType()) {
+    case eGameStateType::Easy: return PlayMode::Easy;
+    case eGameStateType::Insanity: return PlayMode::Insanity;
+    case eGameStateType::Challenge: return PlayMode::Challenge;
+    default: return PlayMode::None;
+  }
 }
 
 float GameRoot::GetScoreDifficultyModifier() {

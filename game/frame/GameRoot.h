@@ -1,15 +1,19 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "game/color/ColorDiscovery.h"
 #include "game/flow/eGameStateType.h"
+#include "game/spawning/PlayMode.h"
 
 namespace game {
 
 class ColorMap;
+struct ColorPair;
 
 // The scene registry: one object for the whole run that finds the long-lived objects
 // once and hands them out, and holds the game-wide defaults and queries.
@@ -33,6 +37,8 @@ class GameRoot : public eng::Behaviour {
   static inline eng::Color killerColor{1, 0, 0, 1};
   static inline eGameStateType LastGameTypePlayed = eGameStateType::Challenge;
   static inline float lastRealTime = 0;
+  // The order in which colours are introduced (position -1 for a name not in it).
+  static constexpr const auto& colorDiscoveryTutorial = game::colorDiscoveryTutorial;
   // Leaderboard ids, configured per deployment.
   static inline std::string leaderboardChallengeId = "tufton.leaderboard.challenge";
   static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
@@ -54,10 +60,18 @@ class GameRoot : public eng::Behaviour {
   static bool IsRealGameActive();
   static eGameStateType GetGameType();
   static float GetScoreDifficultyModifier();
+  // GetGameType() as the spawning data knows it (None when no real game is active).
+  static PlayMode GetPlayMode();
   static int GetDifficultyIntForGameType(eGameStateType type);
   static int GetDifficultyIntForCurrentGameType();
   static const std::string& GetLeaderboardNameForGameType(eGameStateType type);
   static float RealDeltaTime();
+
+  // --- learned colours (kept in the settings store) ---
+  static bool RecordLearnedColors(const std::vector<int>* colorIndices);
+  static bool HasLearnedColor(const std::string& name);
+  static bool HasLearnedAllColors();
+  static const ColorPair* GetRandomUnlockedColorPair();
 
   // Re-reads "Muted" and sets the master volume from it.
   static void ApplyMutedSetting();
