@@ -5,8 +5,7 @@
 #include <cmath>
 
 #include "engine/assets/SceneLoader.h"
-#include "engine/audio/AudioDevice.h"
-#include "engine/audio/SoundBank.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -21,6 +20,7 @@
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
+#include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/flow/GameStateManager.h"
@@ -138,10 +138,7 @@ void Player::PlaySound(const std::string& clipName) {
   // numbers as one with sound.
   const float pitch = eng::Random::Range(0.8f, 1.2f);
   if (clipName.empty()) return;
-  eng::AudioDevice* device = GameRoot::AudioDeviceMain();
-  eng::SoundBank* bank = GameRoot::SoundBankMain();
-  if (!device || !bank) return;
-  if (auto clip = bank->Get(clipName)) device->PlayOneShot(clip, GameRoot::DefaultFXVolume, pitch);
+  eng::Audio::PlayOneShot(clipName, GameRoot::DefaultFXVolume, pitch);
 }
 
 bool Player::IsPlaying(const char* clip) const {
@@ -375,7 +372,6 @@ void Player::Reset(bool resetScore) {
     scoreState = ScoreState{};
   }
   killer.reset();
-  PerfectMatchText::ResetPositions();
   if (HUDController* hud = GameRoot::HUD(); hud && hud->gameObject()->activeInHierarchy()) {
     hud->UpdateScore(Score());
     hud->UpdateMultiplier(scoreState.streakMultiplier);
@@ -419,7 +415,7 @@ int Player::KillPoints(int n, int layers, int displayedRound) const {
 }
 
 void Player::RecordKill(Enemy* enemy, int totalPeerPerfects) {
-  if (!enemy || enemy->IsDummy()) return;
+  if (!enemy || dynamic_cast<Dummy*>(enemy)) return;
   scoreState.totalKills += 1;
   scoreState.totalPerfectKills += 1;
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
@@ -509,7 +505,9 @@ void Player::TakeDamage(Enemy* attacker) {
     const float s = cam->WorldToScreen(gameObject()->position()).x;
     const float w = eng::Application::ScreenSize().x;
     std::vector<Enemy*> near;
-    for (Enemy* e : spawner->LivingEnemies()) {
+    for (const eng::Ref<Enemy>& ref : spawner->living()) {
+      Enemy* e = ref.get();
+      if (!e) continue;
       const float x = cam->WorldToScreen(e->gameObject()->position()).x;
       if (std::fabs(x - s) <= 0.6f * (w - s)) near.push_back(e);
     }
