@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -28,6 +29,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Application::quitRequested = false;
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;
+  game::VerboseLogHandler::Install();  // every start-up line carries the prefix too
   game::GameRoot::seedOverride = seed;
 
   eng::RegisterEngineTypes();
@@ -54,6 +56,8 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
       return false;
     }
   }
+
+  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string());
 
   if (!game::LoadGameData(dataDir, error)) return false;
 
@@ -84,6 +88,7 @@ bool Session::Frame() {
   eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
   backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
   scene_->EndOfFrame();
+  eng::Audio::Update(eng::Time::unscaledDeltaTime);
   ++frames_;
   return true;
 }

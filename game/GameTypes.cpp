@@ -5,9 +5,11 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
+#include "game/color/ColorMap.h"
+#include "game/spawning/BrindleTweakables.h"
+#include "game/spawning/EncounterLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
-#include "game/color/ColorMap.h"
 #include "game/combat/BloodEffect.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
@@ -23,28 +25,16 @@
 #include "game/flow/GameStatePlay.h"
 #include "game/flow/GameStateSwitchBackgrounds.h"
 #include "game/frame/GameRoot.h"
-#include "game/spawning/BrindleTweakables.h"
-#include "game/spawning/EncounterLibrary.h"
+#include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
 
 namespace game {
 
-namespace {
-// Authored data assets live for the whole program.
-std::unique_ptr<ColorMap>& Palette() {
-  static std::unique_ptr<ColorMap> palette;
-  return palette;
-}
-std::unique_ptr<EncounterLibrary>& Encounters() {
-  static std::unique_ptr<EncounterLibrary> library;
-  return library;
-}
-}  // namespace
-
 void RegisterGameTypes() {
   eng::TypeRegistry::Register<GameRoot>("GameRoot");
   eng::TypeRegistry::Register<GameStateManager>("GameStateManager");
+  eng::TypeRegistry::Register<PennerTween>("PennerTween");
   eng::TypeRegistry::Register<Health>("Health");
   eng::TypeRegistry::Register<EnemyData>("EnemyData");
   eng::TypeRegistry::Register<Enemy>("Enemy");
@@ -63,20 +53,28 @@ void RegisterGameTypes() {
   GameStateManager::RegisterStateClass<GameStateSwitchBackgrounds>(eGameStateType::SwitchBackgrounds);
 }
 
+namespace {
+// Authored assets that live for the whole program.
+std::unique_ptr<ColorMap> gPalette;
+std::unique_ptr<EncounterLibrary> gEncounters;
+}  // namespace
+
 bool LoadGameData(const std::string& dataDir, std::string& error) {
   const std::string palettePath = (std::filesystem::path(dataDir) / "palette.json").string();
   auto palette = ColorMap::LoadFile(palettePath, error);
   if (!palette) return false;
-  auto library = EncounterLibrary::Load(dataDir, static_cast<int>(palette->colorPairs.size()), error);
-  if (!library) return false;
-  std::shared_ptr<BrindleTweakables> tweaks = BrindleTweakables::Load(dataDir, *library, error);
+  auto encounters = EncounterLibrary::Load(dataDir, static_cast<int>(palette->colorPairs.size()), error);
+  if (!encounters) return false;
+  std::shared_ptr<BrindleTweakables> tweaks = BrindleTweakables::Load(dataDir, *encounters, error);
   if (!tweaks) return false;
+  // Only now that everything loaded do the new assets replace the old ones.
+  gPalette = std::move(palette);
+  gEncounters = std::move(encounters);
   BrindleTweakables::Install(std::move(tweaks));
-  Palette() = std::move(palette);
-  Encounters() = std::move(library);
-  EnemySpawner::encounterLibrary = Encounters().get();
   return true;
 }
+
+EncounterLibrary* Encounters() { return gEncounters.get(); }
 
 void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {
   if (request.autoplay || request.autoplayRounds) {

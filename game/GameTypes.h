@@ -15,6 +15,9 @@ void RegisterGameTypes();
 // Loads and checks the authored data that lives for the whole program (palette, tuning,
 // encounters). False with `error` naming the file and place on bad data.
 bool LoadGameData(const std::string& dataDir, std::string& error);
+class EncounterLibrary;
+// The encounters loaded by LoadGameData (nullptr before).
+EncounterLibrary* Encounters();
 
 struct StartRequest {
   eGameStateType mode = eGameStateType::None;  // a play mode to start in directly

@@ -68,7 +68,7 @@ bool Curve::FromJson(const nlohmann::json& j, Curve& out, std::string& error) {
     return true;
   }
   if (!j.is_array()) {
-    error = "/: expected a curve (a number or a list of keys [t, v] or [t, v, in, out]), got " + TypeWord(j);
+    error = "expected a curve (a number or a list of keys [t, v] or [t, v, in, out]), got " + TypeWord(j);
     return false;
   }
   std::vector<Key> keys;

@@ -35,7 +35,7 @@ class Curve {
 
   // Authored forms: a number (a constant), or a list of keys [[t, v, in, out], ...] or
   // [[t, v], ...] (flat tangents) in ascending time. On a fault `out` is left untouched and
-  // `error` says where ("/2/1: expected a number, got a string").
+  // `error` says where inside the value ("/2/1: expected a number, got a string").
   static bool FromJson(const nlohmann::json& j, Curve& out, std::string& error);
 
  private:

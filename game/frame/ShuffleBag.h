@@ -1,5 +1,6 @@
 #pragma once
 #include <cassert>
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,13 @@ class ShuffleBag {
   ShuffleBag() : ShuffleBag(10) {}
   explicit ShuffleBag(int initialCapacity) { list.reserve(initialCapacity > 0 ? static_cast<size_t>(initialCapacity) : 0); }
   explicit ShuffleBag(std::vector<T> startItems) : list(std::move(startItems)) { Restart(); }
+  // So that ShuffleBag<int>({42}) holds 42 rather than making room for 42 entries.
+  ShuffleBag(std::initializer_list<T> startItems) : list(startItems) { Restart(); }
 
   // Both additions restart the cycle, so every entry, old and new, is eligible again.
   void Add(const T& item, int quantity) {
-    for (int i = 0; i < quantity; ++i) list.push_back(item);
+    const T copy = item;  // `item` may live in the list, which can move as it grows
+    for (int i = 0; i < quantity; ++i) list.push_back(copy);
     Restart();
   }
   void Add(const std::vector<T>& items) {

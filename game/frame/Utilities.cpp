@@ -1,5 +1,8 @@
 #include "game/frame/Utilities.h"
 
+#include "engine/core/GameObject.h"
+#include "game/frame/PennerTween.h"
+
 namespace game {
 
 namespace {
@@ -85,5 +88,34 @@ float Utilities::EaseInOutBackElastic(float start, float end, float pct) {
 }
 
 float Utilities::EaseOut(float start, float end, float pct) { return EaseOut_Penner(eng::Clamp01(pct), start, end - start, 1); }
+
+eng::GameObject* Utilities::FindInChildren(eng::GameObject* node, const std::string& name) {
+  eng::GameObject* found = nullptr;
+  if (node)
+    node->Walk(true, [&](eng::GameObject* g) {
+      if (g->name() == name) found = g;
+      return found == nullptr;
+    });
+  return found;
+}
+
+bool Utilities::AreTweensActive(eng::GameObject* root) {
+  if (!root) return false;
+  for (PennerTween* t : root->GetBehavioursInChildren<PennerTween>(false))
+    if (t->isActive()) return true;
+  return false;
+}
+
+eng::Sequence Utilities::WaitForTweensToComplete(eng::GameObject* root) {
+  std::vector<eng::Ref<PennerTween>> tweens;
+  if (root)
+    for (PennerTween* t : root->GetBehavioursInChildren<PennerTween>(false)) tweens.emplace_back(t);
+  bool anyActive;
+  do {
+    anyActive = false;
+    for (auto& t : tweens) anyActive = anyActive || (t && t->isActive());
+    co_await eng::NextFrame{};
+  } while (anyActive);
+}
 
 }  // namespace game

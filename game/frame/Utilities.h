@@ -1,10 +1,16 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
 #include "engine/core/Random.h"
 #include "game/frame/ShuffleSequence.h"
+
+namespace eng {
+class GameObject;
+}
 
 namespace game {
 
@@ -43,6 +49,16 @@ class Utilities {
   static float EaseOutBounce(float start, float end, float pct);
   static float EaseInOutBackElastic(float start, float end, float pct);
   static float EaseOut(float start, float end, float pct);
+
+  // --- scene search and tweens ---
+  // The first object named `name` in a depth-first, parent-first walk from `node`
+  // (the node itself first), inactive objects included; nullptr if none.
+  static eng::GameObject* FindInChildren(eng::GameObject* node, const std::string& name);
+  // Any position tween running on an active object at or below `root`.
+  static bool AreTweensActive(eng::GameObject* root);
+  // Ends once the tweens found under `root` when it starts have all stopped; always
+  // lasts at least one frame. Await it from a sequence.
+  static eng::Sequence WaitForTweensToComplete(eng::GameObject* root);
 
  private:
   static uint64_t NextOwnGeneratorSeed();

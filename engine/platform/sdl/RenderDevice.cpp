@@ -128,6 +128,15 @@ SDL_Texture* RenderDevice::TextureFor(uint32_t index, uint32_t generation, const
 
 void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
   stats_ = Stats{};
+  // GPU copies of textures the store no longer has would otherwise live until their slot is reused.
+  for (auto it = textures_.begin(); it != textures_.end();) {
+    if (store.IsValid(TextureId{it->first, it->second.generation})) {
+      ++it;
+    } else {
+      if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+      it = textures_.erase(it);
+    }
+  }
   const int outH = Height();
   const float flip = static_cast<float>(outH);
   const std::vector<Vertex>& verts = list.Vertices();

@@ -1,0 +1,57 @@
+#include "engine/audio/Audio.h"
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+std::unique_ptr<AudioDevice> gDevice;
+std::unique_ptr<SoundBank> gBank;
+std::string gBankDir;
+float gPendingMaster = 1;
+}  // namespace
+
+void Audio::Init(bool silent, const std::string& soundsDir) {
+  if (!gDevice) {
+    gDevice = std::make_unique<AudioDevice>();
+    gDevice->Init(silent);
+    gDevice->SetMasterVolume(gPendingMaster);
+  }
+  if (!gBank || gBankDir != soundsDir) {
+    gBank = std::make_unique<SoundBank>();
+    gBankDir = soundsDir;
+    const int failed = gBank->LoadFolder(soundsDir);
+    if (failed > 0) Log::Error("Audio:Init: " + std::to_string(failed) + " sound recipes in " + soundsDir + " could not be read");
+  }
+}
+
+void Audio::Shutdown() {
+  if (gDevice) gDevice->Shutdown();
+  gDevice.reset();
+}
+
+AudioDevice* Audio::Device() { return gDevice.get(); }
+SoundBank* Audio::Sounds() { return gBank.get(); }
+
+std::shared_ptr<AudioClip> Audio::Clip(const std::string& name) { return gBank ? gBank->Get(name) : nullptr; }
+
+void Audio::PlayOneShot(const std::string& name, float volume, float pitch) {
+  if (!gDevice) return;
+  if (auto clip = Clip(name)) gDevice->PlayOneShot(clip, volume, pitch);
+}
+
+void Audio::SetMasterVolume(float volume) {
+  gPendingMaster = volume;
+  if (gDevice) gDevice->SetMasterVolume(volume);
+}
+
+float Audio::MasterVolume() { return gDevice ? gDevice->MasterVolume() : gPendingMaster; }
+
+void Audio::Update(float realDt) {
+  if (gDevice) gDevice->Update(realDt);
+}
+
+}  // namespace eng

@@ -1,0 +1,46 @@
+#pragma once
+#include <memory>
+#include <string>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+
+namespace eng {
+
+class AudioSource;
+class AudioClip;
+
+// A sound source on a scene object: a clip by name with volume, pitch and loop.
+class SoundSource : public Behaviour {
+ public:
+  std::string clip;
+  float volume = 1;
+  float pitch = 1;
+  bool loop = false;
+  bool playOnAwake = false;
+
+  SoundSource();
+  ~SoundSource() override;
+  static void Describe(FieldTable& f);
+  void Awake() override;
+  void OnDisable() override;
+
+  void SetClip(const std::string& name);
+  void SetClip(std::shared_ptr<AudioClip> c);
+  void SetVolume(float v);
+  void SetPitch(float p);
+  void SetLoop(bool l);
+  void Play();
+  void Pause();
+  void UnPause();
+  void Stop();
+  bool IsPlaying() const;
+  void PlayOneShot(const std::string& name, float volumeScale = 1);
+  AudioSource* Native() { return source_.get(); }
+
+ private:
+  bool Ensure();
+  std::unique_ptr<AudioSource> source_;
+};
+
+}  // namespace eng

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+  int status;
+  std::string output;
+};
+
+// Runs the real program with stdout and stderr together.
+Result RunProgram(const std::string& args) {
+  const std::string cmd = std::string(TUFTON_BINARY) + " " + args + " 2>&1";
+  FILE* p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  const int raw = pclose(p);
+  return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, out};
+}
+
+fs::path FreshDir(const std::string& name) {
+  fs::path d = fs::path(::testing::TempDir()) / name;
+  fs::remove_all(d);
+  fs::create_directories(d);
+  return d;
+}
+
+}  // namespace
+
+TEST(Program, HeadlessRunEndsCleanlyWithTimestampedLogAndScreenshot) {
+  const fs::path profile = FreshDir("tufton-profile-run");
+  const fs::path shot = profile / "shot.png";
+  Result r = RunProgram("--headless --frames 120 --seed 1 --profile " + profile.string() + " --screenshot " + shot.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[F\(\d{4,}\)\] )"))) << r.output;
+  EXPECT_GT(fs::file_size(shot), 100u);
+  EXPECT_TRUE(fs::exists(profile / "tufton.log"));
+}
+
+TEST(Program, MalformedDataStopsStartUpNamingFileAndPlace) {
+  const fs::path dir = FreshDir("tufton-bad-data");
+  fs::copy(fs::path(TUFTON_SOURCE_DIR) / "data", dir / "data", fs::copy_options::recursive);
+  {
+    std::ofstream f(dir / "data" / "scene.json");
+    f << R"({"objects": [{"name": "GameRoot", "behaviours": [{"type": "GameRoot", "colorMapping": 3}]}]})";
+  }
+  Result r = RunProgram("--headless --frames 5 --profile " + dir.string() + " --data " + (dir / "data").string());
+  EXPECT_NE(r.status, 0);
+  EXPECT_NE(r.output.find("scene.json: /objects/0/behaviours/0/colorMapping: expected a string"), std::string::npos)
+      << r.output;
+}
+
+TEST(Program, UnknownOptionPointsToHelpWithStatusTwo) {
+  Result r = RunProgram("--bogus");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.output.find("--help"), std::string::npos);
+}

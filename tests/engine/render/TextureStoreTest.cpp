@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/render/TextureStore.h"
+#include "tests/support/LogCapture.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* kRedBox =
+    "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='20'>"
+    "<rect x='0' y='0' width='40' height='20' fill='#ff0000'/></svg>";
+
+struct TextureStoreTest : ::testing::Test {
+  fs::path dir;
+  TextureStore store;
+  void SetUp() override {
+    dir = fs::temp_directory_path() /
+          ("tufton_tex_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Write(const std::string& file, const std::string& text) {
+    const fs::path p = dir / file;
+    std::ofstream(p, std::ios::binary) << text;
+    return p.string();
+  }
+};
+
+}  // namespace
+
+TEST_F(TextureStoreTest, LoadsAnSvgAtItsSizeOrScaled) {
+  const std::string path = Write("box.svg", kRedBox);
+  const TextureId natural = store.LoadSvg("box", path);
+  ASSERT_TRUE(store.IsValid(natural));
+  EXPECT_EQ(store.Size(natural), (PixelSize{40, 20}));
+  const Image* img = store.Get(natural);
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->rgba[0], 255);  // R, G, B, A byte order
+  EXPECT_EQ(img->rgba[1], 0);
+  EXPECT_EQ(img->rgba[3], 255);
+
+  const TextureId big = store.LoadSvg("big", path, 2.5f);
+  EXPECT_EQ(store.Size(big), (PixelSize{100, 50}));
+  const TextureId fit = store.LoadSvgSized("fit", path, 0, 64);
+  EXPECT_EQ(store.Size(fit), (PixelSize{128, 64}));
+}
+
+TEST_F(TextureStoreTest, BrokenSvgsAreReportedByFileAndLeaveNothingBehind) {
+  struct Case {
+    const char* file;
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"garbage.svg", "this is not xml at all", "is not an SVG file"},
+      {"unparsable.svg", "<svg", "could not be rasterised"},
+      {"truncated.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'><rect width='10' height='20'",
+       "fully transparent"},
+      {"nothing.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'></svg>", "fully transparent"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    const std::string path = Write(c.file, c.text);
+    EXPECT_TRUE(store.LoadSvg("broken", path).IsNone()) << c.file;
+    ASSERT_EQ(log.lines.size(), 1u) << c.file;
+    EXPECT_NE(log.lines[0].find("TextureStore:LoadSvg: '" + path + "'"), std::string::npos) << log.lines[0];
+    EXPECT_NE(log.lines[0].find(c.message), std::string::npos) << log.lines[0];
+  }
+  EXPECT_EQ(store.Count(), 0u);
+
+  LogCapture log;
+  EXPECT_TRUE(store.LoadSvg("missing", (dir / "missing.svg").string()).IsNone());
+  EXPECT_TRUE(log.Contains("missing.svg' cannot be read"));
+}
+
+TEST_F(TextureStoreTest, AFailedReloadKeepsTheOldImage) {
+  const std::string path = Write("art.svg", kRedBox);
+  const TextureId id = store.LoadSvg("art", path);
+  Write("art.svg", "<svg");
+  LogCapture log;
+  EXPECT_TRUE(store.LoadSvg("art", path).IsNone());
+  EXPECT_TRUE(store.IsValid(id));
+  EXPECT_EQ(store.Size(id), (PixelSize{40, 20}));
+  EXPECT_EQ(store.Version(id), 1u);
+}
+
+TEST_F(TextureStoreTest, LoadFolderNamesImagesByFileAndSkipsBadOnes) {
+  Write("sheep.svg", kRedBox);
+  Write("wolf.svg", kRedBox);
+  Write("broken.svg", "<svg");
+  Write("notes.txt", "not art");
+  LogCapture log;
+  EXPECT_EQ(store.LoadFolder(dir.string(), 0.5f), 2);
+  EXPECT_EQ(store.Size(store.Find("sheep")), (PixelSize{20, 10}));
+  EXPECT_TRUE(store.IsValid(store.Find("wolf")));
+  EXPECT_TRUE(store.Find("broken").IsNone());
+  EXPECT_TRUE(log.Contains("broken.svg"));
+  EXPECT_EQ(store.LoadFolder((dir / "nope").string()), 0);
+  EXPECT_TRUE(log.Contains("is not a folder"));
+}
+
+TEST_F(TextureStoreTest, ChangesBumpTheVersionAndRemovalMakesIdsStale) {
+  const uint8_t px[4 * 4] = {};
+  const TextureId id = store.CreateFromPixels("px", 2, 2, px);
+  EXPECT_EQ(store.Version(id), 1u);
+  const uint8_t red[4] = {255, 0, 0, 255};
+  EXPECT_TRUE(store.UpdatePixels(id, 1, 1, 1, 1, red));
+  EXPECT_EQ(store.Version(id), 2u);
+  EXPECT_EQ(store.Get(id)->rgba[12], 255);
+  EXPECT_FALSE(store.UpdatePixels(id, 2, 0, 1, 1, red));  // outside
+  EXPECT_TRUE(store.Resize(id, 3, 1));
+  EXPECT_EQ(store.Version(id), 3u);
+  EXPECT_EQ(store.Size(id), (PixelSize{3, 1}));
+  // Replacing by name keeps the id and moves the version on.
+  EXPECT_EQ(store.CreateFromPixels("px", 1, 1, red), id);
+  EXPECT_EQ(store.Version(id), 4u);
+
+  store.Remove(id);
+  EXPECT_FALSE(store.IsValid(id));
+  EXPECT_EQ(store.Get(id), nullptr);
+  const TextureId reused = store.CreateFromPixels("other", 1, 1, red);
+  EXPECT_EQ(reused.index, id.index);  // the slot is reused...
+  EXPECT_FALSE(store.IsValid(id));    // ...but the old handle stays stale
+  EXPECT_TRUE(store.IsValid(reused));
+}
+
+TEST_F(TextureStoreTest, TransparentEdgesTakeTheNeighbouringColour) {
+  // A red shape on a transparent canvas: the clear pixel next to it must be red, not black,
+  // or linear filtering draws a dark outline.
+  const std::string path = Write("dot.svg",
+                                 "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'>"
+                                 "<rect x='0' y='0' width='4' height='8' fill='#ff0000'/></svg>");
+  const Image* img = store.Get(store.LoadSvg("dot", path));
+  ASSERT_NE(img, nullptr);
+  const uint8_t* edge = &img->rgba[(0 * 8 + 4) * 4];
+  EXPECT_EQ(edge[3], 0);
+  EXPECT_EQ(edge[0], 255);
+}

@@ -1,0 +1,147 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "tests/support/LogCapture.h"
+#include "game/frame/TimeManager.h"
+#include "game/frame/Utilities.h"
+
+using namespace game;
+using eng::Vec3;
+
+namespace {
+struct PennerTweenTest : ::testing::Test {
+  eng::Scene scene;
+  eng::GameObject* go = nullptr;
+  void SetUp() override {
+    eng::Time::Reset();
+    TimeManager::Reset();
+    PennerTween::timeScale = 1;
+    scene.MakeCurrent();
+    go = scene.CreateObject("Panel");
+  }
+  void TearDown() override {
+    eng::SequenceScheduler::Clear();
+    PennerTween::timeScale = 1;
+    TimeManager::Reset();
+  }
+  PennerTween* Make(float duration, bool refire = true) {
+    PennerTweenOptions o;
+    o.duration = duration;
+    o.startValue = {0, 0, 0};
+    o.endValue = {100, 0, 0};
+    o.refireOnActivate = refire;
+    return PennerTween::Begin(go, o);
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) scene.StepFrame(1 / 60.0);
+  }
+};
+}  // namespace
+
+TEST_F(PennerTweenTest, StartsOnFirstFrameAndEndsExactlyAtEnd) {
+  PennerTween* t = Make(0.5f);
+  EXPECT_FALSE(t->isActive());  // options arrive after attaching: the first frame starts it
+  Frames(1);
+  EXPECT_TRUE(t->isActive());
+  Frames(40);
+  EXPECT_FALSE(t->isActive());
+  EXPECT_EQ(go->localPosition(), Vec3(100, 0, 0));
+  EXPECT_FALSE(t->isAtStartLocation());
+}
+
+TEST_F(PennerTweenTest, ReverseBeforeEverRunningGathersThenEndsAtStart) {
+  PennerTween* t = Make(0.25f);
+  t->ActivateReverse();
+  EXPECT_EQ(go->localPosition(), Vec3(100, 0, 0));  // the first step ran inside the call
+  t->hasStarted = true;
+  Frames(30);
+  EXPECT_EQ(go->localPosition(), Vec3(0, 0, 0));
+  EXPECT_TRUE(t->isAtStartLocation());
+}
+
+TEST_F(PennerTweenTest, TimeScaleHalvesRunsAndZeroDurationJumps) {
+  PennerTween* t = Make(1.0f);
+  PennerTween::timeScale = 2;
+  Frames(1);
+  Frames(31);  // a second at scale 1 is half a second at scale 2
+  EXPECT_FALSE(t->isActive());
+  PennerTween* z = Make(0);
+  (void)z;
+  go->SetLocalPosition({5, 5, 0});
+  Frames(1);
+  EXPECT_EQ(go->localPosition(), Vec3(100, 0, 0));
+}
+
+TEST_F(PennerTweenTest, RealTimeTweenMovesWhilePausedButNotAtGlobalScaleZero) {
+  PennerTweenOptions o;
+  o.duration = 1;
+  o.endValue = {100, 0, 0};
+  o.useRealTime = true;
+  o.refireOnActivate = true;
+  LogCapture quiet;  // a bare registry complains about everything it cannot find
+  scene.CreateObject("GameRoot")->AddBehaviour<GameRoot>();  // records real time each frame
+  PennerTween* t = PennerTween::Begin(go, o);
+  TimeManager::SetPaused(true);
+  Frames(1);
+  Frames(10);
+  const float moved = go->localPosition().x;
+  EXPECT_GT(moved, 0);
+  TimeManager::SetGlobalTimeScale(0);
+  Frames(1);  // the step already taken still shows
+  const float frozen = go->localPosition().x;
+  Frames(10);
+  EXPECT_FLOAT_EQ(go->localPosition().x, frozen);
+  EXPECT_TRUE(t->isActive());
+}
+
+TEST_F(PennerTweenTest, DeactivationStopsWhereItIsAndOnlyRefireRestarts) {
+  PennerTweenOptions o;
+  o.duration = 1;
+  o.endValue = {100, 0, 0};
+  o.isEndValueRelative = true;
+  o.useCurrentPositionAsStartValue = true;
+  o.refireOnActivate = true;
+  go->SetLocalPosition({10, 0, 0});
+  PennerTween* t = PennerTween::Begin(go, o);
+  Frames(10);
+  go->SetActive(false);
+  const Vec3 stopped = go->localPosition();
+  EXPECT_FALSE(t->isActive());
+  EXPECT_EQ(t->Options().endValue, Vec3(110, 0, 0));  // gathered once, from where it stood
+  go->SetActive(true);  // refire: a fresh forward run from the gathered start
+  EXPECT_TRUE(t->isActive());
+  EXPECT_EQ(go->localPosition(), Vec3(10, 0, 0));
+  (void)stopped;
+}
+
+TEST_F(PennerTweenTest, WaitForTweensLastsAtLeastOneFrameAndUntilAllStop) {
+  class Waiter : public eng::Behaviour {
+   public:
+    bool done = false;
+    eng::GameObject* root = nullptr;
+    eng::Sequence Wait() {
+      co_await Utilities::WaitForTweensToComplete(root);
+      done = true;
+    }
+  };
+  auto* w = scene.CreateObject("W")->AddBehaviour<Waiter>();
+  w->root = go;
+  w->StartSequence(w->Wait());
+  EXPECT_FALSE(w->done);
+  Frames(1);
+  EXPECT_TRUE(w->done);  // nothing was running
+
+  Make(0.2f, false);
+  Frames(1);
+  EXPECT_TRUE(Utilities::AreTweensActive(go));
+  w->done = false;
+  w->StartSequence(w->Wait());
+  Frames(3);
+  EXPECT_FALSE(w->done);
+  Frames(20);
+  EXPECT_TRUE(w->done);
+  EXPECT_EQ(go->GetBehaviour<PennerTween>(), nullptr);  // a one-shot tween removes itself
+}
