@@ -9,6 +9,14 @@
 #include "game/spawning/EncounterLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Player.h"
+#include "game/combat/ResetColorButtonController.h"
+#include "game/combat/SheepButtonController.h"
+#include "game/ui/HUDController.h"
+#include "game/ui/PerfectMatchText.h"
+#include "game/ui/UIButtonDelegate.h"
+#include "game/ui/UIDoubleImageButton.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
@@ -18,6 +26,14 @@ namespace game {
 void RegisterGameTypes() {
   eng::TypeRegistry::Register<GameRoot>("GameRoot");
   eng::TypeRegistry::Register<GameStateManager>("GameStateManager");
+  eng::TypeRegistry::Register<Player>("Player");
+  eng::TypeRegistry::Register<Beam>("Beam");
+  eng::TypeRegistry::Register<SheepButtonController>("SheepButtonController");
+  eng::TypeRegistry::Register<ResetColorButtonController>("ResetColorButtonController");
+  eng::TypeRegistry::Register<HUDController>("HUDController");
+  eng::TypeRegistry::Register<PerfectMatchText>("PerfectMatchText");
+  eng::TypeRegistry::Register<UIButtonDelegate>("UIButtonDelegate");
+  eng::TypeRegistry::Register<UIDoubleImageButton>("UIDoubleImageButton");
   eng::TypeRegistry::Register<PennerTween>("PennerTween");
 }
 
