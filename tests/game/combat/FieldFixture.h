@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <filesystem>
 #include <string>
 
 #include "engine/assets/EngineTypes.h"
@@ -12,6 +13,7 @@
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/store/Settings.h"
 #include "game/GameTypes.h"
 #include "game/color/ColorMap.h"
 #include "game/frame/GameRoot.h"
@@ -39,6 +41,9 @@ struct FieldFixture : ::testing::Test {
     eng::Input::Reset();
     game::TimeManager::Reset();
     eng::Camera::screenSize = {1280, 720};
+    // Learned colours go to a store of the test's own, never the player's.
+    eng::Settings::Open((std::filesystem::temp_directory_path() / "tufton_field_test_settings.json").string());
+    eng::Settings::DeleteAll();
     eng::RegisterEngineTypes();
     game::RegisterGameTypes();
     std::string error;
