@@ -13,7 +13,10 @@
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
 #include "game/frame/Utilities.h"
+#include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/HUDController.h"
 #include "game/frame/VerboseLogHandler.h"
 
 namespace game {
@@ -30,6 +33,17 @@ eng::GameObject* GameRoot::DynamicUI() { return staticDynamicUI.get(); }
 eng::GameObject* GameRoot::UIRootObject() {
   eng::Behaviour* b = uiRootMain.get();
   return b ? b->gameObject() : nullptr;
+}
+
+Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get()); }
+HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
+EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
+
+std::string GameRoot::GetScoreReportString() {
+  Player* p = PlayerMain();
+  if (!p) return {};
+  return "Kills " + std::to_string(p->Kills()) + " - Round " + std::to_string(p->FurthestRound()) + " - Longest Streak " +
+         std::to_string(p->BestStreak());
 }
 
 void GameRoot::Awake() {

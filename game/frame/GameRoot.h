@@ -12,6 +12,10 @@
 
 namespace game {
 
+class EnemySpawner;
+class HUDController;
+class Player;
+
 class ColorMap;
 struct ColorPair;
 
@@ -54,6 +58,11 @@ class GameRoot : public eng::Behaviour {
   static eng::Behaviour* UICameraMainBehaviour() { return uiCameraMain.get(); }
   static eng::GameObject* UIRootObject();
   static eng::Behaviour* UIRootMainBehaviour() { return uiRootMain.get(); }
+  static Player* PlayerMain();
+  static HUDController* HUD();
+  static EnemySpawner* EnemySpawnerMain();
+  // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
+  static std::string GetScoreReportString();
 
   // --- game-type queries ---
   static bool IsRealGameFocused();
