@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "app/GalleryController.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
@@ -35,6 +36,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
   eng::RegisterEngineTypes();
   game::RegisterGameTypes();
+  RegisterAppTypes();
 
   backend_ = headless ? eng::CreateHeadlessBackend() : eng::CreateSdlBackend();
   textures_ = std::make_unique<eng::TextureStore>();
