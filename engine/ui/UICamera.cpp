@@ -1,0 +1,208 @@
+#include "engine/ui/UICamera.h"
+
+#include <algorithm>
+#include <climits>
+#include <map>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UICollider.h"
+#include "engine/ui/UIEventReceiver.h"
+#include "engine/ui/UIRoot.h"
+
+namespace eng {
+
+namespace {
+
+struct TouchState {
+  Ref<GameObject> pressed;  // where it went down (empty: the world's)
+  Ref<GameObject> over;     // what it is over now
+  Ref<UICamera> camera;     // the camera that saw the press
+  bool taken = false;
+  bool ended = false;  // forgotten at the next routing
+};
+
+struct Router {
+  std::map<int, TouchState> touches;
+  Ref<GameObject> hovered;
+  Ref<GameObject> selected;
+  int64_t routedFrame = -1;
+  const Scene* routedScene = nullptr;
+  bool mouseSeen = false;
+  Vec2 firstMouse{};
+};
+
+Router& R() {
+  static Router r;
+  return r;
+}
+
+struct Hit {
+  GameObject* object = nullptr;
+  UICamera* camera = nullptr;
+};
+
+Hit RaycastIn(const Scene& scene, Vec2 screen) {
+  auto cams = scene.FindBehaviours<UICamera>();
+  cams.erase(std::remove_if(cams.begin(), cams.end(), [](UICamera* c) { return !c->isActiveAndEnabled() || !c->camera(); }),
+             cams.end());
+  // The camera drawn last is on top.
+  std::stable_sort(cams.begin(), cams.end(), [](UICamera* a, UICamera* b) { return a->camera()->depth > b->camera()->depth; });
+  const auto colliders = scene.FindBehaviours<UICollider>();
+  for (UICamera* uc : cams) {
+    const Camera& cam = *uc->camera();
+    UICollider* best = nullptr;
+    int bestKey = INT_MIN;
+    float bestZ = 0;
+    for (UICollider* c : colliders) {
+      if (!c->isActiveAndEnabled() || !cam.DrawsLayer(c->gameObject()->layer()) || !c->Contains(cam, screen)) continue;
+      const int key = c->DrawKey();
+      const float z = c->gameObject()->position().z;
+      // Higher draw order wins; then nearer (smaller z); then later in the scene (drawn later).
+      if (!best || key > bestKey || (key == bestKey && z <= bestZ)) best = c, bestKey = key, bestZ = z;
+    }
+    if (best) return {best->gameObject(), uc};
+  }
+  return {};
+}
+
+}  // namespace
+
+void UICamera::Describe(FieldTable& f) {
+  f.Bool("useMouse", &UICamera::useMouse);
+  f.Bool("useTouch", &UICamera::useTouch);
+}
+
+Camera* UICamera::camera() const { return gameObject()->GetBehaviour<Camera>(); }
+
+Vec3 UICamera::ScreenToUI(Vec2 screen) const {
+  const Camera* c = camera();
+  return c ? c->ScreenToWorld(screen) : Vec3{screen.x, screen.y, 0};
+}
+
+Vec2 UICamera::UIToScreen(Vec3 ui) const {
+  const Camera* c = camera();
+  return c ? c->WorldToScreen(ui) : ui.xy();
+}
+
+void UICamera::Awake() {
+  if (!camera()) Log::Error("UICamera:Awake: no Camera on " + gameObject()->Path() + "; the UI there takes no touches");
+}
+
+void UICamera::Update() {
+  if (Camera* c = camera())
+    if (const UIRoot* root = UIRoot::Find(gameObject())) c->orthographicSize = root->activeHeight() / 2;
+  Router& r = R();
+  // Every UI camera calls in; the first of the frame routes for all of them.
+  if (r.routedFrame == Time::frameCount && r.routedScene == scene()) return;
+  r.routedFrame = Time::frameCount;
+  r.routedScene = scene();
+  Route(*scene());
+}
+
+void UICamera::Route(Scene& scene) {
+  Router& r = R();
+  for (auto it = r.touches.begin(); it != r.touches.end();) it = it->second.ended ? r.touches.erase(it) : std::next(it);
+
+  const UICamera* settings = scene.FindBehaviour<UICamera>();
+  const bool useMouse = !settings || settings->useMouse, useTouch = !settings || settings->useTouch;
+
+  // Hover follows the free mouse once it has moved at all (a touch screen never hovers).
+  const Vec2 mouse = Input::mousePosition();
+  if (!r.mouseSeen && !(mouse == r.firstMouse)) r.mouseSeen = true;
+  if (useMouse && r.mouseSeen && !Input::GetMouseButton()) {
+    GameObject* now = RaycastIn(scene, mouse).object;
+    if (now != r.hovered.get()) {
+      GameObject* was = r.hovered.get();
+      r.hovered = Ref<GameObject>(now);
+      if (was) UIEventReceiver::SendHover(was, false);
+      if (now) UIEventReceiver::SendHover(now, true);
+    }
+  }
+
+  // A copy: receivers may act on input (and even add scripted touches) while we walk.
+  const std::vector<Touch> touches = Input::touches();
+  for (const Touch& t : touches) {
+    if (t.fingerId < 0 ? !useMouse : !useTouch) continue;
+    currentTouchId = t.fingerId;
+    currentTouchPosition = t.position;
+    const Hit hit = RaycastIn(scene, t.position);
+    auto found = r.touches.find(t.fingerId);
+    if (t.phase == TouchPhase::Began || found == r.touches.end()) {
+      if (t.phase != TouchPhase::Began) continue;  // a touch from before the router woke
+      TouchState& s = r.touches[t.fingerId];
+      s = TouchState{Ref<GameObject>(hit.object), Ref<GameObject>(hit.object), Ref<UICamera>(hit.camera), hit.object != nullptr, false};
+      currentCamera = hit.camera;
+      r.selected = Ref<GameObject>(hit.object);
+      if (hit.object) {
+        UIEventReceiver::SendPress(hit.object, true);
+      } else {
+        auto callbacks = onFallthrough;
+        for (auto& cb : callbacks)
+          if (cb) cb(t);
+      }
+      continue;
+    }
+    TouchState& s = found->second;
+    currentCamera = s.camera.get();
+    if (hit.object != s.over.get()) {
+      GameObject* was = s.over.get();
+      s.over = Ref<GameObject>(hit.object);
+      if (was) UIEventReceiver::SendTransit(was, false);
+      if (hit.object) UIEventReceiver::SendTransit(hit.object, true);
+    }
+    if (t.phase == TouchPhase::Moved && s.pressed && !(t.deltaPosition == Vec2{}))
+      UIEventReceiver::SendDrag(s.pressed.get(), t.deltaPosition);
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+      s.ended = true;
+      GameObject* pressed = s.pressed.get();
+      GameObject* over = s.over.get();
+      // Lifting a touch that slid onto something slides it off again.
+      if (over && over != pressed) UIEventReceiver::SendTransit(over, false);
+      if (pressed) {
+        UIEventReceiver::SendPress(pressed, false);
+        if (t.phase == TouchPhase::Ended && over == pressed && s.pressed) UIEventReceiver::SendClick(pressed);
+      }
+    }
+  }
+  currentCamera = nullptr;
+}
+
+GameObject* UICamera::hoveredObject() { return R().hovered.get(); }
+GameObject* UICamera::selectedObject() { return R().selected.get(); }
+void UICamera::SetSelectedObject(GameObject* g) { R().selected = Ref<GameObject>(g); }
+
+GameObject* UICamera::Raycast(Vec2 screen) {
+  const Scene* s = Scene::Current();
+  return s ? RaycastIn(*s, screen).object : nullptr;
+}
+
+bool UICamera::TouchTakenByUI(int fingerId) {
+  auto& t = R().touches;
+  auto it = t.find(fingerId);
+  return it != t.end() && it->second.taken;
+}
+
+bool UICamera::AnyTouchTakenByUI() {
+  for (auto& [id, s] : R().touches)
+    if (s.taken) return true;
+  return false;
+}
+
+GameObject* UICamera::PressedObject(int fingerId) {
+  auto& t = R().touches;
+  auto it = t.find(fingerId);
+  return it != t.end() ? it->second.pressed.get() : nullptr;
+}
+
+void UICamera::ResetRouting() {
+  R() = Router{};
+  R().firstMouse = Input::mousePosition();
+  currentCamera = nullptr;
+  onFallthrough.clear();
+}
+
+}  // namespace eng

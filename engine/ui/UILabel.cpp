@@ -1,0 +1,97 @@
+#include "engine/ui/UILabel.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+#include "engine/render/Markup.h"
+#include "engine/render/TextLayout.h"
+#include "engine/ui/UIAssets.h"
+
+namespace eng {
+
+void UILabel::Describe(FieldTable& f) {
+  DescribeWidget(f);
+  f.String("text", &UILabel::text);
+  f.Int("fontSize", &UILabel::fontSize);
+  f.Bool("bold", &UILabel::bold);
+  f.Bool("markup", &UILabel::markup);
+  f.Enum("alignment", &UILabel::alignment, {"Left", "Center", "Right"});
+  f.Enum("effect", &UILabel::effect, {"None", "Shadow", "Outline"});
+  f.Color("effectColor", &UILabel::effectColor);
+  f.Vec2("effectDistance", &UILabel::effectDistance);
+}
+
+void UILabel::SetText(const std::string& t) {
+  if (t == text) return;
+  text = t;
+  Remeasure();
+}
+
+Font* UILabel::CurrentFont() const { return UIAssets::GetFont(fontSize, bold); }
+
+void UILabel::Remeasure() {
+  Font* font = CurrentFont();
+  if (!font) return;
+  measuredText_ = text;
+  measuredSize_ = fontSize;
+  measuredBold_ = bold;
+  size = text.empty() ? Vec2{0, static_cast<float>(font->Height())} : TextLayout::Measure(*font, text, markup);
+}
+
+Vec2 UILabel::PrintedSize() {
+  if (measuredText_ != text || measuredSize_ != fontSize || measuredBold_ != bold) Remeasure();
+  return size;
+}
+
+std::string UILabel::ProcessedText() const { return markup ? StripMarkup(text) : text; }
+
+void UILabel::Awake() { Remeasure(); }
+
+void UILabel::LateUpdate() {
+  UIWidget::LateUpdate();
+  PrintedSize();  // the size others read this frame matches what is drawn
+}
+
+void UILabel::Draw(RenderContext& ctx) {
+  UIAssets::SetTextures(&ctx.textures);
+  const Color tint = FinalColor();
+  if (text.empty() || tint.a <= 0) return;
+  Font* font = CurrentFont();
+  if (!font) return;
+  PrintedSize();
+
+  const HAlign h = alignment == Alignment::Left ? HAlign::Left : alignment == Alignment::Right ? HAlign::Right : HAlign::Center;
+  const Rect box = LocalRect();
+  // The layout hangs its lines from an anchor; put it where the alignment wants it in the box.
+  const float anchorX = box.x + (h == HAlign::Left ? 0 : h == HAlign::Center ? box.w / 2 : box.w);
+  const float anchorY = box.y + box.h;
+  Rect storage;
+  const Rect* clip = Clip(ctx.camera, storage);
+
+  auto emit = [&](const TextLayout& layout, Vec2 offset) {
+    for (const GlyphQuad& q : layout.Quads()) {
+      const Rect r{anchorX + offset.x + q.rect.x, anchorY + offset.y + q.rect.y, q.rect.w, q.rect.h};
+      const Vec2 pos[4] = {ToScreen(ctx.camera, {r.x, r.y}), ToScreen(ctx.camera, {r.x + r.w, r.y}),
+                           ToScreen(ctx.camera, {r.x + r.w, r.y + r.h}), ToScreen(ctx.camera, {r.x, r.y + r.h})};
+      const Vec2 uv[4] = {{q.uvTopLeft.x, q.uvBottomRight.y}, {q.uvBottomRight.x, q.uvBottomRight.y},
+                          {q.uvBottomRight.x, q.uvTopLeft.y}, {q.uvTopLeft.x, q.uvTopLeft.y}};
+      ctx.list.AddQuad(layout.Atlas(), pos, uv, q.color, BlendMode::Normal, clip);
+    }
+  };
+
+  if (effect != Effect::None) {
+    // The effect ignores the markup colours: it is one colour behind every glyph.
+    TextLayout shade;
+    shade.Build(*font, ProcessedText(), {h, VAlign::Top, effectColor.WithAlpha(effectColor.a * tint.a), false});
+    const Vec2 d = effectDistance;
+    if (effect == Effect::Shadow) {
+      emit(shade, {d.x, -d.y});
+    } else {
+      for (Vec2 o : {Vec2{d.x, d.y}, Vec2{-d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, -d.y}}) emit(shade, o);
+    }
+  }
+  TextLayout layout;
+  layout.Build(*font, text, {h, VAlign::Top, tint, markup});
+  emit(layout, {0, 0});
+}
+
+}  // namespace eng

@@ -1,0 +1,52 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/UIWidget.h"
+
+namespace eng {
+
+class Font;
+
+// Text with colour markup ("[RRGGBB]" ... "[-]") and "\n" line breaks, in the DejaVu face
+// at `fontSize` (one font pixel is one UI unit). The widget's size follows the printed
+// text; `pivot` places that box on the object and `alignment` lines up the lines inside
+// it. A drop shadow or an outline in `effectColor` may sit behind the glyphs.
+class UILabel : public UIWidget {
+ public:
+  enum class Alignment { Left, Center, Right };
+  enum class Effect { None, Shadow, Outline };
+
+  std::string text;
+  int fontSize = 24;
+  bool bold = false;
+  bool markup = true;
+  Alignment alignment = Alignment::Center;
+  Effect effect = Effect::None;
+  Color effectColor{0, 0, 0, 1};
+  Vec2 effectDistance{1, 1};
+
+  static void Describe(FieldTable& f);
+
+  void SetText(const std::string& t);
+  // The text's box in the label's own units (before its object's scale); zero before a
+  // texture store is known.
+  Vec2 PrintedSize();
+  Vec2 RelativeSize() { return PrintedSize(); }
+  // From the pivot to the box's top-left corner, in box sizes: (0, 0) for a top-left
+  // pivot, (-0.5, 0.5) centred, (-1, 1) bottom right.
+  Vec2 PivotOffset() const { return {-pivot.x, 1 - pivot.y}; }
+  std::string ProcessedText() const;  // the text without its markup
+
+  void Awake() override;
+  void LateUpdate() override;
+  void Draw(RenderContext& ctx) override;
+
+ private:
+  Font* CurrentFont() const;
+  void Remeasure();
+  std::string measuredText_;
+  int measuredSize_ = -1;
+  bool measuredBold_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,29 @@
+#include "engine/ui/UIRoot.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+
+namespace eng {
+
+void UIRoot::Describe(FieldTable& f) { f.Int("manualHeight", &UIRoot::manualHeight); }
+
+UIRoot* UIRoot::Find(const GameObject* near) {
+  for (const GameObject* g = near; g; g = g->parent())
+    if (auto* r = g->GetBehaviour<UIRoot>()) return r;
+  Scene* s = near ? near->scene() : Scene::Current();
+  return s ? s->FindBehaviour<UIRoot>() : nullptr;
+}
+
+float UIRoot::activeWidth() const {
+  const Vec2 screen = Camera::screenSize;
+  return screen.y > 0 ? activeHeight() * screen.x / screen.y : activeHeight();
+}
+
+float UIRoot::pixelsPerUnit() const { return Camera::screenSize.y / activeHeight(); }
+
+float UIRoot::pixelSizeAdjustment() const {
+  return Camera::screenSize.y > 0 ? activeHeight() / Camera::screenSize.y : 1.0f;
+}
+
+}  // namespace eng
