@@ -21,6 +21,14 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenColor.h"
 #include "engine/ui/SpringPosition.h"
+#include "engine/render/BoxCollider2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/CircleCollider2D.h"
+#include "engine/render/ObjectAnimation.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteAnimation.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TrailRenderer.h"
 
 namespace eng {
 
@@ -45,6 +53,13 @@ void RegisterEngineTypes() {
   TypeRegistry::Register<TweenAlpha>("TweenAlpha");
   TypeRegistry::Register<TweenColor>("TweenColor");
   TypeRegistry::Register<SpringPosition>("SpringPosition");
+  TypeRegistry::Register<SpriteRenderer>("SpriteRenderer");
+  TypeRegistry::Register<SpriteAnimation>("SpriteAnimation");
+  TypeRegistry::Register<ObjectAnimation>("ObjectAnimation");
+  TypeRegistry::Register<ParticleEmitter>("ParticleEmitter");
+  TypeRegistry::Register<TrailRenderer>("TrailRenderer");
+  TypeRegistry::Register<BoxCollider2D>("BoxCollider2D");
+  TypeRegistry::Register<CircleCollider2D>("CircleCollider2D");
 }
 
 }  // namespace eng

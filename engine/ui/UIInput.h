@@ -32,6 +32,7 @@ class UIInput : public Behaviour {
   void Submit();
 
   void Awake() override;
+  void Start() override { RefreshLabel(); }
   void Update() override;
 
  private:

@@ -11,7 +11,12 @@
 #include "engine/core/Time.h"
 #include "engine/store/Settings.h"
 #include "game/color/ColorMap.h"
+#include "game/color/LearnedColors.h"
+#include "game/frame/Utilities.h"
+#include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/HUDController.h"
 #include "game/frame/VerboseLogHandler.h"
 
 namespace game {
@@ -30,16 +35,29 @@ eng::GameObject* GameRoot::UIRootObject() {
   return b ? b->gameObject() : nullptr;
 }
 
+Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get()); }
+HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
+EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
+
+std::string GameRoot::GetScoreReportString() {
+  Player* p = PlayerMain();
+  if (!p) return {};
+  return "Kills " + std::to_string(p->Kills()) + " - Round " + std::to_string(p->FurthestRound()) + " - Longest Streak " +
+         std::to_string(p->BestStreak());
+}
+
 void GameRoot::Awake() {
   VerboseLogHandler::Install();
   // No frame-rate cap is asked for: the backend paces frames (vsync or fixed step).
   if (seedOverride) {
     eng::Random::Seed(*seedOverride);
+    Utilities::SeedOwnGenerators(*seedOverride);
   } else {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
     eng::Random::Seed(static_cast<uint64_t>(local.tm_sec));
+    Utilities::SeedOwnGenerators(static_cast<uint64_t>(local.tm_sec));
   }
   instance = this;
 
@@ -105,6 +123,14 @@ void GameRoot::ApplyMutedSetting() {
   eng::Audio::SetMasterVolume(eng::Settings::GetInt("Muted", 0) == 1 ? 0.0f : 1.0f);
 }
 
+bool GameRoot::RecordLearnedColors(const std::vector<int>* colorIndices) {
+  // Achievements are evaluated here once they exist.
+  return LearnedColors::RecordLearnedColors(colorIndices);
+}
+bool GameRoot::HasLearnedColor(const std::string& name) { return LearnedColors::HasLearnedColor(name); }
+bool GameRoot::HasLearnedAllColors() { return LearnedColors::HasLearnedAllColors(); }
+const ColorPair* GameRoot::GetRandomUnlockedColorPair() { return LearnedColors::GetRandomUnlockedColorPair(); }
+
 bool GameRoot::IsRealGameFocused() {
   const eGameStateType t = GameStateManager::GetFocusedGameStateType();
   return t == eGameStateType::Challenge || t == eGameStateType::Insanity || t == eGameStateType::Easy;
@@ -120,6 +146,15 @@ eGameStateType GameRoot::GetGameType() {
   if (GameStateManager::IsActive(eGameStateType::Easy)) return eGameStateType::Easy;
   if (GameStateManager::IsActive(eGameStateType::Insanity)) return eGameStateType::Insanity;
   return eGameStateType::Challenge;
+}
+
+PlayMode GameRoot::GetPlayMode() {
+  switch (GetGameType()) {
+    case eGameStateType::Easy: return PlayMode::Easy;
+    case eGameStateType::Insanity: return PlayMode::Insanity;
+    case eGameStateType::Challenge: return PlayMode::Challenge;
+    default: return PlayMode::None;
+  }
 }
 
 float GameRoot::GetScoreDifficultyModifier() {

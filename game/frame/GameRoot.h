@@ -1,15 +1,23 @@
 #pragma once
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "game/color/ColorDiscovery.h"
 #include "game/flow/eGameStateType.h"
+#include "game/spawning/PlayMode.h"
 
 namespace game {
 
+class EnemySpawner;
+class HUDController;
+class Player;
+
 class ColorMap;
+struct ColorPair;
 
 // The scene registry: one object for the whole run that finds the long-lived objects
 // once and hands them out, and holds the game-wide defaults and queries.
@@ -33,6 +41,8 @@ class GameRoot : public eng::Behaviour {
   static inline eng::Color killerColor{1, 0, 0, 1};
   static inline eGameStateType LastGameTypePlayed = eGameStateType::Challenge;
   static inline float lastRealTime = 0;
+  // The order in which colours are introduced (position -1 for a name not in it).
+  static constexpr const auto& colorDiscoveryTutorial = game::colorDiscoveryTutorial;
   // Leaderboard ids, configured per deployment.
   static inline std::string leaderboardChallengeId = "tufton.leaderboard.challenge";
   static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
@@ -48,16 +58,29 @@ class GameRoot : public eng::Behaviour {
   static eng::Behaviour* UICameraMainBehaviour() { return uiCameraMain.get(); }
   static eng::GameObject* UIRootObject();
   static eng::Behaviour* UIRootMainBehaviour() { return uiRootMain.get(); }
+  static Player* PlayerMain();
+  static HUDController* HUD();
+  static EnemySpawner* EnemySpawnerMain();
+  // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
+  static std::string GetScoreReportString();
 
   // --- game-type queries ---
   static bool IsRealGameFocused();
   static bool IsRealGameActive();
   static eGameStateType GetGameType();
   static float GetScoreDifficultyModifier();
+  // GetGameType() as the spawning data knows it (None when no real game is active).
+  static PlayMode GetPlayMode();
   static int GetDifficultyIntForGameType(eGameStateType type);
   static int GetDifficultyIntForCurrentGameType();
   static const std::string& GetLeaderboardNameForGameType(eGameStateType type);
   static float RealDeltaTime();
+
+  // --- learned colours (kept in the settings store) ---
+  static bool RecordLearnedColors(const std::vector<int>* colorIndices);
+  static bool HasLearnedColor(const std::string& name);
+  static bool HasLearnedAllColors();
+  static const ColorPair* GetRandomUnlockedColorPair();
 
   // Re-reads "Muted" and sets the master volume from it.
   static void ApplyMutedSetting();

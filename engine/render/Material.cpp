@@ -1,0 +1,95 @@
+#include "engine/render/Material.h"
+
+#include <nlohmann/json.hpp>
+
+namespace eng {
+
+void Material::SetFloat(const std::string& name, float value) {
+  for (auto& [n, v] : floats_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  floats_.emplace_back(name, value);
+}
+
+float Material::GetFloat(const std::string& name, float fallback) const {
+  for (auto& [n, v] : floats_)
+    if (n == name) return v;
+  return fallback;
+}
+
+bool Material::HasFloat(const std::string& name) const {
+  for (auto& f : floats_)
+    if (f.first == name) return true;
+  return false;
+}
+
+void Material::SetColor(const std::string& name, Color value) {
+  for (auto& [n, v] : colors_)
+    if (n == name) {
+      v = value;
+      return;
+    }
+  colors_.emplace_back(name, value);
+}
+
+Color Material::GetColor(const std::string& name, Color fallback) const {
+  for (auto& [n, v] : colors_)
+    if (n == name) return v;
+  return fallback;
+}
+
+bool Material::HasColor(const std::string& name) const {
+  for (auto& c : colors_)
+    if (c.first == name) return true;
+  return false;
+}
+
+bool Material::SweepActive() const {
+  // A sweep at rest has both edges at 0: the sprite is drawn in its own colour.
+  return kind != Kind::Plain && GetFloat("_Top") > GetFloat("_Bot");
+}
+
+bool Material::Parse(const nlohmann::json& j, Material& out, std::string& error) {
+  if (!j.is_object()) return error = "expected an object with kind, space, floats, colors", false;
+  Material m;
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string& key = it.key();
+    const nlohmann::json& v = it.value();
+    if (key == "kind") {
+      const std::string k = v.is_string() ? v.get<std::string>() : "";
+      if (k == "Plain") m.kind = Kind::Plain;
+      else if (k == "ColorSweep") m.kind = Kind::ColorSweep;
+      else if (k == "ColorWipe") m.kind = Kind::ColorWipe;
+      else return error = "kind: expected \"Plain\", \"ColorSweep\" or \"ColorWipe\"", false;
+    } else if (key == "space") {
+      const std::string s = v.is_string() ? v.get<std::string>() : "";
+      if (s == "SpriteHeight") m.space = Space::SpriteHeight;
+      else if (s == "ScreenPixels") m.space = Space::ScreenPixels;
+      else return error = "space: expected \"SpriteHeight\" or \"ScreenPixels\"", false;
+    } else if (key == "floats") {
+      if (!v.is_object()) return error = "floats: expected an object of name: number", false;
+      for (auto f = v.begin(); f != v.end(); ++f) {
+        if (!f.value().is_number()) return error = "floats/" + f.key() + ": expected a number", false;
+        m.SetFloat(f.key(), f.value().get<float>());
+      }
+    } else if (key == "colors") {
+      if (!v.is_object()) return error = "colors: expected an object of name: [r, g, b, a]", false;
+      for (auto c = v.begin(); c != v.end(); ++c) {
+        const nlohmann::json& a = c.value();
+        if (!a.is_array() || a.size() < 3 || a.size() > 4)
+          return error = "colors/" + c.key() + ": expected [r, g, b] or [r, g, b, a]", false;
+        for (auto& x : a)
+          if (!x.is_number()) return error = "colors/" + c.key() + ": expected numbers", false;
+        m.SetColor(c.key(), {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a.size() == 4 ? a[3].get<float>() : 1.0f});
+      }
+    } else {
+      return error = "unknown key \"" + key + "\"; expected kind, space, floats or colors", false;
+    }
+  }
+  out = std::move(m);
+  return true;
+}
+
+}  // namespace eng

@@ -1,0 +1,31 @@
+#include "game/combat/SheepButtonController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/UIImageButton.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+
+namespace game {
+
+void SheepButtonController::Describe(eng::FieldTable& f) { f.Bool("useTransits", &SheepButtonController::useTransits); }
+
+void SheepButtonController::Awake() { imageButton = gameObject()->GetBehaviour<eng::UIImageButton>(); }
+
+bool SheepButtonController::ButtonEnabled() const {
+  const eng::UIImageButton* b = imageButton.get();
+  return b && b->enabled() && b->isEnabled;
+}
+
+void SheepButtonController::OnPress(bool pressed) {
+  if (!pressed || !ButtonEnabled()) return;
+  if (Player* p = GameRoot::PlayerMain()) p->FireBeam();
+}
+
+void SheepButtonController::OnTransit(bool inTransit) {
+  if (!inTransit || !useTransits || !ButtonEnabled()) return;
+  if (GameStateManager::GetFocusedGameStateType() == eGameStateType::Practice) return;
+  if (Player* p = GameRoot::PlayerMain()) p->FireBeam();
+}
+
+}  // namespace game

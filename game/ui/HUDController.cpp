@@ -1,0 +1,309 @@
+#include "game/ui/HUDController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/render/TextFormat.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "game/ui/UIButtonDelegate.h"
+#include "game/ui/UIDoubleImageButton.h"
+
+namespace game {
+
+namespace {
+
+bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
+
+void SetUniformScale(eng::GameObject* g, float s) { g->SetLocalScale({s, s, 1}); }
+
+}  // namespace
+
+void HUDController::Describe(eng::FieldTable& f) {
+  f.Behaviour("scoreLabel", &HUDController::scoreLabel, "UILabel");
+  f.Behaviour("multiplierLabel", &HUDController::multiplierLabel, "UILabel");
+  f.Behaviour("multiplierBG", &HUDController::multiplierBG, "UISprite");
+  f.Behaviour("comboLabel", &HUDController::comboLabel, "UILabel");
+  f.Behaviour("resetButton", &HUDController::resetButton, "UIButtonDelegate");
+  f.Float("timeToRackUpScore", &HUDController::timeToRackUpScore);
+  f.Custom("scorePulseScaleCurve", &HUDController::scorePulseScaleCurve, &ParseCurve);
+  f.Behaviour("notificationLabel", &HUDController::notificationLabel, "UILabel");
+  f.Behaviour("notificationLabelBG", &HUDController::notificationLabelBG, "UIWidget");
+  f.Strings("comboTitles", &HUDController::comboTitles);
+  f.String("multikillClip", &HUDController::multikillClip);
+  f.Objects("scoreEndPoints", &HUDController::scoreEndPoints);
+}
+
+void HUDController::Start() {
+  if (auto* c = comboLabel.get()) {
+    comboLabelBaseScale = c->gameObject()->localScale();
+    c->SetEnabled(false);
+  }
+  if (auto* s = scoreLabel.get()) scoreLabelDefaultColor = s->color;
+  if (auto* r = resetButton.get()) resetDblImgButton = r->gameObject()->GetBehaviour<UIDoubleImageButton>();
+  if (auto* n = notificationLabel.get()) {
+    if (eng::GameObject* panel = n->gameObject()->parent()) panel->SetActive(false);
+    n->SetEnabled(false);
+  }
+  if (auto* s = scoreLabel.get()) scoreBaseScale = s->gameObject()->localScale().x;
+  started_ = true;
+  UpdateScore(0);
+  UpdateMultiplier(1);
+}
+
+void HUDController::OnEnable() {
+  if (auto* r = resetButton.get()) resetToken_ = r->Subscribe([this] { OnReset(); });
+  if (auto* n = notificationLabel.get()) n->SetEnabled(false);
+  if (auto* bg = notificationLabelBG.get()) bg->SetEnabled(false);
+  ToggleAllGameplayButtons(true);
+  if (scoreBaseScale > 0)
+    if (auto* s = scoreLabel.get()) SetUniformScale(s->gameObject(), scoreBaseScale);
+}
+
+void HUDController::OnDisable() {
+  if (auto* r = resetButton.get()) r->Unsubscribe(resetToken_);
+  resetToken_ = 0;
+  StopSequence("ShowComboRoutine");
+  if (auto* c = comboLabel.get()) c->SetEnabled(false);
+}
+
+void HUDController::OnReset() {
+  if (Player* p = GameRoot::PlayerMain()) p->ResetColorSliders();
+}
+
+// ---------------------------------------------------------------------------------------
+// score
+
+void HUDController::ShowScoreNow(float value) {
+  if (auto* s = scoreLabel.get()) s->SetText(eng::FormatGrouped(static_cast<long long>(std::floor(value))));
+}
+
+void HUDController::UpdateScore(int score) {
+  if (!scoreLabel) return;
+  if (score <= 0) {
+    scoreToDisplay = static_cast<float>(score);
+    ShowScoreNow(scoreToDisplay);
+    return;
+  }
+  scoringSpeed = std::fabs(static_cast<float>(score) - scoreToDisplay) / timeToRackUpScore;
+  if (DidScorePassHappyNumber(static_cast<int>(scoreToDisplay), score)) {
+    StopSequence("ScorePulse");
+    if (gameObject()->activeInHierarchy()) StartSequence(ScorePulse());
+  }
+}
+
+bool HUDController::DidScorePassHappyNumber(int oldScore, int newScore) {
+  if (GameStateManager::IsActive(eGameStateType::NextRound)) return true;
+  if (oldScore < 100 || newScore <= oldScore) return false;
+  long long p = 1;
+  for (int v = oldScore; v >= 10; v /= 10) p *= 10;
+  return oldScore / p != newScore / p;
+}
+
+void HUDController::Update() {
+  TintResetButton();
+  Player* player = GameRoot::PlayerMain();
+  if (!player || !scoreLabel) return;
+  const float target = static_cast<float>(player->Score());
+  if (scoreToDisplay != target) {
+    scoreToDisplay += scoringSpeed * eng::Time::deltaTime;
+    // A score below the one shown is shown at once rather than counted down.
+    if (scoreToDisplay > target || scoringSpeed <= 0) scoreToDisplay = target;
+    ShowScoreNow(scoreToDisplay);
+  }
+}
+
+void HUDController::TintResetButton() {
+  UIDoubleImageButton* b = resetDblImgButton.get();
+  Player* player = GameRoot::PlayerMain();
+  if (!b || !b->target || !player) return;
+  const eng::Color t = player->sliderTint;
+  if (t.r > 0 || t.g > 0 || t.b > 0)
+    b->target->color = {t.r, t.g, t.b, 0.8f};
+  else
+    b->target->color = {1, 1, 1, 0.5f};
+}
+
+eng::Sequence HUDController::ScorePulse() {
+  eng::Ref<eng::UILabel> label = scoreLabel;
+  if (!label) co_return;
+  eng::Color c = scoreLabelDefaultColor;
+  if (Player* p = GameRoot::PlayerMain()) c = p->SpriteColor();
+  // A dark colour would vanish against the field.
+  if (std::max({c.r, c.g, c.b}) < 0.3f) c = {1, 1, 1, 1};
+  label->color = c;
+  const float duration = scorePulseScaleCurve.Duration();
+  for (float t = 0; t < duration; t += 0.03f) {
+    if (!label) co_return;
+    SetUniformScale(label->gameObject(), scoreBaseScale * scorePulseScaleCurve.Evaluate(t));
+    co_await eng::Seconds{0.03f};
+  }
+  if (!label) co_return;
+  label->color = scoreLabelDefaultColor;
+  SetUniformScale(label->gameObject(), scoreBaseScale);
+}
+
+// ---------------------------------------------------------------------------------------
+// multiplier and combo
+
+void HUDController::UpdateMultiplier(int multiplier) {
+  const bool show = multiplier > 1;
+  if (auto* l = multiplierLabel.get()) {
+    l->SetText("x" + std::to_string(multiplier));
+    l->SetEnabled(show);
+  }
+  if (auto* bg = multiplierBG.get()) bg->SetEnabled(show);
+}
+
+std::string HUDController::ComboTitleFor(int perfectKills) const {
+  if (comboTitles.empty()) return {};
+  const int i = std::clamp(perfectKills - 1, 0, static_cast<int>(comboTitles.size()) - 1);
+  return comboTitles[static_cast<size_t>(i)];
+}
+
+float HUDController::ComboVolume(int perfectKills) { return std::min(static_cast<float>(perfectKills) * 0.07f, 1.3f); }
+
+void HUDController::ShowCombo(int perfectKills, eng::Color color) {
+  eng::UILabel* label = comboLabel.get();
+  if (!label) return;
+  label->SetText(ComboTitleFor(perfectKills));
+  label->color = color;
+  const float pitch = eng::Random::Range(0.8f, 1.2f);
+  eng::Audio::PlayOneShot(multikillClip, ComboVolume(perfectKills) * GameRoot::DefaultFXVolume, pitch);
+  StopSequence("ShowComboRoutine");
+  if (!gameObject()->activeInHierarchy()) return;
+  DeclareSequence("ShowComboRoutine", [this](const std::any&) { return ShowComboRoutine(); });
+  StartSequence("ShowComboRoutine");
+}
+
+eng::Sequence HUDController::ShowComboRoutine() {
+  eng::Ref<eng::UILabel> label = comboLabel;
+  if (!label) co_return;
+  const eng::Vec3 base = comboLabelBaseScale;
+  label->gameObject()->SetLocalScale({0, 0, 0});
+  label->SetEnabled(true);
+  // Grow in over 0.2 s, hold, shrink away over 0.1 s.
+  for (float t = 0; t < 0.2f;) {
+    t += eng::Time::deltaTime;
+    if (!label) co_return;
+    label->gameObject()->SetLocalScale(base * eng::Clamp01(t / 0.2f));
+    co_await eng::NextFrame{};
+  }
+  co_await eng::Seconds{0.5f};
+  for (float t = 0; t < 0.1f;) {
+    t += eng::Time::deltaTime;
+    if (!label) co_return;
+    label->gameObject()->SetLocalScale(base * (1 - eng::Clamp01(t / 0.1f)));
+    co_await eng::NextFrame{};
+  }
+  if (label) label->SetEnabled(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// notifications
+
+void HUDController::ShowNotification(const std::string& text, float holdDuration) {
+  if (!notificationLabel || !gameObject()->activeInHierarchy()) return;
+  StartSequence(Notification(text, holdDuration));
+}
+
+eng::Sequence HUDController::Notification(std::string text, float holdDuration) {
+  eng::Ref<eng::UILabel> label = notificationLabel;
+  eng::Ref<eng::UIWidget> bg = notificationLabelBG;
+  eng::Ref<eng::GameObject> panel(label->gameObject()->parent());
+  // Re-activating the panel restarts its entry bounce.
+  if (panel) {
+    if (panel->activeSelf()) panel->SetActive(false);
+    panel->SetActive(true);
+  }
+  label->alpha = 1;
+  if (bg) bg->alpha = notificationBGAlpha;
+  label->SetText(text);
+  label->gameObject()->SetActive(true);
+  label->SetEnabled(true);
+  if (bg) bg->SetEnabled(true);
+  while (panel) {
+    auto* tween = panel->GetBehaviour<PennerTween>();
+    if (!tween || !tween->isActive()) break;
+    co_await eng::NextFrame{};
+  }
+  co_await eng::Seconds{holdDuration};
+  float t = 0;
+  do {
+    t += eng::Time::deltaTime;
+    const float a = 1 - eng::Clamp01(t / 0.15f);
+    if (label) label->alpha = a;
+    if (bg) bg->alpha = a * notificationBGAlpha;
+    co_await eng::NextFrame{};
+  } while (t < 0.15f);
+  if (panel) panel->SetActive(false);
+}
+
+// ---------------------------------------------------------------------------------------
+// button groups
+
+std::vector<PennerTween*> HUDController::CollectGroups(const std::vector<HUDElement>& exceptions) const {
+  std::vector<PennerTween*> tweens = gameObject()->GetBehavioursInChildren<PennerTween>(false);
+  auto has = [&](HUDElement e) { return std::find(exceptions.begin(), exceptions.end(), e) != exceptions.end(); };
+  auto drop = [&](auto selects) { tweens.erase(std::remove_if(tweens.begin(), tweens.end(), selects), tweens.end()); };
+  if (has(HUDElement::Score)) {
+    // The score block is the group that holds the score label.
+    eng::GameObject* score = scoreLabel ? scoreLabel->gameObject() : nullptr;
+    drop([&](PennerTween* t) { return score && score->IsDescendantOf(t->gameObject()); });
+  }
+  if (has(HUDElement::Reset)) drop([](PennerTween* t) { return t->gameObject()->FindChild("ResetButton") != nullptr; });
+  if (has(HUDElement::ColorAndIntensity)) drop([](PennerTween* t) { return t->gameObject()->name() == "ColorButtons"; });
+  return tweens;
+}
+
+void HUDController::StartToHideButtons(const std::vector<HUDElement>& exceptions) {
+  StopSequence("HideButtons");
+  if (!gameObject()->activeInHierarchy()) return;
+  DeclareSequence("HideButtons", [this, exceptions](const std::any&) { return HideButtons(exceptions); });
+  StartSequence("HideButtons");
+}
+
+void HUDController::StartToShowButtons(const std::vector<HUDElement>& exceptions) {
+  StopSequence("ShowButtons");
+  if (!gameObject()->activeInHierarchy()) return;
+  DeclareSequence("ShowButtons", [this, exceptions](const std::any&) { return ShowButtons(exceptions); });
+  StartSequence("ShowButtons");
+}
+
+eng::Sequence HUDController::WaitWhileRunning(std::vector<PennerTween*> tweens) {
+  std::vector<eng::Ref<PennerTween>> refs(tweens.begin(), tweens.end());
+  while (true) {
+    bool running = false;
+    for (auto& r : refs) running = running || (r && r->isActive());
+    co_await eng::NextFrame{};
+    if (!running) break;
+  }
+}
+
+eng::Sequence HUDController::HideButtons(std::vector<HUDElement> exceptions) {
+  std::vector<PennerTween*> tweens = CollectGroups(exceptions);
+  for (PennerTween* t : tweens)
+    if (!t->isAtStartLocation() || t->isActive()) t->ActivateReverse();
+  co_await WaitWhileRunning(tweens);
+}
+
+eng::Sequence HUDController::ShowButtons(std::vector<HUDElement> exceptions) {
+  std::vector<PennerTween*> tweens = CollectGroups(exceptions);
+  for (PennerTween* t : tweens) t->ActivateForward();
+  co_await WaitWhileRunning(tweens);
+  ToggleAllGameplayButtons(true);
+}
+
+void HUDController::ToggleAllGameplayButtons(bool state) {
+  for (auto* b : gameObject()->GetBehavioursInChildren<UIDoubleImageButton>(true)) b->SetEnabled(state);
+}
+
+}  // namespace game

@@ -1,0 +1,84 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Math.h"
+#include "game/ui/HUDElement.h"
+
+namespace eng {
+class UILabel;
+class UISprite;
+class UIWidget;
+}  // namespace eng
+
+namespace game {
+
+class PennerTween;
+class UIButtonDelegate;
+class UIDoubleImageButton;
+
+// The play screen's heads-up display: it shows what the score state hands it and slides
+// its button groups in and out when the game states ask. It owns no rules.
+class HUDController : public eng::Behaviour {
+ public:
+  eng::Ref<eng::UILabel> scoreLabel;
+  eng::Ref<eng::UILabel> multiplierLabel;
+  eng::Ref<eng::UISprite> multiplierBG;
+  eng::Ref<eng::UILabel> comboLabel;
+  eng::Ref<UIButtonDelegate> resetButton;
+  float timeToRackUpScore = 1;
+  eng::Curve scorePulseScaleCurve = eng::Curve::WithZeroTangents({{0, 1.0f}, {0.1f, 1.3f}, {0.2f, 1.0f}});
+  eng::Ref<eng::UILabel> notificationLabel;
+  eng::Ref<eng::UIWidget> notificationLabelBG;
+  static constexpr float notificationBGAlpha = 0.7f;
+  std::vector<std::string> comboTitles{"Kill", "Double Kill", "Triple Kill", "Quadra Kill!", "Penta Kill!", "Mega Kill!"};
+  std::string multikillClip = "multikill";
+  std::vector<eng::Ref<eng::GameObject>> scoreEndPoints;
+
+  eng::Vec3 comboLabelBaseScale{1, 1, 1};
+  eng::Ref<UIDoubleImageButton> resetDblImgButton;
+  float scoreToDisplay = 0;
+  float scoringSpeed = 0;
+  float scoreBaseScale = -1;
+  eng::Color scoreLabelDefaultColor{1, 1, 1, 1};
+
+  static void Describe(eng::FieldTable& f);
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void Update() override;
+
+  void UpdateScore(int score);
+  void UpdateMultiplier(int multiplier);
+  void ShowCombo(int perfectKills, eng::Color color);
+  void ShowNotification(const std::string& text) { ShowNotification(text, 0.5f); }
+  void ShowNotification(const std::string& text, float holdDuration);
+  void StartToHideButtons(const std::vector<HUDElement>& exceptions = {});
+  void StartToShowButtons(const std::vector<HUDElement>& exceptions = {});
+  void ToggleAllGameplayButtons(bool state);
+  static bool DidScorePassHappyNumber(int oldScore, int newScore);
+
+  // The combo title for a number of kills (the last title from six kills up).
+  std::string ComboTitleFor(int perfectKills) const;
+  static float ComboVolume(int perfectKills);
+
+ private:
+  void OnReset();
+  void TintResetButton();
+  std::vector<PennerTween*> CollectGroups(const std::vector<HUDElement>& exceptions) const;
+  eng::Sequence ScorePulse();
+  eng::Sequence ShowComboRoutine();
+  eng::Sequence Notification(std::string text, float holdDuration);
+  eng::Sequence HideButtons(std::vector<HUDElement> exceptions);
+  eng::Sequence ShowButtons(std::vector<HUDElement> exceptions);
+  eng::Sequence WaitWhileRunning(std::vector<PennerTween*> tweens);
+  void ShowScoreNow(float value);
+
+  int resetToken_ = 0;
+  bool started_ = false;
+};
+
+}  // namespace game

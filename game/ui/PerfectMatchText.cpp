@@ -1,0 +1,121 @@
+#include "game/ui/PerfectMatchText.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UILabel.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "game/frame/Utilities.h"
+#include "game/ui/HUDController.h"
+
+namespace game {
+
+namespace {
+
+eng::Ref<eng::GameObject>& SpawnPoint() {
+  static eng::Ref<eng::GameObject> point;
+  return point;
+}
+
+eng::GameObject* FindSpawnPoint() {
+  eng::Ref<eng::GameObject>& point = SpawnPoint();
+  if (!point)
+    if (eng::GameObject* root = GameRoot::DynamicUI()) point = Utilities::FindInChildren(root, "ScoreStart");
+  return point.get();
+}
+
+size_t EndPointCount() {
+  HUDController* hud = GameRoot::HUD();
+  return hud ? hud->scoreEndPoints.size() : 0;
+}
+
+}  // namespace
+
+void PerfectMatchText::Describe(eng::FieldTable& f) {
+  f.Float("time", &PerfectMatchText::time);
+  f.Float("tweenDuration", &PerfectMatchText::tweenDuration);
+}
+
+void PerfectMatchText::ResetShared() {
+  spawnedCount = 0;
+  maxSpawn = 0;
+  SpawnPoint().reset();
+}
+
+void PerfectMatchText::Awake() {
+  label = gameObject()->GetBehaviour<eng::UILabel>();
+  if (maxSpawn < 0 || static_cast<size_t>(maxSpawn) >= EndPointCount()) {
+    eng::Log::Warning("Invalid PerfectMatchText spawn count, requested end point target " + std::to_string(maxSpawn));
+    SetEnabled(false);
+    scene()->Destroy(gameObject());
+  }
+}
+
+eng::Color PerfectMatchText::color() const { return label ? label->color : eng::Color{1, 1, 1, 1}; }
+void PerfectMatchText::SetColor(eng::Color c) {
+  if (label) label->color = c;
+}
+std::string PerfectMatchText::text() const { return label ? label->text : std::string(); }
+void PerfectMatchText::SetText(const std::string& t) {
+  if (label) label->SetText(t);
+}
+
+void PerfectMatchText::Go() {
+  if (!isActiveAndEnabled()) return;
+  HUDController* hud = GameRoot::HUD();
+  if (!hud || maxSpawn < 0 || static_cast<size_t>(maxSpawn) >= hud->scoreEndPoints.size()) return;
+  eng::GameObject* target = hud->scoreEndPoints[static_cast<size_t>(maxSpawn)].get();
+  eng::GameObject* go = gameObject();
+  if (eng::GameObject* root = GameRoot::DynamicUI()) {
+    const eng::Vec3 scale = go->localScale();
+    go->SetParent(root, true);
+    go->SetLocalScale(scale);
+  }
+  if (spawnPosition)
+    go->SetPosition(*spawnPosition);
+  else if (eng::GameObject* start = FindSpawnPoint())
+    go->SetPosition(start->position());
+  PennerTweenOptions o;
+  o.useWorldSpace = true;
+  o.useCurrentPositionAsStartValue = true;
+  o.endValue = target ? target->position() : go->position();
+  o.duration = tweenDuration;
+  o.useRealTime = true;
+  tween = PennerTween::Begin(go, o);
+  StartSequence(Fade());
+  spawnedCount += 1;
+  counted_ = true;
+  maxSpawn = std::max(maxSpawn, spawnedCount);
+}
+
+eng::Sequence PerfectMatchText::Fade() {
+  while (tween) co_await eng::NextFrame{};
+  float t = 0;
+  while (t <= time) {
+    t += eng::Time::deltaTime;
+    if (label) label->alpha = std::max(0.0f, 1 - t / time);
+    co_await eng::NextFrame{};
+  }
+  scene()->Destroy(gameObject());
+}
+
+void PerfectMatchText::OnDisable() {
+  if (!gameObject()->IsDestroyed()) scene()->Destroy(gameObject());
+}
+
+void PerfectMatchText::OnDestroy() {
+  // Only texts that took an end point give one back.
+  if (!counted_) return;
+  counted_ = false;
+  spawnedCount -= 1;
+  if (spawnedCount <= 0) {
+    spawnedCount = 0;
+    maxSpawn = 0;
+  }
+}
+
+}  // namespace game
