@@ -20,6 +20,14 @@
 #include "game/flow/GameStateChallenge.h"
 #include "game/flow/GameStateEasy.h"
 #include "game/flow/GameStateInsanity.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Player.h"
+#include "game/combat/ResetColorButtonController.h"
+#include "game/combat/SheepButtonController.h"
+#include "game/ui/HUDController.h"
+#include "game/ui/PerfectMatchText.h"
+#include "game/ui/UIButtonDelegate.h"
+#include "game/ui/UIDoubleImageButton.h"
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/flow/GameStatePlay.h"
@@ -34,6 +42,14 @@ namespace game {
 void RegisterGameTypes() {
   eng::TypeRegistry::Register<GameRoot>("GameRoot");
   eng::TypeRegistry::Register<GameStateManager>("GameStateManager");
+  eng::TypeRegistry::Register<Player>("Player");
+  eng::TypeRegistry::Register<Beam>("Beam");
+  eng::TypeRegistry::Register<SheepButtonController>("SheepButtonController");
+  eng::TypeRegistry::Register<ResetColorButtonController>("ResetColorButtonController");
+  eng::TypeRegistry::Register<HUDController>("HUDController");
+  eng::TypeRegistry::Register<PerfectMatchText>("PerfectMatchText");
+  eng::TypeRegistry::Register<UIButtonDelegate>("UIButtonDelegate");
+  eng::TypeRegistry::Register<UIDoubleImageButton>("UIDoubleImageButton");
   eng::TypeRegistry::Register<PennerTween>("PennerTween");
   eng::TypeRegistry::Register<Health>("Health");
   eng::TypeRegistry::Register<EnemyData>("EnemyData");

@@ -120,8 +120,9 @@ void Player::OnCreation() {
   startingScale = gameObject()->localScale();
   maxScale = {startingScale.x, startingScale.y * maxScaleFactor, startingScale.z};
   if (auto* anim = spriteAnimation.get())
-    anim->onStopped.push_back([self = eng::Ref<Player>(this)](const std::string& clip) {
-      if (Player* p = self.get()) p->OnAnimationStopped(clip);
+    // Only the sheep plays clips on its animation, so the one that stopped is the last it played.
+    anim->OnStopped.push_back([self = eng::Ref<Player>(this)](eng::SpriteAnimation&) {
+      if (Player* p = self.get()) p->OnAnimationStopped(p->lastPlayedClip_);
     });
   SubscribeOnColorChanged([this](eng::Color ps, eng::Color ns, eng::Color pt, eng::Color nt) { OnColorChange(ps, ns, pt, nt); });
   DeclareSequence("ReturnToBlack_Coroutine",
@@ -147,7 +148,8 @@ bool Player::IsPlaying(const char* clip) const {
 }
 
 void Player::PlayClip(const char* clip) {
-  if (auto* anim = spriteAnimation.get()) anim->Play(clip);
+  if (auto* anim = spriteAnimation.get())
+    if (anim->Play(clip)) lastPlayedClip_ = clip;
 }
 
 // ---------------------------------------------------------------------------------------

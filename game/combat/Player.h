@@ -162,6 +162,8 @@ class Player : public Entity {
   eng::Sequence Explosion();
   eng::Sequence Ring(eng::SpriteRenderer* ring);
   std::vector<eng::SpriteRenderer*> ExplosionSprites() const;
+
+  std::string lastPlayedClip_;
 };
 
 }  // namespace game

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+
+#include "game/combat/ObfuInt.h"
+#include "game/combat/Player.h"
+#include "game/ui/HUDController.h"
+
+using namespace game;
+
+TEST(ObfuInt, ReadsBackExactlyAcrossTheWholeRange) {
+  for (int v : {0, 1, -1, 192, -2500, INT_MAX, INT_MIN, INT_MAX - 1, INT_MIN + 1}) {
+    ObfuInt o(v);
+    EXPECT_EQ(o.Value(), v);
+    o.SetValue(v);
+    EXPECT_EQ(static_cast<int>(o), v);
+  }
+  ObfuInt near(INT_MAX - 5);
+  near + 5;
+  EXPECT_EQ(near.Value(), INT_MAX);
+  ObfuInt a(-40), b(100);
+  EXPECT_EQ((a + b).Value(), 60);
+  EXPECT_EQ(a.Value(), 60);  // the left operand is the one that changes
+}
+
+TEST(Scoring, AdditionsRoundHalvesToEven) {
+  struct Case {
+    float modifier;
+    int points;
+    int expected;
+  } cases[] = {
+      {0.5f, 5, 2},      // 2.5
+      {0.5f, 7, 4},      // 3.5
+      {0.5f, -5, -2},    // -2.5
+      {1.6f, 192, 307},  // 307.2
+      {1.6f, 1000, 1600},
+      {0.5f, 192, 96},
+      {1.0f, 192, 192},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Player::RoundScoreAddition(c.modifier, c.points), c.expected) << c.points;
+}
+
+TEST(Scoring, KillPointsGrowWithPeersLayersRoundsAndStreak) {
+  Player p;
+  p.roundMultiplierCap = 3;
+  p.scoreState.streakMultiplier = 2;
+  // Round 4, two wolves together, this one with one layer: 60 base + 36 round bonus, x2.
+  EXPECT_EQ(p.KillPoints(2, 1, 4), 192);
+  // In round 1 the round bonus is nothing.
+  EXPECT_EQ(p.KillPoints(1, 0, 1), 20);
+  // The round bonus stops growing at the cap.
+  EXPECT_EQ(p.KillPoints(1, 0, 40), p.KillPoints(1, 0, 4));
+  p.scoreState.streakMultiplier = 1;
+  EXPECT_EQ(p.KillPoints(1, 2, 1), 50);  // two layers: 10 x 5
+}
+
+TEST(Hud, HappyNumbersPulseWhenTheLeadingDigitChanges) {
+  struct Case {
+    int oldScore, newScore;
+    bool pulse;
+  } cases[] = {{99, 5000, false}, {950, 1010, true}, {120, 180, false}, {120, 210, true},
+               {1000, 999, false}, {9999, 10000, true}, {100, 100, false}};
+  for (const Case& c : cases)
+    EXPECT_EQ(HUDController::DidScorePassHappyNumber(c.oldScore, c.newScore), c.pulse) << c.oldScore << " -> " << c.newScore;
+}
+
+TEST(Hud, ComboTitleAndVolumeByKills) {
+  HUDController hud;
+  EXPECT_EQ(hud.ComboTitleFor(2), "Double Kill");
+  EXPECT_EQ(hud.ComboTitleFor(5), "Penta Kill!");
+  EXPECT_EQ(hud.ComboTitleFor(9), "Mega Kill!");
+  EXPECT_NEAR(HUDController::ComboVolume(9), 0.63f, 1e-5f);
+  EXPECT_FLOAT_EQ(HUDController::ComboVolume(18), 1.26f);
+  EXPECT_FLOAT_EQ(HUDController::ComboVolume(19), 1.3f);
+}
