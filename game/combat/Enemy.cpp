@@ -55,6 +55,7 @@ void Enemy::Describe(eng::FieldTable& f) {
   f.String("deathSource", &Enemy::deathSource);
   f.String("bigWolfSound", &Enemy::bigWolfSound);
   f.String("jumperSound", &Enemy::jumperSound);
+  f.Object("megaWolfMark", &Enemy::megaWolfMark);
   f.Float("fadeOutTime", &Enemy::fadeOutTime);
   f.Float("bigWolfSoundTimeLimit", &Enemy::bigWolfSoundTimeLimit);
   f.Custom("normalKnockbackCurve", &Enemy::normalKnockbackCurve, &eng::Curve::FromJson);
@@ -104,6 +105,7 @@ void Enemy::PlaySoundForSpawn(bool jumper, bool limitBigWolfSounds) {
 
 void Enemy::BeginMove(bool jumpIn) {
   isJumper = jumpIn;
+  if (megaWolfMark && megaWolfMark->activeSelf() != isMegaWolf) megaWolfMark->SetActive(isMegaWolf);
   if (shadowSprite) shadowY = shadowSprite->gameObject()->position().y;
   baseSpeed = eng::Random::Range(minSpeed, maxSpeed);
   // Layered wolves take more shots and jumpers arrive late: both come in slower.
@@ -310,7 +312,10 @@ eng::Sequence Enemy::DeathSequence() {
     const float r = spriteAnimation->ClipLength(clip) - spriteAnimation->ClipTime();
     if (r < fadeOutTime && fadeOutTime > 0) {
       const float a = std::max(r, 0.0f) / fadeOutTime;
-      if (sprite) sprite->opacity = a;
+      // The whole drawing fades (face and collar too), the shadow with it.
+      if (sprite)
+        for (eng::SpriteRenderer* r : sprite->gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true))
+          r->opacity = a;
       if (shadowSprite) shadowSprite->opacity = shadowAlpha * a;
     }
     co_await eng::NextFrame{};

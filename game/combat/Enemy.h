@@ -30,6 +30,7 @@ class Enemy : public Entity {
   eng::Ref<eng::GameObject> bloodTemplate, boneTemplate, wolfDataTemplate;
   // Sound bank names: bite, death, layered-wolf arrival, jumper arrival.
   std::string biteSource = "bite", deathSource = "wolfdeath", bigWolfSound = "wolfarrive", jumperSound = "wolfarrive";
+  eng::Ref<eng::GameObject> megaWolfMark;  // shown only on a mega wolf
   float fadeOutTime = 0.66f;
   float bigWolfSoundTimeLimit = 5;
   eng::Curve normalKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAnimation.h"
+#include "game/GameTypes.h"
 #include "game/color/ColorDiscovery.h"
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
@@ -54,7 +55,7 @@ void EnemySpawner::Describe(eng::FieldTable& f) {
 
 void EnemySpawner::Awake() {
   tweaks = BrindleTweakables::Instance();
-  if (const EncounterLibrary* lib = encounterLibrary) {
+  if (const EncounterLibrary* lib = Encounters()) {
     challengeRampEncounters = lib->challengeRampEncounters;
     challengeLoopEncounters = lib->challengeLoopEncounters;
     insanityRampEncounters = lib->insanityRampEncounters;

@@ -63,9 +63,6 @@ class EnemySpawner : public eng::Behaviour {
   float itemSpeedAndSpawnFactor = 1;
   const BrindleTweakables* tweaks = nullptr;
 
-  // The library every spawner takes its encounter lists from (set once the data is loaded).
-  static inline const EncounterLibrary* encounterLibrary = nullptr;
-
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   void Update() override;
