@@ -3,6 +3,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/NextRoundController.h"
@@ -18,7 +20,11 @@ void GameStateNextRound::OnFocusStart() { StartSequence(ScoringSequence()); }
 eng::Sequence GameStateNextRound::ScoringSequence() {
   NextRoundController* c = controller.get();
   if (!c) {
-    eng::Log::Error("GameStateNextRound:ScoringSequence: there is no NextRoundController!");
+    // Without the screen there is nothing to present: a fresh sheep that keeps its score,
+    // and the state leaves a frame later, as the screen's exit would.
+    if (Player* p = GameRoot::PlayerMain()) p->Reset(false);
+    co_await eng::NextFrame{};
+    if (GameStateManager::GetFocusedGameState() == this) GameStateManager::PopGameState();
     co_return;
   }
   c->gameObject()->SetActive(true);

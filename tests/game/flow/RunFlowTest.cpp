@@ -14,6 +14,7 @@
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
+#include "game/spawning/EnemySpawner.h"
 #include "game/ui/ChallengeOptionsController.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/UIButtonMessage.h"
@@ -103,6 +104,9 @@ TEST_F(RunFlow, MenuToRunToRoundEndToDeathToPlayAgainAndMenu) {
   Frames(2);  // the starting round-complete state leaves without a presentation
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::Insanity}));
   EXPECT_FALSE(Panel("PanelNextRound")->activeSelf());
+  // From here the test ends rounds and the run itself, as the spawner and the sheep would:
+  // no wolves interfere.
+  if (game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain()) spawner->ShutDown();
 
   CompleteRound();
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::NextRound, eGameStateType::SwitchBackgrounds, eGameStateType::Insanity}));
