@@ -1,5 +1,7 @@
 #include "app/GameSetup.h"
 
+#include "engine/ui/UIAssets.h"
+
 #include <filesystem>
 
 #include "app/GalleryController.h"
@@ -116,6 +118,9 @@ void Session::Stop() {
   }
   drawList_.reset();
   backend_.reset();
+  // The widgets' fonts hold textures of this store: they go first.
+  eng::UIAssets::ReleaseFonts();
+  eng::UIAssets::SetTextures(nullptr);
   textures_.reset();
   started_ = false;
 }

@@ -29,6 +29,28 @@
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/UIDoubleImageButton.h"
 #include "game/flow/GameStateManager.h"
+#include "game/flow/GameStateArcadeComplete.h"
+#include "game/flow/GameStateChallengeOptions.h"
+#include "game/flow/GameStateFade.h"
+#include "game/flow/GameStateGameOver.h"
+#include "game/flow/GameStateMainMenu.h"
+#include "game/flow/GameStateTitle.h"
+#include "game/flow/GameStateUITransition.h"
+#include "game/ui/ArcadeCompleteController.h"
+#include "game/ui/ChallengeOptionsController.h"
+#include "game/ui/FadeController.h"
+#include "game/ui/GameOverController.h"
+#include "game/ui/MainMenuController.h"
+#include "game/ui/MultiplierJuicer.h"
+#include "game/ui/NameEntryController.h"
+#include "game/ui/NextRoundButtonController.h"
+#include "game/ui/NextRoundController.h"
+#include "game/ui/PauseController.h"
+#include "game/ui/RestartButtonController.h"
+#include "game/ui/StartButtonController.h"
+#include "game/ui/SubmitNameButtonController.h"
+#include "game/ui/UIButtonMessage.h"
+#include "game/ui/VignetteController.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/flow/GameStatePlay.h"
 #include "game/flow/GameStateSwitchBackgrounds.h"
@@ -61,12 +83,35 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<EnemySpawner>("EnemySpawner");
   eng::TypeRegistry::Register<AutoPlayer>("AutoPlayer");
 
+  eng::TypeRegistry::Register<UIButtonMessage>("UIButtonMessage");
+  eng::TypeRegistry::Register<FadeController>("FadeController");
+  eng::TypeRegistry::Register<VignetteController>("VignetteController");
+  eng::TypeRegistry::Register<MultiplierJuicer>("MultiplierJuicer");
+  eng::TypeRegistry::Register<PauseController>("PauseController");
+  eng::TypeRegistry::Register<NextRoundController>("NextRoundController");
+  eng::TypeRegistry::Register<NextRoundButtonController>("NextRoundButtonController");
+  eng::TypeRegistry::Register<StartButtonController>("StartButtonController");
+  eng::TypeRegistry::Register<MainMenuController>("MainMenuController");
+  eng::TypeRegistry::Register<ChallengeOptionsController>("ChallengeOptionsController");
+  eng::TypeRegistry::Register<NameEntryController>("NameEntryController");
+  eng::TypeRegistry::Register<SubmitNameButtonController>("SubmitNameButtonController");
+  eng::TypeRegistry::Register<GameOverController>("GameOverController");
+  eng::TypeRegistry::Register<ArcadeCompleteController>("ArcadeCompleteController");
+  eng::TypeRegistry::Register<RestartButtonController>("RestartButtonController");
+
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);
   GameStateManager::RegisterStateClass<GameStateEasy>(eGameStateType::Easy);
   GameStateManager::RegisterStateClass<GameStateInsanity>(eGameStateType::Insanity);
   GameStateManager::RegisterStateClass<GameStateNextRound>(eGameStateType::NextRound);
   GameStateManager::RegisterStateClass<GameStateSwitchBackgrounds>(eGameStateType::SwitchBackgrounds);
+  GameStateManager::RegisterStateClass<GameStateTitle>(eGameStateType::Title);
+  GameStateManager::RegisterStateClass<GameStateMainMenu>(eGameStateType::MainMenu);
+  GameStateManager::RegisterStateClass<GameStateChallengeOptions>(eGameStateType::ChallengeOptions);
+  GameStateManager::RegisterStateClass<GameStateGameOver>(eGameStateType::GameOver);
+  GameStateManager::RegisterStateClass<GameStateArcadeComplete>(eGameStateType::ArcadeComplete);
+  GameStateManager::RegisterStateClass<GameStateFade>(eGameStateType::Fade);
+  GameStateManager::RegisterStateClass<GameStateUITransition>(eGameStateType::UITransition);
 }
 
 namespace {

@@ -23,7 +23,9 @@
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
+#include "game/flow/GameStateGameOver.h"
 #include "game/flow/GameStateManager.h"
+#include "game/ui/FadeController.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
@@ -532,8 +534,10 @@ void Player::OnAnimationStopped(const std::string& clip) {
   if (clip == "WinIntro") {
     PlayClip("Win");
   } else if (clip == "Death") {
-    if (GameStateBase* over = GameStateManager::CreateGameState(eGameStateType::GameOver))
+    if (auto* over = dynamic_cast<GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver))) {
+      over->SetKiller(killer.get());
       GameStateManager::PushGameStateList({over});
+    }
     SetEnabled(false);
   }
 }
@@ -688,6 +692,8 @@ eng::Sequence Player::Explosion() {
     if (blasts[i]) blasts[i]->gameObject()->SetLocalPosition(localPositions[i]);
   if (body) body->gameObject()->SetLocalScale(startScale);
   go->SetPosition(startPos);
+  if (FadeController* fade = FadeController::Main()) fade->Fade(0.8f, 0.2f, true);
+  if (GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>()) over->ShowUI();
 }
 
 }  // namespace game

@@ -6,14 +6,20 @@
 
 namespace game {
 
-// Between two rounds, and at the start of a run (without the presentation). Until the
-// round-complete screen exists the state has no controller and leaves by itself.
+class NextRoundController;
+
+// Between two rounds: the round-complete screen. At the start of a run it is pushed with
+// showInfoFirst false and leaves a frame later without showing anything.
 class GameStateNextRound : public GameStateBase {
  public:
   static inline const std::string cPanelName = "PanelNextRound";
+  eng::Ref<NextRoundController> controller;
   bool showInfoFirst = true;
 
+  void Awake() override;
   void OnFocusStart() override;
+  void OnFocusUpdate() override;
+  void OnFocusEnd() override;
 
  private:
   eng::Sequence ScoringSequence();

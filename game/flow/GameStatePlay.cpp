@@ -8,6 +8,7 @@
 #include "game/frame/TimeManager.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/ui/PauseController.h"
 
 namespace game {
 
@@ -16,14 +17,28 @@ void GameStatePlay::Awake() {
   howToPlayPanel = GetScenePanelByName(cPanelHowToPlayName);
 }
 
+namespace {
+void ShowPausePanel(bool on) {
+  if (PauseController* pause = GameRoot::PausePanel()) {
+    pause->gameObject()->SetActive(on);
+    if (on) pause->ActivateButtons(false);
+  }
+}
+}  // namespace
+
 void GameStatePlay::OnActiveStart() {
   if (hudPanel) hudPanel->SetActive(false);
+  ShowPausePanel(false);
   if (Player* p = GameRoot::PlayerMain()) p->Reset();
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->ShutDown();
 }
 
 void GameStatePlay::OnFocusStart() {
   if (hudPanel && !hudPanel->activeInHierarchy()) hudPanel->SetActive(true);
+  // The pause button belongs to the play modes (not to the tutorial).
+  const eGameStateType kind = GetGameStateType();
+  if (kind == eGameStateType::Challenge || kind == eGameStateType::Easy || kind == eGameStateType::Insanity)
+    ShowPausePanel(true);
 }
 
 bool GameStatePlay::WantsColorPrompt() const {
@@ -45,8 +60,11 @@ void GameStatePlay::OnFocusUpdate() {
     howToPlayPanel->SetActive(false);
 }
 
+void GameStatePlay::OnFocusEnd() { ShowPausePanel(false); }
+
 void GameStatePlay::OnActiveEnd() {
   if (hudPanel) hudPanel->SetActive(false);
+  ShowPausePanel(false);
 }
 
 }  // namespace game

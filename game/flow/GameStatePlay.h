@@ -19,6 +19,7 @@ class GameStatePlay : public GameStateBase {
   void OnActiveStart() override;
   void OnFocusStart() override;
   void OnFocusUpdate() override;
+  void OnFocusEnd() override;
   void OnActiveEnd() override;
 
  protected:

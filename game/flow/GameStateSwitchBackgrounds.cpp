@@ -4,8 +4,12 @@
 
 namespace game {
 
+void GameStateSwitchBackgrounds::OnFocusStart() {
+  // The background manager hears of the completed round here; without one the field keeps
+  // its background and there is never a switch to wait for.
+}
+
 void GameStateSwitchBackgrounds::OnFocusUpdate() {
-  // No background manager yet, so no switch is ever running.
   if (GameStateManager::GetFocusedGameState() == this) GameStateManager::PopGameState();
 }
 

@@ -3,9 +3,11 @@
 
 namespace game {
 
-// Holds the run while the background changes after a round; leaves as soon as no switch runs.
+// Holds the run while the background changes after a round; leaves in the first frame in
+// which no switch runs.
 class GameStateSwitchBackgrounds : public GameStateBase {
  public:
+  void OnFocusStart() override;
   void OnFocusUpdate() override;
 };
 

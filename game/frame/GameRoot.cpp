@@ -15,6 +15,7 @@
 #include "game/frame/Utilities.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
+#include "game/ui/PauseController.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 #include "game/frame/VerboseLogHandler.h"
@@ -35,6 +36,7 @@ eng::GameObject* GameRoot::UIRootObject() {
   return b ? b->gameObject() : nullptr;
 }
 
+PauseController* GameRoot::PausePanel() { return dynamic_cast<PauseController*>(pausePanel.get()); }
 Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get()); }
 HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
 EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
@@ -74,6 +76,8 @@ void GameRoot::Awake() {
   cameraShake = locate("CameraShake", false, "GameRoot:Awake: cannot find a CameraShake!");
   uiCameraMain = locate("UICamera", false, "GameRoot:Awake: cannot find a UICamera!");
   uiRootMain = locate("UIRoot", false, "GameRoot:Awake: cannot find a UIRoot!");
+  pausePanel = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(UIRootObject(), "PauseController", true));
+  if (!pausePanel) eng::Log::Error("GameRoot:Awake: cannot find a PauseController!");
   hudController = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(UIRootObject(), "HUDController", true));
   if (!hudController) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
   playerMain = locate("Player", false, "GameRoot:Awake: cannot find a Player!");

@@ -15,6 +15,7 @@ namespace game {
 class EnemySpawner;
 class HUDController;
 class Player;
+class PauseController;
 
 class ColorMap;
 struct ColorPair;
@@ -59,6 +60,8 @@ class GameRoot : public eng::Behaviour {
   static eng::GameObject* UIRootObject();
   static eng::Behaviour* UIRootMainBehaviour() { return uiRootMain.get(); }
   static Player* PlayerMain();
+  // The pause panel's controller (inactive panels included).
+  static PauseController* PausePanel();
   static HUDController* HUD();
   static EnemySpawner* EnemySpawnerMain();
   // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
@@ -88,6 +91,7 @@ class GameRoot : public eng::Behaviour {
  private:
   static inline eng::Ref<GameRoot> instance;
   static inline eng::Ref<eng::GameObject> cameraMainObject;
+  static inline eng::Ref<eng::Behaviour> pausePanel;
   static inline eng::Ref<eng::Behaviour> cameraMain, cameraShake, uiCameraMain, uiRootMain, hudController,
       playerMain, enemySpawnerMain, musicManager, backgroundManager, creatureManager;
   static inline eng::Ref<eng::GameObject> staticDynamicUI;

@@ -1,0 +1,147 @@
+#include "game/flow/GameStateGameOver.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/render/TextFormat.h"
+#include "engine/ui/UILabel.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/flow/GameStateNextRound.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "game/frame/Utilities.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/FadeController.h"
+#include "game/ui/GameOverController.h"
+#include "game/ui/NameEntryController.h"
+#include "game/ui/UIButtonMessage.h"
+
+namespace game {
+
+void GameStateGameOver::Awake() {
+  if (eng::GameObject* panel = GetScenePanelByName(cNameEntryPanelName))
+    nameEntryController = panel->GetBehaviour<NameEntryController>();
+}
+
+void GameStateGameOver::SetKiller(Enemy* killer) {
+  if (killer) SetKillerColor(killer->trueColor);
+}
+
+void GameStateGameOver::SetKillerColor(eng::Color color) {
+  killerColor = color;
+  GameRoot::killerColor = color;
+}
+
+void GameStateGameOver::OnFocusStart() {
+  if (Player* p = GameRoot::PlayerMain()) p->DoExplosion();
+  if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->KillAllEnemies();
+  PennerTween::timeScale = 1;
+}
+
+void GameStateGameOver::OnFocusUpdate() {
+  if (eng::Input::GetKeyDown(eng::KeyEscape)) PlayAgain();
+}
+
+void GameStateGameOver::OnActiveEnd() {
+  if (gameOverController) gameOverController->gameObject()->SetActive(false);
+  if (nameEntryController) nameEntryController->gameObject()->SetActive(false);
+  FadeController::HideAll();
+}
+
+void GameStateGameOver::ShowUI() {
+  Player* player = GameRoot::PlayerMain();
+  const int score = player ? player->Score() : 0;
+  eng::GameObject* easyPanel = GetScenePanelByName(cGameOverEasyPanelName);
+  if (GameRoot::GetGameType() != eGameStateType::Easy) {
+    if (eng::GameObject* panel = GetScenePanelByName(cGameOverPanelName))
+      gameOverController = panel->GetBehaviour<GameOverController>();
+    if (easyPanel) easyPanel->SetActive(false);
+    if (gameOverController) gameOverController->gameObject()->SetActive(false);
+    if (nameEntryController) {
+      nameEntryController->gameObject()->SetActive(true);
+      nameEntryController->UpdateScore(score, player ? player->Kills() : 0, player ? player->FurthestRound() : 0);
+      nameEntryController->UpdateKillerColor(killerColor);
+    }
+    return;
+  }
+  gameOverController = easyPanel ? easyPanel->GetBehaviour<GameOverController>() : nullptr;
+  if (gameOverController) gameOverController->gameObject()->SetActive(true);
+  if (nameEntryController) nameEntryController->gameObject()->SetActive(false);
+  if (!easyPanel) return;
+  if (eng::GameObject* g = Utilities::FindInChildren(easyPanel, "ScoreLabel"))
+    if (auto* label = g->GetBehaviour<eng::UILabel>())
+      label->SetText(score <= 0 ? "Good try!\nMaybe play the tutorial?"
+                                : "You got " + eng::FormatGrouped(score) + " points!\nGreat job!");
+  if (eng::GameObject* g = Utilities::FindInChildren(easyPanel, "PlayAgainButton")) {
+    if (auto* label = g->GetBehaviourInChildren<eng::UILabel>(true)) label->SetText(score <= 0 ? "TUTORIAL" : "PLAY AGAIN");
+    if (auto* message = g->GetBehaviour<UIButtonMessage>()) message->functionName = score <= 0 ? "PlayTutorial" : "PlayAgain";
+  }
+}
+
+void GameStateGameOver::PlayAgain() {
+  if (leaving_) return;
+  leaving_ = true;
+  StartSequence(PlayAgainSequence());
+}
+
+void GameStateGameOver::BackToMainMenu(eGameStateType kind) {
+  if (leaving_) return;
+  leaving_ = true;
+  StartSequence(LeaveSequence(kind));
+}
+
+void GameStateGameOver::DisplayHighScores() {
+  // The games service's leaderboard for LastGameTypePlayed opens here once a client exists.
+}
+
+void GameStateGameOver::DisplayAchievements() {
+  // The games service's achievements screen opens here once a client exists.
+}
+
+eng::Sequence GameStateGameOver::FadeOutUI() {
+  if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->ShutDown();
+  std::vector<eng::Ref<PennerTween>> tweens;
+  for (eng::Behaviour* owner : {static_cast<eng::Behaviour*>(gameOverController.get()),
+                                static_cast<eng::Behaviour*>(nameEntryController.get())}) {
+    if (!owner) continue;
+    for (PennerTween* t : owner->gameObject()->GetBehavioursInChildren<PennerTween>(false)) {
+      t->ActivateReverse();
+      tweens.emplace_back(t);
+    }
+  }
+  for (;;) {
+    bool running = false;
+    for (auto& t : tweens)
+      if (t && t->isActive()) running = true;
+    co_await eng::NextFrame{};
+    if (!running) break;
+  }
+  // Outside Insanity the start background comes back here, once a background manager exists.
+  Player* player = GameRoot::PlayerMain();
+  if (player) {
+    player->ResetColorSliders();
+    player->Update();
+    player->FadeIn();
+    while (player->IsFadingIn) co_await eng::NextFrame{};
+    player->Reset(true);
+  }
+}
+
+eng::Sequence GameStateGameOver::PlayAgainSequence() {
+  co_await FadeOutUI();
+  GameStateManager::PopAll();
+  if (!GameStateManager::GetTypeFromEnum(GameRoot::LastGameTypePlayed)) co_return;
+  auto* round = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
+  if (round) round->showInfoFirst = false;
+  GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(GameRoot::LastGameTypePlayed)});
+}
+
+eng::Sequence GameStateGameOver::LeaveSequence(eGameStateType kind) {
+  co_await FadeOutUI();
+  GameStateManager::PopAll();
+  // A screen this build lacks (the tutorial) falls back to the menu rather than nothing.
+  GameStateManager::PopAndPushGameState(GameStateManager::GetTypeFromEnum(kind) ? kind : eGameStateType::MainMenu);
+}
+
+}  // namespace game

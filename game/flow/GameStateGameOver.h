@@ -1,0 +1,45 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Math.h"
+#include "game/flow/GameStateBase.h"
+
+namespace game {
+
+class Enemy;
+class GameOverController;
+class NameEntryController;
+
+// After the sheep's death: blows it up, clears the field, shows the end-of-run panel and
+// leaves for a new run of the last mode, the main menu or the tutorial.
+class GameStateGameOver : public GameStateBase {
+ public:
+  static inline const std::string cGameOverPanelName = "PanelGameOver";
+  static inline const std::string cGameOverEasyPanelName = "PanelGameOverEasy";
+  static inline const std::string cNameEntryPanelName = "PanelNameEntry";
+  static inline const std::string cHighScorePanelName = "PanelHighScore";
+  eng::Ref<GameOverController> gameOverController;
+  eng::Ref<NameEntryController> nameEntryController;
+  eng::Color killerColor{1, 0, 0, 1};
+
+  void Awake() override;
+  void OnFocusStart() override;
+  void OnFocusUpdate() override;
+  void OnActiveEnd() override;
+
+  void SetKiller(Enemy* killer);
+  void SetKillerColor(eng::Color color);
+  void ShowUI();
+  void PlayAgain();
+  void BackToMainMenu(eGameStateType kind);
+  void DisplayHighScores();
+  void DisplayAchievements();
+  eng::Sequence FadeOutUI();
+
+ private:
+  eng::Sequence PlayAgainSequence();
+  eng::Sequence LeaveSequence(eGameStateType kind);
+  bool leaving_ = false;
+};
+
+}  // namespace game

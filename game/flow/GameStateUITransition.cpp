@@ -1,0 +1,12 @@
+#include "game/flow/GameStateUITransition.h"
+
+#include "game/flow/GameStateManager.h"
+#include "game/frame/PennerTween.h"
+
+namespace game {
+
+void GameStateUITransition::OnFocusUpdate() {
+  if (!tweenToWatch && GameStateManager::GetFocusedGameState() == this) GameStateManager::PopGameState();
+}
+
+}  // namespace game

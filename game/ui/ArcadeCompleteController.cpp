@@ -1,0 +1,23 @@
+#include "game/ui/ArcadeCompleteController.h"
+
+#include <string>
+
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UILabel.h"
+
+namespace game {
+
+void ArcadeCompleteController::Describe(eng::FieldTable& f) {
+  f.Behaviour("doneButton", &ArcadeCompleteController::doneButton, "UIButton");
+  f.Behaviour("scoreLabel", &ArcadeCompleteController::scoreLabel, "UILabel");
+  f.Behaviour("killsLabel", &ArcadeCompleteController::killsLabel, "UILabel");
+  f.Behaviour("bestStreakLabel", &ArcadeCompleteController::bestStreakLabel, "UILabel");
+}
+
+void ArcadeCompleteController::UpdateScore(int score, int kills, int bestStreak) {
+  if (scoreLabel) scoreLabel->SetText("Score: " + std::to_string(score));
+  if (killsLabel) killsLabel->SetText("Kills: " + std::to_string(kills));
+  if (bestStreakLabel) bestStreakLabel->SetText("Best streak: " + std::to_string(bestStreak));
+}
+
+}  // namespace game

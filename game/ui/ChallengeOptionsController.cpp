@@ -1,0 +1,142 @@
+#include "game/ui/ChallengeOptionsController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UICollider.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
+#include "game/flow/GameStateManager.h"
+#include "game/flow/GameStateNextRound.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "game/frame/Utilities.h"
+#include "game/ui/VignetteController.h"
+
+namespace game {
+
+void ChallengeOptionsController::Describe(eng::FieldTable& f) {
+  f.Behaviour("vignetteController", &ChallengeOptionsController::vignetteController, "VignetteController");
+  f.Object("backButtonObject", &ChallengeOptionsController::backButtonObject);
+  f.Object("backButtonTween", &ChallengeOptionsController::backButtonTween);
+  f.Behaviours("swatchSprites", &ChallengeOptionsController::swatchSprites, "UISprite");
+  f.Float("marginSizeX", &ChallengeOptionsController::marginSizeX);
+  f.Float("marginSizeY", &ChallengeOptionsController::marginSizeY);
+}
+
+bool ChallengeOptionsController::OnMessage(const std::string& m) {
+  if (m == "OnClickEasy") OnClickEasy();
+  else if (m == "OnClickMedium") OnClickMedium();
+  else if (m == "OnClickHard") OnClickHard();
+  else if (m == "OnClickBack") OnClickBack();
+  else return false;
+  return true;
+}
+
+void ChallengeOptionsController::OnEnable() {
+  StartSequence(SizeSwatchesNextFrame());
+  StartSequence(SlideInBackButton());
+}
+
+void ChallengeOptionsController::OnDisable() { sliding = false; }
+
+eng::Sequence ChallengeOptionsController::SizeSwatchesNextFrame() {
+  co_await eng::NextFrame{};
+  UpdateSwatchSizes();
+}
+
+static PennerTween* SlideBackButton(eng::GameObject* target, float duration, float dx) {
+  PennerTweenOptions o;
+  o.type = EaseType::EaseInOutBackElastic;
+  o.duration = duration;
+  o.useCurrentPositionAsStartValue = true;
+  o.isEndValueRelative = true;
+  o.endValue = {dx, 0, 0};
+  PennerTween* t = PennerTween::Begin(target, o);
+  t->ActivateForward();
+  return t;
+}
+
+eng::Sequence ChallengeOptionsController::SlideInBackButton() {
+  co_await eng::NextFrame{};
+  co_await Utilities::WaitForTweensToComplete(gameObject());
+  if (backButtonTween) SlideBackButton(backButtonTween.get(), 0.33f, -400);
+  co_await Utilities::WaitForTweensToComplete(gameObject());
+  backButtonVisible = true;
+}
+
+void ChallengeOptionsController::Update() {
+  if (eng::Input::GetKeyDown(eng::KeyEscape)) OnClickBack();
+}
+
+void ChallengeOptionsController::Choose(eGameStateType mode) {
+  if (sliding || !backButtonVisible) return;
+  gameTypeSelected = mode;
+  GameRoot::LastGameTypePlayed = mode;
+  SlideOutButtons();
+}
+
+void ChallengeOptionsController::OnClickBack() {
+  if (sliding || !backButtonVisible) return;
+  GameRoot::LastGameTypePlayed = eGameStateType::Challenge;
+  gameTypeSelected = eGameStateType::MainMenu;
+  SlideOutButtons();
+}
+
+void ChallengeOptionsController::SlideOutButtons() {
+  if (sliding) return;
+  StartSequence(SlideOut());
+}
+
+eng::Sequence ChallengeOptionsController::SlideOut() {
+  sliding = true;
+  if (backButtonTween) SlideBackButton(backButtonTween.get(), 0.05f, 400);
+  co_await Utilities::WaitForTweensToComplete(gameObject());
+  backButtonVisible = false;
+  const bool toGame = gameTypeSelected == eGameStateType::Insanity || gameTypeSelected == eGameStateType::Easy ||
+                      gameTypeSelected == eGameStateType::Challenge;
+  PennerTween* last = nullptr;
+  for (auto* t : gameObject()->GetBehavioursInChildren<PennerTween>(true)) {
+    t->ActivateReverse();
+    last = t;
+  }
+  if (toGame && vignetteController && last) vignetteController->FadeOut(last->Options().duration, false);
+  co_await Utilities::WaitForTweensToComplete(gameObject());
+  sliding = false;
+  if (toGame) {
+    GameStateManager::PopAll();
+    auto* round = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
+    if (round) round->showInfoFirst = false;
+    GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(gameTypeSelected)});
+  } else {
+    GameStateManager::PopAndPushGameState(gameTypeSelected);
+  }
+}
+
+void ChallengeOptionsController::UpdateSwatchSizes() {
+  eng::UIRoot* root = eng::UIRoot::Find(gameObject());
+  const eng::Vec2 screen = eng::Camera::screenSize;
+  if (!root || screen.y <= 0) return;
+  const float H = root->activeHeight();
+  const float S = screen.y;
+  const float W = screen.x;
+  float b = S;
+  if (backButtonObject)
+    if (auto* cam = dynamic_cast<eng::UICamera*>(GameRoot::UICameraMainBehaviour()))
+      b = cam->UIToScreen(backButtonObject->position()).y;
+  // The tiles reach from the bottom margin up to the back button's height on screen
+  // (screen y grows upwards), less a margin below the button.
+  for (auto& s : swatchSprites) {
+    if (!s) continue;
+    s->gameObject()->SetLocalScale({(H / S * W - 6 * marginSizeX) / 3, H / S * (b - 2 * marginSizeY), 0});
+    for (eng::GameObject* g = s->gameObject(); g; g = g->parent())
+      if (auto* c = g->GetBehaviour<eng::UICollider>()) {
+        // The touch area follows the widget it sits on.
+        c->size = {0, 0};
+        break;
+      }
+  }
+}
+
+}  // namespace game

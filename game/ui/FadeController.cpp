@@ -1,0 +1,115 @@
+#include "game/ui/FadeController.h"
+
+#include <algorithm>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
+
+namespace game {
+
+void FadeController::Awake() {
+  originalPosition = gameObject()->position();
+  sprite = gameObject()->GetBehaviour<eng::UISprite>();
+  if (sprite) sprite->color.a = 0;
+  CoverScreen();
+}
+
+void FadeController::CoverScreen() {
+  if (!sprite) return;
+  // Half as large again as the screen, so it covers it in either orientation.
+  eng::UIRoot* root = eng::UIRoot::Find(gameObject());
+  const float h = root ? root->activeHeight() : 720.0f;
+  const float w = root ? root->activeWidth() : 1280.0f;
+  sprite->size = {w * 1.5f, h * 1.5f};
+}
+
+float FadeController::currentOpacity() const { return sprite ? sprite->color.a : 0.0f; }
+
+void FadeController::ChangeOpacity(float opacity) {
+  if (sprite) sprite->color.a = opacity;
+}
+
+void FadeController::ChangeColor(eng::Color color) {
+  if (sprite) sprite->color = color.WithAlpha(sprite->color.a);
+}
+
+float FadeController::StepTime(double& lastReal) const {
+  if (!useRealTime) return eng::Time::deltaTime;
+  const double now = eng::Time::realTimeSinceStartup;
+  const float dt = static_cast<float>(now - lastReal);
+  lastReal = now;
+  return dt;
+}
+
+void FadeController::Fade(float inTargetOpacity, float inTime, bool inUseRealTime) {
+  targetOpacity = inTargetOpacity;
+  time = inTime;
+  useRealTime = inUseRealTime;
+  startOpacity = currentOpacity();
+  CoverScreen();
+  StopSequence("Fade");
+  StopSequence("FadeColor");
+  DeclareSequence("Fade", [this](const std::any&) { return FadeSequence(); });
+  StartSequence("Fade");
+}
+
+eng::Sequence FadeController::FadeSequence() {
+  isFading = true;
+  if (sprite) sprite->SetEnabled(true);
+  float t = 0;
+  const float d = targetOpacity - startOpacity;
+  double lastReal = eng::Time::realTimeSinceStartup;
+  while (t <= time) {
+    ChangeOpacity(startOpacity + std::clamp(time > 0 ? t / time : 1.0f, 0.0f, 1.0f) * d);
+    t += StepTime(lastReal);
+    co_await eng::NextFrame{};
+  }
+  ChangeOpacity(targetOpacity);
+  isFading = false;
+}
+
+void FadeController::FadeColor(eng::Color inTargetColor, float inTime, bool inUseRealTime) {
+  targetColor = inTargetColor;
+  time = inTime;
+  useRealTime = inUseRealTime;
+  startColor = sprite ? sprite->color : eng::Color{};
+  StopSequence("Fade");
+  StopSequence("FadeColor");
+  DeclareSequence("FadeColor", [this](const std::any&) { return FadeColorSequence(); });
+  StartSequence("FadeColor");
+}
+
+eng::Sequence FadeController::FadeColorSequence() {
+  isFading = true;
+  if (sprite) sprite->SetEnabled(true);
+  float t = 0;
+  double lastReal = eng::Time::realTimeSinceStartup;
+  while (t <= time) {
+    ChangeColor(eng::Color::Lerp(startColor, targetColor, std::clamp(time > 0 ? t / time : 1.0f, 0.0f, 1.0f)));
+    t += StepTime(lastReal);
+    co_await eng::NextFrame{};
+  }
+  ChangeColor(targetColor);
+  isFading = false;
+}
+
+void FadeController::HideAll() {
+  if (eng::Scene* sc = eng::Scene::Current())
+    for (auto* f : sc->FindBehaviours<FadeController>(true)) f->ChangeOpacity(0);
+}
+
+void FadeController::ResetPositions() {
+  if (eng::Scene* sc = eng::Scene::Current())
+    for (auto* f : sc->FindBehaviours<FadeController>(true)) f->gameObject()->SetPosition(f->originalPosition);
+}
+
+FadeController* FadeController::Main() {
+  eng::Scene* sc = eng::Scene::Current();
+  eng::GameObject* g = sc ? sc->FindWithTag("Fade") : nullptr;
+  return g ? g->GetBehaviour<FadeController>() : nullptr;
+}
+
+}  // namespace game

@@ -1,0 +1,32 @@
+#include "game/ui/GameOverController.h"
+
+#include "game/flow/GameStateGameOver.h"
+#include "game/flow/GameStateManager.h"
+
+namespace game {
+
+namespace {
+GameStateGameOver* FocusedGameOver() { return dynamic_cast<GameStateGameOver*>(GameStateManager::GetFocusedGameState()); }
+}  // namespace
+
+bool GameOverController::OnMessage(const std::string& m) {
+  if (m == "PlayAgain") PlayAgain();
+  else if (m == "BackToMainMenu") BackToMainMenu();
+  else if (m == "PlayTutorial") PlayTutorial();
+  else return false;
+  return true;
+}
+
+void GameOverController::PlayAgain() {
+  if (auto* over = FocusedGameOver()) over->PlayAgain();
+}
+
+void GameOverController::BackToMainMenu() {
+  if (auto* over = FocusedGameOver()) over->BackToMainMenu(eGameStateType::MainMenu);
+}
+
+void GameOverController::PlayTutorial() {
+  if (auto* over = FocusedGameOver()) over->BackToMainMenu(eGameStateType::HowToPlay);
+}
+
+}  // namespace game

@@ -1,0 +1,218 @@
+#include "game/ui/NextRoundController.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/SoundSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/render/SpriteAnimation.h"
+#include "engine/render/TextFormat.h"
+#include "engine/ui/UILabel.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "game/frame/Utilities.h"
+#include "game/spawning/BrindleTweakables.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/HUDController.h"
+
+namespace game {
+
+void NextRoundController::Describe(eng::FieldTable& f) {
+  f.Float("beatDuration", &NextRoundController::beatDuration);
+  f.Object("nextRoundButton", &NextRoundController::nextRoundButton);
+  f.Object("bonusRoot", &NextRoundController::bonusRoot);
+  f.Object("bonusTextRoot", &NextRoundController::bonusTextRoot);
+  f.Behaviour("roundBonusLabel", &NextRoundController::roundBonusLabel, "UILabel");
+  f.Behaviour("roundBonusPointsLabel", &NextRoundController::roundBonusPointsLabel, "UILabel");
+  f.Vec3("bonusStartOffset", &NextRoundController::bonusStartOffset);
+  f.Behaviour("perfectBonusLabel", &NextRoundController::perfectBonusLabel, "UILabel");
+  f.Behaviour("perfectBonusPointsLabel", &NextRoundController::perfectBonusPointsLabel, "UILabel");
+  f.Vec3("perfectBonusStartOffset", &NextRoundController::perfectBonusStartOffset);
+  f.Float("bonusMoveAndFadeDuration", &NextRoundController::bonusMoveAndFadeDuration);
+  f.Float("bonusPointFadeInDuration", &NextRoundController::bonusPointFadeInDuration);
+  f.Object("roundCompleteLabel", &NextRoundController::roundCompleteLabel);
+  f.Object("hudScoreRoot", &NextRoundController::hudScoreRoot);
+  f.Behaviour("nextRoundSound", &NextRoundController::nextRoundSound, "SoundSource");
+}
+
+bool NextRoundController::OnMessage(const std::string& m) {
+  if (m != "Exit") return false;
+  Exit();
+  return true;
+}
+
+void NextRoundController::HideAll() {
+  if (roundCompleteLabel) roundCompleteLabel->SetActive(false);
+}
+
+eng::Sequence NextRoundController::Beat() {
+  // The factor is read as the wait goes, so a speed-up shortens a beat already begun.
+  float t = 0;
+  while (t < beatDuration) {
+    co_await eng::NextFrame{};
+    t += eng::Time::deltaTime / waitingToLeaveDurationFactor;
+  }
+}
+
+int NextRoundController::ComputeBonusAmount() {
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (spawner && spawner->isInLoop) return lastAmountGifted;
+  const BrindleTweakables* tweaks = BrindleTweakables::Instance();
+  const int displayed = spawner ? spawner->displayedRoundNumber : 1;
+  const int rounds = spawner ? spawner->roundCount() : 1;
+  float x = rounds > 0 ? static_cast<float>(std::max(displayed - 1, 0)) / static_cast<float>(rounds) : 0.0f;
+  x = std::clamp(x, 0.0f, 1.0f);
+  const float curve = tweaks ? tweaks->pointsPerRoundCurve.Evaluate(x) : 0.0f;
+  const int maxPoints = tweaks ? tweaks->maxPointsPerRound : 0;
+  const double hundreds = GameRoot::GetScoreDifficultyModifier() * curve * maxPoints / 100.0;
+  lastAmountGifted = 100 * static_cast<int>(std::nearbyint(hundreds));  // halves go to even
+  return lastAmountGifted;
+}
+
+eng::Sequence NextRoundController::ShowUI() {
+  runningIntro = true;
+  waitingToLeaveDurationFactor = 1;
+  if (roundCompleteLabel && roundCompleteLabel->parent()) roundCompleteLabel->parent()->SetActive(true);
+  HUDController* hud = GameRoot::HUD();
+  while (hud && Utilities::AreTweensActive(hud->gameObject())) co_await eng::NextFrame{};
+
+  Player* player = GameRoot::PlayerMain();
+  if (player) player->DoWinAnimation();
+  if (roundCompleteLabel) {
+    roundCompleteLabel->SetActive(true);
+    roundCompleteLabel->Walk(true, [](eng::GameObject* g) {
+      g->SetActive(true);
+      return true;
+    });
+    if (auto* label = roundCompleteLabel->GetBehaviourInChildren<eng::UILabel>(true))
+      label->SetText("ROUND " + std::to_string((player ? player->FurthestRound() : 0) + 1) + " COMPLETE");
+  }
+  if (bonusRoot) bonusRoot->SetActive(true);
+  if (bonusTextRoot)
+    for (auto* c : bonusTextRoot->children()) c->SetActive(false);
+
+  if (roundCompleteLabel)
+    while (auto* t = roundCompleteLabel->GetBehaviour<PennerTween>()) {
+      if (!t->isActive()) break;
+      co_await eng::NextFrame{};
+    }
+
+  StartSequence(FullSpeedWatcher());
+  const int amount = ComputeBonusAmount();
+  const bool perfect = player ? player->PerfectRoundSoFar() : false;
+  co_await Beat();
+  co_await BonusSequence(roundBonusLabel.get(), roundBonusPointsLabel.get(), bonusStartOffset, amount, perfect);
+  if (perfect) {
+    co_await Beat();
+    co_await BonusSequence(perfectBonusLabel.get(), perfectBonusPointsLabel.get(), perfectBonusStartOffset, amount, false);
+  }
+  if (nextRoundButton && nextRoundButton->parent() && nextRoundButton->parent()->parent())
+    nextRoundButton->parent()->parent()->SetActive(true);
+  runningIntro = false;
+}
+
+eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::UILabel* pointsPtr, eng::Vec3 offset,
+                                                 int amount, bool hideCaption) {
+  eng::Ref<eng::UILabel> caption(captionPtr), points(pointsPtr);
+  eng::Vec3 end, start;
+  if (caption) {
+    end = caption->gameObject()->localPosition();
+    start = end + offset;
+    caption->gameObject()->SetActive(true);
+    caption->alpha = 0;
+  }
+  float t = 0;
+  while (t < bonusMoveAndFadeDuration) {
+    t += eng::Time::deltaTime / waitingToLeaveDurationFactor;
+    const float a = std::clamp(t / bonusMoveAndFadeDuration, 0.0f, 1.0f);
+    const float e = std::clamp(Utilities::EaseOutBounce_Penner(a, 0, 1, 1), 0.0f, 1.0f);
+    if (caption) {
+      caption->alpha = a;
+      caption->gameObject()->SetLocalPosition(start + (end - start) * e);
+    }
+    co_await eng::NextFrame{};
+  }
+  co_await Beat();
+
+  if (points) {
+    points->gameObject()->SetActive(true);
+    points->SetText("+" + eng::FormatGrouped(amount));
+    points->alpha = 0;
+  }
+  t = 0;
+  while (t < bonusPointFadeInDuration) {
+    t += eng::Time::deltaTime / waitingToLeaveDurationFactor;
+    if (points) points->alpha = std::clamp(t / bonusPointFadeInDuration, 0.0f, 1.0f);
+    co_await eng::NextFrame{};
+  }
+  if (Player* player = GameRoot::PlayerMain()) player->SetScoreDirectly(amount);
+  co_await Beat();
+  if (!hideCaption) co_return;
+
+  co_await Beat();
+  t = 0;
+  while (t < bonusPointFadeInDuration) {
+    // So fast that the caption is gone within a frame.
+    t += (eng::Time::deltaTime / waitingToLeaveDurationFactor) * 2000.5f;
+    if (caption) caption->alpha = 1 - std::clamp(t / bonusPointFadeInDuration, 0.0f, 1.0f);
+    co_await eng::NextFrame{};
+  }
+  co_await Beat();
+}
+
+eng::Sequence NextRoundController::FullSpeedWatcher() {
+  auto held = [] {
+    return eng::Input::touchCount() > 0 || eng::Input::GetMouseButton() || eng::Input::GetKey(eng::KeyEscape);
+  };
+  while (!held() || waitingToLeaveDurationFactor != 1) co_await eng::NextFrame{};
+  if (runningIntro) waitingToLeaveDurationFactor = 0.1f;
+}
+
+void NextRoundController::Exit(bool activateReverse) {
+  if (exiting) return;
+  StartSequence(ExitSequence(activateReverse));
+}
+
+eng::Sequence NextRoundController::ExitSequence(bool activateReverse) {
+  exiting = true;
+  waitingToLeaveDurationFactor = 1;
+  if (activateReverse) {
+    std::vector<eng::Ref<PennerTween>> tweens;
+    for (PennerTween* t : gameObject()->GetBehavioursInChildren<PennerTween>(false)) {
+      t->ActivateReverse();
+      tweens.emplace_back(t);
+    }
+    if (hudScoreRoot)
+      if (auto* t = hudScoreRoot->GetBehaviour<PennerTween>()) t->ActivateReverse();
+    for (;;) {
+      bool running = false;
+      for (auto& t : tweens)
+        if (t && t->isActive()) running = true;
+      if (!running) break;
+      co_await eng::NextFrame{};
+    }
+    HideAll();
+  } else {
+    HideAll();
+  }
+  co_await eng::NextFrame{};
+  if (nextRoundSound) {
+    nextRoundSound->gameObject()->SetActive(true);
+    nextRoundSound->volume = GameRoot::DefaultFXVolume;
+    nextRoundSound->pitch = eng::Random::Range(0.9f, 1.1f);
+    nextRoundSound->Play();
+  }
+  Player* player = GameRoot::PlayerMain();
+  if (player) player->Reset(false);
+  if (activateReverse && player)
+    if (auto* anim = player->gameObject()->GetBehaviourInChildren<eng::SpriteAnimation>()) anim->Play("WinIntro");
+  exiting = false;
+  GameStateManager::PopGameState();
+}
+
+}  // namespace game

@@ -1,0 +1,191 @@
+#include "game/ui/PauseController.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/UICollider.h"
+#include "game/combat/Health.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/flow/GameStatePlay.h"
+#include "game/frame/Utilities.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/HUDController.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
+#include "game/ui/FadeController.h"
+#include "game/ui/UIButtonDelegate.h"
+#include "game/ui/VignetteController.h"
+
+namespace game {
+
+namespace {
+bool PlayerAlive() {
+  Player* p = GameRoot::PlayerMain();
+  return !p || !p->health || p->health->number > 0;
+}
+bool HUDTweensActive() {
+  HUDController* hud = GameRoot::HUD();
+  return hud && Utilities::AreTweensActive(hud->gameObject());
+}
+}  // namespace
+
+void PauseController::Describe(eng::FieldTable& f) {
+  f.Behaviour("pauseButton", &PauseController::pauseButton, "UIButtonDelegate");
+  f.Behaviour("continueButton", &PauseController::continueButton, "UIButtonDelegate");
+  f.Behaviour("mainMenuButton", &PauseController::mainMenuButton, "UIButtonDelegate");
+  f.Object("volumeButton", &PauseController::volumeButton);
+  f.Objects("whenPausedAnchors", &PauseController::whenPausedAnchors);
+  f.Behaviour("vignetteController", &PauseController::vignetteController, "VignetteController");
+}
+
+void PauseController::Awake() {
+  if (pauseButton) pauseCollider = pauseButton->gameObject()->GetBehaviour<eng::UICollider>();
+  if (!hooked_) {
+    // The hooks outlive us in the application's lists: they check that we still exist.
+    eng::Ref<PauseController> self(this);
+    focusHook_ = eng::Application::onFocus.size();
+    eng::Application::onFocus.push_back([self](bool f) {
+      if (self) self->OnApplicationFocus(f);
+    });
+    pauseHook_ = eng::Application::onPause.size();
+    eng::Application::onPause.push_back([self](bool p) {
+      if (self) self->OnApplicationPause(p);
+    });
+    hooked_ = true;
+  }
+}
+
+void PauseController::OnDestroy() {
+  if (!hooked_) return;
+  if (focusHook_ < eng::Application::onFocus.size()) eng::Application::onFocus[focusHook_] = [](bool) {};
+  if (pauseHook_ < eng::Application::onPause.size()) eng::Application::onPause[pauseHook_] = [](bool) {};
+  hooked_ = false;
+}
+
+void PauseController::Start() { ActivateButtons(false); }
+
+void PauseController::OnEnable() {
+  if (pauseButton && !pauseToken_) pauseToken_ = pauseButton->Subscribe([this] { OnPause(); });
+}
+
+void PauseController::OnDisable() {
+  ClearButtonHandlers();
+  ActivateButtons(false);
+}
+
+void PauseController::ClearButtonHandlers() {
+  if (pauseButton && pauseToken_) pauseButton->Unsubscribe(pauseToken_);
+  if (continueButton && continueToken_) continueButton->Unsubscribe(continueToken_);
+  if (mainMenuButton && mainMenuToken_) mainMenuButton->Unsubscribe(mainMenuToken_);
+  pauseToken_ = continueToken_ = mainMenuToken_ = 0;
+}
+
+void PauseController::Update() {
+  if (eng::Input::GetKeyDown(eng::KeyEscape) || eng::Input::GetKeyDown(eng::KeyMenu)) OnPause(true);
+}
+
+void PauseController::OnApplicationFocus(bool focused) {
+  if (!focused && !TimeManager::Paused() && isActiveAndEnabled()) OnPause(true);
+}
+
+void PauseController::OnApplicationPause(bool paused) {
+  if (paused && !TimeManager::Paused() && isActiveAndEnabled()) OnPause(true);
+}
+
+void PauseController::SetIsTransitioningToPause(bool on) {
+  transitioning_ = on;
+  if (pauseCollider) pauseCollider->SetEnabled(!on);
+}
+
+void PauseController::ActivateButtons(bool activate) {
+  for (auto& a : whenPausedAnchors)
+    if (a) a->SetActive(activate);
+  if (volumeButton) volumeButton->SetActive(activate);
+  if (activate) {
+    // Deactivated delegates dropped their handlers, so each click runs once.
+    if (continueButton) continueToken_ = continueButton->Subscribe([this] { OnPause(); });
+    if (mainMenuButton) mainMenuToken_ = mainMenuButton->Subscribe([this] { OnMainMenu(); });
+  } else {
+    continueToken_ = mainMenuToken_ = 0;
+  }
+}
+
+int PauseController::SubscribePauseStateChange(std::function<void(bool)> callback) {
+  onPauseStateChange_.emplace_back(nextToken_, std::move(callback));
+  return nextToken_++;
+}
+
+void PauseController::UnsubscribePauseStateChange(int token) {
+  for (auto it = onPauseStateChange_.begin(); it != onPauseStateChange_.end(); ++it)
+    if (it->first == token) {
+      onPauseStateChange_.erase(it);
+      return;
+    }
+}
+
+void PauseController::FireOnPauseStateChange(bool paused) {
+  auto subscribers = onPauseStateChange_;
+  for (auto& [token, cb] : subscribers)
+    if (cb) cb(paused);
+}
+
+void PauseController::OnPause(bool canReshowHUD) {
+  if (transitioning_) return;
+  StartSequence(PauseTransition(canReshowHUD));
+}
+
+eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
+  SetIsTransitioningToPause(true);
+  if (!PlayerAlive()) {
+    SetIsTransitioningToPause(false);
+    co_return;
+  }
+  FadeController* fade = FadeController::Main();
+  const bool playActive = GameStateManager::GetActiveGameState<GameStatePlay>() != nullptr;
+  if (TimeManager::Paused()) {
+    if (vignetteController) vignetteController->FadeOut(0.5f, true);
+    if (canReshowHUD && playActive)
+      if (HUDController* hud = GameRoot::HUD()) hud->StartToShowButtons();
+    ActivateButtons(false);
+    if (fade) fade->Fade(0, 0.25f, true);
+    if (canReshowHUD) {
+      while (HUDTweensActive()) co_await eng::NextFrame{};
+    }
+    TimeManager::SetPaused(false);
+  } else {
+    TimeManager::SetPaused(true);
+    if (fade) fade->Fade(0.2f, 0.25f, true);
+    if (vignetteController) vignetteController->FadeIn(0.25f, true, -1);
+    if (playActive) {
+      if (HUDController* hud = GameRoot::HUD()) hud->StartToHideButtons({HUDElement::Score});
+      while (HUDTweensActive()) co_await eng::NextFrame{};
+    }
+    ActivateButtons(true);
+  }
+  FireOnPauseStateChange(TimeManager::Paused());
+  SetIsTransitioningToPause(false);
+}
+
+void PauseController::OnMainMenu() {
+  GameStateBase* focused = GameStateManager::GetFocusedGameState();
+  if (!dynamic_cast<GameStatePlay*>(focused)) return;
+  StartSequence(MainMenuSequence());
+}
+
+eng::Sequence PauseController::MainMenuSequence() {
+  ActivateButtons(false);
+  if (pauseButton) pauseButton->gameObject()->SetActive(false);
+  if (HUDController* hud = GameRoot::HUD()) hud->StartToHideButtons();
+  if (Player* p = GameRoot::PlayerMain()) p->Reset(true);
+  if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->ShutDown();
+  if (pauseButton) pauseButton->gameObject()->SetActive(true);
+  if (TimeManager::Paused()) {
+    SetIsTransitioningToPause(false);
+    OnPause(false);
+  }
+  GameStateManager::PopAndPushGameState(eGameStateType::MainMenu);
+  co_return;
+}
+
+}  // namespace game

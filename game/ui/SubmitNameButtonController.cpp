@@ -1,0 +1,26 @@
+#include "game/ui/SubmitNameButtonController.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/UIButton.h"
+#include "game/ui/NameEntryController.h"
+
+namespace game {
+
+void SubmitNameButtonController::Describe(eng::FieldTable& f) {
+  f.Enum("submitScoreResult", &SubmitNameButtonController::submitScoreResult,
+         {"GoToScores", "PlayAgain", "MainMenu", "GoToAchievements"});
+  f.Behaviour("nameEntryController", &SubmitNameButtonController::nameEntryController, "NameEntryController");
+}
+
+void SubmitNameButtonController::OnClick() {
+  auto* button = gameObject()->GetBehaviour<eng::UIButton>();
+  if (!button || !button->isEnabled || !button->enabled()) return;
+  if (nameEntryController) nameEntryController->OnSubmit(submitScoreResult);
+}
+
+void SubmitNameButtonController::Update() {
+  if (submitScoreResult == SubmitScoreResult::PlayAgain && eng::Input::GetKeyDown(eng::KeyEscape)) OnClick();
+}
+
+}  // namespace game
