@@ -32,6 +32,55 @@ void Input::BeginFrame() {
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);
   std::fill(std::begin(keysUp_), std::end(keysUp_), false);
   text_.clear();
+  ApplyQueued();
+}
+
+void Input::ApplyQueued() {
+  if (queued_.empty()) return;
+  std::vector<Queued> later;
+  auto now = std::move(queued_);
+  queued_.clear();
+  for (auto& q : now) {
+    if (q.delay > 0) {
+      --q.delay;
+      later.push_back(std::move(q));
+      continue;
+    }
+    switch (q.kind) {
+      case Queued::Down: PointerDown(q.id, q.pos); break;
+      case Queued::Move: PointerMove(q.id, q.pos); break;
+      case Queued::Up: PointerUp(q.id, q.pos); break;
+      case Queued::KeyD: KeyDown(q.id); break;
+      case Queued::KeyU: KeyUp(q.id); break;
+      case Queued::Txt: Text(q.text); break;
+    }
+  }
+  // Events queued while applying (none today) go after the ones still waiting.
+  later.insert(later.end(), queued_.begin(), queued_.end());
+  queued_ = std::move(later);
+}
+
+void Input::QueuePointerDown(int fingerId, Vec2 pos, int afterFrames) {
+  queued_.push_back({Queued::Down, fingerId, pos, {}, afterFrames});
+}
+void Input::QueuePointerMove(int fingerId, Vec2 pos, int afterFrames) {
+  queued_.push_back({Queued::Move, fingerId, pos, {}, afterFrames});
+}
+void Input::QueuePointerUp(int fingerId, Vec2 pos, int afterFrames) {
+  queued_.push_back({Queued::Up, fingerId, pos, {}, afterFrames});
+}
+void Input::QueueTap(Vec2 pos, int fingerId) {
+  QueuePointerDown(fingerId, pos, 0);
+  QueuePointerUp(fingerId, pos, 1);
+}
+void Input::QueueKeyDown(int key, int afterFrames) { queued_.push_back({Queued::KeyD, key, {}, {}, afterFrames}); }
+void Input::QueueKeyUp(int key, int afterFrames) { queued_.push_back({Queued::KeyU, key, {}, {}, afterFrames}); }
+void Input::QueueKeyPress(int key) {
+  QueueKeyDown(key, 0);
+  QueueKeyUp(key, 1);
+}
+void Input::QueueText(const std::string& utf8, int afterFrames) {
+  queued_.push_back({Queued::Txt, 0, {}, utf8, afterFrames});
 }
 
 void Input::PointerDown(int fingerId, Vec2 pos) {
@@ -93,6 +142,7 @@ void Input::KeyUp(int key) {
 void Input::Text(const std::string& utf8) { text_ += utf8; }
 
 void Input::Reset() {
+  queued_.clear();
   touches_.clear();
   pendingUps_.clear();
   mouseDown_ = mousePressed_ = mouseReleased_ = false;

@@ -56,6 +56,20 @@ class Input {
   static void Text(const std::string& utf8);
   static void Reset();
 
+  // --- scripted input (tests, bots, replays) ---
+  // Queued events take effect at the start of a later frame, after the backend has aged
+  // the last one, exactly as if a person had done them then. `afterFrames` 0 means the
+  // next frame.
+  static void QueuePointerDown(int fingerId, Vec2 pos, int afterFrames = 0);
+  static void QueuePointerMove(int fingerId, Vec2 pos, int afterFrames = 0);
+  static void QueuePointerUp(int fingerId, Vec2 pos, int afterFrames = 0);
+  static void QueueTap(Vec2 pos, int fingerId = -1);  // down next frame, up the frame after
+  static void QueueKeyDown(int key, int afterFrames = 0);
+  static void QueueKeyUp(int key, int afterFrames = 0);
+  static void QueueKeyPress(int key);  // down next frame, up the frame after
+  static void QueueText(const std::string& utf8, int afterFrames = 0);
+  static size_t QueuedCount() { return queued_.size(); }
+
  private:
   static inline std::vector<Touch> touches_;
   static inline bool mouseDown_ = false, mousePressed_ = false, mouseReleased_ = false;
@@ -69,6 +83,15 @@ class Input {
     Vec2 pos;
   };
   static inline std::vector<PendingUp> pendingUps_;
+  struct Queued {
+    enum Kind { Down, Move, Up, KeyD, KeyU, Txt } kind;
+    int id;
+    Vec2 pos;
+    std::string text;
+    int delay;
+  };
+  static inline std::vector<Queued> queued_;
+  static void ApplyQueued();
 };
 
 }  // namespace eng
