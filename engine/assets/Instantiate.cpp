@@ -1,0 +1,109 @@
+#include <map>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Log.h"
+
+namespace eng {
+
+namespace {
+struct CloneMap {
+  std::map<const GameObject*, GameObject*> objects;
+  std::map<const Behaviour*, Behaviour*> behaviours;
+  GameObject* Obj(GameObject* o) const {
+    auto it = objects.find(o);
+    return it == objects.end() ? o : it->second;
+  }
+  Behaviour* Beh(Behaviour* b) const {
+    auto it = behaviours.find(b);
+    return it == behaviours.end() ? b : it->second;
+  }
+};
+
+GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, CloneMap& map,
+                      std::vector<std::pair<const Behaviour*, Behaviour*>>& pairs) {
+  GameObject* g = scene.CreateObject(src->name(), parent);
+  g->SetTag(src->tag());
+  g->SetLayer(src->layer());
+  g->SetActiveSilently(src->activeSelf());
+  g->SetLocalPosition(src->localPosition());
+  g->SetLocalRotation(src->localRotation());
+  g->SetLocalScale(src->localScale());
+  map.objects[src] = g;
+  for (auto& b : src->behaviours()) {
+    const TypeRegistry::Entry* e = TypeRegistry::FindFor(*b);
+    if (!e) {
+      Log::Error("Instantiate: cannot copy a behaviour of an unregistered type on '" + src->Path() + "'");
+      continue;
+    }
+    Behaviour* copy = TypeRegistry::Create(e->name, g);
+    copy->SetEnabledSilently(b->enabled());
+    map.behaviours[b.get()] = copy;
+    pairs.emplace_back(b.get(), copy);
+  }
+  for (auto* c : src->children()) CloneTree(scene, c, g, map, pairs);
+  return g;
+}
+
+void CopyFields(const Behaviour* src, Behaviour* dst, const CloneMap& map) {
+  const TypeRegistry::Entry* e = TypeRegistry::FindFor(*src);
+  auto* s = const_cast<Behaviour*>(src);
+  for (auto& f : e->fields.fields()) {
+    const void* from = f.access(s);
+    void* to = f.access(dst);
+    switch (f.kind) {
+      case FieldKind::Bool: *static_cast<bool*>(to) = *static_cast<const bool*>(from); break;
+      case FieldKind::Int:
+      case FieldKind::Enum: *static_cast<int*>(to) = *static_cast<const int*>(from); break;
+      case FieldKind::Float: *static_cast<float*>(to) = *static_cast<const float*>(from); break;
+      case FieldKind::String: *static_cast<std::string*>(to) = *static_cast<const std::string*>(from); break;
+      case FieldKind::Vec2: *static_cast<Vec2*>(to) = *static_cast<const Vec2*>(from); break;
+      case FieldKind::Vec3: *static_cast<Vec3*>(to) = *static_cast<const Vec3*>(from); break;
+      case FieldKind::Color: *static_cast<Color*>(to) = *static_cast<const Color*>(from); break;
+      case FieldKind::IntList: *static_cast<std::vector<int>*>(to) = *static_cast<const std::vector<int>*>(from); break;
+      case FieldKind::FloatList: *static_cast<std::vector<float>*>(to) = *static_cast<const std::vector<float>*>(from); break;
+      case FieldKind::StringList:
+        *static_cast<std::vector<std::string>*>(to) = *static_cast<const std::vector<std::string>*>(from);
+        break;
+      case FieldKind::Vec3List: *static_cast<std::vector<Vec3>*>(to) = *static_cast<const std::vector<Vec3>*>(from); break;
+      case FieldKind::ColorList: *static_cast<std::vector<Color>*>(to) = *static_cast<const std::vector<Color>*>(from); break;
+      case FieldKind::ObjectRef: {
+        GameObject* t = static_cast<const Ref<GameObject>*>(from)->get();
+        *static_cast<Ref<GameObject>*>(to) = Ref<GameObject>(t ? map.Obj(t) : nullptr);
+        break;
+      }
+      case FieldKind::ObjectRefList: {
+        auto& out = *static_cast<std::vector<Ref<GameObject>>*>(to);
+        out.clear();
+        for (auto& r : *static_cast<const std::vector<Ref<GameObject>>*>(from)) out.emplace_back(r.get() ? map.Obj(r.get()) : nullptr);
+        break;
+      }
+      case FieldKind::BehaviourRef:
+      case FieldKind::BehaviourRefList: {
+        f.clearRefs(to);
+        const size_t n = f.kind == FieldKind::BehaviourRef ? 1 : f.refCount(from);
+        for (size_t i = 0; i < n; ++i) {
+          Behaviour* t = f.readRef(from, i);
+          if (t || f.kind == FieldKind::BehaviourRefList) f.assignRef(to, t ? map.Beh(t) : nullptr);
+        }
+        break;
+      }
+      case FieldKind::Custom: f.copy(from, to); break;
+    }
+  }
+}
+}  // namespace
+
+GameObject* Instantiate(GameObject* original, GameObject* parent) {
+  if (!original) return nullptr;
+  Scene& scene = *original->scene();
+  scene.BeginLoad();
+  CloneMap map;
+  std::vector<std::pair<const Behaviour*, Behaviour*>> pairs;
+  GameObject* copy = CloneTree(scene, original, parent, map, pairs);
+  for (auto& [src, dst] : pairs) CopyFields(src, dst, map);
+  scene.EndLoad({copy});
+  return copy;
+}
+
+}  // namespace eng
