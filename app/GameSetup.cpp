@@ -2,6 +2,7 @@
 
 #include "engine/ui/UIAssets.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/GalleryController.h"
@@ -55,7 +56,9 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
   const std::string artDir = (std::filesystem::path(assetsDir) / "art").string();
   if (std::filesystem::is_directory(artDir)) {
-    const int loaded = textures_->LoadFolder(artDir);
+    // Rasterised for the screen we have: the art is authored for a 720-pixel-high view.
+    const float artScale = std::clamp(backend_->ScreenSize().y / 720.0f, 1.0f, 3.0f);
+    const int loaded = textures_->LoadFolder(artDir, artScale);
     if (loaded < 0) {
       error = "cannot load the art in " + artDir;
       return false;

@@ -89,7 +89,7 @@ TextureId SpriteRenderer::Resolve(const TextureStore& textures) {
     texture_ = image.empty() ? TextureId{} : textures.Find(image);
     resolvedName_ = image;
     resolved_ = true;
-    const PixelSize px = textures.Size(texture_);
+    const PixelSize px = textures.LogicalSize(texture_);
     texW_ = static_cast<float>(px.w);
     texH_ = static_cast<float>(px.h);
   }

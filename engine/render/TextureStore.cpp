@@ -169,6 +169,7 @@ TextureId TextureStore::LoadSvgImpl(const std::string& name, const std::string& 
   Image img;
   img.width = rgba->w;
   img.height = rgba->h;
+  if (pixelsPerUnit > 0 && w <= 0 && h <= 0) img.scale = pixelsPerUnit;
   bool visible = false;
   if (img.width > 0 && img.height > 0) {
     img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
@@ -267,6 +268,13 @@ const Image* TextureStore::Get(TextureId id) const {
 PixelSize TextureStore::Size(TextureId id) const {
   const Slot* s = SlotOf(id);
   return s ? PixelSize{s->image.width, s->image.height} : PixelSize{};
+}
+
+PixelSize TextureStore::LogicalSize(TextureId id) const {
+  const Slot* s = SlotOf(id);
+  if (!s) return {};
+  const float k = s->image.scale > 0 ? s->image.scale : 1.0f;
+  return {static_cast<int>(std::lround(s->image.width / k)), static_cast<int>(std::lround(s->image.height / k))};
 }
 
 uint32_t TextureStore::Version(TextureId id) const {

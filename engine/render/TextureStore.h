@@ -19,6 +19,7 @@ struct Image {
   int width = 0, height = 0;
   std::vector<uint8_t> rgba;
   uint32_t version = 1;  // bumped on every change so a backend knows to upload again
+  float scale = 1;       // pixels per authored unit: art is rasterised sharper on big screens
 };
 
 // Images by name. The store owns the pixels; backends keep their own GPU copies keyed by
@@ -48,6 +49,9 @@ class TextureStore {
   bool IsValid(TextureId id) const;
   const Image* Get(TextureId id) const;  // nullptr for a stale or empty id
   PixelSize Size(TextureId id) const;     // {0, 0} for a stale or empty id
+  // The size as authored (the SVG's own units), whatever resolution it was rasterised at:
+  // what layout and borders are measured in.
+  PixelSize LogicalSize(TextureId id) const;
   uint32_t Version(TextureId id) const;   // 0 for a stale or empty id
   size_t Count() const { return byName_.size(); }
 

@@ -25,7 +25,7 @@ void UISprite::Describe(FieldTable& f) {
 bool UISprite::MakePixelPerfect() {
   TextureStore* store = UIAssets::Textures();
   const TextureId id = store ? store->Find(spriteName) : TextureId{};
-  const PixelSize px = store ? store->Size(id) : PixelSize{};
+  const PixelSize px = store ? store->LogicalSize(id) : PixelSize{};
   if (px.w <= 0 || px.h <= 0) {
     Log::Error("UISprite:MakePixelPerfect: no image named '" + spriteName + "' for " + gameObject()->Path());
     return false;
@@ -42,7 +42,7 @@ void UISprite::Draw(RenderContext& ctx) {
   PixelSize px{1, 1};
   if (!spriteName.empty()) {
     tex = ctx.textures.Find(spriteName);
-    px = ctx.textures.Size(tex);
+    px = ctx.textures.LogicalSize(tex);
     if (px.w <= 0 || px.h <= 0) {
       if (reportedMissing_ != spriteName) {
         Log::Error("UISprite:Draw: no image named '" + spriteName + "' for " + gameObject()->Path());
