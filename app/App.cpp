@@ -51,6 +51,7 @@ int Run(int argc, char** argv) {
   session.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
   session.assetsDir = (std::filesystem::path(session.dataDir).parent_path() / "assets").string();
   session.headless = opt.headless;
+  session.sceneName = opt.scene;
   session.seed = opt.seed;
   session.trace = opt.trace;
   session.mode = opt.mode;

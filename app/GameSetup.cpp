@@ -12,6 +12,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
+#include "engine/ui/UIAssets.h"
 #include "engine/assets/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "game/frame/GameRoot.h"
@@ -59,11 +60,13 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
   eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string());
 
+  eng::UIAssets::SetTextures(textures_.get());
+
   if (!game::LoadGameData(dataDir, error)) return false;
 
   scene_ = std::make_unique<eng::Scene>();
   scene_->MakeCurrent();
-  const std::string scenePath = (std::filesystem::path(dataDir) / "scene.json").string();
+  const std::string scenePath = (std::filesystem::path(dataDir) / (sceneName + ".json")).string();
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath, error)) return false;
   game::StartRequest request;
   if (mode)
@@ -104,6 +107,7 @@ bool Session::Screenshot(const std::string& pngPath) {
 }
 
 void Session::Stop() {
+  eng::UIAssets::SetTextures(nullptr);
   if (scene_) {
     eng::SequenceScheduler::Clear();
     scene_.reset();

@@ -23,6 +23,7 @@ class Session {
 
   std::string dataDir = "data";
   std::string assetsDir = "assets";
+  std::string sceneName = "scene";
   bool headless = true;
   std::optional<uint64_t> seed;
   bool trace = false;

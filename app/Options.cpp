@@ -78,6 +78,14 @@ const std::vector<OptionDef>& OptionTable() {
          o.dataDir = v;
          return std::string();
        }},
+      {"--scene", "NAME",
+       [](std::string_view v, Options& o) {
+         // A scene of the data folder by name; never a path, so it cannot leave the folder.
+         if (v.empty() || v.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-") != std::string_view::npos)
+           return std::string("a scene name of lower-case letters, digits, '-' or '_', such as gallery");
+         o.scene = v;
+         return std::string();
+       }},
       {"--window", "WxH",
        [](std::string_view v, Options& o) {
          WindowSize size;
@@ -128,6 +136,7 @@ std::string Usage() {
          "  --screenshot FILE      save the last frame before quitting as a PNG\n"
          "  --profile DIR          keep settings, log and scores under DIR\n"
          "  --data DIR             read the game's data from DIR\n"
+         "  --scene NAME           load data/NAME.json instead of the game (e.g. gallery)\n"
          "  --window WxH           window size in pixels, such as 1280x720\n"
          "  --fullscreen           fill the screen\n"
          "  --mode MODE            start straight in challenge, easy or insanity\n"

@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;             // PNG of the last frame before quitting; empty: none
   std::string profileDir;             // every user file under this one directory
   std::string dataDir;                // authored data instead of the built-in location
+  std::string scene = "scene";        // which scene file of the data folder to load
   std::optional<WindowSize> window;
   bool fullscreen = false;
   std::optional<StartMode> mode;

@@ -2,6 +2,7 @@
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/audio/SoundSource.h"
+#include "engine/render/BoxCollider2D.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UICamera.h"
@@ -21,8 +22,6 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenColor.h"
 #include "engine/ui/SpringPosition.h"
-#include "engine/render/BoxCollider2D.h"
-#include "engine/render/Camera.h"
 #include "engine/render/CircleCollider2D.h"
 #include "engine/render/ObjectAnimation.h"
 #include "engine/render/ParticleEmitter.h"

@@ -65,7 +65,7 @@ void Scene::OnBehaviourAttached(Behaviour* b) {
     });
     behaviours_.insert(pos, b);
   }
-  if (loadDepth_ == 0 && b->gameObject()->activeInHierarchy() && !IsTemplate(b->gameObject())) Activate(b);
+  if (loadDepth_ == 0 && b->gameObject()->activeInHierarchy()) Activate(b);
 }
 
 void Scene::MergePending() {
@@ -86,7 +86,7 @@ void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) {
   if (loadDepth_ > 0) return;
   std::vector<Behaviour*> wake;
   for (auto* r : loadedRoots) {
-    if (!r->activeInHierarchy() || IsTemplate(r)) continue;
+    if (!r->activeInHierarchy()) continue;
     r->WalkImpl(false, [&](GameObject* g) {
       for (auto& b : g->behaviours_) wake.push_back(b.get());
       return true;
@@ -123,7 +123,7 @@ void Scene::OnActivationChanged(const std::vector<Ref<GameObject>>& nodes, bool 
   if (loadDepth_ > 0) return;
   for (auto& n : nodes) {
     GameObject* g = n.get();
-    if (!g || IsTemplate(g)) continue;
+    if (!g) continue;
     std::vector<Ref<Behaviour>> bs;
     for (auto& b : g->behaviours_) bs.emplace_back(b.get());
     for (auto& r : bs) {
@@ -159,7 +159,7 @@ void Scene::Update() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b->isActiveAndEnabled() || IsTemplate(b->gameObject())) continue;
+    if (!b->isActiveAndEnabled()) continue;  // templates are never active
     if (!b->started_) {
       b->started_ = true;
       Ref<Behaviour> ref(b);

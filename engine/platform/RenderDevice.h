@@ -63,11 +63,15 @@ class RenderDevice {
     int w = 0, h = 0;
   };
   SDL_Texture* TextureFor(uint32_t index, uint32_t generation, const TextureStore& store);
+  // Splits triangles into small ones (into splitVerts_/splitIndices_) for the software path.
+  void Subdivide(const SDL_Vertex* verts, const int* indices, int indexCount);
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;
   std::unordered_map<uint32_t, GpuTexture> textures_;
   std::vector<SDL_Vertex> scratch_;
+  std::vector<SDL_Vertex> splitVerts_;
+  std::vector<int> splitIndices_;
   Stats stats_;
 };
 

@@ -21,7 +21,7 @@ bool Gradient::Parse(const nlohmann::json& j, Gradient& out, std::string& error)
   Gradient g;
   for (size_t i = 0; i < j.size(); ++i) {
     const nlohmann::json& k = j[i];
-    const std::string at = std::to_string(i);
+    const std::string at = "/" + std::to_string(i);
     if (!k.is_object() || !k.contains("time") || !k.contains("color") || k.size() != 2)
       return error = at + ": expected {\"time\": t, \"color\": [r, g, b, a]}", false;
     if (!k["time"].is_number()) return error = at + "/time: expected a number", false;

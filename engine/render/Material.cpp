@@ -62,30 +62,30 @@ bool Material::Parse(const nlohmann::json& j, Material& out, std::string& error)
       if (k == "Plain") m.kind = Kind::Plain;
       else if (k == "ColorSweep") m.kind = Kind::ColorSweep;
       else if (k == "ColorWipe") m.kind = Kind::ColorWipe;
-      else return error = "kind: expected \"Plain\", \"ColorSweep\" or \"ColorWipe\"", false;
+      else return error = "/kind: expected \"Plain\", \"ColorSweep\" or \"ColorWipe\"", false;
     } else if (key == "space") {
       const std::string s = v.is_string() ? v.get<std::string>() : "";
       if (s == "SpriteHeight") m.space = Space::SpriteHeight;
       else if (s == "ScreenPixels") m.space = Space::ScreenPixels;
-      else return error = "space: expected \"SpriteHeight\" or \"ScreenPixels\"", false;
+      else return error = "/space: expected \"SpriteHeight\" or \"ScreenPixels\"", false;
     } else if (key == "floats") {
-      if (!v.is_object()) return error = "floats: expected an object of name: number", false;
+      if (!v.is_object()) return error = "/floats: expected an object of name: number", false;
       for (auto f = v.begin(); f != v.end(); ++f) {
-        if (!f.value().is_number()) return error = "floats/" + f.key() + ": expected a number", false;
+        if (!f.value().is_number()) return error = "/floats/" + f.key() + ": expected a number", false;
         m.SetFloat(f.key(), f.value().get<float>());
       }
     } else if (key == "colors") {
-      if (!v.is_object()) return error = "colors: expected an object of name: [r, g, b, a]", false;
+      if (!v.is_object()) return error = "/colors: expected an object of name: [r, g, b, a]", false;
       for (auto c = v.begin(); c != v.end(); ++c) {
         const nlohmann::json& a = c.value();
         if (!a.is_array() || a.size() < 3 || a.size() > 4)
-          return error = "colors/" + c.key() + ": expected [r, g, b] or [r, g, b, a]", false;
+          return error = "/colors/" + c.key() + ": expected [r, g, b] or [r, g, b, a]", false;
         for (auto& x : a)
-          if (!x.is_number()) return error = "colors/" + c.key() + ": expected numbers", false;
+          if (!x.is_number()) return error = "/colors/" + c.key() + ": expected numbers", false;
         m.SetColor(c.key(), {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a.size() == 4 ? a[3].get<float>() : 1.0f});
       }
     } else {
-      return error = "unknown key \"" + key + "\"; expected kind, space, floats or colors", false;
+      return error = "/" + key + ": unknown key; expected kind, space, floats or colors", false;
     }
   }
   out = std::move(m);

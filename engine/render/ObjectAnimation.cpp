@@ -49,7 +49,7 @@ bool ObjectAnimation::ParseClips(const nlohmann::json& j, std::vector<ObjectClip
   std::vector<ObjectClip> result;
   for (size_t i = 0; i < j.size(); ++i) {
     const nlohmann::json& c = j[i];
-    const std::string at = std::to_string(i);
+    const std::string at = "/" + std::to_string(i);
     if (!c.is_object()) return error = at + ": expected a clip {name, target, wrap, interpolation, keys}", false;
     ObjectClip clip;
     for (auto it = c.begin(); it != c.end(); ++it) {

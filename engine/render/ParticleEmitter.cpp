@@ -77,7 +77,7 @@ bool ParticleEmitter::ParseBursts(const nlohmann::json& j, std::vector<Burst>& o
   std::vector<Burst> result;
   for (size_t i = 0; i < j.size(); ++i) {
     const nlohmann::json& b = j[i];
-    const std::string at = std::to_string(i);
+    const std::string at = "/" + std::to_string(i);
     if (!b.is_object() || !b.contains("time") || !b.contains("count") || b.size() != 2)
       return error = at + ": expected {\"time\": seconds, \"count\": n}", false;
     if (!b["time"].is_number() || b["time"].get<float>() < 0) return error = at + "/time: expected seconds >= 0", false;
@@ -181,7 +181,7 @@ void ParticleEmitter::Simulate(float dt) {
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += dt;
-    if (p.age >= p.lifetime) {
+    if (p.age >= p.lifetime - 1e-5f) {  // summed float frame times fall a hair short
       p = particles_.back();  // order does not matter: swap and drop
       particles_.pop_back();
       continue;

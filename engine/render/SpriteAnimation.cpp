@@ -29,7 +29,7 @@ bool SpriteAnimation::ParseClips(const nlohmann::json& j, std::vector<SpriteClip
   std::vector<SpriteClip> result;
   for (size_t i = 0; i < j.size(); ++i) {
     const nlohmann::json& c = j[i];
-    const std::string at = std::to_string(i);
+    const std::string at = "/" + std::to_string(i);
     if (!c.is_object()) return error = at + ": expected a clip {name, frames, fps, wrap, events}", false;
     SpriteClip clip;
     for (auto it = c.begin(); it != c.end(); ++it) {

@@ -75,7 +75,7 @@ void UISlider::OnDrag(Vec2) {
 void UISlider::UpdateVisuals() {
   if (UIWidget* fg = foreground.get()) {
     auto* sprite = dynamic_cast<UISprite*>(fg);
-    if (sprite && sprite->type == UISprite::Type::Filled) {
+    if (sprite && sprite->spriteType == UISprite::Type::Filled) {
       sprite->fillAmount = value;
     } else if (direction == Direction::Horizontal) {
       fg->size.x = fullForegroundSize_.x * value;

@@ -12,7 +12,7 @@ namespace eng {
 void UISprite::Describe(FieldTable& f) {
   DescribeWidget(f);
   f.String("spriteName", &UISprite::spriteName);
-  f.Enum("type", &UISprite::type, {"Simple", "Sliced", "Filled"});
+  f.Enum("spriteType", &UISprite::spriteType, {"Simple", "Sliced", "Filled"});
   f.Float("borderLeft", &UISprite::borderLeft);
   f.Float("borderRight", &UISprite::borderRight);
   f.Float("borderBottom", &UISprite::borderBottom);
@@ -55,7 +55,7 @@ void UISprite::Draw(RenderContext& ctx) {
   const Rect* clip = Clip(ctx.camera, storage);
   const Rect r = LocalRect();
 
-  if (type == Type::Filled) {
+  if (spriteType == Type::Filled) {
     const float f = Clamp01(fillAmount);
     if (f <= 0) return;
     Rect part = r, uv{0, 0, 1, 1};
@@ -69,7 +69,7 @@ void UISprite::Draw(RenderContext& ctx) {
     AddLocalQuad(ctx, tex, part, uv, tint, clip);
     return;
   }
-  const bool sliced = type == Type::Sliced && (borderLeft + borderRight + borderBottom + borderTop) > 0;
+  const bool sliced = spriteType == Type::Sliced && (borderLeft + borderRight + borderBottom + borderTop) > 0;
   if (!sliced) {
     AddLocalQuad(ctx, tex, r, {0, 0, 1, 1}, tint, clip);
     return;

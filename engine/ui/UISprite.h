@@ -15,7 +15,7 @@ class UISprite : public UIWidget {
   enum class FillDirection { Horizontal, Vertical };
 
   std::string spriteName;
-  Type type = Type::Simple;
+  Type spriteType = Type::Simple;  // authored as "spriteType": "type" names the behaviour
   float borderLeft = 0, borderRight = 0, borderBottom = 0, borderTop = 0;
   float fillAmount = 1;
   FillDirection fillDirection = FillDirection::Horizontal;

@@ -171,8 +171,19 @@ void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
       SDL_RenderSetClipRect(renderer_, nullptr);
       clipped = false;
     }
-    if (SDL_RenderGeometry(renderer_, tex, &scratch_[c.firstVertex], static_cast<int>(c.vertexCount),
-                           indices + c.firstIndex, static_cast<int>(c.indexCount)) != 0) {
+    const SDL_Vertex* cv = &scratch_[c.firstVertex];
+    const int* ci = indices + c.firstIndex;
+    int nv = static_cast<int>(c.vertexCount), ni = static_cast<int>(c.indexCount);
+    if (target_) {
+      // SDL's software triangle filler overflows on large textured triangles and smears
+      // the texture; small pieces draw exactly.
+      Subdivide(cv, ci, ni);
+      cv = splitVerts_.data();
+      ci = splitIndices_.data();
+      nv = static_cast<int>(splitVerts_.size());
+      ni = static_cast<int>(splitIndices_.size());
+    }
+    if (SDL_RenderGeometry(renderer_, tex, cv, nv, ci, ni) != 0) {
       Log::Error(std::string("RenderDevice:Submit: SDL_RenderGeometry failed: ") + SDL_GetError());
       continue;
     }
@@ -180,6 +191,51 @@ void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
     stats_.triangles += static_cast<int>(c.indexCount / 3);
   }
   if (clipped) SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+namespace {
+SDL_Vertex Mid(const SDL_Vertex& a, const SDL_Vertex& b) {
+  SDL_Vertex m;
+  m.position = {(a.position.x + b.position.x) * 0.5f, (a.position.y + b.position.y) * 0.5f};
+  m.tex_coord = {(a.tex_coord.x + b.tex_coord.x) * 0.5f, (a.tex_coord.y + b.tex_coord.y) * 0.5f};
+  m.color = {static_cast<Uint8>((a.color.r + b.color.r) / 2), static_cast<Uint8>((a.color.g + b.color.g) / 2),
+             static_cast<Uint8>((a.color.b + b.color.b) / 2), static_cast<Uint8>((a.color.a + b.color.a) / 2)};
+  return m;
+}
+float EdgeSq(const SDL_Vertex& a, const SDL_Vertex& b) {
+  const float dx = a.position.x - b.position.x, dy = a.position.y - b.position.y;
+  return dx * dx + dy * dy;
+}
+}  // namespace
+
+void RenderDevice::Subdivide(const SDL_Vertex* verts, const int* indices, int indexCount) {
+  constexpr float kMaxEdgeSq = 96.0f * 96.0f;
+  splitVerts_.clear();
+  splitIndices_.clear();
+  struct Tri {
+    SDL_Vertex a, b, c;
+  };
+  std::vector<Tri> stack;
+  for (int i = 0; i + 2 < indexCount; i += 3) {
+    stack.push_back({verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 2]]});
+    while (!stack.empty()) {
+      Tri t = stack.back();
+      stack.pop_back();
+      if (std::max({EdgeSq(t.a, t.b), EdgeSq(t.b, t.c), EdgeSq(t.c, t.a)}) <= kMaxEdgeSq) {
+        const int base = static_cast<int>(splitVerts_.size());
+        splitVerts_.push_back(t.a);
+        splitVerts_.push_back(t.b);
+        splitVerts_.push_back(t.c);
+        splitIndices_.insert(splitIndices_.end(), {base, base + 1, base + 2});
+        continue;
+      }
+      const SDL_Vertex ab = Mid(t.a, t.b), bc = Mid(t.b, t.c), ca = Mid(t.c, t.a);
+      stack.push_back({t.a, ab, ca});
+      stack.push_back({ab, t.b, bc});
+      stack.push_back({ca, bc, t.c});
+      stack.push_back({ab, bc, ca});
+    }
+  }
 }
 
 void RenderDevice::Present() { SDL_RenderPresent(renderer_); }

@@ -32,7 +32,7 @@ struct UISliderTest : UITestScene {
     GameObject* g = Button("Slider", {0, 0}, {200, 20});
     GameObject* bar = Widget("Fill", {0, 0}, {200, 20}, 1, g);
     fill = bar->GetBehaviour<UISprite>();
-    fill->type = UISprite::Type::Filled;
+    fill->spriteType = UISprite::Type::Filled;
     thumb = scene.CreateObject("Thumb", g);
     slider = g->AddBehaviour<UISlider>();
     slider->numberOfSteps = 3;

@@ -1,0 +1,100 @@
+#include "UITestScene.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/EngineTypes.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/TextureStore.h"
+#include "engine/ui/UIAssets.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISlider.h"
+
+using namespace eng;
+
+namespace {
+struct UILabelTest : UITestScene {
+  TextureStore store;
+  void SetUp() override {
+    UITestScene::SetUp();
+    UIAssets::SetTextures(&store);
+  }
+  void TearDown() override {
+    UIAssets::SetTextures(nullptr);
+    UITestScene::TearDown();
+  }
+  UILabel* Label(const std::string& text) {
+    auto* l = scene.CreateObject("Label", root)->AddBehaviour<UILabel>();
+    l->fontSize = 20;
+    l->SetText(text);
+    return l;
+  }
+};
+}  // namespace
+
+TEST_F(UILabelTest, MarkupTakesNoRoomAndLineBreaksStack) {
+  UILabel* plain = Label("Tip: Red");
+  UILabel* marked = Label("Tip: [FF0000]Red[-]");
+  UILabel* two = Label("Tip:\nRed");
+  const Vec2 p = plain->PrintedSize(), m = marked->PrintedSize(), t = two->PrintedSize();
+  ASSERT_GT(p.x, 0);
+  EXPECT_EQ(m, p);
+  EXPECT_EQ(marked->ProcessedText(), "Tip: Red");
+  EXPECT_LT(t.x, p.x);
+  EXPECT_GT(t.y, p.y * 1.5f);
+  // The widget's size follows the text.
+  plain->SetText("Tip: Red, Green");
+  EXPECT_GT(plain->size.x, p.x);
+}
+
+TEST_F(UILabelTest, PivotOffsetRunsFromThePivotToTheTopLeft) {
+  UILabel* l = Label("x");
+  struct Case {
+    Vec2 pivot, offset;
+  } cases[] = {{{0, 1}, {0, 0}}, {{0.5f, 0.5f}, {-0.5f, 0.5f}}, {{1, 0}, {-1, 1}}};
+  for (const Case& c : cases) {
+    l->pivot = c.pivot;
+    EXPECT_EQ(l->PivotOffset(), c.offset);
+  }
+}
+
+TEST_F(UILabelTest, ShadowDrawsBehindInItsOwnColourFadedWithTheText) {
+  UILabel* l = Label("[00FF00]Hi[-]");
+  l->effect = UILabel::Effect::Shadow;
+  l->effectColor = {0, 0, 0, 1};
+  l->alpha = 0.5f;
+  Frame();
+  DrawList list;
+  SceneRenderer::Build(scene, store, Camera::screenSize, list);
+  const auto& v = list.Vertices();
+  ASSERT_EQ(v.size(), 16u);  // two glyphs, each shadowed
+  EXPECT_EQ(v[0].color, (Color{0, 0, 0, 0.5f}));
+  EXPECT_EQ(v[8].color, (Color{0, 1, 0, 0.5f}));
+  EXPECT_FLOAT_EQ(v[0].pos.x, v[8].pos.x + 1);  // one unit right and down
+  EXPECT_FLOAT_EQ(v[0].pos.y, v[8].pos.y - 1);
+}
+
+TEST(UISceneFile, WidgetsLoadByNameAndBadValuesAreRefused) {
+  RegisterEngineTypes();
+  Scene scene;
+  std::string err;
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, nlohmann::json::parse(R"({"objects": [
+    {"name": "Slider", "layer": "UI", "behaviours": [
+      {"type": "UISprite", "spriteName": "bar", "spriteType": "Sliced", "borderLeft": 4, "size": [200, 20]},
+      {"type": "UICollider"},
+      {"type": "UISlider", "numberOfSteps": 3, "value": 0.4, "foreground": "/Slider/Fill", "thumb": "/Slider/Thumb"}],
+     "children": [
+      {"name": "Fill", "behaviours": [{"type": "UISprite", "spriteType": "Filled"}]},
+      {"name": "Thumb"}]}]})"), "ui.json", err)) << err;
+  auto* slider = scene.Find("/Slider")->GetBehaviour<UISlider>();
+  ASSERT_TRUE(slider);
+  EXPECT_EQ(slider->value, 0.5f);  // snapped on waking
+  EXPECT_TRUE(slider->foreground);
+
+  Scene other;
+  EXPECT_FALSE(SceneLoader::LoadJson(other, nlohmann::json::parse(R"({"objects": [
+    {"name": "L", "behaviours": [{"type": "UILabel", "alignment": "Middle"}]}]})"), "ui.json", err));
+  EXPECT_NE(err.find("ui.json"), std::string::npos) << err;
+  EXPECT_NE(err.find("alignment"), std::string::npos) << err;
+}
