@@ -4,11 +4,22 @@
 #include <memory>
 
 #include "engine/assets/TypeRegistry.h"
+#include "engine/core/GameObject.h"
 #include "game/color/ColorMap.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EncounterLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "game/combat/BloodEffect.h"
+#include "game/combat/Dummy.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/EnemyData.h"
+#include "game/combat/Health.h"
+#include "game/combat/WolfSpriteAnimationEvent.h"
+#include "game/flow/AutoPlayer.h"
+#include "game/flow/GameStateChallenge.h"
+#include "game/flow/GameStateEasy.h"
+#include "game/flow/GameStateInsanity.h"
 #include "game/combat/Beam.h"
 #include "game/combat/Player.h"
 #include "game/combat/ResetColorButtonController.h"
@@ -18,8 +29,13 @@
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/UIDoubleImageButton.h"
 #include "game/flow/GameStateManager.h"
+#include "game/flow/GameStateNextRound.h"
+#include "game/flow/GameStatePlay.h"
+#include "game/flow/GameStateSwitchBackgrounds.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/world/ParticleSelfDestruct.h"
 
 namespace game {
 
@@ -35,6 +51,22 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<UIButtonDelegate>("UIButtonDelegate");
   eng::TypeRegistry::Register<UIDoubleImageButton>("UIDoubleImageButton");
   eng::TypeRegistry::Register<PennerTween>("PennerTween");
+  eng::TypeRegistry::Register<Health>("Health");
+  eng::TypeRegistry::Register<EnemyData>("EnemyData");
+  eng::TypeRegistry::Register<Enemy>("Enemy");
+  eng::TypeRegistry::Register<Dummy>("Dummy");
+  eng::TypeRegistry::Register<WolfSpriteAnimationEvent>("WolfSpriteAnimationEvent");
+  eng::TypeRegistry::Register<ParticleSelfDestruct>("ParticleSelfDestruct");
+  eng::TypeRegistry::Register<BloodEffect>("BloodEffect");
+  eng::TypeRegistry::Register<EnemySpawner>("EnemySpawner");
+  eng::TypeRegistry::Register<AutoPlayer>("AutoPlayer");
+
+  GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
+  GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);
+  GameStateManager::RegisterStateClass<GameStateEasy>(eGameStateType::Easy);
+  GameStateManager::RegisterStateClass<GameStateInsanity>(eGameStateType::Insanity);
+  GameStateManager::RegisterStateClass<GameStateNextRound>(eGameStateType::NextRound);
+  GameStateManager::RegisterStateClass<GameStateSwitchBackgrounds>(eGameStateType::SwitchBackgrounds);
 }
 
 namespace {
@@ -60,11 +92,20 @@ bool LoadGameData(const std::string& dataDir, std::string& error) {
 
 EncounterLibrary* Encounters() { return gEncounters.get(); }
 
-void OnSceneLoaded(eng::Scene&, const StartRequest& request) {
+void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {
+  if (request.autoplay || request.autoplayRounds) {
+    eng::GameObject* bot = scene.CreateObject("AutoPlayer");
+    AutoPlayer* player = bot->AddBehaviour<AutoPlayer>();
+    if (request.autoplayRounds) player->roundsToPlay = *request.autoplayRounds;
+  }
   if (request.mode == eGameStateType::None) return;
-  // The same road as the difficulty menu: clear the stack, then the mode.
+  // The same road as the difficulty menu: clear the stack, then the mode under a NextRound
+  // that shows nothing and leaves at once.
+  GameRoot::LastGameTypePlayed = request.mode;
   GameStateManager::PopAll();
-  GameStateManager::PushGameState(request.mode);
+  auto* next = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
+  if (next) next->showInfoFirst = false;
+  GameStateManager::PushGameStateList({next, GameStateManager::CreateGameState(request.mode)});
 }
 
 }  // namespace game

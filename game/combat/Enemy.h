@@ -1,0 +1,126 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+#include "game/combat/Entity.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class BloodEffect;
+class EnemyData;
+class Health;
+class Player;
+class BrindleTweakables;
+
+// A wolf: walks (or leaps) in from the right, bites the sheep when in range, carries colour
+// layers that beams shoot off one by one, and plays its death before destroying itself.
+class Enemy : public Entity {
+ public:
+  enum class eDeathType { Normal = 0, Lightning = 1, Shield = 2 };
+
+  // --- authored ---
+  eng::Ref<eng::GameObject> bloodTemplate, boneTemplate, wolfDataTemplate;
+  // Sound bank names: bite, death, layered-wolf arrival, jumper arrival.
+  std::string biteSource = "bite", deathSource = "wolfdeath", bigWolfSound = "wolfarrive", jumperSound = "wolfarrive";
+  eng::Ref<eng::GameObject> megaWolfMark;  // shown only on a mega wolf
+  float fadeOutTime = 0.66f;
+  float bigWolfSoundTimeLimit = 5;
+  eng::Curve normalKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
+  eng::Curve lightningKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {0.5f, 0}, {1, 1}});
+
+  static constexpr float colorPctMin = 0.9f;
+  static constexpr float colorPctMax = 0.9f;
+  // Level time of the last layered-wolf arrival sound, shared by every wolf.
+  static inline float timeOfLastBigWolfSound = 0;
+
+  // --- run-time state ---
+  eng::Ref<Player> player;
+  eng::Ref<eng::GameObject> playerTransform;
+  eng::Ref<eng::GameObject> selfTransform;
+  eng::Ref<BloodEffect> bloodEffect;
+  eng::Ref<Health> health;
+  eng::Ref<eng::SpriteRenderer> shadowSprite;
+  float shadowY = 0;
+  eng::Ref<EnemyData> _enemyData;
+  float minSpeed = 0, maxSpeed = 0;
+  float baseSpeed = 0;
+  float speedFactor = 1;
+  std::vector<eng::Color> extraColors;
+  int extraColorIndex = -1;
+  bool isJumper = false;
+  bool isMegaWolf = false;
+  float deathWait = 0;
+  float timeScale = 1;
+  bool _entangled = false;
+  eng::Ref<eng::Behaviour> targetedByFairy;  // the fairy effect hunting this wolf, if any
+  eDeathType deathType = eDeathType::Normal;
+  const BrindleTweakables* tweaks = nullptr;
+  bool _canBite = true;
+
+  Enemy();
+  static void Describe(eng::FieldTable& f);
+  void Update() override;
+  void OnDestroy() override;
+
+  // --- set-up, in the spawner's order ---
+  void SetTarget(Player* target);
+  void AddExtraColor(eng::Color c);
+  void PlaySoundForSpawn(bool isJumper, bool limitBigWolfSounds);
+  virtual void BeginMove() { BeginMove(false); }
+  virtual void BeginMove(bool jumpIn);
+
+  // --- combat ---
+  void SetDeathWait(float seconds) { deathWait = seconds; }
+  static float GetColorMatchPercent(eng::Color a, eng::Color b);
+  static float CalculateDamageFrom(eng::Color beam, eng::Color wolfColor);
+  bool HasNextColor() const { return extraColorIndex + 1 < static_cast<int>(extraColors.size()); }
+  int GetNumberOfExtraColors() const { return static_cast<int>(extraColors.size()); }
+  void ShootOffTopColor();
+  // Whether the wolf was alive.
+  bool Kill(eDeathType byDeathType);
+  eDeathType GetDeathType() const { return deathType; }
+  void Knockback() { Knockback(1); }
+  void Knockback(float multiplier);
+  void SpawnBloodAndBones() { SpawnBloodAndBones(false); }
+  void SpawnBloodAndBones(bool onlyBlood);
+
+  // --- properties ---
+  bool isDead() const;
+  float speed() const;
+  bool IsJumper() const { return isJumper; }
+  bool entangled() const { return _entangled; }
+  void SetEntangled(bool value);
+  bool canBite() const { return _canBite; }
+  void SetCanBite(bool value) { _canBite = value; }
+  bool IsBiting() const;
+  float OwnDeltaTime() const;
+  float attackRange() const;
+
+  // --- screen tests (main camera) ---
+  bool IsOffscreen() const;
+  bool IsMostlyOnScreen() const;
+  float GetDistanceToPlayerPctPlayArea() const;
+
+ protected:
+  void OnCreation() override;
+  virtual eng::Sequence DeathSequence();
+  eng::Sequence Move();
+  eng::Sequence Attack();
+  eng::Sequence KnockbackSequence(float multiplier);
+  eng::Sequence ChangeColorTo(eng::Color newTrueColor);
+  void PlayClip(const char* name);
+  void PlaySound(const std::string& clipName);
+  bool ClipPlaying(const char* name) const;
+  // The scale and world position the drawn sprite has, for blood and bounds.
+  eng::Rect SpriteWorldBounds() const;
+};
+
+}  // namespace game

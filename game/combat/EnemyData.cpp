@@ -1,0 +1,7 @@
+#include "game/combat/EnemyData.h"
+
+namespace game {
+
+void EnemyData::Describe(eng::FieldTable& f) { f.Float("attackRange", &EnemyData::attackRange); }
+
+}  // namespace game

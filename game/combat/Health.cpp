@@ -1,0 +1,7 @@
+#include "game/combat/Health.h"
+
+namespace game {
+
+void Health::Describe(eng::FieldTable& f) { f.Int("defaultNumber", &Health::defaultNumber); }
+
+}  // namespace game

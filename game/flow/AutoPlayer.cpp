@@ -1,0 +1,149 @@
+#include "game/flow/AutoPlayer.h"
+
+#include <cmath>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UIWidget.h"
+#include "game/color/ColorMap.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Player.h"
+#include "game/combat/ResetColorButtonController.h"
+#include "game/combat/SheepButtonController.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/UIDoubleImageButton.h"
+
+namespace game {
+
+namespace {
+
+// Finger ids well away from a real mouse (-1) or the first real fingers.
+constexpr int cFingerBase = 100;
+
+bool ScreenCenterOf(eng::GameObject* g, eng::Vec2& out) {
+  auto* cam = dynamic_cast<eng::UICamera*>(GameRoot::UICameraMainBehaviour());
+  if (!g || !cam || !g->activeInHierarchy()) return false;
+  eng::Vec3 local{0, 0, 0};
+  if (auto* w = g->GetBehaviour<eng::UIWidget>()) {
+    const eng::Rect r = w->LocalRect();
+    local = {r.x + r.w * 0.5f, r.y + r.h * 0.5f, 0};
+  }
+  out = cam->UIToScreen(g->TransformPoint(local));
+  return true;
+}
+
+eng::GameObject* ObjectOf(const eng::Behaviour* b) { return b ? b->gameObject() : nullptr; }
+
+}  // namespace
+
+void AutoPlayer::Describe(eng::FieldTable& f) {
+  f.Int("roundsToPlay", &AutoPlayer::roundsToPlay);
+  f.Int("reactionFrames", &AutoPlayer::reactionFrames);
+}
+
+Enemy* AutoPlayer::PickTarget() {
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  Player* player = GameRoot::PlayerMain();
+  if (!spawner || !player) return nullptr;
+  const float px = player->gameObject()->position().x;
+  Enemy* best = nullptr;
+  float bestDist = 0;
+  for (const auto& ref : spawner->living()) {
+    Enemy* e = ref.get();
+    if (!e || e->isDead() || e->IsJumper() || e->IsOffscreen()) continue;
+    const float d = std::fabs(e->gameObject()->position().x - px);
+    if (!best || d < bestDist) {
+      best = e;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+void AutoPlayer::Press(int finger, eng::GameObject* target) {
+  eng::Vec2 at;
+  if (!ScreenCenterOf(target, at)) return;
+  eng::Input::PointerDown(cFingerBase + finger, at);
+  down_[finger] = true;
+  downAt_[finger] = at;
+}
+
+void AutoPlayer::ReleaseAll() {
+  for (int i = 0; i < cFingers; ++i)
+    if (down_[i]) {
+      eng::Input::PointerUp(cFingerBase + i, downAt_[i]);
+      down_[i] = false;
+    }
+}
+
+void AutoPlayer::Update() {
+  // A press lasts one frame: long enough for the buttons and the sheep to see it.
+  bool released = false;
+  for (bool d : down_) released = released || d;
+  ReleaseAll();
+  if (released) {
+    wait_ = reactionFrames;
+    return;
+  }
+  if (stopped) return;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (roundsToPlay >= 0 && spawner && spawner->RoundNumber() > roundsToPlay) {
+    eng::Log::Info("AutoPlayer:Update: played " + std::to_string(roundsToPlay) + " rounds; stopping");
+    stopped = true;
+    return;
+  }
+  if (wait_ > 0) {
+    --wait_;
+    return;
+  }
+  if (!GameRoot::IsRealGameFocused() || TimeManager::Paused()) return;
+  Act();
+}
+
+bool AutoPlayer::Act() {
+  Player* player = GameRoot::PlayerMain();
+  const ColorMap* palette = ColorMap::Instance();
+  Enemy* target = PickTarget();
+  if (!player || !palette || !target) return false;
+  if (player->beam && player->beam->isEnabled()) return false;
+
+  // Read the colour the wolf is drawn in, as a person would, and name it.
+  const ColorPair* pair = palette->FindColorPairByRenderColor(target->SpriteColor());
+  if (!pair) return false;
+  const eng::Color want = pair->input;
+  const eng::Color have = player->SliderColor();
+  const float wantC[3] = {want.r, want.g, want.b};
+  const float haveC[3] = {have.r, have.g, have.b};
+
+  bool mustClear = false;
+  int component = -1;
+  for (int c = 0; c < 3; ++c) {
+    if (std::fabs(wantC[c] - haveC[c]) < 0.01f) continue;
+    if (wantC[c] < 0.01f) mustClear = true;  // no button lowers a component to nothing
+    if (component < 0) component = c;
+  }
+  if (mustClear) {
+    Press(0, ObjectOf(scene()->FindBehaviour<ResetColorButtonController>()));
+    return true;
+  }
+  if (component >= 0) {
+    const eng::Ref<UIDoubleImageButton>* buttons[3] = {&player->ButtonR, &player->ButtonG, &player->ButtonB};
+    const eng::Ref<UIDoubleImageButton>& level = wantC[component] > 0.75f ? player->ButtonFull : player->ButtonHalf;
+    Press(0, ObjectOf(buttons[component]->get()));
+    Press(1, ObjectOf(level.get()));
+    return true;
+  }
+  // Fire only once the sheep shows the mixed colour (not while it fades back to black).
+  if (!Entity::SameColor(player->TrueColor(), want)) return false;
+  Press(2, ObjectOf(scene()->FindBehaviour<SheepButtonController>()));
+  return true;
+}
+
+}  // namespace game

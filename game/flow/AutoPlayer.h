@@ -1,0 +1,42 @@
+#pragma once
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+
+namespace eng {
+class GameObject;
+}
+
+namespace game {
+
+class Enemy;
+
+// A bot that plays like a touch player: it looks at the nearest wolf it can hit, mixes that
+// colour by holding a component button together with a level button, and taps the sheep.
+// It touches the screen through the same input path as a finger, so it tests the real game.
+class AutoPlayer : public eng::Behaviour {
+ public:
+  int roundsToPlay = -1;     // stop after this many completed rounds; < 0 plays on for ever
+  int reactionFrames = 5;    // frames between two actions, as a person needs time to look
+  bool stopped = false;
+
+  static void Describe(eng::FieldTable& f);
+  // Before the UI routes the frame's touches, so an injected press counts this frame.
+  int ExecutionOrder() const override { return -600; }
+  void Update() override;
+
+  // The wolf a player would shoot next: the nearest that is on screen and has landed.
+  static Enemy* PickTarget();
+
+ private:
+  void Press(int finger, eng::GameObject* target);
+  void ReleaseAll();
+  bool Act();
+
+  static constexpr int cFingers = 3;
+  bool down_[cFingers] = {};
+  eng::Vec2 downAt_[cFingers];
+  int wait_ = 0;
+};
+
+}  // namespace game

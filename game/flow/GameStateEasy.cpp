@@ -1,0 +1,16 @@
+#include "game/flow/GameStateEasy.h"
+
+#include "game/frame/GameRoot.h"
+#include "game/spawning/EnemySpawner.h"
+
+namespace game {
+
+void GameStateEasy::OnActiveStart() {
+  GameStatePlay::OnActiveStart();
+  if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
+    s->SetEncounterLoops(EncounterSet::Easy);
+    s->StartUp();
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,29 @@
+#pragma once
+#include <string>
+
+#include "game/flow/GameStateBase.h"
+
+namespace game {
+
+// Base of the play modes: the HUD panel, the colour prompt, and the reset of the sheep and
+// the spawner when a run starts.
+class GameStatePlay : public GameStateBase {
+ public:
+  static inline const std::string cPanelPlayName = "PanelPlay";
+  static inline const std::string cPanelHowToPlayName = "PanelHowToPlay";
+
+  eng::Ref<eng::GameObject> hudPanel;
+  eng::Ref<eng::GameObject> howToPlayPanel;
+
+  void Awake() override;
+  void OnActiveStart() override;
+  void OnFocusStart() override;
+  void OnFocusUpdate() override;
+  void OnActiveEnd() override;
+
+ protected:
+  // Whether the colour prompt should be up this frame.
+  bool WantsColorPrompt() const;
+};
+
+}  // namespace game

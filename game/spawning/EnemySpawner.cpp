@@ -1,0 +1,560 @@
+#include "game/spawning/EnemySpawner.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteAnimation.h"
+#include "game/GameTypes.h"
+#include "game/color/ColorDiscovery.h"
+#include "game/color/ColorMap.h"
+#include "game/color/LearnedColors.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Dummy.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/spawning/BrindleTweakables.h"
+#include "game/spawning/Encounter.h"
+#include "game/spawning/EncounterLibrary.h"
+
+namespace game {
+
+namespace {
+
+double Now() { return eng::Time::time; }
+
+template <class T>
+void DropDestroyed(std::vector<eng::Ref<T>>& list) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](const eng::Ref<T>& r) { return !r; }), list.end());
+}
+
+}  // namespace
+
+void EnemySpawner::Describe(eng::FieldTable& f) {
+  f.Int("debugStartRoundNumber", &EnemySpawner::debugStartRoundNumber);
+  f.Object("wolfTemplate", &EnemySpawner::wolfTemplate);
+  f.Object("dummyTemplate", &EnemySpawner::dummyTemplate);
+  f.Float("maxDeathWait", &EnemySpawner::maxDeathWait);
+  f.Float("maxSkillSpawnPct", &EnemySpawner::maxSkillSpawnPct);
+  f.Float("maxSkillSpeedPct", &EnemySpawner::maxSkillSpeedPct);
+  f.Int("loopMaxExtraSuperWolves", &EnemySpawner::loopMaxExtraSuperWolves);
+  f.Int("loopMaxExtraJumpingWolves", &EnemySpawner::loopMaxExtraJumpingWolves);
+  f.Int("loopExtraSuperWolvesPerLoop", &EnemySpawner::loopExtraSuperWolvesPerLoop);
+  f.Int("loopExtraJumpingWolvesPerLoop", &EnemySpawner::loopExtraJumpingWolvesPerLoop);
+  f.Ints("dummyWolfColorIndices", &EnemySpawner::dummyWolfColorIndices);
+  f.Ints("dontTeachWolfColorIndices", &EnemySpawner::dontTeachWolfColorIndices);
+}
+
+void EnemySpawner::Awake() {
+  tweaks = BrindleTweakables::Instance();
+  if (const EncounterLibrary* lib = Encounters()) {
+    challengeRampEncounters = lib->challengeRampEncounters;
+    challengeLoopEncounters = lib->challengeLoopEncounters;
+    insanityRampEncounters = lib->insanityRampEncounters;
+    insanityLoopEncounters = lib->insanityLoopEncounters;
+    easyRampEncounters = lib->easyRampEncounters;
+    easyLoopEncounters = lib->easyLoopEncounters;
+  }
+}
+
+void EnemySpawner::Update() {
+  DropDestroyed(spawnedEnemies);
+  DropDestroyed(dummyEnemies);
+  DropDestroyed(livingEnemies);
+}
+
+Player* EnemySpawner::player() const { return GameRoot::PlayerMain(); }
+
+PlayMode EnemySpawner::ActivePlayMode() {
+  if (GameStateManager::IsActive(eGameStateType::Challenge)) return PlayMode::Challenge;
+  if (GameStateManager::IsActive(eGameStateType::Insanity)) return PlayMode::Insanity;
+  if (GameStateManager::IsActive(eGameStateType::Easy)) return PlayMode::Easy;
+  return PlayMode::None;
+}
+
+// --- run control -------------------------------------------------------------------------
+
+void EnemySpawner::SetEncounterLoops(EncounterSet set) {
+  switch (set) {
+    case EncounterSet::Easy: selectedEncounters = easyRampEncounters; break;
+    case EncounterSet::Insanity: selectedEncounters = insanityRampEncounters; break;
+    case EncounterSet::Ramp: selectedEncounters = challengeRampEncounters; break;
+  }
+}
+
+void EnemySpawner::StartUp() {
+  ShutDown();
+  if (Player* p = player()) {
+    eng::Vec3 pos = gameObject()->position();
+    pos.y = p->gameObject()->position().y;
+    gameObject()->SetPosition(pos);
+  }
+  StartSequence(EncounterSequence());
+}
+
+void EnemySpawner::ShutDown() {
+#ifdef TUFTON_DEBUG
+  roundNumber = debugStartRoundNumber;
+#else
+  roundNumber = 0;
+#endif
+  isInLoop = false;
+  completedLoop = false;
+  loopingRoundNumber = 0;
+  displayedRoundNumber = 1;
+  roundsPastEndOfLoop = 0;
+  // Sequences stop before the wolves go: a stopped wave would otherwise let the round
+  // sequence run on to its end inside this call.
+  StopAllSequences();
+  KillAllEnemies();
+  learnedColorIndices = dummyWolfColorIndices;
+  learnedColorIndices.insert(learnedColorIndices.end(), dontTeachWolfColorIndices.begin(),
+                             dontTeachWolfColorIndices.end());
+}
+
+void EnemySpawner::KillAllEnemies() {
+  eng::Scene* sc = scene();
+  for (auto& e : spawnedEnemies)
+    if (e) sc->Destroy(e->gameObject());
+  spawnedEnemies.clear();
+  for (auto& e : livingEnemies)
+    if (e) sc->Destroy(e->gameObject());
+  livingEnemies.clear();
+  dummyEnemies.clear();
+  eng::SequenceHandle waves = std::move(waveSequence);
+  waveSequence.reset();
+  eng::SequenceScheduler::Stop(waves);
+}
+
+void EnemySpawner::AbortSequences() {
+  for (auto& e : spawnedEnemies) {
+    if (!e) continue;
+    e->StopSequence("Move");
+    e->StopSequence("Attack");
+  }
+  StopAllSequences();
+}
+
+void EnemySpawner::ChangeTimeScaleForEnemies(float t) {
+  for (auto& e : spawnedEnemies) {
+    if (!e) continue;
+    e->timeScale = t;
+    if (e->spriteAnimation) e->spriteAnimation->timeScale = t;
+  }
+  timeScale = t;
+}
+
+void EnemySpawner::ApplyItemSpeedAndSpawnFactor(float f) {
+  itemSpeedAndSpawnFactor = f;
+  for (auto& e : spawnedEnemies) {
+    if (!e) continue;
+    e->speedFactor = f;
+    e->timeScale = 1 - f > 0 ? 1 + 0.33f * (1 - f) : 1;
+  }
+}
+
+// --- beams and kills ---------------------------------------------------------------------
+
+float EnemySpawner::DeathWaitFor(int index, int n, float maxDeathWait) {
+  const float spread = std::min(static_cast<float>(n) * 0.2f, 1.0f);
+  return spread * maxDeathWait * static_cast<float>(index) / static_cast<float>(std::max(n - 1, 1));
+}
+
+void EnemySpawner::DamageAll(Beam* beam) {
+  if (!beam) return;
+  bool anyDummy = false;
+  for (auto& e : livingEnemies)
+    if (e && dynamic_cast<Dummy*>(e.get())) anyDummy = true;
+  const bool doStreakAdjustment = !livingEnemies.empty() && !anyDummy;
+
+  const eng::Color beamColor = beam->color();
+  std::vector<Enemy*> toKill;
+  bool hitAny = false;
+  const auto snapshot = livingEnemies;
+  for (auto& ref : snapshot) {
+    Enemy* e = ref.get();
+    if (!e || e->IsOffscreen() || e->isJumper) continue;
+    const bool hit = beam->alwaysKillMode() || Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1;
+    if (!hit) continue;
+    hitAny = true;
+    if (e->HasNextColor())
+      e->ShootOffTopColor();
+    else
+      toKill.push_back(e);
+  }
+  const bool hitSomething = hitAny;
+
+  // Nearest the sheep first, so a multi-kill ripples outward.
+  std::stable_sort(toKill.begin(), toKill.end(), [](Enemy* a, Enemy* b) {
+    return static_cast<int>(a->gameObject()->position().x) < static_cast<int>(b->gameObject()->position().x);
+  });
+  const int n = static_cast<int>(toKill.size());
+  for (int i = 0; i < n; ++i) {
+    toKill[static_cast<size_t>(i)]->SetDeathWait(DeathWaitFor(i, n, maxDeathWait));
+    KillEnemy(toKill[static_cast<size_t>(i)], n, Enemy::eDeathType::Normal);
+  }
+  Player* owner = beam->ownerPlayer.get();
+  if (!owner) owner = player();
+  if (owner) owner->RecordBeam(toKill, doStreakAdjustment, hitSomething);
+}
+
+void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType) {
+  auto it = e ? std::find(livingEnemies.begin(), livingEnemies.end(), e) : livingEnemies.end();
+  if (it == livingEnemies.end()) {
+    eng::Log::Info("Invalid enemy passed to KillEnemy");
+    return;
+  }
+  e->Kill(byDeathType);
+  livingEnemies.erase(it);
+  ++killsThisEncounter;
+  ++nonItemKillsSinceLastItem;  // no item is ever active until items exist
+  if (Player* p = player()) p->RecordKill(e, killedEnemiesCount);
+}
+
+void EnemySpawner::KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType) {
+  const int n = static_cast<int>(enemies.size());
+  for (Enemy* e : enemies) KillEnemy(e, n, deathType);
+}
+
+// --- queries -----------------------------------------------------------------------------
+
+int EnemySpawner::roundCount() const {
+  if (isInLoop) return 1;
+  return challengeRampEncounters.empty() ? 1 : static_cast<int>(challengeRampEncounters.size());
+}
+
+int EnemySpawner::roundsInRamp() const {
+  switch (GameRoot::LastGameTypePlayed) {
+    case eGameStateType::Insanity: return static_cast<int>(insanityRampEncounters.size());
+    case eGameStateType::Easy: return static_cast<int>(easyRampEncounters.size());
+    default: return static_cast<int>(challengeRampEncounters.size());
+  }
+}
+
+Enemy* EnemySpawner::GetClosestEnemy() const {
+  Player* p = player();
+  if (!p) return nullptr;
+  const float px = p->gameObject()->position().x;
+  Enemy* best = nullptr;
+  float bestDist = 0;
+  for (auto& ref : spawnedEnemies) {
+    Enemy* e = ref.get();
+    if (!e || e->isDead()) continue;
+    const float d = std::fabs(e->gameObject()->position().x - px);
+    if (!best || d < bestDist) {
+      best = e;
+      bestDist = d;
+    }
+  }
+  return best;
+}
+
+bool EnemySpawner::IsAnyEnemyCloserThan(float d) const {
+  for (auto& e : livingEnemies)
+    if (e && e->GetDistanceToPlayerPctPlayArea() <= d) return true;
+  return false;
+}
+
+float EnemySpawner::GetPlayTimeNormT() const {
+  if (!tweaks) return 0;
+  int L = 0;
+  switch (ActivePlayMode()) {
+    case PlayMode::Challenge: L = tweaks->loopEndRoundChallenge; break;
+    case PlayMode::Insanity: L = tweaks->loopEndRoundInsanity; break;
+    case PlayMode::Easy: L = tweaks->loopEndRoundEasy; break;
+    case PlayMode::None: return 0;
+  }
+  return static_cast<float>(std::min(loopingRoundNumber, L)) / static_cast<float>(L > 1 ? L : 1);
+}
+
+float EnemySpawner::GetPlayTimeSpeedFactor() const {
+  if (!GameRoot::IsRealGameActive() || !tweaks) return 1;
+  const PlayMode mode = ActivePlayMode();
+  const LoopedEncounterDifficulty& d = tweaks->GetDifficultyForEncounter(currentEncounter, mode);
+  return tweaks->GetPostLoopSpeedIncreasePerRound(mode) * static_cast<float>(roundsPastEndOfLoop) + 1 +
+         d.playtimeSpeedIncrease.Evaluate(GetPlayTimeNormT()) * d.speedFactorMax;
+}
+
+float EnemySpawner::GetPlayTimeSpawnFactor() const {
+  if (!GameRoot::IsRealGameActive() || !tweaks) return 1;
+  const LoopedEncounterDifficulty& d = tweaks->GetDifficultyForEncounter(currentEncounter, ActivePlayMode());
+  return 1 + d.playtimeSpawnIncrease.Evaluate(GetPlayTimeNormT()) * d.spawnFactorMax;
+}
+
+float EnemySpawner::GetPlayerSkillSpawnFactor() const {
+  Player* p = player();
+  if (!p || !GameRoot::IsRealGameActive() || !GameStateManager::IsActive(eGameStateType::Challenge)) return 1;
+  return 1 - maxSkillSpawnPct * p->SkillFactor();
+}
+
+float EnemySpawner::GetPlayerSkillSpeedFactor() const {
+  Player* p = player();
+  if (!p || !GameRoot::IsRealGameActive() || !GameStateManager::IsActive(eGameStateType::Challenge)) return 1;
+  return 1 + maxSkillSpeedPct * p->SkillFactor();
+}
+
+// --- placement and creation --------------------------------------------------------------
+
+eng::Vec3 EnemySpawner::GetNudgeFactor(float offsetY) {
+  if (maxOffsetY == 0) return {0, 0, 0};
+  // Lower wolves are nearer the camera, so they are drawn in front.
+  return {0, offsetY, 5 * offsetY / std::fabs(maxOffsetY)};
+}
+
+eng::Vec3 EnemySpawner::GetNudgeFactor() { return GetNudgeFactor(eng::Random::Range(-maxOffsetY, maxOffsetY)); }
+
+Enemy* EnemySpawner::CreateEnemy() { return CreateEnemy(wolfTemplate.get(), gameObject()->position() + GetNudgeFactor()); }
+
+Enemy* EnemySpawner::CreateEnemy(eng::GameObject* templ, eng::Vec3 position) {
+  if (!templ) {
+    eng::Log::Error("EnemySpawner:CreateEnemy: no template to copy!");
+    return nullptr;
+  }
+  eng::GameObject* g = eng::Instantiate(templ, gameObject());
+  g->SetPosition(position);
+  g->SetRotation(0);
+  g->SetName(templ->name());
+  Enemy* e = g->GetBehaviour<Enemy>();
+  if (!e) {
+    eng::Log::Error("EnemySpawner:CreateEnemy: the template " + templ->name() + " has no Enemy!");
+    scene()->Destroy(g);
+    return nullptr;
+  }
+  e->SetTarget(player());
+  e->timeScale = timeScale;
+  if (e->spriteAnimation) e->spriteAnimation->timeScale = timeScale;
+  spawnedEnemies.emplace_back(e);
+  livingEnemies.emplace_back(e);
+  ++spawnedEnemyCount;
+  return e;
+}
+
+Dummy* EnemySpawner::SpawnDummyWolf(float pctOffset, eng::Color trueColor) {
+  const float a = pctOffset * 0.9f + eng::Random::Range(-0.03f, 0.03f);
+  const eng::Vec3 offset = GetNudgeFactor(2 * maxOffsetY * eng::Clamp01(a) - maxOffsetY);
+  const float b = pctOffset * 0.35f + 0.26f + eng::Random::Range(-0.03f, 0.03f);
+  const eng::Vec3 here = gameObject()->position();
+  Player* p = player();
+  const float sheepX = p ? p->gameObject()->position().x : here.x;
+  const float x = sheepX + (here.x - sheepX) * eng::Clamp01(b);
+  Enemy* e = CreateEnemy(dummyTemplate.get(), {x, here.y + offset.y, here.z + offset.z});
+  auto* dummy = dynamic_cast<Dummy*>(e);
+  if (!e) return nullptr;
+  e->SetTrueColor(trueColor);
+  if (dummy) dummyEnemies.emplace_back(dummy);
+  return dummy;
+}
+
+eng::Sequence EnemySpawner::SpawnDummyWolfEnumerator(int groupSize) {
+  const ColorMap* palette = ColorMap::Instance();
+  const int g = std::max(groupSize, 1);
+  for (size_t i = 0; i < dummyWolfColorIndices.size(); ++i) {
+    const eng::Color c = palette ? palette->GetColorPairAtIndex(dummyWolfColorIndices[i]).input : eng::Color{1, 0, 0, 1};
+    SpawnDummyWolf(static_cast<float>(static_cast<int>(i) % g) / static_cast<float>(g), c);
+    co_await eng::NextFrame{};
+  }
+}
+
+// --- the run -----------------------------------------------------------------------------
+
+const std::vector<const Encounter*>* EnemySpawner::LoopListForActiveMode() const {
+  switch (ActivePlayMode()) {
+    case PlayMode::Challenge: return &challengeLoopEncounters;
+    case PlayMode::Insanity: return &insanityLoopEncounters;
+    case PlayMode::Easy: return &easyLoopEncounters;
+    case PlayMode::None: break;
+  }
+  return nullptr;
+}
+
+eng::Sequence EnemySpawner::EncounterSequence() {
+  std::vector<const Encounter*> active = selectedEncounters;
+  const std::vector<const Encounter*>* loopList = LoopListForActiveMode();
+  const ColorMap* palette = ColorMap::Instance();
+  for (;;) {
+    if (roundNumber >= static_cast<int>(active.size())) {
+      roundNumber = 0;
+      if (isInLoop) {
+        completedLoop = true;
+      } else {
+        isInLoop = true;
+        active = loopList ? *loopList : std::vector<const Encounter*>{};
+      }
+    }
+    if (active.empty()) {
+      // Only the three modes have a loop list; anything else ends with its ramp.
+      eng::Log::Info("EnemySpawner:EncounterSequence: no more encounters to play");
+      co_return;
+    }
+    const bool fromLoop = isInLoop;
+    const Encounter* e = active[static_cast<size_t>(roundNumber)];
+    std::vector<int> newColors;
+    for (int idx : e->GetColorList())
+      if (std::find(learnedColorIndices.begin(), learnedColorIndices.end(), idx) == learnedColorIndices.end())
+        newColors.push_back(idx);
+    LearnedColors::RecordLearnedColors(&learnedColorIndices);
+
+    while (!GameRoot::IsRealGameFocused()) co_await eng::NextFrame{};
+
+    if (!GameStateManager::IsActive(eGameStateType::Insanity)) {
+      const int n = static_cast<int>(newColors.size());
+      for (int i = 0; i < n; ++i) {
+        const eng::Color c = palette ? palette->GetColorPairAtIndex(newColors[static_cast<size_t>(i)]).input
+                                     : eng::Color{1, 0, 0, 1};
+        SpawnDummyWolf(static_cast<float>(i) / static_cast<float>(n), c);
+      }
+      if (!dummyEnemies.empty())
+        while (ActiveDummiesCount() > 0) co_await eng::NextFrame{};
+    }
+    learnedColorIndices.insert(learnedColorIndices.end(), newColors.begin(), newColors.end());
+    if (Player* p = player()) {
+      p->RecordCompletedRound(displayedRoundNumber - 1);
+      p->RefreshMultiplier();
+    }
+
+    eng::Log::Info("EnemySpawner:EncounterSequence: ROUND " + std::to_string(displayedRoundNumber) + " (" + e->name +
+                   (fromLoop ? ", looping" : "") + ")");
+    currentEncounter = e;
+    waveSequence = StartSequence(WaveSequence(e, true));
+    co_await waveSequence;
+    waveSequence.reset();
+
+    killsThisEncounter = 0;
+    ++roundNumber;
+    ++displayedRoundNumber;
+    if (GameRoot::IsRealGameActive() || roundNumber < static_cast<int>(active.size())) {
+      GameStateBase* next = GameStateManager::CreateGameState(eGameStateType::NextRound);
+      GameStateBase* sw = GameStateManager::CreateGameState(eGameStateType::SwitchBackgrounds);
+      GameStateManager::PushGameStateList({next, sw});
+      while (GameStateManager::GetFocusedGameStateType() == eGameStateType::NextRound) co_await eng::NextFrame{};
+    }
+    if (fromLoop) {
+      ++loopingRoundNumber;
+      if (completedLoop) ++roundsPastEndOfLoop;
+    }
+  }
+}
+
+void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
+  const ColorMap* palette = ColorMap::Instance();
+  if (data.megaWolf) {
+    enemy->isMegaWolf = true;
+    if (enemy->spriteAnimation) enemy->spriteAnimation->timeScale = 0.66f;
+    // A mega wolf is a test of colour alone: no item may help against it.
+    if (Player* p = player()) p->IsShielded = false;
+    if (!palette) return;
+    std::vector<const ColorPair*> pairs;
+    for (const ColorPair& cp : palette->colorPairs) pairs.push_back(&cp);
+    std::stable_sort(pairs.begin(), pairs.end(), [](const ColorPair* a, const ColorPair* b) {
+      return GetColorDiscoveryPosition(a->name) < GetColorDiscoveryPosition(b->name);
+    });
+    if (pairs.empty()) return;
+    enemy->SetTrueColor(pairs.front()->input);
+    for (size_t i = 1; i < pairs.size(); ++i) enemy->AddExtraColor(pairs[i]->input);
+  } else if (data.randomColor) {
+    if (const ColorPair* cp = LearnedColors::GetRandomUnlockedColorPair()) {
+      enemy->SetTrueColor(cp->input);
+    } else {
+      eng::Log::Error("Failed to pick a random unlocked ColorPair!");
+      enemy->SetTrueColor({1, 0, 0, 1});
+    }
+  } else {
+    enemy->SetTrueColor(data.colorPair().input);
+    for (int idx : data.extraColorPairs)
+      enemy->AddExtraColor(palette ? palette->GetColorPairAtIndex(idx).input : eng::Color{1, 0, 0, 1});
+  }
+}
+
+eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpawn) {
+  // One sequence for every wave of the round, so forgetting it stops all spawning at once.
+  for (const Wave& wave : e->waves) {
+    currentWave = &wave;
+    if (wave.type == WaveType::Fixed) {
+      const auto& enemies = wave.fixedData.enemies;
+      for (size_t i = 0; i < enemies.size(); ++i) {
+        const FixedEnemy& fe = enemies[i];
+        const double base = Now();
+        deltaTimeToNextSpawn = fe.relativeTime / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
+        while (Now() < base + deltaTimeToNextSpawn / itemSpeedAndSpawnFactor) {
+          if (allowQuickSpawn && i > 0 && livingEnemies.empty()) break;
+          co_await eng::EndOfFrame{};
+        }
+        Enemy* enemy = CreateEnemy();
+        if (!enemy) continue;
+        ColorFixedEnemy(enemy, fe);
+        const float speed = (wave.baseSpeed + fe.relativeSpeed) * GetPlayTimeSpeedFactor() * GetPlayerSkillSpeedFactor();
+        enemy->minSpeed = enemy->maxSpeed = speed;
+        enemy->PlaySoundForSpawn(fe.jumpIn, false);
+        enemy->BeginMove(fe.jumpIn);
+      }
+    } else {
+      const RandomizedWaveData& d = wave.randomizedData;
+      int jumpers = eng::Random::Range(d.jumpingWolvesMin, d.jumpingWolvesMax + 1) +
+                    std::clamp(loopExtraJumpingWolvesPerLoop * (loopingRoundNumber - 1), 0, loopMaxExtraJumpingWolves);
+      int supers = eng::Random::Range(d.superWolfMin, d.superWolfMax + 1) +
+                   std::clamp(loopExtraSuperWolvesPerLoop * (loopingRoundNumber - 1), 0, loopMaxExtraSuperWolves);
+      for (int k = 0; k < d.spawnCount; ++k) {
+        Enemy* enemy = CreateEnemy();
+        if (enemy) {
+          const float speed = (eng::Random::Range(d.speedOffsetMin, d.speedOffsetMax) + wave.baseSpeed) *
+                              GetPlayTimeSpeedFactor() * GetPlayerSkillSpeedFactor();
+          enemy->minSpeed = enemy->maxSpeed = speed;
+          const eng::Color trueColor = d.PickTrueColor();
+          enemy->SetTrueColor(trueColor);
+
+          const int r = d.spawnCount - k;
+          const float superChance = static_cast<float>(supers) / static_cast<float>(r);
+          if (superChance > 0 && eng::Random::Value() <= superChance) {
+            --supers;
+            int layers = eng::Random::Range(d.superWolfColorsMin, d.superWolfColorsMax + 1);
+            if (d.increaseSuperColorCountOnLoop && loopingRoundNumber > 0) {
+              eng::Log::Info("Granting supers one extra color");
+              ++layers;
+            }
+            for (int l = 0; l < layers; ++l) {
+              eng::Color c = d.PickTrueColor();
+              for (int tries = 1; tries < 21 && c == trueColor; ++tries) c = d.PickTrueColor();
+              enemy->AddExtraColor(c);
+            }
+          }
+          const int free = std::max(r - supers, 0);
+          bool jumps = false;
+          if (jumpers > 0 && enemy->GetNumberOfExtraColors() == 0) {
+            // With no plain wolf left to spare, every remaining plain wolf jumps.
+            jumps = free == 0 || eng::Random::Value() <= static_cast<float>(jumpers) / static_cast<float>(free);
+          }
+          if (jumps) --jumpers;
+          enemy->PlaySoundForSpawn(jumps, true);
+          enemy->BeginMove(jumps);
+        }
+
+        const double base = Now();
+        deltaTimeToNextSpawn = d.spawnFrequency / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
+        while (Now() < base + deltaTimeToNextSpawn / itemSpeedAndSpawnFactor) {
+          if (allowQuickSpawn && livingEnemies.empty()) break;
+          co_await eng::EndOfFrame{};
+          // Fewer wolves alive than the round calls for brings the next one sooner.
+          const int wanted = std::min(displayedRoundNumber, 3) - static_cast<int>(livingEnemies.size());
+          deltaTimeToNextSpawn -= eng::Time::deltaTime * 2 * static_cast<float>(std::max(wanted, 0));
+        }
+      }
+    }
+  }
+  currentWave = nullptr;
+  for (;;) {
+    Player* p = player();
+    const bool beamOn = p && p->beam && p->beam->isEnabled();
+    if (ActiveEnemyCount() == 0 && !beamOn) break;
+    co_await eng::NextFrame{};
+  }
+}
+
+}  // namespace game

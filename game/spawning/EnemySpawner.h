@@ -1,0 +1,125 @@
+#pragma once
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+#include "game/combat/Enemy.h"
+#include "game/spawning/EncounterSet.h"
+#include "game/spawning/PlayMode.h"
+
+namespace game {
+
+class Beam;
+class Dummy;
+class Encounter;
+class FixedEnemy;
+class EncounterLibrary;
+class Player;
+class Wave;
+class BrindleTweakables;
+
+// Runs a play-through: the chosen difficulty's ramp of encounters, one per round, then the
+// mode's loop list for ever, each pass a little harder. New colours are taught first with
+// standing practice wolves. Owns the lists of spawned and living wolves.
+class EnemySpawner : public eng::Behaviour {
+ public:
+  // --- authored ---
+  int debugStartRoundNumber = 0;
+  eng::Ref<eng::GameObject> wolfTemplate, dummyTemplate;
+  float maxDeathWait = 0.2f;
+  float maxSkillSpawnPct = 0.7f, maxSkillSpeedPct = 0.4f;
+  int loopMaxExtraSuperWolves = 4, loopMaxExtraJumpingWolves = 6;
+  int loopExtraSuperWolvesPerLoop = 1, loopExtraJumpingWolvesPerLoop = 1;
+  static inline float maxOffsetY = 35;
+  std::vector<int> dummyWolfColorIndices;
+  std::vector<int> dontTeachWolfColorIndices;
+
+  // The rounds of each mode; filled from the encounter library at creation.
+  std::vector<const Encounter*> challengeRampEncounters, challengeLoopEncounters;
+  std::vector<const Encounter*> insanityRampEncounters, insanityLoopEncounters;
+  std::vector<const Encounter*> easyRampEncounters, easyLoopEncounters;
+
+  // --- run-time state ---
+  std::vector<const Encounter*> selectedEncounters;
+  std::vector<eng::Ref<Dummy>> dummyEnemies;
+  std::vector<eng::Ref<Enemy>> spawnedEnemies;
+  std::vector<eng::Ref<Enemy>> livingEnemies;
+  const Encounter* currentEncounter = nullptr;
+  const Wave* currentWave = nullptr;
+  bool isInLoop = false;
+  bool completedLoop = false;
+  int roundNumber = 0;
+  int displayedRoundNumber = 1;
+  int roundsPastEndOfLoop = 0;
+  std::vector<int> learnedColorIndices;
+  float timeScale = 1;
+  int loopingRoundNumber = 0;
+  int killsThisEncounter = 0;
+  int spawnedEnemyCount = 0;
+  int nonItemKillsSinceLastItem = 0;
+  float deltaTimeToNextSpawn = 0;
+  float itemSpeedAndSpawnFactor = 1;
+  const BrindleTweakables* tweaks = nullptr;
+
+  static void Describe(eng::FieldTable& f);
+  void Awake() override;
+  void Update() override;
+
+  // --- run control ---
+  void SetEncounterLoops(EncounterSet set);
+  void StartUp();
+  void ShutDown();
+  void KillAllEnemies();
+  void AbortSequences();
+  void ChangeTimeScaleForEnemies(float t);
+  void ApplyItemSpeedAndSpawnFactor(float f);
+
+  // --- beams and kills ---
+  void DamageAll(Beam* beam);
+  void KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType);
+  void KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType);
+  // The death waits of a multi-kill of n wolves, nearest first: the ripple spreads further
+  // the more wolves die, up to five.
+  static float DeathWaitFor(int index, int n, float maxDeathWait);
+
+  // --- queries ---
+  const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies; }
+  bool IsLooping() const { return isInLoop; }
+  int LoopingRoundNumber() const { return loopingRoundNumber; }
+  int RoundNumber() const { return displayedRoundNumber; }
+  int ActiveDummiesCount() const { return static_cast<int>(dummyEnemies.size()); }
+  int ActiveEnemyCount() const { return static_cast<int>(spawnedEnemies.size()); }
+  int roundCount() const;
+  int roundsInRamp() const;
+  Enemy* GetClosestEnemy() const;
+  bool IsAnyEnemyCloserThan(float d) const;
+  float GetPlayTimeNormT() const;
+  float GetPlayTimeSpeedFactor() const;
+  float GetPlayTimeSpawnFactor() const;
+  float GetPlayerSkillSpawnFactor() const;
+  float GetPlayerSkillSpeedFactor() const;
+  // The difficulty being played, from the active game states (Challenge, Insanity, Easy).
+  static PlayMode ActivePlayMode();
+
+  // --- placement and creation ---
+  static eng::Vec3 GetNudgeFactor(float offsetY);
+  static eng::Vec3 GetNudgeFactor();
+  Enemy* CreateEnemy();
+  Enemy* CreateEnemy(eng::GameObject* templ, eng::Vec3 position);
+  Dummy* SpawnDummyWolf(float pctOffset, eng::Color trueColor);
+  eng::Sequence SpawnDummyWolfEnumerator(int groupSize);
+
+ private:
+  eng::Sequence EncounterSequence();
+  eng::Sequence WaveSequence(const Encounter* e, bool allowQuickSpawn);
+  eng::Sequence FixedWave(const Wave& wave, bool allowQuickSpawn);
+  eng::Sequence RandomizedWave(const Wave& wave, bool allowQuickSpawn);
+  void ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data);
+  const std::vector<const Encounter*>* LoopListForActiveMode() const;
+  Player* player() const;
+  eng::SequenceHandle waveSequence;
+};
+
+}  // namespace game

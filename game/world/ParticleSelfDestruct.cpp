@@ -1,0 +1,40 @@
+#include "game/world/ParticleSelfDestruct.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleEmitter.h"
+
+namespace game {
+
+void ParticleSelfDestruct::Describe(eng::FieldTable& f) { f.Float("timeToLive", &ParticleSelfDestruct::timeToLive); }
+
+eng::GameObject* ParticleSelfDestruct::EffectRoot(eng::Scene& scene) {
+  // One shared parent keeps spawned effects out of the way of the objects that made them.
+  static eng::Ref<eng::GameObject> root;
+  if (!root || root->scene() != &scene) {
+    root = nullptr;
+    for (eng::GameObject* g : scene.roots())
+      if (g->name() == cEffectRootName) root = g;
+    if (!root) root = scene.CreateObject(cEffectRootName);
+  }
+  return root.get();
+}
+
+void ParticleSelfDestruct::Awake() {
+  particleSystemRefs.clear();
+  for (eng::ParticleEmitter* e : gameObject()->GetBehavioursInChildren<eng::ParticleEmitter>(true))
+    particleSystemRefs.emplace_back(e);
+  gameObject()->SetParent(EffectRoot(*scene()), true);
+}
+
+void ParticleSelfDestruct::Update() {
+  aliveTime += eng::Time::deltaTime;
+  bool anyAlive = false;
+  for (auto& e : particleSystemRefs)
+    if (e && e->IsAlive(false)) anyAlive = true;
+  if (anyAlive || (timeToLive > 0 && aliveTime <= timeToLive)) return;
+  scene()->Destroy(gameObject());
+}
+
+}  // namespace game
