@@ -1,0 +1,90 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <filesystem>
+#include <string>
+
+#include "engine/assets/EngineTypes.h"
+#include "engine/assets/SceneLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/store/Settings.h"
+#include "game/GameTypes.h"
+#include "game/color/ColorMap.h"
+#include "game/frame/GameRoot.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Health.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/TimeManager.h"
+#include "game/spawning/EnemySpawner.h"
+#include "tests/support/LogCapture.h"
+
+// The real wolves (data/wolves.json) and tuning on a field with a camera and a sheep, but
+// without the rest of the scene: what the wolves and the spawner need and nothing more.
+struct FieldFixture : ::testing::Test {
+  eng::Scene scene;
+  LogCapture log;
+  game::EnemySpawner* spawner = nullptr;
+  game::Player* player = nullptr;
+  game::Beam* beam = nullptr;
+
+  void SetUp() override {
+    scene.MakeCurrent();
+    eng::Time::Reset();
+    eng::Input::Reset();
+    game::TimeManager::Reset();
+    eng::Camera::screenSize = {1280, 720};
+    // Learned colours go to a store of the test's own, never the player's.
+    eng::Settings::Open((std::filesystem::temp_directory_path() / "tufton_field_test_settings.json").string());
+    eng::Settings::DeleteAll();
+    eng::RegisterEngineTypes();
+    game::RegisterGameTypes();
+    std::string error;
+    ASSERT_TRUE(game::LoadGameData(std::string(TUFTON_SOURCE_DIR) + "/data", error)) << error;
+    ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/wolves.json", error)) << error;
+    const nlohmann::json field = nlohmann::json::parse(R"({"objects": [
+      {"name": "GameRoot", "behaviours": [{"type": "GameRoot", "colorMapping": "palette.json"}]},
+      {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -100],
+       "behaviours": [{"type": "Camera", "orthographicSize": 427.5}]},
+      {"name": "GameStateManager", "behaviours": [{"type": "GameStateManager"}]},
+      {"name": "Tufton", "position": [-560, -230, 0], "behaviours": [
+        {"type": "SpriteRenderer", "useCustomSize": true, "size": [120, 100]},
+        {"type": "Health", "defaultNumber": 1},
+        {"type": "Player", "beam": "Beam"}],
+       "children": [{"name": "Beam", "behaviours": [{"type": "SpriteRenderer"}, {"type": "Beam", "ownerPlayer": ".."}]}]}
+    ]})");
+    ASSERT_TRUE(eng::SceneLoader::LoadJson(scene, field, "field", error)) << error;
+    spawner = game::GameRoot::EnemySpawnerMain();
+    player = game::GameRoot::PlayerMain();
+    ASSERT_TRUE(spawner && player);
+    beam = player->beam.get();
+    ASSERT_TRUE(beam);
+  }
+  void TearDown() override {
+    game::GameStateManager::PopAll();
+    eng::SequenceScheduler::Clear();
+    eng::Input::Reset();
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) {
+      scene.StepFrame(1.0 / 60);
+      eng::Input::BeginFrame();
+    }
+  }
+  // A wolf of the real template standing at x, set up as the spawner does.
+  game::Enemy* Wolf(float x, eng::Color c, bool jumpIn = false, float speed = 0) {
+    game::Enemy* e = spawner->CreateEnemy(spawner->wolfTemplate.get(), {x, -230, 0});
+    e->SetTrueColor(c);
+    e->minSpeed = e->maxSpeed = speed;
+    e->BeginMove(jumpIn);
+    return e;
+  }
+  void Fire(eng::Color c) { beam->SetEnabled(true, game::ColorMap::Instance()->GetRenderColor(c)); }
+};

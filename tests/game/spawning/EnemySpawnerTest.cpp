@@ -1,0 +1,110 @@
+#include <string>
+#include <vector>
+
+#include <algorithm>
+
+#include "game/combat/Dummy.h"
+#include "game/spawning/Encounter.h"
+#include "tests/game/combat/FieldFixture.h"
+
+using namespace game;
+
+namespace {
+
+// A round of one standing wolf of the given palette colour.
+Encounter OneWolf(const std::string& name, int colorIndex) {
+  Encounter e;
+  e.name = name;
+  Wave w;
+  w.type = WaveType::Fixed;
+  FixedEnemy fe;
+  fe.colorPairIndex = colorIndex;
+  w.fixedData.enemies.push_back(fe);
+  e.waves.push_back(w);
+  return e;
+}
+
+struct RoundSnapshot {
+  int loopingRoundNumber;
+  bool completedLoop;
+  int roundsPastEndOfLoop;
+  float speedFactor;
+};
+
+struct SpawnerTest : FieldFixture {
+  std::vector<Encounter> encounters;
+  std::vector<RoundSnapshot> rounds;  // taken as each round starts
+
+  // Plays until `count` rounds have started, shooting every wolf as soon as it stands.
+  void PlayRounds(int count, bool shootDummies = true) {
+    for (int frame = 0; frame < 60 * 60 && static_cast<int>(rounds.size()) < count; ++frame) {
+      Step();
+      for (size_t n = rounds.size() + 1; log.Contains("ROUND " + std::to_string(n) + " ");)
+        rounds.push_back({spawner->loopingRoundNumber, spawner->completedLoop, spawner->roundsPastEndOfLoop,
+                          spawner->GetPlayTimeSpeedFactor()}),
+            n = rounds.size() + 1;
+      const auto living = spawner->living();
+      for (auto& e : living)
+        if (e && (shootDummies || !dynamic_cast<Dummy*>(e.get())))
+          spawner->KillEnemy(e.get(), 1, Enemy::eDeathType::Normal);
+    }
+  }
+};
+
+}  // namespace
+
+TEST_F(SpawnerTest, TheRampPlaysOnceThenTheLoopRepeatsAndGrowsHarder) {
+  encounters = {OneWolf("r1", 0), OneWolf("r2", 1), OneWolf("l1", 0), OneWolf("l2", 1), OneWolf("l3", 0)};
+  spawner->challengeRampEncounters = {&encounters[0], &encounters[1]};
+  spawner->challengeLoopEncounters = {&encounters[2], &encounters[3], &encounters[4]};
+  GameStateManager::PushGameState(eGameStateType::Challenge);
+  PlayRounds(8);
+  ASSERT_EQ(rounds.size(), 8u);
+  // Round n starts with the counts left by round n - 1.
+  const int looping[] = {0, 0, 0, 1, 2, 3, 4, 5};
+  const int pastEnd[] = {0, 0, 0, 0, 0, 0, 1, 2};
+  for (size_t i = 0; i < rounds.size(); ++i) {
+    EXPECT_EQ(rounds[i].loopingRoundNumber, looping[i]) << "round " << i + 1;
+    EXPECT_EQ(rounds[i].roundsPastEndOfLoop, pastEnd[i]) << "round " << i + 1;
+    EXPECT_EQ(rounds[i].completedLoop, i >= 5) << "round " << i + 1;  // round 6 starts the second pass
+    if (i > 0) EXPECT_GE(rounds[i].speedFactor, rounds[i - 1].speedFactor) << "round " << i + 1;
+  }
+  EXPECT_TRUE(log.Contains("ROUND 6 (l1, looping)"));
+  EXPECT_FLOAT_EQ(rounds[0].speedFactor, 1);
+  EXPECT_GT(rounds[7].speedFactor, 1);
+  EXPECT_EQ(spawner->RoundNumber(), 8);
+}
+
+TEST_F(SpawnerTest, ANewColourIsTaughtByAPracticeWolfBeforeTheRoundStarts) {
+  encounters = {OneWolf("yellow", 6)};
+  spawner->challengeRampEncounters = {&encounters[0]};
+  spawner->challengeLoopEncounters = {&encounters[0]};
+  GameStateManager::PushGameState(eGameStateType::Challenge);
+  Step(30);
+  ASSERT_EQ(spawner->ActiveDummiesCount(), 1);
+  EXPECT_EQ(spawner->living()[0]->TrueColor(), (eng::Color{1, 1, 0, 1}));
+  EXPECT_FALSE(log.Contains("ROUND 1"));  // the round waits for the practice wolf
+  PlayRounds(2);
+  ASSERT_EQ(rounds.size(), 2u);
+  EXPECT_NE(std::find(spawner->learnedColorIndices.begin(), spawner->learnedColorIndices.end(), 6),
+            spawner->learnedColorIndices.end());
+  // Once learned it is never taught again.
+  EXPECT_EQ(spawner->ActiveDummiesCount(), 0);
+}
+
+TEST_F(SpawnerTest, InsanityTeachesNothingAndLearnsNewColoursAtOnce) {
+  encounters = {OneWolf("yellow", 6)};
+  spawner->insanityRampEncounters = {&encounters[0]};
+  spawner->insanityLoopEncounters = {&encounters[0]};
+  GameStateManager::PushGameState(eGameStateType::Insanity);
+  Step(5);
+  EXPECT_EQ(spawner->ActiveDummiesCount(), 0);
+  EXPECT_TRUE(log.Contains("ROUND 1 (yellow)"));
+  EXPECT_NE(std::find(spawner->learnedColorIndices.begin(), spawner->learnedColorIndices.end(), 6),
+            spawner->learnedColorIndices.end());
+}
+
+TEST_F(SpawnerTest, NudgesPutLowerWolvesInFront) {
+  EXPECT_EQ(EnemySpawner::GetNudgeFactor(35), (eng::Vec3{0, 35, 5}));
+  EXPECT_EQ(EnemySpawner::GetNudgeFactor(-35), (eng::Vec3{0, -35, -5}));
+}
