@@ -1,0 +1,173 @@
+// The round-complete screen over a run of each mode: who gets the focus when, the bonus
+// it pays, how a touch or Back hurries it, and how it leaves.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "engine/render/TextFormat.h"
+#include "engine/ui/UILabel.h"
+#include "game/frame/PennerTween.h"
+#include "game/spawning/BrindleTweakables.h"
+#include "game/ui/NextRoundController.h"
+#include "tests/game/flow/RunSession.h"
+
+using namespace testrun;
+
+namespace {
+
+struct RoundComplete : RunSession {
+  game::NextRoundController* Screen() {
+    return Find("PanelNextRound")->GetBehaviour<game::NextRoundController>();
+  }
+  game::PennerTween* LabelEntry() {
+    return Screen()->roundCompleteLabel->GetBehaviour<game::PennerTween>();
+  }
+  std::string Points(eng::UILabel* label) { return label->gameObject()->activeSelf() ? label->text : "(hidden)"; }
+  // Frames from the push until the next-round button is offered.
+  int Present() {
+    int frames = 0;
+    while (Screen()->runningIntro && frames < 3000) {
+      Step();
+      ++frames;
+    }
+    return frames;
+  }
+  // The bonus as the designers' curve gives it for this round, before the mode scales the score.
+  static int AuthoredBonus(int displayedRound, int rounds) {
+    const auto* tweaks = game::BrindleTweakables::Instance();
+    const float x = std::clamp(static_cast<float>(std::max(displayedRound - 1, 0)) / rounds, 0.0f, 1.0f);
+    const double hundreds =
+        game::GameRoot::GetScoreDifficultyModifier() * tweaks->pointsPerRoundCurve.Evaluate(x) * tweaks->maxPointsPerRound / 100.0;
+    return 100 * static_cast<int>(std::nearbyint(hundreds));
+  }
+};
+
+TEST_F(RoundComplete, FocusPassesToTheScreenThenTheBackgroundSwitchThenBackToTheMode) {
+  StartRun(eGameStateType::Challenge);
+  ASSERT_TRUE(Find("PanelPause")->activeSelf());
+  CompleteRound();
+  // The mode lost the focus (its pause panel went away), the screen got it and began presenting.
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::NextRound, eGameStateType::SwitchBackgrounds, eGameStateType::Challenge}));
+  EXPECT_FALSE(Find("PanelPause")->activeSelf());
+  EXPECT_TRUE(Screen()->runningIntro);
+  EXPECT_TRUE(Find("PanelPlay")->activeSelf()) << "the score stays over the round-complete screen";
+
+  Present();
+  ASSERT_TRUE(Find("PanelNextRound/ButtonBar")->activeSelf());
+  ASSERT_TRUE(Click("PanelNextRound/ButtonBar/ButtonHolder/NextRoundButton", "OnClick") ||
+              Click("PanelNextRound", "Exit"));
+  std::vector<Kinds> seen;
+  for (int i = 0; i < 300 && !StackIs({eGameStateType::Challenge}); ++i) {
+    Step();
+    if (seen.empty() || seen.back() != Stack()) seen.push_back(Stack());
+  }
+  ASSERT_TRUE(StackIs({eGameStateType::Challenge}));
+  // Without a background to switch, the switch state leaves in its first frame.
+  ASSERT_GE(seen.size(), 2u);
+  EXPECT_EQ(seen[seen.size() - 2], (Kinds{eGameStateType::SwitchBackgrounds, eGameStateType::Challenge}));
+  EXPECT_TRUE(Find("PanelPause")->activeSelf()) << "the mode has the focus again";
+  EXPECT_TRUE(Find("PanelPause/PauseButton")->activeSelf());
+  EXPECT_FALSE(Find("PanelNextRound")->activeSelf());
+}
+
+struct BonusCase {
+  const char* name;
+  bool perfect;
+  int loopRoundsBefore;  // rounds outside the loop completed before the one looked at (-1: none)
+  bool inLoop;
+};
+
+class RoundBonus : public RoundComplete,
+                   public ::testing::WithParamInterface<std::tuple<eGameStateType, BonusCase>> {};
+
+TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheMode) {
+  const auto [mode, c] = GetParam();
+  StartRun(mode);
+  game::EnemySpawner* spawner = Spawner();
+  ASSERT_NE(spawner, nullptr);
+  int expected = 0;
+  if (c.loopRoundsBefore >= 0) {
+    // An authored round first: its bonus is what the loop repeats.
+    spawner->isInLoop = false;
+    spawner->displayedRoundNumber = 3;
+    expected = AuthoredBonus(3, spawner->roundCount());
+    CompleteRound();
+    Present();
+    Screen()->Exit();
+    ASSERT_TRUE(Until([&] { return Stack().size() == 1; }));
+  }
+  spawner->isInLoop = c.inLoop;
+  spawner->displayedRoundNumber = c.inLoop ? 12 : 1;
+  if (!c.inLoop) expected = AuthoredBonus(1, spawner->roundCount());
+  Sheep()->scoreState.perfectRound = c.perfect;
+  const int before = Sheep()->Score();
+
+  CompleteRound();
+  Present();
+  auto* s = Screen();
+  EXPECT_EQ(Points(s->roundBonusPointsLabel.get()), "+" + eng::FormatGrouped(expected));
+  if (c.perfect) {
+    EXPECT_EQ(Points(s->perfectBonusPointsLabel.get()), "+" + eng::FormatGrouped(expected));
+    EXPECT_EQ(s->roundBonusLabel->alpha, 0) << "the round caption is gone before the perfect one comes";
+  } else {
+    EXPECT_FALSE(s->perfectBonusPointsLabel->gameObject()->activeSelf());
+  }
+  const int added = static_cast<int>(std::nearbyint(game::GameRoot::GetScoreDifficultyModifier() * expected));
+  EXPECT_EQ(Sheep()->Score() - before, (c.perfect ? 2 : 1) * added);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachMode, RoundBonus,
+    ::testing::Combine(::testing::Values(eGameStateType::Challenge, eGameStateType::Easy, eGameStateType::Insanity),
+                       ::testing::Values(BonusCase{"FirstRound", false, -1, false},
+                                         BonusCase{"PerfectRound", true, -1, false},
+                                         BonusCase{"LoopRepeatsTheLastAuthoredBonus", false, 0, true},
+                                         BonusCase{"LoopBeforeAnyAuthoredRoundPaysNothing", false, -1, true})),
+    [](const auto& info) {
+      return std::string(game::ToString(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    });
+
+TEST_F(RoundComplete, ATouchAfterTheHeadingRunsTheRestTenTimesFaster) {
+  StartRun(eGameStateType::Challenge);
+  CompleteRound();
+  const int normal = Present();
+  Screen()->Exit();
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+
+  CompleteRound();
+  // A tap while the heading drops in is not seen.
+  ASSERT_TRUE(Until([&] { return LabelEntry()->isActive(); }));
+  Step([] { eng::Input::PointerDown(0, {640, 450}); });
+  Step([] { eng::Input::PointerUp(0, {640, 450}); });
+  ASSERT_TRUE(Until([&] { return !LabelEntry()->isActive(); }));
+  Frames(5);
+  EXPECT_EQ(Screen()->waitingToLeaveDurationFactor, 1);
+  // Held later, it hurries everything that is left.
+  Step([] { eng::Input::PointerDown(0, {640, 450}); });
+  Step([] { eng::Input::PointerUp(0, {640, 450}); });
+  EXPECT_FLOAT_EQ(Screen()->waitingToLeaveDurationFactor, 0.1f);
+  const int hurried = Present();
+  EXPECT_LT(hurried * 4, normal) << "normal " << normal << " frames, hurried " << hurried;
+  EXPECT_TRUE(Find("PanelNextRound/ButtonBar")->activeSelf());
+}
+
+TEST_F(RoundComplete, BackDuringThePresentationHurriesItAndOnlyLeavesOnceItIsOver) {
+  StartRun(eGameStateType::Challenge);
+  CompleteRound();
+  ASSERT_TRUE(Until([&] { return LabelEntry()->isActive(); }));
+  ASSERT_TRUE(Until([&] { return !LabelEntry()->isActive(); }));
+  Frames(2);
+  Press(eng::KeyEscape);
+  EXPECT_EQ(Stack().front(), eGameStateType::NextRound);
+  EXPECT_FLOAT_EQ(Screen()->waitingToLeaveDurationFactor, 0.1f);
+  Present();
+  // After the end the factor is back to 1 on the way out, and a touch no longer hurries anything.
+  Step([] { eng::Input::PointerDown(0, {640, 450}); });
+  Step([] { eng::Input::PointerUp(0, {640, 450}); });
+  EXPECT_EQ(Stack().front(), eGameStateType::NextRound);
+  Press(eng::KeyEscape);
+  EXPECT_TRUE(Screen()->exiting || StackIs({eGameStateType::SwitchBackgrounds, eGameStateType::Challenge}));
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+}
+
+}  // namespace
