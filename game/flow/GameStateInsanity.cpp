@@ -1,6 +1,7 @@
 #include "game/flow/GameStateInsanity.h"
 
 #include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
 
 namespace game {
@@ -11,6 +12,8 @@ void GameStateInsanity::OnActiveStart() {
     s->SetEncounterLoops(EncounterSet::Insanity);
     s->StartUp();
   }
+  // Every slide runs twice as fast until the game-over screen or the menu sets it back.
+  PennerTween::timeScale = 2;
 }
 
 }  // namespace game

@@ -1,0 +1,71 @@
+// Pausing a run on the real scene: the dead cannot pause, a second Back during a transition
+// is ignored, and the main menu from a paused run brings nothing of the run back.
+#include "game/frame/PennerTween.h"
+#include "game/ui/PauseController.h"
+#include "game/ui/UIButtonDelegate.h"
+#include "tests/game/flow/RunSession.h"
+
+using namespace testrun;
+
+namespace {
+
+struct Pause : RunSession {
+  game::PauseController* Controller() { return game::GameRoot::PausePanel(); }
+  bool MenuShown() { return Find("PanelPause/PausedAnchors")->activeSelf(); }
+  int events = 0;
+  void Listen() {
+    Controller()->SubscribePauseStateChange([this](bool) { ++events; });
+  }
+};
+
+TEST_F(Pause, ADeadSheepCannotPause) {
+  StartRun(eGameStateType::Challenge);
+  Listen();
+  Sheep()->health->number = 0;
+  Press(eng::KeyEscape);
+  Frames(30);
+  EXPECT_FALSE(game::TimeManager::Paused());
+  EXPECT_FALSE(Controller()->isTransitioningToPause());
+  EXPECT_FALSE(MenuShown());
+  EXPECT_EQ(events, 0);
+}
+
+TEST_F(Pause, ASecondBackWhileTheFirstIsUnderWayIsIgnored) {
+  StartRun(eGameStateType::Challenge);
+  Listen();
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Controller()->isTransitioningToPause()) << "the HUD slides out before the menu shows";
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return !Controller()->isTransitioningToPause(); }, 300))
+      << "the HUD's slides must run on real time, or they freeze with the game and the pause never completes";
+  EXPECT_TRUE(game::TimeManager::Paused());
+  EXPECT_TRUE(MenuShown());
+  EXPECT_EQ(events, 1);
+
+  Press(eng::KeyEscape);  // now it unpauses
+  ASSERT_TRUE(Until([&] { return !Controller()->isTransitioningToPause(); }, 300));
+  EXPECT_FALSE(game::TimeManager::Paused());
+  EXPECT_FALSE(MenuShown());
+  EXPECT_EQ(events, 2);
+}
+
+TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
+  StartRun(eGameStateType::Insanity);
+  EXPECT_EQ(game::PennerTween::timeScale, 2);
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return MenuShown() && !Controller()->isTransitioningToPause(); }, 300))
+      << "the HUD's slides must run on real time, or they freeze with the game and the pause never completes";
+  game::UIButtonDelegate* mainMenu = Controller()->mainMenuButton.get();
+  ASSERT_NE(mainMenu, nullptr);
+  mainMenu->OnClick();
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::MainMenu}));
+  EXPECT_FALSE(game::TimeManager::Paused());
+  EXPECT_EQ(game::PennerTween::timeScale, 1) << "the menu sets tweens back to normal speed";
+  EXPECT_EQ(Sheep()->Score(), 0);
+  Frames(60);
+  EXPECT_FALSE(Find("PanelPlay")->activeSelf()) << "the HUD does not come back over the menu";
+  EXPECT_FALSE(Find("PanelPause")->activeSelf());
+  EXPECT_TRUE(Find("PanelMainMenu")->activeSelf());
+}
+
+}  // namespace
