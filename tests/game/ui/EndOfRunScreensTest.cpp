@@ -1,0 +1,103 @@
+// What the end-of-run screens say and do on the real scene: the Easy panel's two texts,
+// the name-entry panel's colour tip, and its leaving buttons pressed more than once.
+#include "engine/ui/UILabel.h"
+#include "game/ui/NameEntryController.h"
+#include "game/ui/SubmitScoreResult.h"
+#include "game/ui/UIButtonMessage.h"
+#include "tests/game/flow/RunSession.h"
+
+using namespace testrun;
+
+namespace {
+
+struct EasyCase {
+  int score;
+  const char* text;
+  const char* button;
+  const char* message;
+};
+
+class EasyGameOver : public RunSession, public ::testing::WithParamInterface<EasyCase> {};
+
+TEST_P(EasyGameOver, TextsAndButtonFollowTheScore) {
+  const EasyCase c = GetParam();
+  StartRun(eGameStateType::Easy);
+  Sheep()->SetScoreDirectly(c.score * 2);  // Easy halves what it is given
+  ASSERT_EQ(Sheep()->Score(), c.score);
+  Die();
+  ASSERT_TRUE(Find("PanelGameOverEasy")->activeSelf());
+  EXPECT_FALSE(Find("PanelNameEntry")->activeSelf());
+  EXPECT_EQ(Find("PanelGameOverEasy/Content/ScoreLabel")->GetBehaviour<eng::UILabel>()->text, c.text);
+  eng::GameObject* button = Find("PanelGameOverEasy/Content/PlayAgainButton");
+  EXPECT_EQ(button->GetBehaviourInChildren<eng::UILabel>(true)->text, c.button);
+  EXPECT_EQ(button->GetBehaviour<game::UIButtonMessage>()->functionName, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scores, EasyGameOver,
+                         ::testing::Values(EasyCase{0, "Good try!\nMaybe play the tutorial?", "TUTORIAL", "PlayTutorial"},
+                                           EasyCase{1234567, "You got 1,234,567 points!\nGreat job!", "PLAY AGAIN",
+                                                    "PlayAgain"}));
+
+struct TipCase {
+  const char* name;
+  eng::Color killer;
+  bool tip;
+};
+
+class KillerTip : public RunSession, public ::testing::WithParamInterface<TipCase> {};
+
+TEST_P(KillerTip, OnlyAMixedColourGetsATip) {
+  const TipCase c = GetParam();
+  StartRun(eGameStateType::Challenge);
+  Die(c.killer);
+  ASSERT_TRUE(Find("PanelNameEntry")->activeSelf());
+  auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
+  const std::string tip = entry->killerReportLabel->text;
+  if (c.tip) {
+    EXPECT_EQ(tip.rfind("Tip: ", 0), 0u) << tip;
+    EXPECT_NE(tip.find(" = "), std::string::npos) << tip;
+  } else {
+    EXPECT_EQ(tip, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Killers, KillerTip,
+                         ::testing::Values(TipCase{"Black", {0, 0, 0, 1}, false}, TipCase{"OneComponent", {0, 0.5f, 0, 1}, false},
+                                           TipCase{"TwoComponents", {1, 0.5f, 0, 1}, true},
+                                           TipCase{"ThreeComponents", {0.5f, 1, 0.5f, 1}, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct NameEntry : RunSession {
+  game::NameEntryController* Entry() { return Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>(); }
+};
+
+TEST_F(NameEntry, ScoreSentenceGroupsThousands) {
+  StartRun(eGameStateType::Challenge);
+  Sheep()->SetScoreDirectly(1234567);
+  Die();
+  EXPECT_EQ(Entry()->scoreLabel->text, "You got 1,234,567 points!");
+}
+
+TEST_F(NameEntry, PlayAgainTwiceOrThenMenuLeavesOnce) {
+  StartRun(eGameStateType::Challenge);
+  Die();
+  Entry()->OnSubmit(game::SubmitScoreResult::PlayAgain);
+  Entry()->OnSubmit(game::SubmitScoreResult::PlayAgain);
+  Entry()->OnSubmit(game::SubmitScoreResult::MainMenu);
+  ASSERT_TRUE(Until([&] { return !GameStateManager::IsActive(eGameStateType::GameOver); }));
+  Frames(5);
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::Challenge}));
+  Frames(120);
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::Challenge})) << "no second run and no menu behind it";
+}
+
+TEST_F(NameEntry, BackActsAsThePlayAgainButton) {
+  StartRun(eGameStateType::Challenge);
+  Die();
+  Frames(30);
+  Press(eng::KeyEscape);
+  EXPECT_TRUE(Entry()->buttonPressed);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+}
+
+}  // namespace
