@@ -83,7 +83,7 @@ struct Tour {
     Frames(420);
     Shot("04_run");
 
-    if (game::EnemySpawner* s = game::GameRoot::EnemySpawnerMain()) s->KillAllEnemies();
+    if (game::EnemySpawner* s = game::GameRoot::EnemySpawnerMain()) s->ShutDown();
     if (game::Player* p = game::GameRoot::PlayerMain()) p->SetScoreDirectly(12340);
     CompleteRound();
     auto* next = Panel("PanelNextRound")->GetBehaviour<game::NextRoundController>();
