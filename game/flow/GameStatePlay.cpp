@@ -8,6 +8,8 @@
 #include "game/frame/TimeManager.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/combat/Health.h"
+#include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"
 
 namespace game {
@@ -34,7 +36,12 @@ void GameStatePlay::OnActiveStart() {
 }
 
 void GameStatePlay::OnFocusStart() {
-  if (hudPanel && !hudPanel->activeInHierarchy()) hudPanel->SetActive(true);
+  // Back from a screen over the run, the HUD's buttons slide back in; at the start it appears.
+  if (hudPanel && hudPanel->activeInHierarchy()) {
+    if (HUDController* hud = GameRoot::HUD()) hud->StartToShowButtons();
+  } else if (hudPanel) {
+    hudPanel->SetActive(true);
+  }
   // The pause button belongs to the play modes (not to the tutorial).
   const eGameStateType kind = GetGameStateType();
   if (kind == eGameStateType::Challenge || kind == eGameStateType::Easy || kind == eGameStateType::Insanity)
@@ -60,7 +67,16 @@ void GameStatePlay::OnFocusUpdate() {
     howToPlayPanel->SetActive(false);
 }
 
-void GameStatePlay::OnFocusEnd() { ShowPausePanel(false); }
+void GameStatePlay::OnFocusEnd() {
+  // A living sheep keeps its score on screen over the round-complete screen; a dead one
+  // clears the way for the game-over panel.
+  if (HUDController* hud = GameRoot::HUD()) {
+    Player* p = GameRoot::PlayerMain();
+    const bool alive = !p || !p->health || p->health->number >= 1;
+    hud->StartToHideButtons(alive ? std::vector<HUDElement>{HUDElement::Score} : std::vector<HUDElement>{});
+  }
+  ShowPausePanel(false);
+}
 
 void GameStatePlay::OnActiveEnd() {
   if (hudPanel) hudPanel->SetActive(false);

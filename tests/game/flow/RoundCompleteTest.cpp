@@ -22,6 +22,15 @@ struct RoundComplete : RunSession {
   game::PennerTween* LabelEntry() {
     return Screen()->roundCompleteLabel->GetBehaviour<game::PennerTween>();
   }
+  using Groups = std::vector<std::string>;
+  // The HUD's sliding groups, and those of them that are not parked off screen.
+  Groups HUDGroups(bool onScreenOnly = false) {
+    Groups out;
+    for (auto* t : Find("PanelPlay")->GetBehavioursInChildren<game::PennerTween>(false))
+      if (!onScreenOnly || !t->isAtStartLocation()) out.push_back(t->gameObject()->name());
+    return out;
+  }
+  Groups HUDGroupsOnScreen() { return HUDGroups(true); }
   std::string Points(eng::UILabel* label) { return label->gameObject()->activeSelf() ? label->text : "(hidden)"; }
   // Frames from the push until the next-round button is offered.
   int Present() {
@@ -53,6 +62,7 @@ TEST_F(RoundComplete, FocusPassesToTheScreenThenTheBackgroundSwitchThenBackToThe
   EXPECT_TRUE(Find("PanelPlay")->activeSelf()) << "the score stays over the round-complete screen";
 
   Present();
+  EXPECT_EQ(HUDGroupsOnScreen(), Groups{}) << "the HUD's buttons slid out for the screen";
   ASSERT_TRUE(Find("PanelNextRound/ButtonBar")->activeSelf());
   ASSERT_TRUE(Click("PanelNextRound/ButtonBar/ButtonHolder/NextRoundButton", "OnClick") ||
               Click("PanelNextRound", "Exit"));
@@ -68,6 +78,17 @@ TEST_F(RoundComplete, FocusPassesToTheScreenThenTheBackgroundSwitchThenBackToThe
   EXPECT_TRUE(Find("PanelPause")->activeSelf()) << "the mode has the focus again";
   EXPECT_TRUE(Find("PanelPause/PauseButton")->activeSelf());
   EXPECT_FALSE(Find("PanelNextRound")->activeSelf());
+  Frames(60);
+  EXPECT_EQ(HUDGroupsOnScreen().size(), HUDGroups().size()) << "and slid back in for the next round";
+}
+
+TEST_F(RoundComplete, DeathTakesTheWholeHUDAway) {
+  StartRun(eGameStateType::Challenge);
+  Frames(60);
+  ASSERT_FALSE(HUDGroups().empty());
+  Die();
+  Frames(60);
+  EXPECT_EQ(HUDGroupsOnScreen(), Groups{});
 }
 
 struct BonusCase {
