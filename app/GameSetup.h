@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -30,6 +31,9 @@ class Session {
   std::optional<StartMode> mode;
   bool autoplay = false;
   std::optional<int> autoplayRounds;
+  // Called in every frame right after the machine's events are read: scripted fingers and
+  // keys (tests, replays) given here arrive in that frame as a real touch would.
+  std::function<void()> scriptedInput;
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.

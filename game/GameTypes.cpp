@@ -24,7 +24,11 @@
 #include "game/combat/Player.h"
 #include "game/combat/ResetColorButtonController.h"
 #include "game/combat/SheepButtonController.h"
+#include "game/ui/ColorSumController.h"
 #include "game/ui/HUDController.h"
+#include "game/ui/LabelBackgroundController.h"
+#include "game/ui/SliderLabel.h"
+#include "game/ui/TintSlider.h"
 #include "game/ui/PerfectMatchText.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/UIDoubleImageButton.h"
@@ -72,6 +76,10 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<PerfectMatchText>("PerfectMatchText");
   eng::TypeRegistry::Register<UIButtonDelegate>("UIButtonDelegate");
   eng::TypeRegistry::Register<UIDoubleImageButton>("UIDoubleImageButton");
+  eng::TypeRegistry::Register<ColorSumController>("ColorSumController");
+  eng::TypeRegistry::Register<SliderLabel>("SliderLabel");
+  eng::TypeRegistry::Register<TintSlider>("TintSlider");
+  eng::TypeRegistry::Register<LabelBackgroundController>("LabelBackgroundController");
   eng::TypeRegistry::Register<PennerTween>("PennerTween");
   eng::TypeRegistry::Register<Health>("Health");
   eng::TypeRegistry::Register<EnemyData>("EnemyData");

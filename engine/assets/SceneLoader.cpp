@@ -193,6 +193,14 @@ class Loader {
     for (auto it = j.begin(); it != j.end(); ++it) {
       bool ok = false;
       for (auto* k : known) ok = ok || it.key() == k;
+      if (it.key() == "parent") {
+        // Only a file's top objects may name a parent: it lets one file hang a panel under
+        // an object another file makes.
+        if (parent) return Fail(where + "/parent", "only a top object may name its parent; nest it instead"), nullptr;
+        if (!it.value().is_string() || it.value().get<std::string>().empty() || it.value().get<std::string>()[0] != '/')
+          return Fail(where + "/parent", "expected the absolute path of an object, such as \"/UI Root\""), nullptr;
+        ok = true;
+      }
       if (!ok) {
         Fail(where + "/" + it.key(), "unknown key; expected one of name, tag, layer, active, position, rotation, scale, behaviours, children");
         return nullptr;
@@ -204,6 +212,7 @@ class Loader {
     }
     GameObject* g = scene.CreateObject(j["name"].get<std::string>(), parent);
     if (!parent) created.push_back(g);
+    if (j.contains("parent")) reparents.push_back({g, j["parent"].get<std::string>(), file + ": " + where + "/parent"});
     if (j.contains("tag")) {
       if (!j["tag"].is_string()) return Fail(where + "/tag", "expected a string"), nullptr;
       g->SetTag(j["tag"].get<std::string>());
@@ -298,6 +307,26 @@ class Loader {
     return cur;
   }
 
+  // Hangs the objects that named a parent under it, once every file is read, so the
+  // parent may come from a file read later. Their paths are final before refs resolve.
+  bool Reparent() {
+    for (auto& r : reparents) {
+      GameObject* target = Resolve(nullptr, r.path);
+      if (!target) {
+        if (error.empty()) error = r.where + ": no object at \"" + r.path + "\"";
+        return false;
+      }
+      for (GameObject* p = target; p; p = p->parent())
+        if (p == r.object) {
+          if (error.empty()) error = r.where + ": an object cannot hang under itself";
+          return false;
+        }
+      r.object->SetParent(target, false);
+      created.erase(std::remove(created.begin(), created.end(), r.object), created.end());
+    }
+    return true;
+  }
+
   bool ResolveRefs() {
     for (auto& r : refs) {
       GameObject* target = Resolve(r.holder, r.path);
@@ -325,6 +354,12 @@ class Loader {
   std::string file;
   std::string error;
   std::vector<PendingRef> refs;
+  struct PendingParent {
+    GameObject* object;
+    std::string path;
+    std::string where;
+  };
+  std::vector<PendingParent> reparents;
   std::vector<GameObject*> created;
   std::vector<GameObject*> templates;
 };
@@ -395,7 +430,7 @@ static bool LoadInto(Loader& L, const json& doc, const std::string& baseDir, int
 }
 
 static bool Finish(Scene& scene, Loader& L, bool ok, std::string& error) {
-  ok = ok && L.ResolveRefs();
+  ok = ok && L.Reparent() && L.ResolveRefs();
   if (!ok) {
     error = L.error;
     scene.EndLoad({});

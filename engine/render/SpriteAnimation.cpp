@@ -1,5 +1,6 @@
 #include "engine/render/SpriteAnimation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
 
@@ -22,6 +23,7 @@ void SpriteAnimation::Describe(FieldTable& f) {
   f.Bool("playOnAwake", &SpriteAnimation::playOnAwake);
   f.Float("timeScale", &SpriteAnimation::timeScale);
   f.Bool("useRealTime", &SpriteAnimation::useRealTime);
+  f.Behaviour("leader", &SpriteAnimation::leader, "SpriteAnimation");
 }
 
 bool SpriteAnimation::ParseClips(const nlohmann::json& j, std::vector<SpriteClip>& out, std::string& error) {
@@ -110,7 +112,10 @@ SpriteRenderer* SpriteAnimation::Sprite() {
   return sprite_.get();
 }
 
-void SpriteAnimation::Awake() { Sprite(); }
+void SpriteAnimation::Awake() {
+  Sprite();
+  if (SpriteAnimation* l = leader.get(); l && l != this) l->followers_.emplace_back(this);
+}
 
 void SpriteAnimation::Start() {
   if (playOnAwake && !defaultClip.empty() && current_ < 0) PlayDefault();
@@ -161,6 +166,9 @@ float SpriteAnimation::NormalizedTime() const {
 void SpriteAnimation::Show() {
   if (current_ < 0) return;
   if (SpriteRenderer* s = Sprite()) s->SetImage(clips[current_].frames[frame_]);
+  // The leader tells its layers at once, so they never lag a frame behind.
+  for (auto& f : followers_)
+    if (SpriteAnimation* a = f.get()) a->FollowLeader();
 }
 
 void SpriteAnimation::RaiseEvents(int fromFrame, int toFrame) {
@@ -222,7 +230,25 @@ void SpriteAnimation::Advance(float seconds) {
   }
 }
 
+void SpriteAnimation::FollowLeader() {
+  const SpriteAnimation* l = leader.get();
+  if (!l || !l->CurrentClip()) return;
+  const std::string& name = l->CurrentClip()->name;
+  if (current_ < 0 || clips[current_].name != name) {
+    if (!FindClip(name)) return;  // a clip the layer has no drawing for keeps its last frame
+    Play(name, l->ClipTime());
+  }
+  const int last = static_cast<int>(clips[current_].frames.size()) - 1;
+  const int f = std::clamp(l->CurrentFrame(), 0, last);
+  if (f != frame_) {
+    frame_ = f;
+    Show();
+  }
+  time_ = l->ClipTime();
+}
+
 void SpriteAnimation::LateUpdate() {
+  if (leader) return;  // a follower moves only when its leader does
   // A clip started during this frame shows its first frame until the next one.
   if (playedOnFrame_ == Time::frameCount) return;
   Advance((useRealTime ? Time::unscaledDeltaTime : Time::deltaTime) * timeScale);

@@ -38,6 +38,10 @@ class SpriteAnimation : public Behaviour {
   bool playOnAwake = true;
   float timeScale = 1;
   bool useRealTime = false;  // advance on real time, ignoring the game's time scale
+  // Another animation this one keeps in step with: whenever the leader plays a clip this
+  // one also has, this one shows the same frame of it. Lets a drawing made of layers (a
+  // tinted one over a plain one) animate as one while only the leader is told what to play.
+  Ref<SpriteAnimation> leader;
 
   // Raised on the frame a Once clip ends, after its last frame's events.
   std::vector<std::function<void(SpriteAnimation&)>> OnStopped;
@@ -85,6 +89,8 @@ class SpriteAnimation : public Behaviour {
 
  private:
   void Show();
+  void FollowLeader();
+  std::vector<Ref<SpriteAnimation>> followers_;
   void RaiseEvents(int fromFrame, int toFrame);  // frames (from, to], both in range
   SpriteRenderer* Sprite();
 

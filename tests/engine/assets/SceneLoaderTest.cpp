@@ -89,8 +89,27 @@ TEST_F(LoaderTest, RefusesBadDataNamingFileAndPlace) {
       {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "mode": "Fly"}]}]})",
        "data/test.json: /objects/0/behaviours/0/mode: expected one of \"Walk\", \"Run\", got \"Fly\""},
       {R"({"objects": [{"nme": "A"}]})", "data/test.json: /objects/0/nme: unknown key"},
+      {R"({"objects": [{"name": "A", "parent": "/Nowhere"}]})", "data/test.json: /objects/0/parent: no object at \"/Nowhere\""},
+      {R"({"objects": [{"name": "A", "parent": "B"}]})", "data/test.json: /objects/0/parent: expected the absolute path"},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "parent": "/C"}]}, {"name": "C"}]})",
+       "data/test.json: /objects/0/children/0/parent: only a top object may name its parent"},
   };
   for (auto& c : cases) EXPECT_EQ(LoadError(c.json).rfind(c.expected, 0), 0u) << LoadError(c.json);
+}
+
+TEST_F(LoaderTest, ATopObjectHangsUnderTheParentItNamesEvenOneMadeLater) {
+  std::string err;
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({
+    "objects": [
+      {"name": "Panel", "parent": "/Root/Holder", "position": [5, 0],
+       "behaviours": [{"type": "Mover", "buddy": "/Root/Holder/Panel/Knob"}], "children": [{"name": "Knob"}]},
+      {"name": "Root", "position": [100, 0], "children": [{"name": "Holder"}]}
+    ]})"), "data/test.json", err)) << err;
+  GameObject* panel = scene.Find("/Root/Holder/Panel");
+  ASSERT_TRUE(panel);
+  EXPECT_FLOAT_EQ(panel->position().x, 105);  // its authored position is local to the new parent
+  EXPECT_EQ(panel->GetBehaviour<Mover>()->buddy.get(), scene.Find("/Root/Holder/Panel/Knob"));
+  EXPECT_EQ(scene.Find("/Panel"), nullptr);
 }
 
 TEST_F(LoaderTest, MalformedJsonFileNamesLineAndColumn) {
