@@ -89,7 +89,6 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
 bool Session::Frame() {
   if (!backend_->PumpEvents()) return false;
-  if (scriptedInput) scriptedInput();
   eng::Application::screenSize = backend_->ScreenSize();
   eng::Time::Advance(backend_->FrameSeconds());
   scene_->Update();

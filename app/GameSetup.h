@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,9 +30,6 @@ class Session {
   std::optional<StartMode> mode;
   bool autoplay = false;
   std::optional<int> autoplayRounds;
-  // Called in every frame right after the machine's events are read: scripted fingers and
-  // keys (tests, replays) given here arrive in that frame as a real touch would.
-  std::function<void()> scriptedInput;
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.

@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <deque>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -26,34 +25,26 @@
 
 namespace {
 
-// Pointer input delivered inside the frame, ahead of the UI's touch routing, the way a
-// backend hands it over: one scripted step per frame.
-class ScriptedPointer : public eng::Behaviour {
- public:
-  enum class Kind { Down, Move, Up };
-  struct Step {
-    Kind kind;
-    eng::Vec2 pos;
-  };
-  std::deque<Step> steps;
+// Mouse steps, one per frame, queued as a person would make them.
+struct PointerStep {
+  enum class Kind { Down, Move, Up } kind;
+  eng::Vec2 pos;
+};
 
-  int ExecutionOrder() const override { return -1000; }
-  void Update() override {
-    if (steps.empty()) return;
-    const Step s = steps.front();
-    steps.pop_front();
-    switch (s.kind) {
-      case Kind::Down: eng::Input::PointerDown(-1, s.pos); break;
-      case Kind::Move: eng::Input::PointerMove(-1, s.pos); break;
-      case Kind::Up: eng::Input::PointerUp(-1, s.pos); break;
+void Play(const std::vector<PointerStep>& steps) {
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const int after = static_cast<int>(i);
+    switch (steps[i].kind) {
+      case PointerStep::Kind::Down: eng::Input::QueuePointerDown(-1, steps[i].pos, after); break;
+      case PointerStep::Kind::Move: eng::Input::QueuePointerMove(-1, steps[i].pos, after); break;
+      case PointerStep::Kind::Up: eng::Input::QueuePointerUp(-1, steps[i].pos, after); break;
     }
   }
-};
+}
 
 class GalleryScene : public ::testing::Test {
  protected:
   app::Session session;
-  ScriptedPointer* pointer = nullptr;
 
   void SetUp() override {
     eng::Input::Reset();
@@ -65,7 +56,6 @@ class GalleryScene : public ::testing::Test {
     session.seed = 1;
     std::string error;
     ASSERT_TRUE(session.Start({}, error)) << error;
-    pointer = session.scene().CreateObject("Scripted Pointer")->AddBehaviour<ScriptedPointer>();
     Frames(2);
   }
   void TearDown() override {
@@ -97,7 +87,7 @@ class GalleryScene : public ::testing::Test {
     return OnScreen(s, {r.x + t * r.w, r.y + r.h / 2});
   }
   void Tap(eng::Vec2 at) {
-    pointer->steps = {{ScriptedPointer::Kind::Down, at}, {ScriptedPointer::Kind::Up, at}};
+    Play({{PointerStep::Kind::Down, at}, {PointerStep::Kind::Up, at}});
     Frames(3);
   }
 };
@@ -141,9 +131,9 @@ TEST_F(GalleryScene, TapsCountOnOneButtonAndClearOnTheOther) {
   EXPECT_EQ(Controller().clicks(), 0);
 
   // A press that slides off the button before lifting is no click.
-  pointer->steps = {{ScriptedPointer::Kind::Down, OnScreen(tap)},
-                    {ScriptedPointer::Kind::Move, OnScreen(tap) + eng::Vec2{0, -200}},
-                    {ScriptedPointer::Kind::Up, OnScreen(tap) + eng::Vec2{0, -200}}};
+  Play({{PointerStep::Kind::Down, OnScreen(tap)},
+                    {PointerStep::Kind::Move, OnScreen(tap) + eng::Vec2{0, -200}},
+                    {PointerStep::Kind::Up, OnScreen(tap) + eng::Vec2{0, -200}}});
   Frames(4);
   EXPECT_EQ(Text("/UI Root/Panel/Clicks"), "Clicks: 0");
 }
@@ -153,13 +143,13 @@ TEST_F(GalleryScene, DragOnTheSliderSnapsToStepsMovesTheThumbAndUpdatesTheLabel)
   EXPECT_FLOAT_EQ(slider->value, 0.5f);
   EXPECT_EQ(Text("/UI Root/Panel/Slider Value"), "Slider: 0.50");
 
-  pointer->steps = {{ScriptedPointer::Kind::Down, AlongSlider(0.1f)}};
+  Play({{PointerStep::Kind::Down, AlongSlider(0.1f)}});
   Frames(2);
   EXPECT_FLOAT_EQ(slider->value, 0.0f);
   EXPECT_EQ(Text("/UI Root/Panel/Slider Value"), "Slider: 0.00");
 
-  pointer->steps = {{ScriptedPointer::Kind::Move, AlongSlider(0.45f)}, {ScriptedPointer::Kind::Move, AlongSlider(0.8f)},
-                    {ScriptedPointer::Kind::Up, AlongSlider(0.8f)}};
+  Play({{PointerStep::Kind::Move, AlongSlider(0.45f)}, {PointerStep::Kind::Move, AlongSlider(0.8f)},
+                    {PointerStep::Kind::Up, AlongSlider(0.8f)}});
   Frames(4);
   // Five steps: 0.8 of the way snaps to the fourth stop.
   EXPECT_FLOAT_EQ(slider->value, 0.75f);

@@ -37,11 +37,6 @@ struct PlayScene : ::testing::Test {
     session.headless = true;
     session.seed = 7;
     session.mode = app::StartMode::Challenge;
-    session.scriptedInput = [this] {
-      auto now = std::move(pending);
-      pending.clear();
-      for (auto& f : now) f();
-    };
     std::string error;
     ASSERT_TRUE(session.Start(eng::BackendConfig{}, error)) << error;
     Step(45);  // the button groups have slid in
@@ -66,17 +61,9 @@ struct PlayScene : ::testing::Test {
     }
     return cam->UIToScreen(g->TransformPoint(local));
   }
-  // Fingers go down and up inside the next frame, as the machine's touches do.
-  void Down(int finger, eng::GameObject* g) {
-    const eng::Vec2 at = ScreenOf(g);
-    Queue([=] { eng::Input::PointerDown(finger, at); });
-  }
-  void Up(int finger, eng::GameObject* g) {
-    const eng::Vec2 at = ScreenOf(g);
-    Queue([=] { eng::Input::PointerUp(finger, at); });
-  }
-  void Queue(std::function<void()> f) { pending.push_back(std::move(f)); }
-  std::vector<std::function<void()>> pending;
+  // Fingers go down and up in the next frame, as the machine's touches do.
+  void Down(int finger, eng::GameObject* g) { eng::Input::QueuePointerDown(finger, ScreenOf(g)); }
+  void Up(int finger, eng::GameObject* g) { eng::Input::QueuePointerUp(finger, ScreenOf(g)); }
   std::string ScoreText() const { return hud->scoreLabel->text; }
 };
 
