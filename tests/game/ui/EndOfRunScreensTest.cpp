@@ -11,6 +11,7 @@ using namespace testrun;
 namespace {
 
 struct EasyCase {
+  const char* name;
   int score;
   const char* text;
   const char* button;
@@ -34,9 +35,10 @@ TEST_P(EasyGameOver, TextsAndButtonFollowTheScore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scores, EasyGameOver,
-                         ::testing::Values(EasyCase{0, "Good try!\nMaybe play the tutorial?", "TUTORIAL", "PlayTutorial"},
-                                           EasyCase{1234567, "You got 1,234,567 points!\nGreat job!", "PLAY AGAIN",
-                                                    "PlayAgain"}));
+                         ::testing::Values(EasyCase{"ScoreZero", 0, "Good try!\nMaybe play the tutorial?", "TUTORIAL", "PlayTutorial"},
+                                           EasyCase{"ScoreOf1234567", 1234567, "You got 1,234,567 points!\nGreat job!", "PLAY AGAIN",
+                                                    "PlayAgain"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct TipCase {
   const char* name;
