@@ -132,10 +132,13 @@ struct Tour {
       Shot("12_high_score");
       high->SetActive(false);
     }
+    // Nothing in a run pushes this one; shown on its own over the field.
+    Panel("PanelGameOverEasy")->SetActive(false);
     GameStateManager::PushGameStateList({GameStateManager::CreateGameState(eGameStateType::ArcadeComplete)});
     Frames(30);
     Shot("13_arcade_complete");
     GameStateManager::PopGameState();
+    Panel("PanelGameOverEasy")->SetActive(true);
 
     // Last, since a pause that never completes would hold up everything after it.
     Click("PanelGameOverEasy", "PlayAgain");
