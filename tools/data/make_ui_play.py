@@ -17,7 +17,7 @@ def lbl(text, size, depth=10, **kw):
     d.update(kw); return d
 def tween(start, end, dur=0.45, kind="EaseInOutBackElastic"):
     return {"type": "PennerTween", "options": {"type": kind, "duration": dur, "startValue": start, "endValue": end,
-                                               "refireOnActivate": True}}
+                                               "refireOnActivate": True, "useRealTime": True}}
 def disc_button(name, pos, image, size=112):
     return obj(name, pos, [
         {"type": "UICollider", "size": [size + 8, size + 8]},
