@@ -1,3 +1,4 @@
+#include <filesystem>
 // Walks through every screen of a run headless, the way a player would, and saves a
 // picture of each: tufton_tour [output folder]. For looking at the screens, not a test.
 #include <cstdio>
@@ -158,6 +159,12 @@ int main(int argc, char** argv) {
   setenv("ALSOFT_DRIVERS", "null", 0);
   Tour tour;
   tour.out = argc > 1 ? argv[1] : ".";
+  std::error_code ec;
+  std::filesystem::create_directories(tour.out, ec);
+  if (ec) {
+    std::fprintf(stderr, "tufton_tour: cannot make %s: %s\n", tour.out.c_str(), ec.message().c_str());
+    return 1;
+  }
   tour.session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
   tour.session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   tour.session.seed = 3;
