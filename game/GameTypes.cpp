@@ -60,6 +60,7 @@
 #include "game/flow/GameStateSwitchBackgrounds.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
+#include "game/ui/SoundController.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
 
@@ -81,6 +82,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<TintSlider>("TintSlider");
   eng::TypeRegistry::Register<LabelBackgroundController>("LabelBackgroundController");
   eng::TypeRegistry::Register<PennerTween>("PennerTween");
+  eng::TypeRegistry::Register<SoundController>("SoundController");
   eng::TypeRegistry::Register<Health>("Health");
   eng::TypeRegistry::Register<EnemyData>("EnemyData");
   eng::TypeRegistry::Register<Enemy>("Enemy");
