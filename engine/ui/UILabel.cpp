@@ -1,5 +1,7 @@
 #include "engine/ui/UILabel.h"
 
+#include <cmath>
+
 #include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 #include "engine/render/Markup.h"
@@ -67,9 +69,24 @@ void UILabel::Draw(RenderContext& ctx) {
   Rect storage;
   const Rect* clip = Clip(ctx.camera, storage);
 
+  // Glyphs come from a font rasterised at the size they cover on screen, so text stays
+  // crisp however far the UI is scaled up; the layout is shrunk back into label units.
+  // The scale is taken in quarter steps so a label that is tweened in size reuses a few
+  // fonts instead of rasterising a new one every frame.
+  const float k = std::round((ToScreen(ctx.camera, {1, 0}) - ToScreen(ctx.camera, {0, 0})).Length() * 4) / 4;
+  float inv = 1;
+  if (k > 1.05f && k < 8.0f) {
+    const int px = static_cast<int>(std::lround(fontSize * k));
+    if (Font* sharp = UIAssets::GetFont(px, bold)) {
+      font = sharp;
+      inv = static_cast<float>(fontSize) / static_cast<float>(px);
+    }
+  }
+
   auto emit = [&](const TextLayout& layout, Vec2 offset) {
     for (const GlyphQuad& q : layout.Quads()) {
-      const Rect r{anchorX + offset.x + q.rect.x, anchorY + offset.y + q.rect.y, q.rect.w, q.rect.h};
+      const Rect r{anchorX + offset.x + q.rect.x * inv, anchorY + offset.y + q.rect.y * inv, q.rect.w * inv,
+                   q.rect.h * inv};
       const Vec2 pos[4] = {ToScreen(ctx.camera, {r.x, r.y}), ToScreen(ctx.camera, {r.x + r.w, r.y}),
                            ToScreen(ctx.camera, {r.x + r.w, r.y + r.h}), ToScreen(ctx.camera, {r.x, r.y + r.h})};
       const Vec2 uv[4] = {{q.uvTopLeft.x, q.uvBottomRight.y}, {q.uvBottomRight.x, q.uvBottomRight.y},
