@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "tests/game/flow/RunSession.h"
 #include "app/GameSetup.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
@@ -21,67 +22,12 @@
 
 using game::eGameStateType;
 using game::GameStateManager;
-using Kinds = std::vector<eGameStateType>;
+using testrun::Kinds;
 
 namespace {
 
-struct RunFlow : ::testing::Test {
-  app::Session session;
-
-  void SetUp() override {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
-    session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
-    session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
-    session.seed = 7;
-    std::string error;
-    ASSERT_TRUE(session.Start(eng::BackendConfig{}, error)) << error;
-  }
-  void TearDown() override { session.Stop(); }
-
-  static Kinds Stack() {  // top first
-    Kinds out;
-    const auto& s = GameStateManager::Stack();
-    for (auto it = s.rbegin(); it != s.rend(); ++it)
-      if (it->get()) out.push_back((*it)->GetGameStateType());
-    return out;
-  }
-  // One frame with this frame's input injected after the backend's start of frame.
-  void Step(const std::function<void()>& input = {}) {
-    eng::Input::BeginFrame();
-    if (input) input();
-    session.scene().StepFrame(1 / 60.0);
-  }
-  void Frames(int n) {
-    for (int i = 0; i < n; ++i) Step();
-  }
-  // Steps frames until `done` holds; false after `limit` frames.
-  bool Until(const std::function<bool()>& done, int limit = 900) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
-  }
-  void Press(int key) {
-    Step([key] { eng::Input::KeyDown(key); });
-    Step([key] { eng::Input::KeyUp(key); });
-  }
-  eng::GameObject* Panel(const char* name) { return session.scene().Find(std::string("/UI Root/") + name); }
-  bool Click(const char* panel, const char* message) { return game::UIButtonMessage::Send(Panel(panel), message); }
-  bool StackIs(Kinds k) { return Stack() == k; }
-  // What the spawner pushes when a round's waves are over.
-  static void CompleteRound() {
-    GameStateManager::PushGameStateList({GameStateManager::CreateGameState(eGameStateType::NextRound),
-                                         GameStateManager::CreateGameState(eGameStateType::SwitchBackgrounds)});
-  }
-  // What the sheep pushes when its death animation ends, then its explosion's end.
-  static game::GameStateGameOver* Die() {
-    auto* over = dynamic_cast<game::GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver));
-    GameStateManager::PushGameStateList({over});
-    over->ShowUI();
-    return over;
-  }
+struct RunFlow : testrun::RunSession {
+  eng::GameObject* Panel(const char* name) { return Find(name); }
   void ToDifficulty() {
     ASSERT_TRUE(StackIs({eGameStateType::Title}));
     Frames(120);  // the title slides in before a tap counts
