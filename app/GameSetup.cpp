@@ -96,8 +96,10 @@ bool Session::Frame() {
   scene_->AdvanceSequences();
   scene_->LateUpdate();
   drawList_->Clear();
-  eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
-  backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+  if (draw) {
+    eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
+    backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+  }
   scene_->EndOfFrame();
   eng::Audio::Update(eng::Time::unscaledDeltaTime);
   ++frames_;

@@ -34,6 +34,9 @@ class Session {
   // Called in every frame right after the machine's events are read: scripted fingers and
   // keys (tests, replays) given here arrive in that frame as a real touch would.
   std::function<void()> scriptedInput;
+  // False skips building and presenting the frame's picture: for soak runs and benchmarks
+  // that only need the game's rules. Screenshots then show nothing.
+  bool draw = true;
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.
