@@ -8,6 +8,7 @@
 #include "app/GameSetup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
@@ -95,6 +96,16 @@ TEST_F(AutoplayRun, BotThatStopsAfterOneRoundLosesTheNextAndTheRunEndsInGameOver
   for (const auto& e : Spawner()->living())
     if (e && !e->isDead()) ++walking;
   EXPECT_EQ(walking, 0);
+}
+
+TEST_F(AutoplayRun, FingerStillDownWhenASessionStopsIsNotHeldInTheNext) {
+  Begin(app::StartMode::Challenge, std::nullopt, 3);
+  // Stop in a frame where the bot's finger is on a button, as a run cut off by the clock is.
+  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 1 && eng::Input::touchCount() > 0; }, 60 * 15));
+  session.Stop();
+  Begin(app::StartMode::Challenge, std::nullopt, 3);
+  // The sheep fires only once no finger is down, so a stale one would leave it silent.
+  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 2; }, 60 * 15));
 }
 
 }  // namespace
