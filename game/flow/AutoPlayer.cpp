@@ -61,7 +61,8 @@ Enemy* AutoPlayer::PickTarget() {
   float bestDist = 0;
   for (const auto& ref : spawner->living()) {
     Enemy* e = ref.get();
-    if (!e || e->isDead() || e->IsJumper() || e->IsOffscreen()) continue;
+    // A person reads a wolf's colour once it has come into view, not from the tip of its nose.
+    if (!e || e->isDead() || e->IsJumper() || !e->IsMostlyOnScreen()) continue;
     const float d = std::fabs(e->gameObject()->position().x - px);
     if (!best || d < bestDist) {
       best = e;

@@ -26,7 +26,7 @@ class AutoPlayer : public eng::Behaviour {
   int ExecutionOrder() const override { return -600; }
   void Update() override;
 
-  // The wolf a player would shoot next: the nearest that is on screen and has landed.
+  // The wolf a player would shoot next: the nearest that is mostly in view and has landed.
   static Enemy* PickTarget();
 
  private:
