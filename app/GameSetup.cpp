@@ -13,6 +13,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
+#include "engine/platform/Input.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
@@ -31,6 +32,9 @@ Session::~Session() { Stop(); }
 bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Time::Reset();
   game::TimeManager::Reset();
+  // A run starts with no finger down: one held when the last session stopped would
+  // otherwise stay pressed for ever and keep the sheep from firing.
+  eng::Input::Reset();
   eng::Application::quitRequested = false;
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;
@@ -95,8 +99,10 @@ bool Session::Frame() {
   scene_->AdvanceSequences();
   scene_->LateUpdate();
   drawList_->Clear();
-  eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
-  backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+  if (draw) {
+    eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
+    backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+  }
   scene_->EndOfFrame();
   eng::Audio::Update(eng::Time::unscaledDeltaTime);
   ++frames_;

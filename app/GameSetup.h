@@ -30,6 +30,9 @@ class Session {
   std::optional<StartMode> mode;
   bool autoplay = false;
   std::optional<int> autoplayRounds;
+  // False skips building and presenting the frame's picture: for soak runs and benchmarks
+  // that only need the game's rules. Screenshots then show nothing.
+  bool draw = true;
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.

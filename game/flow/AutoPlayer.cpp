@@ -16,8 +16,12 @@
 #include "game/combat/ResetColorButtonController.h"
 #include "game/combat/SheepButtonController.h"
 #include "game/frame/GameRoot.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/PennerTween.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/ui/NextRoundButtonController.h"
+#include "game/ui/NextRoundController.h"
 #include "game/ui/UIDoubleImageButton.h"
 
 namespace game {
@@ -57,7 +61,8 @@ Enemy* AutoPlayer::PickTarget() {
   float bestDist = 0;
   for (const auto& ref : spawner->living()) {
     Enemy* e = ref.get();
-    if (!e || e->isDead() || e->IsJumper() || e->IsOffscreen()) continue;
+    // A person reads a wolf's colour once it has come into view, not from the tip of its nose.
+    if (!e || e->isDead() || e->IsJumper() || !e->IsMostlyOnScreen()) continue;
     const float d = std::fabs(e->gameObject()->position().x - px);
     if (!best || d < bestDist) {
       best = e;
@@ -92,19 +97,38 @@ void AutoPlayer::Update() {
     wait_ = reactionFrames;
     return;
   }
-  if (stopped) return;
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (roundsToPlay >= 0 && spawner && spawner->RoundNumber() > roundsToPlay) {
+  if (!stopped && roundsToPlay >= 0 && spawner && spawner->RoundNumber() > roundsToPlay) {
     eng::Log::Info("AutoPlayer:Update: played " + std::to_string(roundsToPlay) + " rounds; stopping");
     stopped = true;
-    return;
   }
   if (wait_ > 0) {
     --wait_;
     return;
   }
-  if (!GameRoot::IsRealGameFocused() || TimeManager::Paused()) return;
+  if (TimeManager::Paused()) return;
+  // A stopped bot still leaves the round-complete screen: it gives up the fight, not the
+  // run, so the next round's wolves reach the sheep and the run ends as a lost one does.
+  if (GameStateManager::GetFocusedGameStateType() == eGameStateType::NextRound) {
+    TapNextRound();
+    return;
+  }
+  if (stopped || !GameRoot::IsRealGameFocused()) return;
   Act();
+}
+
+bool AutoPlayer::TapNextRound() {
+  auto* button = scene()->FindBehaviour<NextRoundButtonController>();
+  eng::GameObject* g = ObjectOf(button);
+  if (!g || !g->activeInHierarchy()) return false;
+  // Wait for the button to come to rest, as a finger would, and for the screen to offer it.
+  for (eng::GameObject* p = g; p; p = p->parent()) {
+    if (auto* t = p->GetBehaviour<PennerTween>(); t && t->isActive()) return false;
+    if (auto* screen = p->GetBehaviour<NextRoundController>(); screen && (screen->runningIntro || screen->exiting))
+      return false;
+  }
+  Press(0, g);
+  return true;
 }
 
 bool AutoPlayer::Act() {

@@ -14,6 +14,7 @@ class Enemy;
 // A bot that plays like a touch player: it looks at the nearest wolf it can hit, mixes that
 // colour by holding a component button together with a level button, and taps the sheep.
 // It touches the screen through the same input path as a finger, so it tests the real game.
+// On the round-complete screen it taps the next-round button; other screens it leaves alone.
 class AutoPlayer : public eng::Behaviour {
  public:
   int roundsToPlay = -1;     // stop after this many completed rounds; < 0 plays on for ever
@@ -25,13 +26,15 @@ class AutoPlayer : public eng::Behaviour {
   int ExecutionOrder() const override { return -600; }
   void Update() override;
 
-  // The wolf a player would shoot next: the nearest that is on screen and has landed.
+  // The wolf a player would shoot next: the nearest that is mostly in view and has landed.
   static Enemy* PickTarget();
 
  private:
   void Press(int finger, eng::GameObject* target);
   void ReleaseAll();
   bool Act();
+  // Taps the round-complete screen's next-round button once it is offered and still.
+  bool TapNextRound();
 
   static constexpr int cFingers = 3;
   bool down_[cFingers] = {};

@@ -1,0 +1,124 @@
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/store/Settings.h"
+#include "engine/store/UserPaths.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Player.h"
+#include "game/frame/GameRoot.h"
+#include "game/spawning/EnemySpawner.h"
+
+namespace {
+
+bool StartChallenge(app::Session& session, bool autoplay, benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  const auto profile = std::filesystem::temp_directory_path() / "tufton-bench-profile";
+  eng::UserPaths::SetProfileDir(profile.string());
+  eng::Settings::Open(eng::UserPaths::SettingsFile());
+  eng::Log::SetQuiet(true);
+  session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+  session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+  session.seed = 3;
+  session.mode = app::StartMode::Challenge;
+  session.autoplay = autoplay;
+  session.draw = false;
+  std::string error;
+  if (!session.Start(eng::BackendConfig{}, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  session.Frame();
+  return true;
+}
+
+// A field of n wolves standing between the sheep and the spawner, all in view and red.
+int FillField(app::Session& session, int n) {
+  game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
+  game::Player* sheep = game::GameRoot::PlayerMain();
+  spawner->KillAllEnemies();
+  // A frame as the game would run one: the old wolves go and their ended sequences leave the
+  // scheduler (a bench that never stepped would pile them up and time that instead).
+  session.scene().StepFrame(1 / 60.0);
+  const eng::Vec3 from = sheep->gameObject()->position();
+  const eng::Vec3 to = spawner->gameObject()->position();
+  int visible = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = 0.2f + 0.6f * static_cast<float>(i) / static_cast<float>(n);
+    eng::Vec3 at{from.x + (to.x - from.x) * t, to.y + static_cast<float>(i % 7) * 8 - 24, to.z};
+    game::Enemy* e = spawner->CreateEnemy(spawner->wolfTemplate.get(), at);
+    if (!e) continue;
+    e->SetTrueColor({1, 0, 0, 1});
+    if (!e->IsOffscreen()) ++visible;
+  }
+  return visible;
+}
+
+// One beam against n living wolves. Miss: the scan every beam pays (no wolf matches).
+// Kill: every wolf matches and dies, with its score; the field is refilled untimed.
+void BM_DamageAll(benchmark::State& state, bool kill) {
+  app::Session session;
+  if (!StartChallenge(session, false, state)) return;
+  game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
+  game::Player* sheep = game::GameRoot::PlayerMain();
+  spawner->ShutDown();  // no encounter: the bench places its own wolves
+  const int n = static_cast<int>(state.range(0));
+  game::Beam* beam = sheep->beam.get();
+  beam->SetColor(kill ? eng::Color{1, 0, 0, 1} : eng::Color{0, 0, 1, 1});
+  if (FillField(session, n) != n) {
+    state.SkipWithError("wolves off screen");
+    return;
+  }
+  for (auto _ : state) {
+    spawner->DamageAll(beam);
+    if (kill) {
+      state.PauseTiming();
+      sheep->scoresToDisplay.clear();
+      FillField(session, n);
+      state.ResumeTiming();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * n);
+  spawner->KillAllEnemies();
+  session.Stop();
+  eng::Log::SetQuiet(false);
+}
+BENCHMARK_CAPTURE(BM_DamageAll, Miss, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_DamageAll, KillAll, true)->Arg(10)->Arg(100)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
+
+// Ten game minutes of Challenge played by the bot, without drawing: how many times faster
+// than real time the rules run (soak runs and bots depend on it).
+void BM_BotChallengeTenGameMinutes(benchmark::State& state) {
+  constexpr int cFrames = 10 * 60 * 60;
+  double gameSeconds = 0, wallSeconds = 0;
+  int round = 0, kills = 0;
+  for (auto _ : state) {
+    app::Session session;
+    if (!StartChallenge(session, true, state)) return;
+    const double start = eng::Time::realTimeSinceStartup;
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < cFrames; ++i) session.Frame();
+    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    gameSeconds += eng::Time::realTimeSinceStartup - start;
+    round = game::GameRoot::EnemySpawnerMain()->RoundNumber();
+    kills = game::GameRoot::PlayerMain()->Kills();
+    session.Stop();
+  }
+  eng::Log::SetQuiet(false);
+  state.counters["game_per_wall"] = gameSeconds / wallSeconds;
+  state.counters["round"] = round;
+  state.counters["kills"] = kills;
+}
+BENCHMARK(BM_BotChallengeTenGameMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace

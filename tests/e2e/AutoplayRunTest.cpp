@@ -1,0 +1,111 @@
+// Whole runs on the real scene, played by the bot through the same touches a person makes.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <optional>
+
+#include "app/GameSetup.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Health.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/spawning/EnemySpawner.h"
+
+using game::eGameStateType;
+using game::GameStateManager;
+
+namespace {
+
+struct AutoplayRun : ::testing::Test {
+  app::Session session;
+
+  void Begin(std::optional<app::StartMode> mode, std::optional<int> rounds, uint64_t seed) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+    session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+    session.seed = seed;
+    session.mode = mode;
+    session.autoplay = true;
+    session.autoplayRounds = rounds;
+    session.draw = false;  // the rules alone; the picture is the scene tests' business
+    std::string error;
+    ASSERT_TRUE(session.Start(eng::BackendConfig{}, error)) << error;
+  }
+  void TearDown() override { session.Stop(); }
+
+  // Frames until `done` holds, checking `each` after every frame; false after `limit`.
+  bool Until(const std::function<bool()>& done, int limit, const std::function<void()>& each = {}) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      if (!session.Frame()) return false;
+      if (each) each();
+    }
+    return done();
+  }
+  static game::Player* Sheep() { return game::GameRoot::PlayerMain(); }
+  static game::EnemySpawner* Spawner() { return game::GameRoot::EnemySpawnerMain(); }
+  static bool SheepAlive() { return Sheep() && Sheep()->health && Sheep()->health->number > 0; }
+};
+
+TEST_F(AutoplayRun, ChallengeBotKillsScoresAndReachesRoundThreeUnhurt) {
+  Begin(app::StartMode::Challenge, std::nullopt, 3);
+  ASSERT_NE(Sheep(), nullptr);
+  ASSERT_NE(Spawner(), nullptr);
+  bool everDied = false;
+  int mostLiving = 0;
+  const bool reached = Until(
+      // Round 3 is on once its practice wolves are down and its own wolves run.
+      [] {
+        return Spawner()->RoundNumber() >= 3 && game::GameRoot::IsRealGameFocused() &&
+               Spawner()->ActiveDummiesCount() == 0 && Spawner()->ActiveEnemyCount() > 0;
+      },
+      60 * 60, [&] {
+        everDied = everDied || !SheepAlive();
+        mostLiving = std::max(mostLiving, static_cast<int>(Spawner()->living().size()));
+      });
+  ASSERT_TRUE(reached) << "stuck in round " << Spawner()->RoundNumber() << " with the state "
+                       << static_cast<int>(GameStateManager::GetFocusedGameStateType()) << " on top";
+  EXPECT_FALSE(everDied);
+  EXPECT_GE(Sheep()->Kills(), 10);
+  EXPECT_GT(Sheep()->Score(), 0);
+  EXPECT_GE(Sheep()->FurthestRound(), 2);
+  EXPECT_GT(mostLiving, 0);
+}
+
+TEST_F(AutoplayRun, BotThatStopsAfterOneRoundLosesTheNextAndTheRunEndsInGameOver) {
+  Begin(app::StartMode::Challenge, 1, 3);
+  ASSERT_NE(Spawner(), nullptr);
+  int roundAtDeath = 0;
+  const bool over = Until([] { return GameStateManager::GetFocusedGameStateType() == eGameStateType::GameOver; },
+                          60 * 90, [&] {
+                            if (!roundAtDeath && !SheepAlive()) roundAtDeath = Spawner()->RoundNumber();
+                          });
+  ASSERT_TRUE(over) << "the run never reached game over; the top state is "
+                    << static_cast<int>(GameStateManager::GetFocusedGameStateType());
+  // The first round was played and won; the bite came in the second.
+  EXPECT_EQ(roundAtDeath, 2);
+  EXPECT_GT(Sheep()->Score(), 0);
+  // A lost run leaves no wolf walking on behind the game-over screen.
+  int walking = 0;
+  for (const auto& e : Spawner()->living())
+    if (e && !e->isDead()) ++walking;
+  EXPECT_EQ(walking, 0);
+}
+
+TEST_F(AutoplayRun, FingerStillDownWhenASessionStopsIsNotHeldInTheNext) {
+  Begin(app::StartMode::Challenge, std::nullopt, 3);
+  // Stop in a frame where the bot's finger is on a button, as a run cut off by the clock is.
+  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 1 && eng::Input::touchCount() > 0; }, 60 * 15));
+  session.Stop();
+  Begin(app::StartMode::Challenge, std::nullopt, 3);
+  // The sheep fires only once no finger is down, so a stale one would leave it silent.
+  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 2; }, 60 * 15));
+}
+
+}  // namespace
