@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/Object.h"
 #include "engine/core/Sequence.h"
@@ -55,6 +56,7 @@ class Behaviour : public Object {
   friend class GameObject;
   friend class Scene;
   friend class TypeRegistry;
+  friend class SequenceScheduler;
   GameObject* gameObject_ = nullptr;
   std::string typeName_;
   bool enabled_ = true;
@@ -63,6 +65,9 @@ class Behaviour : public Object {
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;     // removal pending or done
   std::unordered_map<std::string, SequenceFactory> namedSequences_;
+  // This behaviour's own sequences, so stopping them never scans every sequence running.
+  std::vector<std::weak_ptr<SequenceState>> sequences_;
+  size_t sequencesAfterSweep_ = 0;
 };
 
 }  // namespace eng

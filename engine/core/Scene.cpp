@@ -16,6 +16,7 @@ Scene::~Scene() {
   for (auto* b : pendingBehaviours_) b->StopAllSequences();
   for (auto* r : std::vector<GameObject*>(roots_)) DestroyNow(r);
   for (auto* t : std::vector<GameObject*>(templates_)) DestroyNow(t);
+  PurgeDestroyed();
   objects_.clear();
   if (current_ == this) current_ = nullptr;
 }
@@ -149,8 +150,7 @@ void Scene::Destroy(Behaviour* behaviour) {
 void Scene::DestroyImmediate(GameObject* object) {
   if (!object || object->destroyed_) return;
   DestroyNow(object);
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
-                 objects_.end());
+  PurgeDestroyed();
 }
 
 void Scene::Update() {
@@ -198,8 +198,7 @@ void Scene::EndOfFrame() {
       if (GameObject* g = r.get(); g && !g->destroyed_) DestroyNow(g);
   }
   MergePending();
-  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
-                 objects_.end());
+  PurgeDestroyed();
 }
 
 void Scene::StepFrame(double realSeconds) {
@@ -247,18 +246,26 @@ void Scene::DestroyNow(GameObject* object) {
     templates_.erase(std::remove(templates_.begin(), templates_.end(), object), templates_.end());
   }
   object->parent_ = nullptr;
+  // The lists are compacted once for everything destroyed together (PurgeDestroyed):
+  // erasing per object made destroying many objects at once quadratic.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     GameObject* g = *it;
     g->destroyed_ = true;
-    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
-                                     [g](Behaviour* b) { return b->gameObject_ == g; }),
-                      behaviours_.end());
-    pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(),
-                                            [g](Behaviour* b) { return b->gameObject_ == g; }),
-                             pendingBehaviours_.end());
+    for (auto& b : g->behaviours_) graveyard_.push_back(std::move(b));
     g->behaviours_.clear();
     g->children_.clear();
   }
+}
+
+void Scene::PurgeDestroyed() {
+  if (inPhase_) return;  // a frame phase is walking the lists; the end of the frame purges
+  auto gone = [](Behaviour* b) { return b->destroyed_; };
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+  pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), gone),
+                           pendingBehaviours_.end());
+  graveyard_.clear();
+  objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
+                 objects_.end());
 }
 
 GameObject* Scene::Find(const std::string& path) const {

@@ -78,6 +78,7 @@ class Scene {
   void Deactivate(Behaviour* b);
   void MergePending();
   void DestroyNow(GameObject* object);
+  void PurgeDestroyed();
   void RemoveBehaviourNow(Behaviour* b);
 
   static inline Scene* current_ = nullptr;
@@ -86,6 +87,7 @@ class Scene {
   std::vector<GameObject*> templates_;
   std::vector<Behaviour*> behaviours_;         // sorted by ExecutionOrder, stable
   std::vector<Behaviour*> pendingBehaviours_;  // attached during a frame phase
+  std::vector<std::unique_ptr<Behaviour>> graveyard_;  // destroyed, freed at the next purge
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
   int loadDepth_ = 0;

@@ -96,6 +96,21 @@ SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, const 
   s->name = name;
   s->self = s;
   All().push_back(s);
+  if (owner) {
+    auto& mine = owner->sequences_;
+    // Forget finished ones whenever the list has doubled since the last sweep, so a
+    // long-lived owner's list stays short at a constant cost per start.
+    if (mine.size() >= 8 && mine.size() >= 2 * owner->sequencesAfterSweep_) {
+      mine.erase(std::remove_if(mine.begin(), mine.end(),
+                                [](const std::weak_ptr<SequenceState>& w) {
+                                  auto p = w.lock();
+                                  return !p || p->Done();
+                                }),
+                 mine.end());
+      owner->sequencesAfterSweep_ = mine.size();
+    }
+    mine.push_back(s);
+  }
   Resume(s);  // the first step runs inside the start call
   return s;
 }
@@ -137,9 +152,10 @@ void SequenceScheduler::Stop(const SequenceHandle& s) {
 
 void SequenceScheduler::StopAllOf(const Behaviour* owner, const std::string* name) {
   // Copy: stopping can resume waiters, which may start new sequences.
+  if (!owner) return;
   std::vector<SequenceHandle> matches;
-  for (auto& s : All())
-    if (s->owner == owner && !s->Done() && (!name || s->name == *name)) matches.push_back(s);
+  for (auto& w : owner->sequences_)
+    if (auto s = w.lock(); s && s->owner == owner && !s->Done() && (!name || s->name == *name)) matches.push_back(s);
   for (auto& s : matches) Stop(s);
 }
 

@@ -95,8 +95,10 @@ void HUDController::UpdateScore(int score) {
   }
   scoringSpeed = std::fabs(static_cast<float>(score) - scoreToDisplay) / timeToRackUpScore;
   if (DidScorePassHappyNumber(static_cast<int>(scoreToDisplay), score)) {
+    // Started by name so the stop above really ends the previous pulse.
     StopSequence("ScorePulse");
-    if (gameObject()->activeInHierarchy()) StartSequence(ScorePulse());
+    DeclareSequence("ScorePulse", [this](const std::any&) { return ScorePulse(); });
+    if (gameObject()->activeInHierarchy()) StartSequence("ScorePulse");
   }
 }
 
