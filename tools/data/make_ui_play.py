@@ -90,7 +90,7 @@ panel = obj("PanelPlay", [0, 0], [
         {"type": "SheepButtonController", "useTransits": True}]),
     ], active=False)
 score_start = obj("ScoreStart", [-440, -20], parent="/UI Root/DynamicUI")
-template = obj("ScoreText", [0, 0], [lbl("+10", 34, 20, effectColor="#1e1a24"), {"type": "PerfectMatchText", "time": 0.6}])
+template = obj("ScoreText", [0, 0], [lbl("+10", 34, 20, effectColor="#f4efe6"), {"type": "PerfectMatchText", "time": 0.6}])
 panel["parent"] = "/UI Root"
 doc = {"comment": "The play screen: score, notifications, combo, the colour buttons and sliders, and the sheep button.",
        "templates": [template], "objects": [panel, score_start]}
