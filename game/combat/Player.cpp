@@ -39,23 +39,6 @@ namespace {
 
 bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
 
-bool FocusedIs(eGameStateType t) { return GameStateManager::GetFocusedGameStateType() == t; }
-
-eng::Vec3 Slerp(eng::Vec3 a, eng::Vec3 b, float t) {
-  const float la = a.Length(), lb = b.Length();
-  if (la < 1e-6f || lb < 1e-6f) return a + (b - a) * t;
-  const eng::Vec3 na = a * (1 / la), nb = b * (1 / lb);
-  float dot = na.x * nb.x + na.y * nb.y + na.z * nb.z;
-  dot = std::clamp(dot, -1.0f, 1.0f);
-  const float theta = std::acos(dot) * t;
-  eng::Vec3 rel = nb - na * dot;
-  const float rl = rel.Length();
-  const float len = la + (lb - la) * t;
-  if (rl < 1e-6f) return a + (b - a) * t;
-  rel = rel * (1 / rl);
-  return (na * std::cos(theta) + rel * std::sin(theta)) * len;
-}
-
 }  // namespace
 
 void Player::Describe(eng::FieldTable& f) {

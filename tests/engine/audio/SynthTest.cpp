@@ -26,13 +26,6 @@ std::shared_ptr<AudioClip> Render(const std::string& json) {
   return clip;
 }
 
-float RmsBetween(const AudioClip& c, float from, float to) {
-  size_t a = static_cast<size_t>(from * kRate), b = std::min(c.SampleCount(), static_cast<size_t>(to * kRate));
-  double sum = 0;
-  for (size_t i = a; i < b; ++i) sum += c.Samples()[i] * c.Samples()[i];
-  return b > a ? static_cast<float>(std::sqrt(sum / static_cast<double>(b - a))) : 0;
-}
-
 float PeakBetween(const AudioClip& c, float from, float to) {
   size_t a = static_cast<size_t>(from * kRate), b = std::min(c.SampleCount(), static_cast<size_t>(to * kRate));
   float p = 0;

@@ -178,7 +178,9 @@ TEST_F(SpriteRendererTest, ColorSweepPaintsTheBandInTheNewColour) {
     const float h = (v.pos.y - 360) / 20;  // 0..1 of the sprite's height
     const float share = NewShare(v);
     EXPECT_NEAR(share + v.color.b, 1, 1e-4);  // always a blend of the two
-    if (h <= 0.25f + 1e-4f || h >= 0.75f - 1e-4f) EXPECT_NEAR(share, 0, 1e-4) << "at " << h;
+    if (h <= 0.25f + 1e-4f || h >= 0.75f - 1e-4f) {
+      EXPECT_NEAR(share, 0, 1e-4) << "at " << h;
+    }
     if (h > 0.4f && h < 0.6f) {
       EXPECT_NEAR(share, 1, 1e-4) << "at " << h;
       sawInside = true;
@@ -209,8 +211,12 @@ TEST_F(SpriteRendererTest, ColorWipeInScreenPixelsWithAWavyEdge) {
   Draw(s);
   std::vector<float> xs;
   for (const Vertex& v : list.Vertices()) {
-    if (v.pos.y <= 390 + 1e-3f) EXPECT_NEAR(NewShare(v), 1, 1e-4) << "swept part at y " << v.pos.y;
-    if (v.pos.y >= 420 - 1e-3f) EXPECT_NEAR(NewShare(v), 0, 1e-4) << "unswept part at y " << v.pos.y;
+    if (v.pos.y <= 390 + 1e-3f) {
+      EXPECT_NEAR(NewShare(v), 1, 1e-4) << "swept part at y " << v.pos.y;
+    }
+    if (v.pos.y >= 420 - 1e-3f) {
+      EXPECT_NEAR(NewShare(v), 0, 1e-4) << "unswept part at y " << v.pos.y;
+    }
     xs.push_back(v.pos.x);
   }
   std::sort(xs.begin(), xs.end());

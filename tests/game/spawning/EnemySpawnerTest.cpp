@@ -67,7 +67,9 @@ TEST_F(SpawnerTest, TheRampPlaysOnceThenTheLoopRepeatsAndGrowsHarder) {
     EXPECT_EQ(rounds[i].loopingRoundNumber, looping[i]) << "round " << i + 1;
     EXPECT_EQ(rounds[i].roundsPastEndOfLoop, pastEnd[i]) << "round " << i + 1;
     EXPECT_EQ(rounds[i].completedLoop, i >= 5) << "round " << i + 1;  // round 6 starts the second pass
-    if (i > 0) EXPECT_GE(rounds[i].speedFactor, rounds[i - 1].speedFactor) << "round " << i + 1;
+    if (i > 0) {
+      EXPECT_GE(rounds[i].speedFactor, rounds[i - 1].speedFactor) << "round " << i + 1;
+    }
   }
   EXPECT_TRUE(log.Contains("ROUND 6 (l1, looping)"));
   EXPECT_FLOAT_EQ(rounds[0].speedFactor, 1);
