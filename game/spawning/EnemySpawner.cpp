@@ -24,6 +24,7 @@
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
+#include "game/ui/HUDController.h"
 
 namespace game {
 
@@ -376,6 +377,8 @@ const std::vector<const Encounter*>* EnemySpawner::LoopListForActiveMode() const
 }
 
 eng::Sequence EnemySpawner::EncounterSequence() {
+  // The round notification needs the HUD: wait for it to be there and awake.
+  while (!GameRoot::HUD() || !GameRoot::HUD()->isActiveAndEnabled()) co_await eng::NextFrame{};
   std::vector<const Encounter*> active = selectedEncounters;
   const std::vector<const Encounter*>* loopList = LoopListForActiveMode();
   const ColorMap* palette = ColorMap::Instance();
@@ -422,6 +425,7 @@ eng::Sequence EnemySpawner::EncounterSequence() {
 
     eng::Log::Info("EnemySpawner:EncounterSequence: ROUND " + std::to_string(displayedRoundNumber) + " (" + e->name +
                    (fromLoop ? ", looping" : "") + ")");
+    if (HUDController* hud = GameRoot::HUD()) hud->ShowNotification("ROUND " + std::to_string(displayedRoundNumber));
     currentEncounter = e;
     waveSequence = StartSequence(WaveSequence(e, true));
     co_await waveSequence;

@@ -54,6 +54,8 @@ struct FieldFixture : ::testing::Test {
       {"name": "Main Camera", "tag": "MainCamera", "position": [0, 0, -100],
        "behaviours": [{"type": "Camera", "orthographicSize": 427.5}]},
       {"name": "GameStateManager", "behaviours": [{"type": "GameStateManager"}]},
+      {"name": "UI Root", "behaviours": [{"type": "UIRoot"}],
+       "children": [{"name": "HUD", "behaviours": [{"type": "HUDController"}]}]},
       {"name": "Tufton", "position": [-560, -230, 0], "behaviours": [
         {"type": "SpriteRenderer", "useCustomSize": true, "size": [120, 100]},
         {"type": "Health", "defaultNumber": 1},
