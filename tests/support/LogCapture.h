@@ -13,10 +13,11 @@ class LogCapture : public eng::LogHandler {
     lines.push_back(eng::Log::Expand(format, args));
   }
   void LogException(const std::exception& e) override { lines.push_back(std::string("exception: ") + e.what()); }
-  bool Contains(const std::string& text) const {
-    for (auto& l : lines)
-      if (l.find(text) != std::string::npos) return true;
-    return false;
+  bool Contains(const std::string& text) const { return Count(text) > 0; }
+  int Count(const std::string& text) const {
+    int n = 0;
+    for (auto& l : lines) n += l.find(text) != std::string::npos;
+    return n;
   }
   std::vector<std::string> lines;
 

@@ -10,6 +10,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -21,22 +22,6 @@ using State = AudioSource::State;
 std::shared_ptr<AudioClip> Tone(float seconds) {
   return std::make_shared<AudioClip>("tone", std::vector<float>(static_cast<size_t>(seconds * AudioClip::kSampleRate), 0.25f));
 }
-
-class CaptureLog : public eng::LogHandler {
- public:
-  CaptureLog() { eng::Log::SetHandler(this); }
-  ~CaptureLog() override { eng::Log::SetHandler(nullptr); }
-  void LogFormat(eng::LogLevel, const std::string& format, const std::vector<std::string>& args) override {
-    lines.push_back(eng::Log::Expand(format, args));
-  }
-  void LogException(const std::exception& e) override { lines.push_back(e.what()); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : lines) n += l.find(text) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
 
 // Silent playback: the clock alone moves it, so the game behaves the same without sound.
 class SilentAudio : public ::testing::Test {
@@ -130,7 +115,7 @@ TEST_F(SilentAudio, MasterVolumeIsKept) {
 }
 
 TEST(AudioDevice, NoDeviceRunsSilentAndSaysSoOnce) {
-  CaptureLog log;
+  LogCapture log;
   AudioDevice device;
   EXPECT_FALSE(device.Init(false, "no such sound card"));
   EXPECT_TRUE(device.IsSilent());

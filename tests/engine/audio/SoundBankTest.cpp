@@ -8,24 +8,9 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
-
-class CaptureLog : public eng::LogHandler {
- public:
-  CaptureLog() { eng::Log::SetHandler(this); }
-  ~CaptureLog() override { eng::Log::SetHandler(nullptr); }
-  void LogFormat(eng::LogLevel, const std::string& format, const std::vector<std::string>& args) override {
-    lines.push_back(eng::Log::Expand(format, args));
-  }
-  void LogException(const std::exception& e) override { lines.push_back(e.what()); }
-  int Count(const std::string& text) const {
-    int n = 0;
-    for (const std::string& l : lines) n += l.find(text) != std::string::npos;
-    return n;
-  }
-  std::vector<std::string> lines;
-};
 
 class SoundBankTest : public ::testing::Test {
  protected:
@@ -45,7 +30,7 @@ TEST_F(SoundBankTest, LoadsGoodRecipesAndReportsBadOnes) {
   Write("zap.json", R"({"voices":[{"wave":"saw","freq":[900,100],"duration":0.03}]})");
   Write("broken.json", R"({"voices":[{"wave":"sine","freq":880}]})");
   Write("notes.txt", "not a recipe");
-  CaptureLog log;
+  LogCapture log;
   eng::SoundBank bank;
   EXPECT_EQ(bank.LoadFolder(dir.string()), 1);
   EXPECT_EQ(bank.Size(), 2u);
@@ -57,7 +42,7 @@ TEST_F(SoundBankTest, LoadsGoodRecipesAndReportsBadOnes) {
 }
 
 TEST_F(SoundBankTest, MissingNameIsNullAndLoggedOnce) {
-  CaptureLog log;
+  LogCapture log;
   eng::SoundBank bank;
   EXPECT_EQ(bank.Get("roar"), nullptr);
   EXPECT_EQ(bank.Get("roar"), nullptr);
@@ -67,7 +52,7 @@ TEST_F(SoundBankTest, MissingNameIsNullAndLoggedOnce) {
 }
 
 TEST_F(SoundBankTest, MissingFolderIsAnError) {
-  CaptureLog log;
+  LogCapture log;
   eng::SoundBank bank;
   EXPECT_GT(bank.LoadFolder((dir / "nowhere").string()), 0);
   EXPECT_EQ(log.Count("SoundBank:LoadFolder: cannot read"), 1);
