@@ -14,6 +14,7 @@
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
+#include "game/ui/MultiplierJuicer.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/UIDoubleImageButton.h"
 
@@ -33,6 +34,8 @@ void HUDController::Describe(eng::FieldTable& f) {
   f.Behaviour("multiplierBG", &HUDController::multiplierBG, "UISprite");
   f.Behaviour("comboLabel", &HUDController::comboLabel, "UILabel");
   f.Behaviour("resetButton", &HUDController::resetButton, "UIButtonDelegate");
+  f.Behaviour("streakBackground", &HUDController::streakBackground, "MultiplierJuicer");
+  f.Behaviour("multiplierText", &HUDController::multiplierText, "MultiplierJuicer");
   f.Float("timeToRackUpScore", &HUDController::timeToRackUpScore);
   f.Custom("scorePulseScaleCurve", &HUDController::scorePulseScaleCurve, &ParseCurve);
   f.Behaviour("notificationLabel", &HUDController::notificationLabel, "UILabel");
@@ -163,6 +166,8 @@ void HUDController::UpdateMultiplier(int multiplier) {
     l->SetEnabled(show);
   }
   if (auto* bg = multiplierBG.get()) bg->SetEnabled(show);
+  if (auto* j = streakBackground.get()) j->UpdateMultiplier(multiplier);
+  if (auto* j = multiplierText.get()) j->UpdateMultiplier(multiplier);
 }
 
 std::string HUDController::ComboTitleFor(int perfectKills) const {

@@ -16,6 +16,7 @@ class UIWidget;
 
 namespace game {
 
+class MultiplierJuicer;
 class PennerTween;
 class UIButtonDelegate;
 class UIDoubleImageButton;
@@ -29,6 +30,8 @@ class HUDController : public eng::Behaviour {
   eng::Ref<eng::UISprite> multiplierBG;
   eng::Ref<eng::UILabel> comboLabel;
   eng::Ref<UIButtonDelegate> resetButton;
+  eng::Ref<MultiplierJuicer> streakBackground;
+  eng::Ref<MultiplierJuicer> multiplierText;
   float timeToRackUpScore = 1;
   eng::Curve scorePulseScaleCurve = eng::Curve::WithZeroTangents({{0, 1.0f}, {0.1f, 1.3f}, {0.2f, 1.0f}});
   eng::Ref<eng::UILabel> notificationLabel;

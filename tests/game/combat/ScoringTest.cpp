@@ -73,3 +73,24 @@ TEST(Hud, ComboTitleAndVolumeByKills) {
   EXPECT_FLOAT_EQ(HUDController::ComboVolume(18), 1.26f);
   EXPECT_FLOAT_EQ(HUDController::ComboVolume(19), 1.3f);
 }
+
+TEST(Scoring, TheRoundBonusIsTruncatedNotRounded) {
+  Player p;
+  p.roundMultiplierCap = 5;
+  struct Case {
+    float factor;
+    int n, layers, round;
+    int expected;
+  } cases[] = {
+      {0.25f, 1, 1, 2, 30 + 7},   // 7.5 drops to 7 (rounding would give 8)
+      {0.25f, 1, 0, 2, 10 + 2},   // 2.5 drops to 2
+      {0.25f, 1, 0, 4, 10 + 7},   // 7.5 again, from three rounds
+      {0.15f, 1, 0, 2, 10 + 1},   // 1.5 drops to 1
+      {0.3f, 1, 0, 3, 10 + 6},    // 6 in single precision stays 6
+      {0.2f, 3, 1, 6, 90 + 90},   // the default factor: 90 x 0.2 x 5
+  };
+  for (const Case& c : cases) {
+    p.perRoundBonusFactor = c.factor;
+    EXPECT_EQ(p.KillPoints(c.n, c.layers, c.round), c.expected) << c.factor << " round " << c.round;
+  }
+}
