@@ -110,3 +110,29 @@ TEST_F(SpawnerTest, NudgesPutLowerWolvesInFront) {
   EXPECT_EQ(EnemySpawner::GetNudgeFactor(35), (eng::Vec3{0, 35, 5}));
   EXPECT_EQ(EnemySpawner::GetNudgeFactor(-35), (eng::Vec3{0, -35, -5}));
 }
+
+TEST_F(SpawnerTest, QuickSpawningBringsTheNextWolfOnceTheFieldIsClear) {
+  Encounter e;
+  e.name = "quick";
+  Wave w;
+  w.type = WaveType::Randomized;
+  w.randomizedData.spawnCount = 3;
+  w.randomizedData.spawnFrequency = 4;
+  w.randomizedData.colorTable = {EnabledColor{true, 0}};
+  e.waves.push_back(w);
+  encounters = {e};
+  spawner->challengeRampEncounters = {&encounters[0]};
+  spawner->challengeLoopEncounters = {&encounters[0]};
+  GameStateManager::PushGameState(eGameStateType::Challenge);
+  for (int i = 0; i < 300 && spawner->living().empty(); ++i) Step();
+  ASSERT_EQ(spawner->living().size(), 1u);
+  ASSERT_TRUE(log.Contains("ROUND 1"));
+  // With the one wolf round 1 asks for still standing, the wave waits its full interval.
+  Step(60);
+  EXPECT_EQ(spawner->living().size(), 1u);
+  for (int wolf = 2; wolf <= 3; ++wolf) {
+    spawner->KillEnemy(spawner->living()[0].get(), 1, Enemy::eDeathType::Normal);
+    Step(2);
+    ASSERT_EQ(spawner->living().size(), 1u) << "wolf " << wolf << " did not come at once";
+  }
+}
