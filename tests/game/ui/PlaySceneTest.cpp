@@ -2,6 +2,7 @@
 // fingers on the buttons where they are drawn.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -17,12 +18,17 @@
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UIWidget.h"
 #include "game/color/ColorMap.h"
+#include "engine/ui/UISprite.h"
 #include "game/combat/Beam.h"
+#include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/combat/SheepButtonController.h"
 #include "game/frame/GameRoot.h"
 #include "game/ui/HUDController.h"
+#include "game/ui/MultiplierJuicer.h"
+#include "game/ui/PerfectMatchText.h"
 #include "game/ui/UIDoubleImageButton.h"
+#include "tests/support/LogCapture.h"
 
 namespace {
 
@@ -136,4 +142,104 @@ TEST_F(PlayScene, FingersOnTheButtonsMixTheWoolAndATapOnTheSheepFires) {
   Step(10);
   EXPECT_EQ(player->TrueColor(), (eng::Color{1, 0.5f, 0, 1}));
   EXPECT_TRUE(player->spriteAnimation->IsPlaying("Beam"));
+}
+
+TEST_F(PlayScene, FloatingScoreTextsTakeSuccessiveEndPointsAndGiveThemBack) {
+  LogCapture log;
+  const auto& ends = hud->scoreEndPoints;
+  ASSERT_GE(ends.size(), 3u);
+  // Which end point each live text has reached (-1: none).
+  auto arrived = [&] {
+    std::vector<int> at;
+    for (auto* t : session.scene().FindBehaviours<game::PerfectMatchText>()) {
+      if (!t->isActiveAndEnabled() || t->text().empty() || t->gameObject()->parent() != game::GameRoot::DynamicUI()) continue;
+      int which = -1;
+      for (size_t i = 0; i < ends.size(); ++i)
+        if ((t->gameObject()->position() - ends[i]->position()).Length() < 0.5f) which = static_cast<int>(i);
+      at.push_back(which);
+    }
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  for (int i = 0; i < 3; ++i) player->CreateInfoText("+10", {1, 0, 0, 1});
+  Step(50);  // posted 0.15 s apart, each flies 0.25 s
+  EXPECT_EQ(arrived(), (std::vector<int>{0, 1, 2}));
+  Step(120);  // all faded and gone
+  EXPECT_TRUE(arrived().empty());
+  player->CreateInfoText("+20", {0, 1, 0, 1});
+  Step(30);
+  EXPECT_EQ(arrived(), (std::vector<int>{0}));  // numbering starts again
+
+  // More at once than there are end points: the extra ones are dropped with a warning.
+  Step(120);
+  const int spare = 2;
+  for (size_t i = 0; i < ends.size() + spare; ++i) player->CreateInfoText("+30", {0, 0, 1, 1});
+  Step(static_cast<int>((ends.size() + spare) * 9) + 20);
+  EXPECT_EQ(log.Count("Invalid PerfectMatchText spawn count"), spare);
+}
+
+TEST_F(PlayScene, TheSheepCannotDieWhileItFadesIn) {
+  player->FadeIn();
+  Step();
+  ASSERT_TRUE(player->IsFadingIn);
+  while (player->health->number > 0) player->TakeDamage(nullptr);
+  Step(5);
+  EXPECT_TRUE(player->IsFadingIn);
+  EXPECT_FALSE(player->spriteAnimation->IsPlaying("Death"));
+  Step(20);  // 0.33 s in all
+  EXPECT_FALSE(player->IsFadingIn);
+  EXPECT_TRUE(player->spriteAnimation->IsPlaying("Death"));
+}
+
+TEST_F(PlayScene, TheScorePulsesWhenItsLeadingDigitChangesAndNegativeScoresShowAtOnce) {
+  eng::GameObject* label = hud->scoreLabel->gameObject();
+  const float base = label->localScale().x;
+  const eng::Color rest = hud->scoreLabel->color;
+  // Largest scale and whether the label turned white (the sheep is black) over the next frames.
+  auto watch = [&](int frames) {
+    float biggest = 0;
+    bool white = false;
+    for (int i = 0; i < frames; ++i) {
+      Step();
+      biggest = std::max(biggest, label->localScale().x);
+      white = white || hud->scoreLabel->color == eng::Color{1, 1, 1, 1};
+    }
+    return std::make_pair(biggest, white);
+  };
+  struct Case {
+    int bonus;
+    bool pulse;
+  } cases[] = {{150, false},   // 0 -> 150: below 100 before
+               {60, true},     // 150 -> 210
+               {60, false}};   // 210 -> 270
+  for (const Case& c : cases) {
+    player->SetScoreDirectly(c.bonus);
+    const auto [biggest, white] = watch(70);
+    if (c.pulse) {
+      EXPECT_NEAR(biggest, base * 1.3f, base * 0.05f) << c.bonus;
+      EXPECT_TRUE(white) << c.bonus;
+    } else {
+      EXPECT_FLOAT_EQ(biggest, base) << c.bonus;
+    }
+    EXPECT_FLOAT_EQ(label->localScale().x, base);
+    EXPECT_EQ(hud->scoreLabel->color, rest);
+  }
+  EXPECT_EQ(ScoreText(), "270");
+  hud->UpdateScore(-5);
+  EXPECT_EQ(ScoreText(), "-5");
+}
+
+TEST_F(PlayScene, TheMultiplierDrivesItsJuicers) {
+  eng::GameObject* bg = hud->multiplierBG->gameObject();
+  auto* juicer = bg->AddBehaviour<game::MultiplierJuicer>();
+  hud->streakBackground = juicer;
+  Step();
+  const eng::Vec3 original = bg->localScale();
+  hud->UpdateMultiplier(3);
+  EXPECT_EQ(hud->multiplierLabel->text, "x3");
+  Step(30);  // the pop has grown it
+  EXPECT_GT(bg->localScale().x, original.x * 1.05f);
+  hud->UpdateMultiplier(1);
+  EXPECT_EQ(bg->localScale(), original);
+  EXPECT_FALSE(hud->multiplierLabel->enabled());
 }
