@@ -48,15 +48,20 @@ panel = obj("PanelPlay", [0, 0], [
     {"type": "HUDController", "scoreLabel": "./ScoreBlock/Score", "multiplierLabel": "./ScoreBlock/Multiplier/Label",
      "multiplierBG": "./ScoreBlock/Multiplier", "comboLabel": "./Combo", "resetButton": "./ResetGroup/ResetButton",
      "notificationLabel": "./Notification/Label", "notificationLabelBG": "./Notification/LabelBackground",
-     "scoreEndPoints": [f"./ScoreBlock/ScoreEnd{i}" for i in range(5)]}],
+     "scoreEndPoints": [f"./ScoreBlock/ScoreEnd{i}" for i in range(5)],
+     "streakBackground": "./ScoreBlock/Multiplier", "multiplierText": "./ScoreBlock/Multiplier/Label"}],
     [
     obj("ScoreBlock", [-616, 338], [], [
         obj("Plate", [0, 0], [spr("panel_round", [300, 78], 0, pivot=[0, 1], color="#1e1a24", alpha=0.55,
                                   spriteType="Sliced", borderLeft=18, borderRight=18, borderTop=18, borderBottom=18)]),
         obj("Caption", [18, -8], [lbl("SCORE", 16, 6, pivot=[0, 1], alignment="Left", color="#ffe58a", bold=True)]),
         obj("Score", [18, -26], [lbl("0", 40, 7, pivot=[0, 1], alignment="Left")]),
-        obj("Multiplier", [262, -40], [spr("badge", [66, 66], 5, color="#ff9f1c")], [
-            obj("Label", [0, 0], [lbl("x1", 26, 8)])]),
+        obj("Multiplier", [262, -40], [spr("badge", [66, 66], 5, color="#ff9f1c"),
+                                       {"type": "MultiplierJuicer", "scaleFactor": 1.12, "undulateScaleFactor": 1.05,
+                                        "colors": ["#ff9f1c", "#ffd23f", "#ff5e5b", "#c77dff",
+                                                                               "#4cc9f0", "#80ed99"]}], [
+            obj("Label", [0, 0], [lbl("x1", 26, 8), {"type": "MultiplierJuicer", "changeColors": False,
+                                                          "scaleFactor": 1.0, "undulateScaleFactor": 1.0}])]),
     ] + end_points),
     obj("Notification", [0, 170], [tween([0, 520], [0, 170], 0.6, "EaseOutBounce"),
                                    {"type": "LabelBackgroundController", "horizontalMargin": 70, "verticalMargin": 26}], [
