@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include "engine/store/UserPaths.h"
 #include "game/combat/Beam.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
@@ -97,26 +99,46 @@ BENCHMARK_CAPTURE(BM_DamageAll, Miss, false)->Arg(10)->Arg(100)->Arg(1000)->Unit
 BENCHMARK_CAPTURE(BM_DamageAll, KillAll, true)->Arg(10)->Arg(100)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
 
 // Ten game minutes of Challenge played by the bot, without drawing: how many times faster
-// than real time the rules run (soak runs and bots depend on it).
+// than real time the rules run (soak runs and bots depend on it). Once the sheep is bitten
+// to death the frames left are cheap (no wolves, no beams), so the run is started anew,
+// off the clock, and only the frames of living play are counted.
 void BM_BotChallengeTenGameMinutes(benchmark::State& state) {
   constexpr int cFrames = 10 * 60 * 60;
   double gameSeconds = 0, wallSeconds = 0;
-  int round = 0, kills = 0;
+  int runs = 0, furthest = 0, kills = 0;
+  const auto sheepAlive = [] {
+    game::Player* sheep = game::GameRoot::PlayerMain();
+    return sheep && sheep->health && sheep->health->number > 0;
+  };
   for (auto _ : state) {
-    app::Session session;
-    if (!StartChallenge(session, true, state)) return;
-    const double start = eng::Time::realTimeSinceStartup;
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < cFrames; ++i) session.Frame();
-    wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    gameSeconds += eng::Time::realTimeSinceStartup - start;
-    round = game::GameRoot::EnemySpawnerMain()->RoundNumber();
-    kills = game::GameRoot::PlayerMain()->Kills();
-    session.Stop();
+    for (int played = 0; played < cFrames;) {
+      app::Session session;
+      if (!StartChallenge(session, true, state)) return;
+      ++runs;
+      if (!sheepAlive()) {
+        state.SkipWithError("the sheep is not alive at the start of a run");
+        return;
+      }
+      double start = eng::Time::realTimeSinceStartup, end = start;
+      const auto t0 = std::chrono::steady_clock::now();
+      auto t1 = t0;
+      while (played < cFrames && sheepAlive()) {
+        session.Frame();
+        ++played;
+        end = eng::Time::realTimeSinceStartup;
+        t1 = std::chrono::steady_clock::now();
+      }
+      wallSeconds += std::chrono::duration<double>(t1 - t0).count();
+      gameSeconds += end - start;
+      furthest = std::max(furthest, game::GameRoot::EnemySpawnerMain()->RoundNumber());
+      kills += game::GameRoot::PlayerMain()->Kills();
+      session.Stop();
+    }
   }
   eng::Log::SetQuiet(false);
   state.counters["game_per_wall"] = gameSeconds / wallSeconds;
-  state.counters["round"] = round;
+  state.counters["runs"] = runs;
+  state.counters["round"] = furthest;
   state.counters["kills"] = kills;
 }
 BENCHMARK(BM_BotChallengeTenGameMinutes)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
+#include "game/flow/AutoPlayer.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
@@ -76,6 +77,22 @@ TEST_F(AutoplayRun, ChallengeBotKillsScoresAndReachesRoundThreeUnhurt) {
   EXPECT_GT(Sheep()->Score(), 0);
   EXPECT_GE(Sheep()->FurthestRound(), 2);
   EXPECT_GT(mostLiving, 0);
+}
+
+// Insanity opens hard but must not be a wall: a player who takes a sixth of a second per
+// press clears the first two rounds without a bite.
+TEST_F(AutoplayRun, InsanityFirstTwoRoundsAreSurvivableForAQuickPlayer) {
+  Begin(app::StartMode::Insanity, std::nullopt, 5);
+  auto* bot = session.scene().FindBehaviour<game::AutoPlayer>();
+  ASSERT_NE(bot, nullptr);
+  bot->reactionFrames = 10;
+  bool bitten = false;
+  const bool reached = Until([] { return Spawner()->RoundNumber() >= 3; }, 60 * 90, [&] {
+    bitten = bitten || (Sheep()->health && Sheep()->health->number < Sheep()->health->defaultNumber);
+  });
+  ASSERT_TRUE(reached) << "stuck in round " << Spawner()->RoundNumber();
+  EXPECT_FALSE(bitten) << "bitten before round 3";
+  EXPECT_TRUE(SheepAlive());
 }
 
 TEST_F(AutoplayRun, BotThatStopsAfterOneRoundLosesTheNextAndTheRunEndsInGameOver) {
