@@ -1,5 +1,7 @@
 #include "game/flow/AutoPlayer.h"
 
+#include "game/combat/Dummy.h"
+
 #include <cmath>
 #include <string>
 
@@ -113,7 +115,10 @@ void AutoPlayer::Update() {
     TapNextRound();
     return;
   }
-  if (stopped || !GameRoot::IsRealGameFocused()) return;
+  if (!GameRoot::IsRealGameFocused()) return;
+  // A stopped bot still clears practice wolves: they never attack, and a round only starts
+  // once they are gone, so leaving them would keep the run from ever being lost.
+  if (stopped && !OnlyPracticeWolvesStand()) return;
   Act();
 }
 
@@ -128,6 +133,14 @@ bool AutoPlayer::TapNextRound() {
       return false;
   }
   Press(0, g);
+  return true;
+}
+
+bool AutoPlayer::OnlyPracticeWolvesStand() const {
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner || spawner->ActiveDummiesCount() == 0) return false;
+  for (const auto& ref : spawner->living())
+    if (ref && !dynamic_cast<Dummy*>(ref.get())) return false;
   return true;
 }
 

@@ -35,6 +35,7 @@ class AutoPlayer : public eng::Behaviour {
   bool Act();
   // Taps the round-complete screen's next-round button once it is offered and still.
   bool TapNextRound();
+  bool OnlyPracticeWolvesStand() const;
 
   static constexpr int cFingers = 3;
   bool down_[cFingers] = {};
