@@ -115,6 +115,22 @@ TEST_F(AutoplayRun, BotThatStopsAfterOneRoundLosesTheNextAndTheRunEndsInGameOver
   EXPECT_EQ(walking, 0);
 }
 
+// Every mode plays its rounds through the round-complete screens and, once the bot stops,
+// is lost into game over (Easy and Insanity introduce colours differently from Challenge).
+TEST_F(AutoplayRun, EveryModePlaysItsRoundsThenEndsInGameOverWhenTheBotStops) {
+  for (app::StartMode mode : {app::StartMode::Easy, app::StartMode::Insanity}) {
+    Begin(mode, 2, 5);
+    int roundAtDeath = 0;
+    const bool over = Until([] { return GameStateManager::GetFocusedGameStateType() == eGameStateType::GameOver; },
+                            60 * 300, [&] {
+                              if (!roundAtDeath && !SheepAlive()) roundAtDeath = Spawner()->RoundNumber();
+                            });
+    EXPECT_TRUE(over) << "mode " << static_cast<int>(mode);
+    EXPECT_EQ(roundAtDeath, 3) << "mode " << static_cast<int>(mode);
+    session.Stop();
+  }
+}
+
 TEST_F(AutoplayRun, FingerStillDownWhenASessionStopsIsNotHeldInTheNext) {
   Begin(app::StartMode::Challenge, std::nullopt, 3);
   // Stop in a frame where the bot's finger is on a button, as a run cut off by the clock is.
