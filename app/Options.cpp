@@ -169,6 +169,8 @@ ParseResult ParseOptions(int argc, char** argv) {
 
     const size_t eq = arg.find('=');
     const std::string_view name = arg.substr(0, eq);
+    if (eq != std::string_view::npos && (name == "--help" || name == "--version"))
+      return Fail("option '" + std::string(name) + "' takes no value");
     const OptionDef* def = nullptr;
     for (const OptionDef& s : OptionTable())
       if (name == s.name) def = &s;

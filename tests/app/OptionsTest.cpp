@@ -126,6 +126,7 @@ TEST(Options, UnusableCommandLinesExitTwoAndPointToHelp) {
       {{"--screenshot="}, "bad value '' for '--screenshot'"},
       {{"--profile="}, "bad value '' for '--profile'"},
       {{"--headless=1"}, "'--headless' takes no value"},
+      {{"--version=2"}, "'--version' takes no value"},
       {{"--headless", "--frames", "5", "--nope"}, "unknown option '--nope'"},
   };
   for (const Case& c : cases) {
