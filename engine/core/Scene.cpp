@@ -51,12 +51,6 @@ void Scene::MarkTemplate(GameObject* object) {
     for (auto& b : n->behaviours_) Deactivate(b.get());
 }
 
-bool Scene::IsTemplate(const GameObject* object) const {
-  const GameObject* root = object;
-  while (root->parent_) root = root->parent_;
-  return std::find(templates_.begin(), templates_.end(), root) != templates_.end();
-}
-
 void Scene::OnBehaviourAttached(Behaviour* b) {
   if (inPhase_)
     pendingBehaviours_.push_back(b);

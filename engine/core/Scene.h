@@ -33,7 +33,6 @@ class Scene {
 
   // A template lives outside the tree: never active, never updated, only copied.
   void MarkTemplate(GameObject* object);
-  bool IsTemplate(const GameObject* object) const;
 
   // --- the frame ---
   void Update();

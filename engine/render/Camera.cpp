@@ -36,8 +36,13 @@ Ray Camera::ScreenPointToRay(Vec2 screen) const { return Projection().ScreenPoin
 
 bool Camera::DrawsLayer(int layer) const {
   if (cullingMask.empty()) return true;
-  const std::string name = Layers::NameOf(layer);
-  return std::find(cullingMask.begin(), cullingMask.end(), name) != cullingMask.end();
+  // Asked for every renderer every frame: the names are turned into layer numbers once.
+  if (maskNames_ != cullingMask) {
+    maskNames_ = cullingMask;
+    maskLayers_.clear();
+    for (const std::string& n : cullingMask) maskLayers_.push_back(Layers::IndexOf(n));
+  }
+  return std::find(maskLayers_.begin(), maskLayers_.end(), layer) != maskLayers_.end();
 }
 
 std::vector<Camera*> Camera::AllActive(const Scene& scene) {

@@ -34,6 +34,10 @@ class Camera : public Behaviour {
   bool DrawsLayer(int layer) const;
 
   static std::vector<Camera*> AllActive(const class Scene& scene);  // in drawing order
+
+ private:
+  mutable std::vector<std::string> maskNames_;  // the cullingMask the numbers below were made from
+  mutable std::vector<int> maskLayers_;
 };
 
 }  // namespace eng
