@@ -58,6 +58,9 @@
 #include "game/flow/GameStateNextRound.h"
 #include "game/flow/GameStatePlay.h"
 #include "game/flow/GameStateSwitchBackgrounds.h"
+#include "game/world/CameraController.h"
+#include "game/world/CameraShake.h"
+#include "game/world/MusicManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/ui/SoundController.h"
@@ -108,6 +111,9 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<GameOverController>("GameOverController");
   eng::TypeRegistry::Register<ArcadeCompleteController>("ArcadeCompleteController");
   eng::TypeRegistry::Register<RestartButtonController>("RestartButtonController");
+  eng::TypeRegistry::Register<CameraShake>("CameraShake");
+  eng::TypeRegistry::Register<CameraController>("CameraController");
+  eng::TypeRegistry::Register<MusicManager>("MusicManager");
 
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);

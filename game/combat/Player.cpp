@@ -1,3 +1,4 @@
+#include "game/world/MusicManager.h"
 #include "game/combat/Player.h"
 
 #include <algorithm>
@@ -584,6 +585,8 @@ eng::Sequence Player::Ring(eng::SpriteRenderer* ringSprite) {
 
 eng::Sequence Player::Explosion() {
   co_await eng::NextFrame{};
+  if (MusicManager* music = MusicManager::Main())
+    if (music->CurrentCategory() == MusicManager::eCategory::GamePlay) music->StopCategory(MusicManager::eCategory::GamePlay);
   eng::GameObject* go = gameObject();
   const eng::Vec3 startPos = go->position();
   eng::SpriteRenderer* body = sprite.get();
@@ -676,6 +679,7 @@ eng::Sequence Player::Explosion() {
   if (body) body->gameObject()->SetLocalScale(startScale);
   go->SetPosition(startPos);
   if (FadeController* fade = FadeController::Main()) fade->Fade(0.8f, 0.2f, true);
+  if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::Death);
   if (GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>()) over->ShowUI();
 }
 

@@ -1,3 +1,4 @@
+#include "game/world/MusicManager.h"
 #include "game/flow/GameStateMainMenu.h"
 
 #include "engine/core/GameObject.h"
@@ -28,6 +29,7 @@ void GameStateMainMenu::OnFocusStart() {
     mainMenuController->ResetButtons();
     mainMenuController->SlideInButtons();
   }
+  if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::MainMenu);
 }
 
 void GameStateMainMenu::OnFocusEnd() {

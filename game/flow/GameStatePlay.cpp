@@ -1,3 +1,4 @@
+#include "game/world/MusicManager.h"
 #include "game/flow/GameStatePlay.h"
 
 #include "engine/core/GameObject.h"
@@ -46,6 +47,7 @@ void GameStatePlay::OnFocusStart() {
   const eGameStateType kind = GetGameStateType();
   if (kind == eGameStateType::Challenge || kind == eGameStateType::Easy || kind == eGameStateType::Insanity)
     ShowPausePanel(true);
+  if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::GamePlay);
 }
 
 bool GameStatePlay::WantsColorPrompt() const {

@@ -1,3 +1,4 @@
+#include "game/world/MusicManager.h"
 #include "game/flow/GameStateTitle.h"
 
 #include "engine/core/Application.h"
@@ -19,6 +20,7 @@ void GameStateTitle::Awake() {
 void GameStateTitle::OnFocusStart() {
   if (panel) panel->SetActive(true);
   if (vignettePanel) vignettePanel->SetActive(true);
+  if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::MainMenu);
   if (panel)
     if (eng::GameObject* tap = Utilities::FindInChildren(panel.get(), "TapScreenButton"))
       tapScreen = tap->GetBehaviour<StartButtonController>();

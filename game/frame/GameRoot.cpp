@@ -18,6 +18,8 @@
 #include "game/ui/PauseController.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
+#include "game/world/CameraShake.h"
+#include "game/world/MusicManager.h"
 #include "game/frame/VerboseLogHandler.h"
 
 namespace game {
@@ -40,6 +42,8 @@ PauseController* GameRoot::PausePanel() { return dynamic_cast<PauseController*>(
 Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get()); }
 HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
 EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
+CameraShake* GameRoot::CameraShakeMain() { return dynamic_cast<CameraShake*>(cameraShake.get()); }
+MusicManager* GameRoot::MusicManagerMain() { return dynamic_cast<MusicManager*>(musicManager.get()); }
 
 std::string GameRoot::GetScoreReportString() {
   Player* p = PlayerMain();

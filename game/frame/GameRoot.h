@@ -13,6 +13,10 @@
 namespace game {
 
 class EnemySpawner;
+class CameraShake;
+class MusicManager;
+class BackgroundManager;
+class CreatureManager;
 class HUDController;
 class Player;
 class PauseController;
@@ -64,6 +68,8 @@ class GameRoot : public eng::Behaviour {
   static PauseController* PausePanel();
   static HUDController* HUD();
   static EnemySpawner* EnemySpawnerMain();
+  static CameraShake* CameraShakeMain();
+  static MusicManager* MusicManagerMain();
   // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
   static std::string GetScoreReportString();
 

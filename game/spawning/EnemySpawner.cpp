@@ -1,3 +1,4 @@
+#include "game/world/MusicManager.h"
 #include "game/spawning/EnemySpawner.h"
 
 #include <algorithm>
@@ -151,6 +152,7 @@ void EnemySpawner::ChangeTimeScaleForEnemies(float t) {
     if (e->spriteAnimation) e->spriteAnimation->timeScale = t;
   }
   timeScale = t;
+  if (MusicManager* music = MusicManager::Main()) music->ChangeTimeScale(MusicManager::eCategory::GamePlay, t);
 }
 
 void EnemySpawner::ApplyItemSpeedAndSpawnFactor(float f) {

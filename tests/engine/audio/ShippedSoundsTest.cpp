@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 #include <cstdlib>
 #include <string>
 
@@ -19,7 +22,6 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
                            "wolfdeath", "multikill",  "layeroff",     "itemdrop",      "itemcollect", "shield",
                            "lightning", "wind",       "roundcomplete", "countup",      "button",    "pause",
                            "gameover"};
-  const char* music[] = {"music_menu", "music_gameplay", "music_gameover"};
   const char* dump = std::getenv("TUFTON_SOUND_DUMP");
 
   auto checkLevels = [&](const eng::AudioClip& c) {
@@ -38,13 +40,38 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
     EXPECT_LT(std::fabs(clip->Samples().front()), 0.01f) << name;
     checkLevels(*clip);
   }
-  for (const char* name : music) {
-    auto clip = bank.Get(name);
-    ASSERT_TRUE(clip) << name;
-    EXPECT_GE(clip->Length(), 8.0f) << name;
-    EXPECT_LE(clip->Length(), 30.0f) << name;
-    // a loop's end leads straight into its start
-    EXPECT_LT(std::fabs(clip->Samples().back() - clip->Samples().front()), 0.02f) << name;
+  double effectsRms = 0;
+  for (const char* name : effects) effectsRms += bank.Get(name) ? bank.Get(name)->Rms() : 0;
+  effectsRms /= static_cast<double>(std::size(effects));
+  struct Tune {
+    const char* name;
+    float minSeconds;
+  };
+  // Play tunes loop for minutes at a time, so each is long enough not to wear thin.
+  const Tune music[] = {{"music_menu", 8}, {"music_gameplay", 30}, {"music_gameplay2", 30}, {"music_gameover", 8}};
+  for (const Tune& tune : music) {
+    auto clip = bank.Get(tune.name);
+    ASSERT_TRUE(clip) << tune.name;
+    EXPECT_GE(clip->Length(), tune.minSeconds) << tune.name;
+    EXPECT_LE(clip->Length(), 60.0f) << tune.name;
+    const std::vector<float>& s = clip->Samples();
+    // A seamless loop: the step from the last sample to the first is no bigger than the
+    // ordinary steps inside the tune, and the level does not jump across the seam.
+    std::vector<float> steps;
+    for (size_t i = 1; i < s.size(); i += 7) steps.push_back(std::fabs(s[i] - s[i - 1]));
+    std::nth_element(steps.begin(), steps.begin() + steps.size() * 99 / 100, steps.end());
+    EXPECT_LE(std::fabs(s.front() - s.back()), steps[steps.size() * 99 / 100] + 0.002f) << tune.name;
+    auto rmsOf = [&](size_t from, size_t n) {
+      double sum = 0;
+      for (size_t i = from; i < from + n; ++i) sum += static_cast<double>(s[i]) * s[i];
+      return std::sqrt(sum / static_cast<double>(n));
+    };
+    const size_t window = eng::AudioClip::kSampleRate / 4;
+    const double head = rmsOf(0, window), tail = rmsOf(s.size() - window, window);
+    EXPECT_LT(std::fabs(head - tail), 0.5 * std::max(head, tail) + 0.01) << tune.name;
+    // As loud as the effects before the music volume turns it down beneath them.
+    EXPECT_GT(clip->Rms(), 0.5 * effectsRms) << tune.name;
+    EXPECT_LT(clip->Rms(), 2.0 * effectsRms) << tune.name;
     checkLevels(*clip);
   }
   auto sting = bank.Get("music_roundcomplete");
