@@ -7,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
+#include "engine/core/Range.h"
 
 namespace eng {
 
@@ -34,24 +35,39 @@ struct FieldDesc {
   // Custom kinds: parse from JSON, and copy between two behaviours.
   std::function<bool(const nlohmann::json&, void* field, std::string& error)> parse;
   std::function<void(const void* src, void* dst)> copy;
+  // Number kinds (Int, Float, Vec2, Vec3, Color and their lists): the values allowed, for
+  // every component. A value outside is refused with the file, the path, the value and this.
+  Range range;
 };
 
 // Each behaviour class lists its authored fields once, in its static Describe(FieldTable&);
 // the same list loads them from JSON, rejects what does not fit, and copies templates.
 class FieldTable {
  public:
+  // Every number field declares the values a designer could mean: f.Float("fps", &C::fps, {1, 240}).
+  // Colours default to channels from 0 to 1.
   template <class C> void Bool(const char* n, bool C::*m) { Add<C>(n, FieldKind::Bool, m); }
-  template <class C> void Int(const char* n, int C::*m) { Add<C>(n, FieldKind::Int, m); }
-  template <class C> void Float(const char* n, float C::*m) { Add<C>(n, FieldKind::Float, m); }
+  template <class C> void Int(const char* n, int C::*m, Range r = {}) { Add<C>(n, FieldKind::Int, m).range = r; }
+  template <class C> void Float(const char* n, float C::*m, Range r = {}) { Add<C>(n, FieldKind::Float, m).range = r; }
   template <class C> void String(const char* n, std::string C::*m) { Add<C>(n, FieldKind::String, m); }
-  template <class C> void Vec2(const char* n, eng::Vec2 C::*m) { Add<C>(n, FieldKind::Vec2, m); }
-  template <class C> void Vec3(const char* n, eng::Vec3 C::*m) { Add<C>(n, FieldKind::Vec3, m); }
-  template <class C> void Color(const char* n, eng::Color C::*m) { Add<C>(n, FieldKind::Color, m); }
-  template <class C> void Ints(const char* n, std::vector<int> C::*m) { Add<C>(n, FieldKind::IntList, m); }
-  template <class C> void Floats(const char* n, std::vector<float> C::*m) { Add<C>(n, FieldKind::FloatList, m); }
+  template <class C> void Vec2(const char* n, eng::Vec2 C::*m, Range r = {}) { Add<C>(n, FieldKind::Vec2, m).range = r; }
+  template <class C> void Vec3(const char* n, eng::Vec3 C::*m, Range r = {}) { Add<C>(n, FieldKind::Vec3, m).range = r; }
+  template <class C> void Color(const char* n, eng::Color C::*m, Range r = kUnitRange) {
+    Add<C>(n, FieldKind::Color, m).range = r;
+  }
+  template <class C> void Ints(const char* n, std::vector<int> C::*m, Range r = {}) {
+    Add<C>(n, FieldKind::IntList, m).range = r;
+  }
+  template <class C> void Floats(const char* n, std::vector<float> C::*m, Range r = {}) {
+    Add<C>(n, FieldKind::FloatList, m).range = r;
+  }
   template <class C> void Strings(const char* n, std::vector<std::string> C::*m) { Add<C>(n, FieldKind::StringList, m); }
-  template <class C> void Vec3s(const char* n, std::vector<eng::Vec3> C::*m) { Add<C>(n, FieldKind::Vec3List, m); }
-  template <class C> void Colors(const char* n, std::vector<eng::Color> C::*m) { Add<C>(n, FieldKind::ColorList, m); }
+  template <class C> void Vec3s(const char* n, std::vector<eng::Vec3> C::*m, Range r = {}) {
+    Add<C>(n, FieldKind::Vec3List, m).range = r;
+  }
+  template <class C> void Colors(const char* n, std::vector<eng::Color> C::*m, Range r = kUnitRange) {
+    Add<C>(n, FieldKind::ColorList, m).range = r;
+  }
   template <class C> void Object(const char* n, Ref<GameObject> C::*m) { Add<C>(n, FieldKind::ObjectRef, m); }
   template <class C> void Objects(const char* n, std::vector<Ref<GameObject>> C::*m) {
     Add<C>(n, FieldKind::ObjectRefList, m);
@@ -93,11 +109,17 @@ class FieldTable {
 
   const std::vector<FieldDesc>& fields() const { return fields_; }
   const FieldDesc* Find(const std::string& name) const;
+  // Whether a field holds numbers and so must declare a range.
+  static bool IsNumeric(FieldKind k);
 
  private:
   template <class C, class M>
   FieldDesc& Add(const char* n, FieldKind k, M C::*m) {
-    fields_.push_back(FieldDesc{n, k, [m](eng::Behaviour* b) -> void* { return &(static_cast<C*>(b)->*m); }, {}, {}, {}, {}, {}, {}, {}, {}, {}});
+    FieldDesc d;
+    d.name = n;
+    d.kind = k;
+    d.access = [m](eng::Behaviour* b) -> void* { return &(static_cast<C*>(b)->*m); };
+    fields_.push_back(std::move(d));
     return fields_.back();
   }
   std::vector<FieldDesc> fields_;

@@ -30,7 +30,7 @@ struct PendingRef {
   const FieldDesc* field;
   GameObject* holder;
   std::string path;
-  std::string where;
+  std::string where;  // "file: /json/path", since references resolve once every file is read
 };
 
 class Loader {
@@ -42,24 +42,37 @@ class Loader {
     return false;
   }
 
-  bool Num(const json& j, const std::string& where, float& out) {
-    if (!j.is_number()) return Fail(where, "expected a number, got " + TypeWord(j));
-    out = j.get<float>();
+  // A fault found after every file is read: `where` already names its file.
+  bool FailAt(const std::string& where, const std::string& what) {
+    if (error.empty()) error = where + ": " + what;
+    return false;
+  }
+
+  bool Num(const json& j, const std::string& where, float& out, const Range& r = {}) {
+    double v;
+    std::string e;
+    if (!ReadNumber(j, r, v, e)) return Fail(where, e);
+    out = static_cast<float>(v);
     return true;
   }
 
-  bool Vec(const json& j, const std::string& where, Vec3& out, int minN, int maxN, float defZ) {
+  bool Int(const json& j, const std::string& where, int& out, const Range& r) {
+    std::string e;
+    return ReadInteger(j, r, out, e) || Fail(where, e);
+  }
+
+  bool Vec(const json& j, const std::string& where, Vec3& out, int minN, int maxN, float defZ, const Range& r = {}) {
     if (!j.is_array() || static_cast<int>(j.size()) < minN || static_cast<int>(j.size()) > maxN)
       return Fail(where, "expected a list of " + std::to_string(minN) + (minN == maxN ? "" : " to " + std::to_string(maxN)) +
                              " numbers, got " + TypeWord(j));
     float v[3] = {0, 0, defZ};
     for (size_t i = 0; i < j.size(); ++i)
-      if (!Num(j[i], where + "/" + std::to_string(i), v[i])) return false;
+      if (!Num(j[i], where + "/" + std::to_string(i), v[i], r)) return false;
     out = {v[0], v[1], v[2]};
     return true;
   }
 
-  bool ColorValue(const json& j, const std::string& where, Color& out) {
+  bool ColorValue(const json& j, const std::string& where, Color& out, const Range& r = kUnitRange) {
     if (j.is_string()) {
       std::string s = j.get<std::string>();
       if (!s.empty() && s[0] == '#') s = s.substr(1);
@@ -73,7 +86,7 @@ class Loader {
     if (!j.is_array() || j.size() < 3 || j.size() > 4) return Fail(where, "expected a colour [r, g, b(, a)] or \"#RRGGBB\"");
     float v[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < j.size(); ++i)
-      if (!Num(j[i], where + "/" + std::to_string(i), v[i])) return false;
+      if (!Num(j[i], where + "/" + std::to_string(i), v[i], r)) return false;
     out = {v[0], v[1], v[2], v[3]};
     return true;
   }
@@ -85,23 +98,20 @@ class Loader {
         if (!j.is_boolean()) return Fail(where, "expected true or false, got " + TypeWord(j));
         *static_cast<bool*>(p) = j.get<bool>();
         return true;
-      case FieldKind::Int:
-        if (!j.is_number_integer()) return Fail(where, "expected an integer, got " + TypeWord(j));
-        *static_cast<int*>(p) = j.get<int>();
-        return true;
-      case FieldKind::Float: return Num(j, where, *static_cast<float*>(p));
+      case FieldKind::Int: return Int(j, where, *static_cast<int*>(p), f.range);
+      case FieldKind::Float: return Num(j, where, *static_cast<float*>(p), f.range);
       case FieldKind::String:
         if (!j.is_string()) return Fail(where, "expected a string, got " + TypeWord(j));
         *static_cast<std::string*>(p) = j.get<std::string>();
         return true;
       case FieldKind::Vec2: {
         Vec3 v;
-        if (!Vec(j, where, v, 2, 2, 0)) return false;
+        if (!Vec(j, where, v, 2, 2, 0, f.range)) return false;
         *static_cast<eng::Vec2*>(p) = v.xy();
         return true;
       }
-      case FieldKind::Vec3: return Vec(j, where, *static_cast<eng::Vec3*>(p), 2, 3, 0);
-      case FieldKind::Color: return ColorValue(j, where, *static_cast<eng::Color*>(p));
+      case FieldKind::Vec3: return Vec(j, where, *static_cast<eng::Vec3*>(p), 2, 3, 0, f.range);
+      case FieldKind::Color: return ColorValue(j, where, *static_cast<eng::Color*>(p), f.range);
       case FieldKind::Enum: {
         if (!j.is_string()) return Fail(where, "expected one of " + Join(f.enumNames) + ", got " + TypeWord(j));
         for (size_t i = 0; i < f.enumNames.size(); ++i)
@@ -120,14 +130,14 @@ class Loader {
       case FieldKind::BehaviourRef:
         if (j.is_null()) return true;
         if (!j.is_string()) return Fail(where, "expected a path to an object, got " + TypeWord(j));
-        refs.push_back({b, &f, holder, j.get<std::string>(), where});
+        refs.push_back({b, &f, holder, j.get<std::string>(), file + ": " + where});
         return true;
       case FieldKind::ObjectRefList:
       case FieldKind::BehaviourRefList:
         if (!j.is_array()) return Fail(where, "expected a list of paths, got " + TypeWord(j));
         for (size_t i = 0; i < j.size(); ++i) {
           if (!j[i].is_string()) return Fail(where + "/" + std::to_string(i), "expected a path to an object, got " + TypeWord(j[i]));
-          refs.push_back({b, &f, holder, j[i].get<std::string>(), where + "/" + std::to_string(i)});
+          refs.push_back({b, &f, holder, j[i].get<std::string>(), file + ": " + where + "/" + std::to_string(i)});
         }
         return true;
       case FieldKind::Custom: {
@@ -145,13 +155,15 @@ class Loader {
       const std::string w = where + "/" + std::to_string(i);
       const json& e = j[i];
       switch (f.kind) {
-        case FieldKind::IntList:
-          if (!e.is_number_integer()) return Fail(w, "expected an integer, got " + TypeWord(e));
-          static_cast<std::vector<int>*>(p)->push_back(e.get<int>());
+        case FieldKind::IntList: {
+          int n;
+          if (!Int(e, w, n, f.range)) return false;
+          static_cast<std::vector<int>*>(p)->push_back(n);
           break;
+        }
         case FieldKind::FloatList: {
           float v;
-          if (!Num(e, w, v)) return false;
+          if (!Num(e, w, v, f.range)) return false;
           static_cast<std::vector<float>*>(p)->push_back(v);
           break;
         }
@@ -161,13 +173,13 @@ class Loader {
           break;
         case FieldKind::Vec3List: {
           Vec3 v;
-          if (!Vec(e, w, v, 2, 3, 0)) return false;
+          if (!Vec(e, w, v, 2, 3, 0, f.range)) return false;
           static_cast<std::vector<Vec3>*>(p)->push_back(v);
           break;
         }
         case FieldKind::ColorList: {
           Color c;
-          if (!ColorValue(e, w, c)) return false;
+          if (!ColorValue(e, w, c, f.range)) return false;
           static_cast<std::vector<Color>*>(p)->push_back(c);
           break;
         }
@@ -221,9 +233,11 @@ class Loader {
       const json& l = j["layer"];
       if (l.is_string())
         g->SetLayer(Layers::IndexOf(l.get<std::string>()));
-      else if (l.is_number_integer())
-        g->SetLayer(l.get<int>());
-      else
+      else if (l.is_number()) {
+        int n;
+        if (!Int(l, where + "/layer", n, {0, 1000})) return nullptr;
+        g->SetLayer(n);
+      } else
         return Fail(where + "/layer", "expected a layer name or number"), nullptr;
     }
     if (j.contains("active")) {
@@ -232,22 +246,23 @@ class Loader {
     }
     if (j.contains("position")) {
       Vec3 v;
-      if (!Vec(j["position"], where + "/position", v, 2, 3, 0)) return nullptr;
+      if (!Vec(j["position"], where + "/position", v, 2, 3, 0, kPositionRange)) return nullptr;
       g->SetLocalPosition(v);
     }
     if (j.contains("rotation")) {
       float r;
-      if (!Num(j["rotation"], where + "/rotation", r)) return nullptr;
+      if (!Num(j["rotation"], where + "/rotation", r, kAngleRange)) return nullptr;
       g->SetLocalRotation(r);
     }
     if (j.contains("scale")) {
       const json& s = j["scale"];
       if (s.is_number()) {
-        float k = s.get<float>();
+        float k;
+        if (!Num(s, where + "/scale", k, kScaleRange)) return nullptr;
         g->SetLocalScale({k, k, 1});
       } else {
         Vec3 v;
-        if (!Vec(s, where + "/scale", v, 2, 3, 1)) return nullptr;
+        if (!Vec(s, where + "/scale", v, 2, 3, 1, kScaleRange)) return nullptr;
         g->SetLocalScale(v);
       }
     }
@@ -330,7 +345,7 @@ class Loader {
   bool ResolveRefs() {
     for (auto& r : refs) {
       GameObject* target = Resolve(r.holder, r.path);
-      if (!target) return Fail(r.where, "no object at \"" + r.path + "\"");
+      if (!target) return FailAt(r.where, "no object at \"" + r.path + "\"");
       void* p = r.field->access(r.owner);
       if (r.field->kind == FieldKind::ObjectRef) {
         *static_cast<Ref<GameObject>*>(p) = Ref<GameObject>(target);
@@ -343,7 +358,7 @@ class Loader {
             found = b.get();
             break;
           }
-        if (!found) return Fail(r.where, "the object at \"" + r.path + "\" has no " + r.field->refTypeName);
+        if (!found) return FailAt(r.where, "the object at \"" + r.path + "\" has no " + r.field->refTypeName);
         r.field->assignRef(p, found);
       }
     }

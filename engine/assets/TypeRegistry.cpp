@@ -23,6 +23,21 @@ const FieldDesc* FieldTable::Find(const std::string& name) const {
   return nullptr;
 }
 
+bool FieldTable::IsNumeric(FieldKind k) {
+  switch (k) {
+    case FieldKind::Int:
+    case FieldKind::Float:
+    case FieldKind::Vec2:
+    case FieldKind::Vec3:
+    case FieldKind::Color:
+    case FieldKind::IntList:
+    case FieldKind::FloatList:
+    case FieldKind::Vec3List:
+    case FieldKind::ColorList: return true;
+    default: return false;
+  }
+}
+
 void TypeRegistry::Add(std::type_index type, Entry e) {
   ByType()[type] = e.name;
   const std::string name = e.name;

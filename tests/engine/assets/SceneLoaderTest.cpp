@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/SceneLoader.h"
@@ -22,12 +24,12 @@ class Mover : public Behaviour {
   Ref<Mover> leader;
   enum class Mode { Walk, Run } mode = Mode::Walk;
   static void Describe(FieldTable& f) {
-    f.Float("speed", &Mover::speed);
-    f.Int("hits", &Mover::hits);
+    f.Float("speed", &Mover::speed, {0, 100});
+    f.Int("hits", &Mover::hits, {0, 10});
     f.String("label", &Mover::label);
-    f.Vec3("target", &Mover::target);
+    f.Vec3("target", &Mover::target, kPositionRange);
     f.Color("tint", &Mover::tint);
-    f.Floats("steps", &Mover::steps);
+    f.Floats("steps", &Mover::steps, {0, 10});
     f.Object("buddy", &Mover::buddy);
     f.Behaviour("leader", &Mover::leader, "Mover");
     f.Enum("mode", &Mover::mode, {"Walk", "Run"});
@@ -93,8 +95,42 @@ TEST_F(LoaderTest, RefusesBadDataNamingFileAndPlace) {
       {R"({"objects": [{"name": "A", "parent": "B"}]})", "data/test.json: /objects/0/parent: expected the absolute path"},
       {R"({"objects": [{"name": "A", "children": [{"name": "B", "parent": "/C"}]}, {"name": "C"}]})",
        "data/test.json: /objects/0/children/0/parent: only a top object may name its parent"},
+      // Numbers beyond what a designer could mean, or beyond what a float holds.
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "speed": 1e39}]}]})",
+       "data/test.json: /objects/0/behaviours/0/speed: 1e+39 is out of range (expected from 0 to 100)"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "speed": -0.5}]}]})",
+       "data/test.json: /objects/0/behaviours/0/speed: -0.5 is out of range (expected from 0 to 100)"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "hits": 2147483648}]}]})",
+       "data/test.json: /objects/0/behaviours/0/hits: 2147483648 is out of range (expected from 0 to 10)"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "hits": 1.5}]}]})",
+       "data/test.json: /objects/0/behaviours/0/hits: expected a whole number, got a fraction"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "target": [0, 1e308]}]}]})",
+       "data/test.json: /objects/0/behaviours/0/target/1: 1e+308 is out of range (expected from -100000 to 100000)"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "steps": [1, 11]}]}]})",
+       "data/test.json: /objects/0/behaviours/0/steps/1: 11 is out of range"},
+      {R"({"objects": [{"name": "A", "behaviours": [{"type": "Mover", "tint": [2, 0, 0]}]}]})",
+       "data/test.json: /objects/0/behaviours/0/tint/0: 2 is out of range (expected from 0 to 1)"},
+      {R"({"objects": [{"name": "A", "position": [1e308, 0]}]})", "data/test.json: /objects/0/position/0: 1e+308 is out of range"},
+      {R"({"objects": [{"name": "A", "scale": 1e30}]})", "data/test.json: /objects/0/scale: 1e+30 is out of range"},
+      {R"({"objects": [{"name": "A", "rotation": -1e20}]})", "data/test.json: /objects/0/rotation: -1e+20 is out of range"},
+      {R"({"objects": [{"name": "A", "layer": 4294967296}]})", "data/test.json: /objects/0/layer: 4294967296 is out of range"},
   };
   for (auto& c : cases) EXPECT_EQ(LoadError(c.json).rfind(c.expected, 0), 0u) << LoadError(c.json);
+}
+
+TEST_F(LoaderTest, AFaultInAnIncludedFileNamesThatFileEvenWhenFoundAfterLoading) {
+  // References resolve once every file is read; the fault must still name the file that holds it.
+  std::string dir = ::testing::TempDir();
+  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  const std::string sub = dir + "/loader_sub.json";
+  FILE* f = fopen(sub.c_str(), "w");
+  fputs(R"({"objects": [{"name": "Panel", "behaviours": [{"type": "Mover", "leader": "/Plain"}]}]})", f);
+  fclose(f);
+  std::string err;
+  EXPECT_FALSE(SceneLoader::LoadJson(scene, json::parse(R"({"include": ["loader_sub.json"], "objects": [{"name": "Plain"}]})"),
+                                     dir + "/loader_main.json", err));
+  EXPECT_EQ(err.rfind(sub + ": /objects/0/behaviours/0/leader: the object at \"/Plain\" has no Mover", 0), 0u) << err;
+  std::remove(sub.c_str());
 }
 
 TEST_F(LoaderTest, ATopObjectHangsUnderTheParentItNamesEvenOneMadeLater) {
