@@ -1,6 +1,12 @@
 #include "engine/core/Log.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,15 +23,21 @@ class DefaultHandler final : public LogHandler {
     const char* tag = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
     if (!quiet) std::cerr << tag << line << '\n';
     if (file) {
-      *file << tag << line << '\n';
-      file->flush();
+      std::fprintf(file.get(), "%s%s\n", tag, line.c_str());
+      std::fflush(file.get());
     }
   }
   void LogException(const std::exception& e) override {
     if (!quiet) std::cerr << "exception: " << e.what() << '\n';
-    if (file) *file << "exception: " << e.what() << std::endl;
+    if (file) {
+      std::fprintf(file.get(), "exception: %s\n", e.what());
+      std::fflush(file.get());
+    }
   }
-  std::unique_ptr<std::ofstream> file;
+  struct Closer {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+  };
+  std::unique_ptr<std::FILE, Closer> file;
   bool quiet = false;
 };
 
@@ -54,12 +66,33 @@ void Log::SetLogFile(const std::string& path) {
     Default().file.reset();
     return;
   }
-  auto f = std::make_unique<std::ofstream>(path, std::ios::app);
-  if (!*f) {
+  // Opened without blocking and checked before use: a FIFO or device in the log's place
+  // would otherwise hang the start or swallow the log.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    Warning("Log:SetLogFile: " + path + " is not a regular file; logging to standard error only");
+    return;
+  }
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
+  if (fd < 0) {
+    Warning("Log:SetLogFile: cannot open " + path + " for writing (" + std::strerror(errno) +
+            "); logging to standard error only");
+    return;
+  }
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    Warning("Log:SetLogFile: " + path + " is not a regular file; logging to standard error only");
+    return;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  std::FILE* f = ::fdopen(fd, "a");
+  if (!f) {
+    ::close(fd);
     Warning("Log:SetLogFile: cannot open " + path + " for writing; logging to standard error only");
     return;
   }
-  Default().file = std::move(f);
+  Default().file.reset(f);
 }
 
 void Log::SetQuiet(bool quiet) { Default().quiet = quiet; }

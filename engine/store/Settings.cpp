@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/store/UserPaths.h"
@@ -49,7 +50,12 @@ struct CorruptFile {
   std::string why;
 };
 
-std::map<std::string, Value> Parse(const std::string& text) {
+struct Parsed {
+  std::map<std::string, Value> values;
+  std::vector<std::string> dropped;  // the entries that could not be read, with why
+};
+
+Parsed Parse(const std::string& text) {
   json doc;
   try {
     doc = json::parse(text);
@@ -65,28 +71,39 @@ std::map<std::string, Value> Parse(const std::string& text) {
   auto values = doc.find("values");
   if (values == doc.end() || !values->is_object()) throw CorruptFile{"\"values\" is missing or not an object"};
 
-  std::map<std::string, Value> out;
+  // One bad entry must not cost the others: each is kept or dropped on its own.
+  Parsed out;
   for (auto it = values->begin(); it != values->end(); ++it) {
     const json& v = it.value();
-    const std::string where = "value \"" + it.key() + "\"";
-    if (!v.is_object() || v.size() != 1) throw CorruptFile{where + " is not an object with one typed entry"};
+    auto drop = [&](const std::string& why) { out.dropped.push_back("\"" + it.key() + "\" (" + why + ")"); };
+    if (!v.is_object() || v.size() != 1) {
+      drop("not an object with one typed entry");
+      continue;
+    }
     const std::string& type = v.begin().key();
     const json& payload = v.begin().value();
     if (type == "int") {
-      if (!payload.is_number_integer()) throw CorruptFile{where + ": \"int\" holds no integer"};
-      const long long n = payload.get<long long>();
-      if (n < INT32_MIN || n > INT32_MAX) throw CorruptFile{where + ": integer out of range"};
-      out[it.key()] = static_cast<int>(n);
+      if (!payload.is_number_integer()) {
+        drop("\"int\" holds no integer");
+      } else if (payload.is_number_unsigned() ? payload.get<unsigned long long>() > INT32_MAX
+                                              : payload.get<long long>() < INT32_MIN || payload.get<long long>() > INT32_MAX) {
+        drop("integer out of range");
+      } else {
+        out.values[it.key()] = static_cast<int>(payload.get<long long>());
+      }
     } else if (type == "float") {
-      if (!payload.is_number()) throw CorruptFile{where + ": \"float\" holds no number"};
-      const double d = payload.get<double>();
-      if (!std::isfinite(static_cast<float>(d))) throw CorruptFile{where + ": float out of range"};
-      out[it.key()] = static_cast<float>(d);
+      if (!payload.is_number()) {
+        drop("\"float\" holds no number");
+      } else if (const double d = payload.get<double>(); !std::isfinite(static_cast<float>(d))) {
+        drop("float out of range");
+      } else {
+        out.values[it.key()] = static_cast<float>(d);
+      }
     } else if (type == "string") {
-      if (!payload.is_string()) throw CorruptFile{where + ": \"string\" holds no string"};
-      out[it.key()] = payload.get<std::string>();
+      if (!payload.is_string()) drop("\"string\" holds no string");
+      else out.values[it.key()] = payload.get<std::string>();
     } else {
-      throw CorruptFile{where + ": unknown type \"" + type + "\""};
+      drop("unknown type \"" + type + "\"");
     }
   }
   return out;
@@ -147,42 +164,6 @@ void RemoveStaleTemps(const std::string& path) {
   }
 }
 
-// Reads the whole file; false with errno-based text in `error` when it cannot be read.
-// A missing file is not an error: `missing` is set instead.
-bool ReadAll(const std::string& path, std::string& text, bool& missing, std::string& error) {
-  missing = false;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno == ENOENT) {
-      missing = true;
-      return true;
-    }
-    error = Errno();
-    return false;
-  }
-  struct stat st {};
-  if (fstat(fd, &st) == 0 && !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    error = "not a regular file";
-    return false;
-  }
-  char buf[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      text.append(buf, static_cast<size_t>(n));
-    } else if (n == 0) {
-      break;
-    } else if (errno != EINTR) {
-      error = Errno();
-      ::close(fd);
-      return false;
-    }
-  }
-  ::close(fd);
-  return true;
-}
-
 bool WriteAll(int fd, const std::string& data) {
   size_t done = 0;
   while (done < data.size()) {
@@ -196,19 +177,111 @@ bool WriteAll(int fd, const std::string& data) {
   return true;
 }
 
+// Far more than any settings file of ours; a larger one is not ours to read into memory.
+constexpr off_t kMaxFileBytes = 1 << 20;
+
+// Reads the whole file; false with errno-based text in `error` when it cannot be read.
+// A missing file is not an error: `missing` is set instead.
+bool ReadAll(const std::string& path, std::string& text, bool& missing, std::string& error) {
+  missing = false;
+  // Without O_NONBLOCK a FIFO in the file's place would block the start until a writer came.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      missing = true;
+      return true;
+    }
+    error = Errno();
+    return false;
+  }
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    error = "not a regular file";
+    return false;
+  }
+  if (st.st_size > kMaxFileBytes) {
+    ::close(fd);
+    error = "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+    return false;
+  }
+  char buf[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n > 0) {
+      text.append(buf, static_cast<size_t>(n));
+      if (text.size() > static_cast<size_t>(kMaxFileBytes)) {  // it grew while we read
+        ::close(fd);
+        error = "larger than " + std::to_string(kMaxFileBytes / 1024) + " KiB";
+        return false;
+      }
+    } else if (n == 0) {
+      break;
+    } else if (errno != EINTR) {
+      error = Errno();
+      ::close(fd);
+      return false;
+    }
+  }
+  ::close(fd);
+  return true;
+}
+
+// Copies a file we keep reading from, so the entries we dropped can still be recovered.
+bool CopyAside(const std::string& path, const std::string& text, std::string& backup, std::string& error) {
+  const std::string base = path + ".corrupt-" + Timestamp();
+  backup = base;
+  for (int n = 1; fs::exists(fs::symlink_status(backup)); ++n) backup = base + "-" + std::to_string(n);
+  int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = Errno();
+    return false;
+  }
+  const bool ok = WriteAll(fd, text) && ::close(fd) == 0;
+  if (!ok) {
+    error = Errno();
+    ::unlink(backup.c_str());
+  }
+  return ok;
+}
+
+// The file a chain of symbolic links ends at (the path itself when it is no link). A loop
+// or an overlong chain gives up and uses the path as it stands.
+std::string FollowLinks(const std::string& path) {
+  fs::path p(path);
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) return p.string();
+    const fs::path next = fs::read_symlink(p, ec);
+    if (ec) return path;
+    p = next.is_absolute() ? next : p.parent_path() / next;
+  }
+  return path;
+}
+
 void Load() {
   Store& s = S();
   s.values.clear();
   s.dirty = false;
   s.keepOffDisk = false;
-  RemoveStaleTemps(s.path);
+  RemoveStaleTemps(FollowLinks(s.path));
 
   std::string text, why;
   bool missing = false;
   if (ReadAll(s.path, text, missing, why)) {
     if (missing) return;
     try {
-      s.values = Parse(text);
+      Parsed parsed = Parse(text);
+      s.values = std::move(parsed.values);
+      if (parsed.dropped.empty()) return;
+      std::string names;
+      for (const std::string& d : parsed.dropped) names += (names.empty() ? "" : ", ") + d;
+      std::string backup, copyError;
+      const std::string kept = CopyAside(s.path, text, backup, copyError)
+                                   ? "a copy of the file is in " + backup
+                                   : "could not copy the file aside (" + copyError + ")";
+      Log::Warning("Settings:Open: " + s.path + ": dropped unreadable entries " + names + " and kept the rest; " + kept);
+      s.dirty = true;  // the next save writes the clean file
       return;
     } catch (const CorruptFile& e) {
       why = e.why;
@@ -311,7 +384,10 @@ bool Settings::Save() {
     return false;
   }
 
-  const fs::path target(s.path);
+  // A settings file that is a link (to a dotfiles folder, say) is written through to its
+  // target; replacing the link itself would leave the target stale.
+  const std::string realPath = FollowLinks(s.path);
+  const fs::path target(realPath);
   const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
   if (!UserPaths::EnsureDir(dir.string())) {
     Log::Warning("Settings:Save: cannot create the directory of " + s.path + "; the values stay in memory");
@@ -320,7 +396,7 @@ bool Settings::Save() {
 
   // Write a sibling temporary, make it durable, then rename it over the target: at every
   // instant the target is either the old complete file or the new one.
-  std::string temp = s.path + ".tmp-XXXXXX";
+  std::string temp = realPath + ".tmp-XXXXXX";
   int fd = mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) {
     Log::Warning("Settings:Save: cannot create a temporary file next to " + s.path + ": " + Errno());
@@ -340,7 +416,7 @@ bool Settings::Save() {
     return fail("close");
   }
   fd = -1;
-  if (std::rename(temp.c_str(), s.path.c_str()) != 0) return fail("replace");
+  if (std::rename(temp.c_str(), realPath.c_str()) != 0) return fail("replace");
 
   // The rename itself must reach the disk too, or a power cut could bring back the old name.
   int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

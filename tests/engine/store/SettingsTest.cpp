@@ -161,11 +161,8 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideOnceAndDefaultsLoad) {
       {"not an object", "[1,2]"},
       {"no version", R"({"values":{}})"},
       {"future version", R"({"version":2,"values":{}})"},
-      {"untyped value", R"({"version":1,"values":{"Muted":1}})"},
-      {"unknown type", R"({"version":1,"values":{"Muted":{"bool":true}}})"},
-      {"int too large", R"({"version":1,"values":{"Muted":{"int":4294967296}}})"},
-      {"float as string", R"({"version":1,"values":{"V":{"float":"0.5"}}})"},
-      {"two types", R"({"version":1,"values":{"V":{"int":1,"float":2}}})"},
+      {"values not an object", R"({"version":1,"values":[]})"},
+      {"too large to read", R"({"version":1,"values":{"Muted":{"int":1}}})" + std::string(1 << 21, ' ')},
   };
   for (const auto& [name, text] : cases) {
     SCOPED_TRACE(name);
@@ -193,6 +190,77 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideOnceAndDefaultsLoad) {
     EXPECT_EQ(log.warnings.size(), 1u);
     fs::remove(file);
   }
+}
+
+TEST_F(SettingsTest, BadEntriesAreDroppedOneByOneAndTheRestKept) {
+  const std::vector<std::pair<const char*, std::string>> bad = {
+      {"untyped value", R"("Bad":1)"},
+      {"unknown type", R"("Bad":{"bool":true})"},
+      {"int too large", R"("Bad":{"int":4294967296})"},
+      {"float too large", R"("Bad":{"float":1e39})"},
+      {"float as string", R"("Bad":{"float":"0.5"})"},
+      {"two types", R"("Bad":{"int":1,"float":2})"},
+  };
+  for (const auto& [name, entry] : bad) {
+    SCOPED_TRACE(name);
+    for (const auto& b : Backups()) fs::remove(b);
+    log.warnings.clear();
+    const std::string text = R"({"version":1,"values":{"Muted":{"int":1},)" + entry + R"(,"Name":{"string":"Ann"}}})";
+    WriteFile(text);
+
+    Settings::Open(file);
+    EXPECT_EQ(Settings::GetInt("Muted"), 1);
+    EXPECT_EQ(Settings::GetString("Name"), "Ann");
+    EXPECT_FALSE(Settings::HasKey("Bad"));
+    ASSERT_EQ(log.warnings.size(), 1u);
+    EXPECT_NE(log.warnings[0].find("\"Bad\""), std::string::npos) << log.warnings[0];
+    const auto backups = Backups();
+    ASSERT_EQ(backups.size(), 1u);
+    std::ifstream in(backups[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), text);
+
+    // The next save writes the clean file, which then loads without a word.
+    ASSERT_TRUE(Settings::Save());
+    Settings::Open(file);
+    EXPECT_EQ(Settings::GetInt("Muted"), 1);
+    EXPECT_EQ(log.warnings.size(), 1u);
+  }
+}
+
+TEST_F(SettingsTest, AFifoInPlaceOfTheFileIsRefusedWithoutWaiting) {
+  ASSERT_EQ(mkfifo(file.c_str(), 0600), 0);
+  // In a child, so a store that waits for a writer fails the test instead of hanging it.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    alarm(20);
+    Settings::Open(file);
+    const bool refused = log.warnings.size() == 1 && log.warnings[0].find("not a regular file") != std::string::npos;
+    _exit(refused ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << "the open never returned";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(SettingsTest, SavingThroughALinkUpdatesItsTarget) {
+  const fs::path real = dir / "dotfiles" / "tufton.json";
+  fs::create_directories(real.parent_path());
+  std::ofstream(real) << R"({"version":1,"values":{"Muted":{"int":0}}})";
+  fs::create_symlink(fs::path("dotfiles") / "tufton.json", file);  // relative, as people make them
+
+  Settings::Open(file);
+  EXPECT_EQ(Settings::GetInt("Muted", 5), 0);
+  Settings::SetInt("Muted", 1);
+  ASSERT_TRUE(Settings::Save());
+  EXPECT_TRUE(fs::is_symlink(file)) << "the link must stay a link";
+  std::ifstream in(real);
+  EXPECT_NE(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()).find("\"int\": 1"),
+            std::string::npos);
+  Settings::Open(file);
+  EXPECT_EQ(Settings::GetInt("Muted"), 1);
+  EXPECT_TRUE(log.warnings.empty());
 }
 
 TEST_F(SettingsTest, SecondCorruptionKeepsTheFirstBackup) {
