@@ -27,6 +27,7 @@ class RenderDevice {
     int drawCalls = 0;
     int triangles = 0;
     int uploads = 0;
+    int pieces = 0;  // triangles handed to SDL (after the software path's splitting and culling)
   };
 
   // An accelerated renderer on the window (falls back to any SDL offers, with a warning).

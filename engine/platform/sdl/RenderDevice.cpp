@@ -183,6 +183,8 @@ void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
       nv = static_cast<int>(splitVerts_.size());
       ni = static_cast<int>(splitIndices_.size());
     }
+    if (target_ && ni == 0) continue;  // every piece was off the output
+    stats_.pieces += ni / 3;
     if (SDL_RenderGeometry(renderer_, tex, cv, nv, ci, ni) != 0) {
       Log::Error(std::string("RenderDevice:Submit: SDL_RenderGeometry failed: ") + SDL_GetError());
       continue;
@@ -210,18 +212,37 @@ float EdgeSq(const SDL_Vertex& a, const SDL_Vertex& b) {
 
 void RenderDevice::Subdivide(const SDL_Vertex* verts, const int* indices, int indexCount) {
   constexpr float kMaxEdgeSq = 96.0f * 96.0f;
+  // Pieces off the output are dropped at every level, so a huge triangle costs about what
+  // the screen it covers does. The caps bound the rest whatever the data: past them a piece
+  // draws unsplit (a smear at worst) instead of eating memory.
+  constexpr int kMaxDepth = 48;
+  constexpr size_t kMaxPieces = size_t{1} << 16;
   splitVerts_.clear();
   splitIndices_.clear();
   struct Tri {
     SDL_Vertex a, b, c;
+    int depth;
   };
+  const float w = static_cast<float>(Width()), h = static_cast<float>(Height());
+  auto offScreen = [w, h](const Tri& t) {
+    const float x0 = std::min({t.a.position.x, t.b.position.x, t.c.position.x});
+    const float x1 = std::max({t.a.position.x, t.b.position.x, t.c.position.x});
+    const float y0 = std::min({t.a.position.y, t.b.position.y, t.c.position.y});
+    const float y1 = std::max({t.a.position.y, t.b.position.y, t.c.position.y});
+    return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
+  };
+  auto finite = [](const SDL_Vertex& v) { return std::isfinite(v.position.x) && std::isfinite(v.position.y); };
   std::vector<Tri> stack;
   for (int i = 0; i + 2 < indexCount; i += 3) {
-    stack.push_back({verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 2]]});
+    const Tri whole{verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 2]], 0};
+    if (!finite(whole.a) || !finite(whole.b) || !finite(whole.c)) continue;  // nowhere to draw it
+    stack.push_back(whole);
     while (!stack.empty()) {
       Tri t = stack.back();
       stack.pop_back();
-      if (std::max({EdgeSq(t.a, t.b), EdgeSq(t.b, t.c), EdgeSq(t.c, t.a)}) <= kMaxEdgeSq) {
+      if (offScreen(t)) continue;
+      const bool small = std::max({EdgeSq(t.a, t.b), EdgeSq(t.b, t.c), EdgeSq(t.c, t.a)}) <= kMaxEdgeSq;
+      if (small || t.depth >= kMaxDepth || splitIndices_.size() / 3 >= kMaxPieces) {
         const int base = static_cast<int>(splitVerts_.size());
         splitVerts_.push_back(t.a);
         splitVerts_.push_back(t.b);
@@ -230,10 +251,11 @@ void RenderDevice::Subdivide(const SDL_Vertex* verts, const int* indices, int in
         continue;
       }
       const SDL_Vertex ab = Mid(t.a, t.b), bc = Mid(t.b, t.c), ca = Mid(t.c, t.a);
-      stack.push_back({t.a, ab, ca});
-      stack.push_back({ab, t.b, bc});
-      stack.push_back({ca, bc, t.c});
-      stack.push_back({ab, bc, ca});
+      const int d = t.depth + 1;
+      stack.push_back({t.a, ab, ca, d});
+      stack.push_back({ab, t.b, bc, d});
+      stack.push_back({ca, bc, t.c, d});
+      stack.push_back({ab, bc, ca, d});
     }
   }
 }

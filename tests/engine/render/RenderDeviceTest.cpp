@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/platform/RenderDevice.h"
 #include "engine/render/DrawList.h"
@@ -173,4 +174,22 @@ TEST_F(RenderDeviceTest, TextDrawsInItsMarkupColourWhereLaidOut) {
   const int midY = 24 + static_cast<int>(h.rect.y + h.rect.h / 2);
   ExpectNear(At(stemX, midY), {255, 0, 0, 255}, "stem");
   ExpectNear(At(1, 1), {0, 0, 0, 255}, "corner");
+}
+
+TEST_F(RenderDeviceTest, HugeOrNonFiniteShapesDrawOnlyWhatIsOnScreenWithBoundedWork) {
+  ASSERT_TRUE(device);
+  // A quad far larger than the output, reaching over it: only the pieces on screen are drawn.
+  list.AddRect(TextureId{}, Rect{-20000, -20000, 40000, 40000}, Color{1, 0, 0, 1});
+  Render(Color{0, 0, 1, 1});
+  ExpectNear(At(W / 2, H / 2), {255, 0, 0, 255}, "the screen it covers is filled");
+  ASSERT_LT(device->LastStats().pieces, 200) << "pieces off the output must be dropped, not split";
+
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const Rect shapes[] = {{-1e30f, -1e30f, 2e30f, 2e30f}, {0, 0, inf, 10}, {nan, 0, 10, 10}, {5e6f, 5e6f, 1e6f, 1e6f}};
+  for (const Rect& r : shapes) {
+    list.Clear();
+    list.AddRect(TextureId{}, r, Color{0, 1, 0, 1});
+    Render(Color{0, 0, 1, 1});
+    EXPECT_LE(device->LastStats().pieces, 1 << 16) << r.x << " " << r.w;
+  }
 }
