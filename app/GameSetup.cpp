@@ -83,6 +83,8 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   if (mode)
     request.mode = *mode == StartMode::Easy       ? game::eGameStateType::Easy
                    : *mode == StartMode::Insanity ? game::eGameStateType::Insanity
+                   : *mode == StartMode::Tutorial ? game::eGameStateType::HowToPlay
+                   : *mode == StartMode::Practice ? game::eGameStateType::Practice
                                                   : game::eGameStateType::Challenge;
   request.autoplay = autoplay;
   request.autoplayRounds = autoplayRounds;

@@ -99,7 +99,9 @@ const std::vector<OptionDef>& OptionTable() {
          if (v == "challenge") o.mode = StartMode::Challenge;
          else if (v == "easy") o.mode = StartMode::Easy;
          else if (v == "insanity") o.mode = StartMode::Insanity;
-         else return std::string("one of challenge, easy, insanity");
+         else if (v == "tutorial") o.mode = StartMode::Tutorial;
+         else if (v == "practice") o.mode = StartMode::Practice;
+         else return std::string("one of challenge, easy, insanity, tutorial, practice");
          return std::string();
        }},
       {"--autoplay", nullptr, [](auto, Options& o) { o.autoplay = true; return std::string(); }},
@@ -139,7 +141,7 @@ std::string Usage() {
          "  --scene NAME           load data/NAME.json instead of the game (e.g. gallery)\n"
          "  --window WxH           window size in pixels, such as 1280x720\n"
          "  --fullscreen           fill the screen\n"
-         "  --mode MODE            start straight in challenge, easy or insanity\n"
+         "  --mode MODE            start straight in challenge, easy, insanity, tutorial or practice\n"
          "  --autoplay             let the bot play\n"
          "  --autoplay-rounds N    the bot plays N rounds, then stops (implies --autoplay)\n"
          "  --trace                include trace lines in the log\n"

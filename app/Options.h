@@ -5,8 +5,8 @@
 
 namespace app {
 
-// The difficulty to start in directly, skipping the front end.
-enum class StartMode { Challenge, Easy, Insanity };
+// The difficulty (or the tutorial, or practice) to start in directly, skipping the front end.
+enum class StartMode { Challenge, Easy, Insanity, Tutorial, Practice };
 
 struct WindowSize {
   int width = 0;

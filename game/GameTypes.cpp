@@ -37,6 +37,11 @@
 #include "game/flow/GameStateChallengeOptions.h"
 #include "game/flow/GameStateFade.h"
 #include "game/flow/GameStateGameOver.h"
+#include "game/flow/GameStateHowToPlay.h"
+#include "game/flow/GameStatePractice.h"
+#include "game/ui/HowToPlayCompleteButton.h"
+#include "game/ui/HowToPlayController.h"
+#include "game/ui/PracticeController.h"
 #include "game/flow/GameStateMainMenu.h"
 #include "game/flow/GameStateTitle.h"
 #include "game/flow/GameStateUITransition.h"
@@ -114,6 +119,9 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<CameraShake>("CameraShake");
   eng::TypeRegistry::Register<CameraController>("CameraController");
   eng::TypeRegistry::Register<MusicManager>("MusicManager");
+  eng::TypeRegistry::Register<HowToPlayController>("HowToPlayController");
+  eng::TypeRegistry::Register<HowToPlayCompleteButton>("HowToPlayCompleteButton");
+  eng::TypeRegistry::Register<PracticeController>("PracticeController");
 
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);
@@ -128,6 +136,8 @@ void RegisterGameTypes() {
   GameStateManager::RegisterStateClass<GameStateArcadeComplete>(eGameStateType::ArcadeComplete);
   GameStateManager::RegisterStateClass<GameStateFade>(eGameStateType::Fade);
   GameStateManager::RegisterStateClass<GameStateUITransition>(eGameStateType::UITransition);
+  GameStateManager::RegisterStateClass<GameStateHowToPlay>(eGameStateType::HowToPlay);
+  GameStateManager::RegisterStateClass<GameStatePractice>(eGameStateType::Practice);
 }
 
 namespace {
@@ -160,6 +170,12 @@ void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {
     if (request.autoplayRounds) player->roundsToPlay = *request.autoplayRounds;
   }
   if (request.mode == eGameStateType::None) return;
+  if (request.mode == eGameStateType::HowToPlay || request.mode == eGameStateType::Practice) {
+    // Not runs: they replace the front end as the menu's buttons do.
+    GameStateManager::PopAll();
+    GameStateManager::PushGameState(request.mode);
+    return;
+  }
   // The same road as the difficulty menu: clear the stack, then the mode under a NextRound
   // that shows nothing and leaves at once.
   GameRoot::LastGameTypePlayed = request.mode;

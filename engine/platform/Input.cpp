@@ -84,6 +84,7 @@ void Input::QueueText(const std::string& utf8, int afterFrames) {
 }
 
 void Input::PointerDown(int fingerId, Vec2 pos) {
+  lastDevice_ = fingerId < 0 ? Device::Mouse : Device::Touch;
   if (fingerId < 0) {
     mouseDown_ = true;
     mousePressed_ = true;
@@ -129,6 +130,7 @@ void Input::PointerUp(int fingerId, Vec2 pos) {
 
 void Input::KeyDown(int key) {
   if (!ValidKey(key)) return;
+  lastDevice_ = Device::Keyboard;
   if (!keys_[key]) keysDown_[key] = true;
   keys_[key] = true;
 }
@@ -142,6 +144,7 @@ void Input::KeyUp(int key) {
 void Input::Text(const std::string& utf8) { text_ += utf8; }
 
 void Input::Reset() {
+  lastDevice_ = Device::Touch;
   queued_.clear();
   touches_.clear();
   pendingUps_.clear();

@@ -45,6 +45,10 @@ class Input {
   static bool GetKeyDown(int key);
   static bool GetKeyUp(int key);
   static const std::string& inputString() { return text_; }  // text typed this frame
+  // What the player last pressed with: screens that name controls can name keys to a
+  // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
+  enum class Device { Touch, Mouse, Keyboard };
+  static Device lastDevice() { return lastDevice_; }
 
   // --- for backends and scripted input ---
   static void BeginFrame();  // ends last frame's taps and clears one-frame flags
@@ -78,6 +82,7 @@ class Input {
   static inline bool keysDown_[KeyCount] = {};
   static inline bool keysUp_[KeyCount] = {};
   static inline std::string text_;
+  static inline Device lastDevice_ = Device::Touch;
   struct PendingUp {
     int fingerId;
     Vec2 pos;

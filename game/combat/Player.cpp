@@ -24,6 +24,7 @@
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
+#include "game/combat/SheepButtonController.h"
 #include "game/flow/GameStateGameOver.h"
 #include "game/flow/GameStateManager.h"
 #include "game/ui/FadeController.h"
@@ -197,6 +198,12 @@ void Player::SetSlider(eng::UISlider* slider, float value) {
   if (slider) slider->SetValue(value);
 }
 
+bool Player::FireKeyAllowed() const {
+  // The fire key is the keyboard's tap on the sheep: it fires only when a tap would.
+  auto* sheep = scene() ? scene()->FindBehaviour<SheepButtonController>(true) : nullptr;
+  return !sheep || sheep->ButtonEnabled();
+}
+
 void Player::UpdateInput() {
   const bool touchDown = eng::Input::touchCount() > 0 || eng::Input::GetMouseButton();
   // A finger still down from the screen before must not fire or mix.
@@ -207,7 +214,7 @@ void Player::UpdateInput() {
   const bool tutorial = focused == eGameStateType::HowToPlay;
   if (GameRoot::IsRealGameFocused() || tutorial || focused == eGameStateType::Practice) {
     using eng::Input;
-    if (Input::GetKeyDown(eng::KeySpace)) FireBeam();
+    if (Input::GetKeyDown(eng::KeySpace) && FireKeyAllowed()) FireBeam();
     struct KeyLevel {
       int key;
       int component;

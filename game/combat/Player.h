@@ -147,6 +147,7 @@ class Player : public Entity {
  private:
   void UpdateMood();
   void UpdateInput();
+  bool FireKeyAllowed() const;
   void SetSlider(eng::UISlider* slider, float value);
   static float SteppedValue(const eng::UISlider* slider);
   bool IsPlaying(const char* clip) const;

@@ -14,7 +14,8 @@ void SheepButtonController::Awake() { imageButton = gameObject()->GetBehaviour<e
 
 bool SheepButtonController::ButtonEnabled() const {
   const eng::UIImageButton* b = imageButton.get();
-  return b && b->enabled() && b->isEnabled;
+  // The tutorial switches this behaviour off while firing is not yet allowed.
+  return enabled() && b && b->enabled() && b->isEnabled;
 }
 
 void SheepButtonController::OnPress(bool pressed) {

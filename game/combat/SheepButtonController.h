@@ -21,7 +21,7 @@ class SheepButtonController : public eng::Behaviour, public eng::UIEventReceiver
   void OnPress(bool pressed) override;
   void OnTransit(bool inTransit) override;
 
- private:
+  // Whether a tap (or the fire key) on the sheep fires now.
   bool ButtonEnabled() const;
 };
 

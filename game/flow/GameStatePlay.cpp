@@ -9,7 +9,10 @@
 #include "game/frame/TimeManager.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/color/ColorMap.h"
 #include "game/combat/Health.h"
+#include "game/frame/Utilities.h"
+#include "game/ui/HowToPlayController.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"
 
@@ -18,6 +21,10 @@ namespace game {
 void GameStatePlay::Awake() {
   hudPanel = GetScenePanelByName(cPanelPlayName);
   howToPlayPanel = GetScenePanelByName(cPanelHowToPlayName);
+  if (eng::GameObject* ui = GameRoot::UIRootObject()) {
+    const auto found = ui->GetBehavioursInChildren<HowToPlayController>(true);
+    if (!found.empty()) howToPlayController = found.front();
+  }
 }
 
 namespace {
@@ -55,18 +62,37 @@ bool GameStatePlay::WantsColorPrompt() const {
   if (!spawner || TimeManager::Paused()) return false;
   if (spawner->ActiveDummiesCount() >= 1) return true;
   if (!GameStateManager::IsActive(eGameStateType::Easy) || spawner->ActiveEnemyCount() < 1) return false;
+  // The rainbow beam hits every colour: there is nothing to mix while it is in hand.
+  if (PlayerHoldsRainbowBeam()) return false;
   const BrindleTweakables* tweaks = BrindleTweakables::Instance();
   Enemy* closest = spawner->GetClosestEnemy();
   return closest && tweaks && closest->GetDistanceToPlayerPctPlayArea() < tweaks->easyModePromptDistancePct;
 }
 
+bool GameStatePlay::PlayerHoldsRainbowBeam() { return false; }
+
 void GameStatePlay::OnFocusUpdate() {
   if (!howToPlayPanel) return;
-  const bool want = WantsColorPrompt();
-  if (want && !howToPlayPanel->activeSelf())
+  if (!WantsColorPrompt()) {
+    if (howToPlayPanel->activeSelf()) howToPlayPanel->SetActive(false);
+    return;
+  }
+  HUDController* hud = GameRoot::HUD();
+  // The prompt waits for the HUD to finish sliding in, so the two do not jostle.
+  if (!howToPlayPanel->activeSelf() && !(hud && Utilities::AreTweensActive(hud->gameObject())))
     howToPlayPanel->SetActive(true);
-  else if (!want && howToPlayPanel->activeSelf())
-    howToPlayPanel->SetActive(false);
+  if (hud) hud->UpdateMultiplier(0);
+  HowToPlayController* prompt = howToPlayController.get();
+  if (!prompt) return;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  Enemy* closest = spawner ? spawner->GetClosestEnemy() : nullptr;
+  const ColorMap* palette = ColorMap::Instance();
+  const ColorPair* pair = closest && palette ? palette->FindColorPairByInputColor(closest->TrueColor()) : nullptr;
+  if (!pair) {
+    prompt->ShowNothing();
+    return;
+  }
+  prompt->UpdateText(GameRoot::PlayerMain(), *pair);
 }
 
 void GameStatePlay::OnFocusEnd() {
@@ -78,6 +104,7 @@ void GameStatePlay::OnFocusEnd() {
     hud->StartToHideButtons(alive ? std::vector<HUDElement>{HUDElement::Score} : std::vector<HUDElement>{});
   }
   ShowPausePanel(false);
+  if (howToPlayController) howToPlayController->gameObject()->SetActive(false);
 }
 
 void GameStatePlay::OnActiveEnd() {

@@ -5,6 +5,8 @@
 
 namespace game {
 
+class HowToPlayController;
+
 // Base of the play modes: the HUD panel, the colour prompt, and the reset of the sheep and
 // the spawner when a run starts.
 class GameStatePlay : public GameStateBase {
@@ -14,6 +16,7 @@ class GameStatePlay : public GameStateBase {
 
   eng::Ref<eng::GameObject> hudPanel;
   eng::Ref<eng::GameObject> howToPlayPanel;
+  eng::Ref<HowToPlayController> howToPlayController;
 
   void Awake() override;
   void OnActiveStart() override;
@@ -25,6 +28,7 @@ class GameStatePlay : public GameStateBase {
  protected:
   // Whether the colour prompt should be up this frame.
   bool WantsColorPrompt() const;
+  static bool PlayerHoldsRainbowBeam();
 };
 
 }  // namespace game

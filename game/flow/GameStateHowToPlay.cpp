@@ -1,0 +1,183 @@
+#include "game/flow/GameStateHowToPlay.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/store/Settings.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISlider.h"
+#include "game/color/ColorMap.h"
+#include "game/combat/Player.h"
+#include "game/combat/SheepButtonController.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/Utilities.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/HUDController.h"
+#include "game/ui/HowToPlayController.h"
+#include "game/ui/PauseController.h"
+
+namespace game {
+
+namespace {
+
+// The HUD's score block: the group right under the HUD panel that holds the score label.
+eng::GameObject* ScoreBlock() {
+  HUDController* hud = GameRoot::HUD();
+  if (!hud || !hud->scoreLabel) return nullptr;
+  eng::GameObject* g = hud->scoreLabel->gameObject();
+  while (g && g->parent() && g->parent() != hud->gameObject()) g = g->parent();
+  return g && g != hud->gameObject() ? g : nullptr;
+}
+
+bool HudReady() {
+  HUDController* hud = GameRoot::HUD();
+  return hud && hud->isActiveAndEnabled();
+}
+
+}  // namespace
+
+void GameStateHowToPlay::Awake() {
+  GameStatePlay::Awake();
+  howToPlayCompletePanel = GetScenePanelByName(cPanelCompleteName);
+  if (howToPlayCompletePanel) howToPlayCompletePanel->SetActive(false);
+  DeclareSequence("SpawnCoroutine", [this](const std::any&) { return SpawnCoroutine(); });
+}
+
+void GameStateHowToPlay::OnActiveStart() {
+  GameStatePlay::OnActiveStart();
+  StopSequence("SpawnCoroutine");
+  StartSequence("SpawnCoroutine");
+  if (!eng::Settings::HasKey(GameRoot::cHasCompletedTutorial)) {
+    eng::Settings::SetInt(GameRoot::cHasCompletedTutorial, 1);
+    eng::Settings::Save();
+  }
+  spawningDone = false;
+}
+
+void GameStateHowToPlay::OnFocusStart() { GameStatePlay::OnFocusStart(); }
+
+void GameStateHowToPlay::OnFocusUpdate() {
+  GameStatePlay::OnFocusUpdate();
+  if (spawningDone && howToPlayCompletePanel && !howToPlayCompletePanel->activeSelf()) {
+    if (howToPlayController) howToPlayController->gameObject()->SetActive(false);
+    howToPlayCompletePanel->SetActive(true);
+  }
+  if (eng::Input::GetKeyDown(eng::KeyEscape) && !spawningDone) Exit();
+}
+
+void GameStateHowToPlay::OnFocusEnd() {
+  if (PauseController* pause = GameRoot::PausePanel()) pause->gameObject()->SetActive(false);
+  if (howToPlayController) howToPlayController->gameObject()->SetActive(false);
+  if (howToPlayCompletePanel) howToPlayCompletePanel->SetActive(false);
+}
+
+void GameStateHowToPlay::OnActiveEnd() {
+  StopSequence("SpawnCoroutine");
+  spawningDone = false;
+  // The score block hidden for the lesson comes back, and the HUD does not linger over
+  // whatever screen comes next.
+  if (eng::GameObject* block = ScoreBlock()) block->SetActive(true);
+  if (hudPanel) hudPanel->SetActive(false);
+}
+
+void GameStateHowToPlay::EnableSheepButtons(bool on) {
+  if (eng::Scene* sc = scene())
+    for (auto* b : sc->FindBehaviours<SheepButtonController>(true)) b->SetEnabled(on);
+}
+
+eng::Sequence GameStateHowToPlay::WaitForField() {
+  // Until every dummy is down, then a breath before the next lesson.
+  for (;;) {
+    EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+    if (!spawner || spawner->ActiveEnemyCount() == 0) break;
+    co_await eng::Seconds{0.2f};
+  }
+  co_await eng::Seconds{0.5f};
+}
+
+eng::Sequence GameStateHowToPlay::SpawnCoroutine() {
+  lesson_ = eLesson::Colors;
+  while (!HudReady()) co_await eng::NextFrame{};
+  // The lesson has no score to show.
+  if (eng::GameObject* block = ScoreBlock()) block->SetActive(false);
+
+  // Groups of three dummies in the taught colours.
+  {
+    EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+    const ColorMap* palette = ColorMap::Instance();
+    const std::vector<int> indices = spawner ? spawner->dummyWolfColorIndices : std::vector<int>{};
+    for (size_t i = 0; i < indices.size(); i += 3) {
+      for (size_t k = i; k < i + 3 && k < indices.size(); ++k) {
+        spawner = GameRoot::EnemySpawnerMain();
+        if (!spawner || !palette) break;
+        spawner->SpawnDummyWolf(static_cast<float>(k % 3) / 3.0f, palette->GetColorPairAtIndex(indices[k]).input);
+        co_await eng::NextFrame{};
+      }
+      co_await WaitForField();
+    }
+  }
+
+  // The reset lesson: the sheep starts red, and only a black sheep may fire at the black dummy.
+  while (!HudReady()) co_await eng::NextFrame{};
+  lesson_ = eLesson::Reset;
+  if (howToPlayController) howToPlayController->resetTutorial = true;
+  if (HUDController* hud = GameRoot::HUD()) hud->StartToHideButtons({HUDElement::Reset});
+  EnableSheepButtons(false);
+  if (howToPlayController) howToPlayController->ShowResetExplanationPrompt();
+  if (Player* p = GameRoot::PlayerMain()) {
+    if (p->SliderR) p->SliderR->SetValue(1);
+    if (p->SliderG) p->SliderG->SetValue(0);
+    if (p->SliderB) p->SliderB->SetValue(0);
+  }
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain()) spawner->SpawnDummyWolf(0, {0, 0, 0, 1});
+  co_await eng::Seconds{0.5f};
+  for (;;) {
+    Player* p = GameRoot::PlayerMain();
+    if (!p || ColorMap::ColorEqualityRGB(p->TrueColor(), {0, 0, 0, 1})) break;
+    co_await eng::NextFrame{};
+  }
+  EnableSheepButtons(true);
+  co_await WaitForField();
+
+  if (howToPlayController) howToPlayController->resetTutorial = false;
+  co_await ItemLesson();
+
+  EnableSheepButtons(true);
+  if (howToPlayController) howToPlayController->itemTutorial = false;
+  lesson_ = eLesson::Done;
+  spawningDone = true;
+}
+
+eng::Sequence GameStateHowToPlay::ItemLesson() {
+  // Items are taught once the item framework is in the game.
+  co_return;
+}
+
+void GameStateHowToPlay::Exit() {
+  if (exiting) return;
+  StartSequence(ExitSequence());
+}
+
+eng::Sequence GameStateHowToPlay::ExitSequence() {
+  exiting = true;
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain()) {
+    const auto living = spawner->living();
+    for (const auto& e : living)
+      if (e) e->Kill(Enemy::eDeathType::Normal);
+  }
+  if (howToPlayController) {
+    howToPlayController->gameObject()->SetActive(false);
+    howToPlayController->ResetState();
+  }
+  HUDController* hud = GameRoot::HUD();
+  if (hud) {
+    hud->StartToHideButtons();
+    co_await Utilities::WaitForTweensToComplete(hud->gameObject());
+  }
+  exiting = false;
+  GameStateManager::PopAndPushGameState(eGameStateType::MainMenu);
+}
+
+}  // namespace game

@@ -1,0 +1,44 @@
+#pragma once
+#include <string>
+
+#include "engine/core/Sequence.h"
+#include "game/flow/GameStatePlay.h"
+
+namespace game {
+
+// The tutorial: harmless practice wolves in a scripted order, then a lesson on the reset
+// button and one on items, with the colour prompt guiding every shot; a completion panel
+// at the end offers the menu or a Challenge game.
+class GameStateHowToPlay : public GameStatePlay {
+ public:
+  static inline const std::string cPanelCompleteName = "PanelHowToPlayComplete";
+
+  eng::Ref<eng::GameObject> howToPlayCompletePanel;
+  bool exiting = false;
+  bool spawningDone = false;
+
+  void Awake() override;
+  void OnActiveStart() override;
+  void OnFocusStart() override;
+  void OnFocusUpdate() override;
+  void OnFocusEnd() override;
+  void OnActiveEnd() override;
+
+  bool IsSpawningDone() const { return spawningDone; }
+  // Leaves for the main menu (the Back key does it too); ignored while already leaving.
+  void Exit();
+
+  // Which lesson the script is in, for readers such as the bot and tests.
+  enum class eLesson { Colors, Reset, Item, Done };
+  eLesson lesson() const { return lesson_; }
+
+ private:
+  eng::Sequence SpawnCoroutine();
+  eng::Sequence ExitSequence();
+  eng::Sequence WaitForField();
+  eng::Sequence ItemLesson();
+  void EnableSheepButtons(bool on);
+  eLesson lesson_ = eLesson::Colors;
+};
+
+}  // namespace game

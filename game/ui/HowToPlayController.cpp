@@ -1,0 +1,517 @@
+#include "game/ui/HowToPlayController.h"
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/platform/Input.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "game/color/ColorMap.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/PennerTween.h"
+#include "game/frame/Utilities.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/ColorSumController.h"
+#include "game/ui/HUDController.h"
+#include "game/ui/UIButtonDelegate.h"
+#include "game/ui/UIDoubleImageButton.h"
+
+namespace game {
+
+namespace {
+
+bool ParseRemaps(const nlohmann::json& j, std::vector<HowToPlayController::ColorPairToTextRemap>& out, std::string& err) {
+  if (!j.is_array()) {
+    err = "expected a list of {\"name\", \"textColor\"}";
+    return false;
+  }
+  out.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    const auto& e = j[i];
+    HowToPlayController::ColorPairToTextRemap r;
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("textColor") ||
+        !e["textColor"].is_array() || e["textColor"].size() < 3) {
+      err = "entry " + std::to_string(i) + ": expected {\"name\": text, \"textColor\": [r, g, b(, a)]}";
+      return false;
+    }
+    r.name = e["name"].get<std::string>();
+    const auto& c = e["textColor"];
+    for (size_t k = 0; k < c.size() && k < 4; ++k) {
+      if (!c[k].is_number() || c[k].get<float>() < 0 || c[k].get<float>() > 1) {
+        err = "entry " + std::to_string(i) + ": textColor channels are numbers in 0..1";
+        return false;
+      }
+    }
+    r.textColor = {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() > 3 ? c[3].get<float>() : 1.0f};
+    out.push_back(r);
+  }
+  return true;
+}
+
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+  if (from.empty()) return;
+  for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+}
+
+std::string ToUpper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
+  if (eng::GameObject* o = g.get(); o && o->activeSelf() != on) o->SetActive(on);
+}
+
+void MoveTo(eng::GameObject* g, const eng::Ref<eng::GameObject>& anchor) {
+  if (g && anchor) g->SetLocalPosition(anchor->localPosition());
+}
+
+bool IsOpaqueBlack(eng::Color c) {
+  const float d = c.r * c.r + c.g * c.g + c.b * c.b + (c.a - 1) * (c.a - 1);
+  return d < 1e-10f;
+}
+
+bool SamePair(const ColorPair& a, const ColorPair& b) {
+  return a.name == b.name && ColorMap::ColorEqualityRGB(a.input, b.input);
+}
+
+float Channel(eng::Color c, int j) { return j == 0 ? c.r : j == 1 ? c.g : c.b; }
+
+// The number keys that set a component to a level: red 1 2 3, green 4 5 6, blue 7 8 9.
+char KeyFor(int component, float level) {
+  const int step = level > 0.7f ? 2 : level > 0.2f ? 1 : 0;
+  return static_cast<char>('1' + component * 3 + step);
+}
+
+const std::string cKeyHintOpen = "\n[AAAAAA]or PRESS ";
+
+}  // namespace
+
+void HowToPlayController::Describe(eng::FieldTable& f) {
+  f.Behaviour("explanationLabel", &HowToPlayController::explanationLabel, "UILabel");
+  f.Behaviour("newColorLabel", &HowToPlayController::newColorLabel, "UILabel");
+  f.Behaviour("newColorPromptLabel", &HowToPlayController::newColorPromptLabel, "UILabel");
+  f.Behaviour("colorSwatch", &HowToPlayController::colorSwatch, "UISprite");
+  f.Object("colorSwatchRoot", &HowToPlayController::colorSwatchRoot);
+  f.Object("swatchPosGame", &HowToPlayController::swatchPosGame);
+  f.Object("swatchPosTutorial", &HowToPlayController::swatchPosTutorial);
+  f.Object("colorNamePosGame", &HowToPlayController::colorNamePosGame);
+  f.Object("colorNamePosTutorial", &HowToPlayController::colorNamePosTutorial);
+  f.Object("explanationPosOneVisible", &HowToPlayController::explanationPosOneVisible);
+  f.Object("explanationPosTwoVisible", &HowToPlayController::explanationPosTwoVisible);
+  f.Object("explanationPosPractice", &HowToPlayController::explanationPosPractice);
+  f.Object("instructionsRoot", &HowToPlayController::instructionsRoot);
+  f.Object("explanationRoot", &HowToPlayController::explanationRoot);
+  f.Object("newColorRoot", &HowToPlayController::newColorRoot);
+  f.Behaviour("colorSumController", &HowToPlayController::colorSumController, "ColorSumController");
+  f.String("colorPrompt", &HowToPlayController::colorPrompt);
+  f.String("resetPrompt", &HowToPlayController::resetPrompt);
+  f.String("resetExplanationPrompt", &HowToPlayController::resetExplanationPrompt);
+  f.String("firePrompt", &HowToPlayController::firePrompt);
+  f.String("itemsDropPrompt", &HowToPlayController::itemsDropPrompt);
+  f.String("itemsUsePrompt", &HowToPlayController::itemsUsePrompt);
+  f.Behaviour("SwipeArrowL", &HowToPlayController::SwipeArrowL, "UISprite");
+  f.Behaviour("SwipeArrowYellow", &HowToPlayController::SwipeArrowYellow, "UISprite");
+  f.Behaviour("SwipeArrowCyan", &HowToPlayController::SwipeArrowCyan, "UISprite");
+  f.Behaviour("SwipeArrowMagenta", &HowToPlayController::SwipeArrowMagenta, "UISprite");
+  f.Behaviour("RedHighlight", &HowToPlayController::RedHighlight, "UISprite");
+  f.Behaviour("GreenHighlight", &HowToPlayController::GreenHighlight, "UISprite");
+  f.Behaviour("BlueHighlight", &HowToPlayController::BlueHighlight, "UISprite");
+  f.Behaviour("HalfHighlight", &HowToPlayController::HalfHighlight, "UISprite");
+  f.Behaviour("FullHighlight", &HowToPlayController::FullHighlight, "UISprite");
+  f.Behaviours("tutorialSprites", &HowToPlayController::tutorialSprites, "UISprite");
+  f.Behaviours("tweensToRespect", &HowToPlayController::tweensToRespect, "PennerTween");
+  f.Custom("specialTextColors", &HowToPlayController::specialTextColors, &ParseRemaps);
+}
+
+void HowToPlayController::Awake() {
+  if (GameStateManager::GetFocusedGameStateType() != eGameStateType::HowToPlay) gameObject()->SetActive(false);
+  // The reset texts name black in grey: black text would not read on the prompt's dark plate.
+  ReplaceAll(resetPrompt, "[000000]", "[AAAAAA]");
+  ReplaceAll(resetExplanationPrompt, "[000000]", "[AAAAAA]");
+  for (auto* s : {&SwipeArrowL, &SwipeArrowYellow, &SwipeArrowCyan, &SwipeArrowMagenta, &RedHighlight, &GreenHighlight,
+                  &BlueHighlight, &HalfHighlight, &FullHighlight})
+    if (*s) tutorialSprites.push_back(*s);
+  for (auto& s : tutorialSprites)
+    if (s) s->SetEnabled(false);
+  for (auto* s : {&SwipeArrowL, &SwipeArrowYellow, &SwipeArrowCyan, &SwipeArrowMagenta})
+    if (*s) s->get()->gameObject()->SetActive(false);
+}
+
+void HowToPlayController::FindButtons() {
+  auto entry = [](eng::GameObject* g) {
+    ObjectTween t;
+    t.targetObject = g;
+    if (g) t.baseScale = g->localScale();
+    return t;
+  };
+  auto of = [](const auto& ref) -> eng::GameObject* { return ref ? ref->gameObject() : nullptr; };
+  auto keep = [](std::vector<ObjectTween>& table, std::vector<ObjectTween> fresh) {
+    // Entries already made keep their pulses; only missing targets are filled in.
+    if (table.size() != fresh.size()) {
+      table = std::move(fresh);
+      return;
+    }
+    for (size_t i = 0; i < table.size(); ++i)
+      if (!table[i].targetObject) table[i] = fresh[i];
+  };
+  if (Player* p = GameRoot::PlayerMain()) {
+    keep(componentButtons, {entry(of(p->ButtonR)), entry(of(p->ButtonG)), entry(of(p->ButtonB))});
+    keep(valueButtons, {entry(of(p->ButtonHalf)), entry(of(p->ButtonFull))});
+  }
+  HUDController* hud = GameRoot::HUD();
+  keep(resetButtons, {entry(hud ? of(hud->resetButton) : nullptr)});
+  keep(colorButtonHighlights, {entry(of(RedHighlight)), entry(of(GreenHighlight)), entry(of(BlueHighlight))});
+  keep(valueButtonHighlights, {entry(of(HalfHighlight)), entry(of(FullHighlight))});
+  keep(itemButton, {entry(nullptr)});
+}
+
+void HowToPlayController::Start() {
+  FindButtons();
+  HideSwipeArrows();
+  hasStarted = true;
+}
+
+void HowToPlayController::OnEnable() {
+  if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
+  if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
+}
+
+void HowToPlayController::OnDisable() {
+  StopSequence("Scale");
+  if (tweenScale) tweenScale->SetEnabled(false);
+  if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
+  if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
+  ResetState();
+}
+
+// ---------------------------------------------------------------------------------------
+// the prompt
+
+bool HowToPlayController::NameKeys() {
+  // A finger holds two buttons at once; a mouse cannot, and a keyboard has its own keys.
+  return eng::Input::lastDevice() != eng::Input::Device::Touch;
+}
+
+void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) {
+  if (!hasStarted || !player) return;
+  const eng::Color P = player->TrueColor();
+  const eng::Color E = expected.input;
+  const bool keys = NameKeys();
+
+  if (resetTutorial) {
+    HideSwipeArrows();
+    for (auto& h : colorButtonHighlights) ResetButtonPulse(h, true);
+    for (auto& h : valueButtonHighlights) ResetButtonPulse(h, true);
+    if (ColorMap::ColorEqualityRGB(P, E)) {
+      ShowFirePrompt({1, 1, 1, 1}, E);
+      for (auto& r : resetButtons) ResetButtonPulse(r, false);
+    } else {
+      std::string text = resetExplanationPrompt;
+      if (keys) {
+        std::string k;
+        for (int j = 0; j < 3; ++j)
+          if (Channel(P, j) > 0) k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
+        if (!k.empty()) text += cKeyHintOpen + k + "[-]";
+      }
+      SetExplanation(nullptr, text);
+      for (auto& r : resetButtons) StartButtonPulse(r);
+    }
+    UpdateTutorialSprites();
+    return;
+  }
+  if (itemTutorial) {
+    HideSwipeArrows();
+    StopAllPulses(false);
+    UpdateTutorialSprites();
+    return;
+  }
+  const bool beamActive = player->beam && player->beam->isEnabled();
+  if (beamActive || player->returnToBlack || player->wasBeamActive) {
+    HideSwipeArrows();
+    StopAllPulses(false);
+    ShowNothing();
+    return;
+  }
+  if (ColorMap::ColorPositiveMixRGBCount(P, E) < 3) {
+    // The sheep holds a component the target lacks: only the reset takes it away.
+    HideSwipeArrows();
+    StopAllPulses(true);
+    std::string text = resetPrompt;
+    if (keys) {
+      std::string k;
+      for (int j = 0; j < 3; ++j)
+        if (Channel(P, j) > 0 && Channel(E, j) <= 0) k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
+      text += cKeyHintOpen + k + "[-]";
+    }
+    SetExplanation(hasLastColor ? &lastColorDisplayed : nullptr, text);
+    UpdateTutorialSprites();
+    return;
+  }
+  if (ColorMap::ColorEqualityRGB(P, E)) {
+    HideSwipeArrows();
+    StopAllPulses(false);
+    ShowFirePrompt({1, 1, 1, 1}, E);
+    UpdateTutorialSprites();
+    return;
+  }
+
+  // The mixing prompt: the first component still wrong, and every other one at its level.
+  int chosen = -1;
+  float c = 0;
+  std::string swipeText, keysText;
+  int swipeCount = 0;
+  bool used[3] = {false, false, false};
+  for (int j = 0; j < 3; ++j) {
+    const float pj = Channel(P, j), ej = Channel(E, j);
+    const bool highlight = j < static_cast<int>(colorButtonHighlights.size());
+    const bool button = j < static_cast<int>(componentButtons.size());
+    auto stop = [&] {
+      if (button) ResetButtonPulse(componentButtons[j], false);
+      if (highlight) ResetButtonPulse(colorButtonHighlights[j], true);
+    };
+    if (ej == 0) {
+      stop();
+    } else if (chosen < 0 && pj == ej) {
+      stop();
+    } else if (chosen < 0) {
+      chosen = j;
+      c = ej;
+      if (button) StartButtonPulse(componentButtons[j]);
+      if (highlight) StartButtonPulse(colorButtonHighlights[j]);
+      used[j] = true;
+      swipeText += "[" + ColorMap::componentHexes[j] + "]" + ColorMap::componentNames[j] + "[-]";
+      keysText += KeyFor(j, ej);
+      swipeCount = 1;
+    } else if (ej == c) {
+      used[j] = true;
+      swipeText += std::string(" [") + (pj == ej ? "-" : ColorMap::componentHexes[j]) + "]" + ColorMap::componentNames[j] + "[-]";
+      if (pj != ej) keysText += std::string(" ") + KeyFor(j, ej);
+      ++swipeCount;
+      stop();
+    } else {
+      stop();
+    }
+  }
+  const bool full = c > 0.7f;
+  if (valueButtons.size() == 2) {
+    ResetButtonPulse(valueButtons[full ? 0 : 1], false);
+    StartButtonPulse(valueButtons[full ? 1 : 0]);
+  }
+  if (valueButtonHighlights.size() == 2) {
+    ResetButtonPulse(valueButtonHighlights[full ? 0 : 1], true);
+    StartButtonPulse(valueButtonHighlights[full ? 1 : 0]);
+  }
+  const std::string valueName = full ? ColorMap::fullString : ColorMap::halfString;
+  for (auto& r : resetButtons) ResetButtonPulse(r, false);
+
+  std::string text;
+  if (swipeCount <= 1) {
+    text = colorPrompt;
+    if (chosen >= 0) {
+      ReplaceAll(text, "__CompColorHex", ColorMap::componentHexes[chosen]);
+      ReplaceAll(text, "__CompColorName", ColorMap::componentNames[chosen]);
+    }
+    ReplaceAll(text, "__FinalColorHex", ColorMap::ColorToRGBHex(expected.RenderColor()));
+    ReplaceAll(text, "__FinalColorName", ToUpper(expected.name));
+    ReplaceAll(text, "__ValueName", valueName);
+    HideSwipeArrows();
+  } else {
+    text = "[EEEEEE]HOLD [AAAAAA]" + valueName + "[-] and SWIPE over " + swipeText;
+    eng::UISprite* show = nullptr;
+    if (used[0] && used[1] && used[2]) show = SwipeArrowL.get();
+    else if (used[0] && used[1]) show = SwipeArrowYellow.get();
+    else if (used[1] && used[2]) show = SwipeArrowCyan.get();
+    else if (used[0] && used[2]) show = SwipeArrowMagenta.get();
+    for (eng::UISprite* a : {SwipeArrowL.get(), SwipeArrowYellow.get(), SwipeArrowCyan.get(), SwipeArrowMagenta.get()})
+      if (a && a->gameObject()->activeSelf() != (a == show)) a->gameObject()->SetActive(a == show);
+    for (auto& h : colorButtonHighlights) ResetButtonPulse(h, true);
+  }
+  if (keys && !keysText.empty()) text += cKeyHintOpen + (swipeCount > 1 ? "KEYS " : "KEY ") + keysText + "[-]";
+  SetExplanation(&expected, text);
+  UpdateTutorialSprites();
+}
+
+void HowToPlayController::UpdateTutorialSprites() {
+  bool running = false;
+  for (auto& t : tweensToRespect) running = running || (t && t->isActive());
+  for (auto& s : tutorialSprites)
+    if (s && s->enabled() == running) s->SetEnabled(!running);
+}
+
+void HowToPlayController::ShowFirePrompt(eng::Color fireColor, eng::Color expected) {
+  std::string text = firePrompt;
+  ReplaceAll(text, "__FinalColorHex", ColorMap::ColorToRGBHex(fireColor));
+  if (NameKeys()) text += cKeyHintOpen + "SPACE[-]";
+  const ColorPair* pair = nullptr;
+  if (IsOpaqueBlack(expected)) {
+    text = "By default Tufton is [AAAAAA]BLACK[-]. Just " + text;
+  } else if (const ColorMap* map = ColorMap::Instance()) {
+    pair = map->FindColorPairByInputColor(expected);
+  }
+  SetExplanation(pair, text);
+}
+
+void HowToPlayController::ShowNothing() { SetExplanation(nullptr, ""); }
+void HowToPlayController::ShowResetExplanationPrompt() { SetExplanation(nullptr, resetExplanationPrompt); }
+void HowToPlayController::ShowItemDropPrompt() { SetExplanation(nullptr, itemsDropPrompt); }
+void HowToPlayController::ShowItemUsePrompt() {
+  std::string text = itemsUsePrompt;
+  if (NameKeys()) text += cKeyHintOpen + "ENTER[-]";
+  SetExplanation(nullptr, text);
+}
+void HowToPlayController::ShowResetPrompt() { SetExplanation(hasLastColor ? &lastColorDisplayed : nullptr, resetPrompt); }
+
+eng::Color HowToPlayController::GetTextColorForColorPairByName(const std::string& name, eng::Color renderColor) const {
+  for (const auto& r : specialTextColors)
+    if (r.name == name) return r.textColor.WithAlpha(1);
+  return renderColor.WithAlpha(1);
+}
+
+std::string HowToPlayController::CurrentText() const {
+  if (!explanationLabel || !explanationRoot || !explanationRoot->activeSelf()) return {};
+  return explanationLabel->text;
+}
+
+void HowToPlayController::SetExplanation(const ColorPair* colorToDisplay, const std::string& explanation) {
+  const bool colorWasShown = newColorRoot && newColorRoot->activeSelf();
+  const bool textWasShown = explanationRoot && explanationRoot->activeSelf();
+  const std::string oldText = explanationLabel ? explanationLabel->text : std::string();
+
+  const bool practice = GameStateManager::IsActive(eGameStateType::Practice);
+  const bool tutorial = GameStateManager::IsActive(eGameStateType::HowToPlay);
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  const bool easyWithoutDummy =
+      GameStateManager::IsActive(eGameStateType::Easy) && (!spawner || spawner->ActiveDummiesCount() == 0);
+  const bool showColor = colorToDisplay && !practice && !easyWithoutDummy;
+  SetActive(newColorRoot, showColor);
+  if (showColor) {
+    const eng::Color render = colorToDisplay->RenderColor();
+    if (eng::UILabel* l = newColorLabel.get()) {
+      l->SetText(ToUpper(colorToDisplay->name));
+      l->color = GetTextColorForColorPairByName(colorToDisplay->name, render);
+      MoveTo(l->gameObject(), tutorial ? colorNamePosTutorial : colorNamePosGame);
+    }
+    if (ColorSumController* sum = colorSumController.get()) sum->SetTargetColor(*colorToDisplay);
+    if (eng::UISprite* s = colorSwatch.get()) s->color = render.WithAlpha(1);
+    MoveTo(colorSwatchRoot.get(), tutorial ? swatchPosTutorial : swatchPosGame);
+    if (eng::UILabel* l = newColorPromptLabel.get()) l->SetText(tutorial ? "MAKE TUFTON" : "NEW COLOR!");
+  }
+  const bool showExplanation = !explanation.empty();
+  SetActive(explanationRoot, showExplanation);
+  if (showExplanation && explanationLabel) explanationLabel->SetText(explanation);
+  if (practice)
+    MoveTo(explanationRoot.get(), explanationPosPractice);
+  else if (!showExplanation || showColor)
+    MoveTo(explanationRoot.get(), explanationPosTwoVisible);
+  else
+    MoveTo(explanationRoot.get(), explanationPosOneVisible);
+
+  const bool sameColor = (colorToDisplay == nullptr) == !hasLastColor &&
+                         (!colorToDisplay || SamePair(*colorToDisplay, lastColorDisplayed));
+  const bool textChanged = showExplanation && explanation != oldText;
+  const bool visibilityChanged = colorWasShown != showColor || textWasShown != showExplanation;
+  if (!sameColor || visibilityChanged || textChanged) {
+    eng::GameObject* pop = (sameColor && !visibilityChanged) ? explanationRoot.get() : instructionsRoot.get();
+    if (pop && gameObject()->activeInHierarchy()) {
+      if (tweenScale) tweenScale->SetEnabled(false);
+      if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
+      if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
+      StopSequence("Scale");
+      DeclareSequence("Scale", [this](const std::any& a) {
+        return Scale(std::any_cast<eng::Ref<eng::GameObject>>(a));
+      });
+      StartSequence("Scale", eng::Ref<eng::GameObject>(pop));
+    }
+  }
+  hasLastColor = colorToDisplay != nullptr;
+  if (colorToDisplay) lastColorDisplayed = *colorToDisplay;
+}
+
+eng::Sequence HowToPlayController::Scale(eng::Ref<eng::GameObject> target) {
+  co_await Utilities::WaitForTweensToComplete(target.get());
+  if (!target) co_return;
+  target->SetLocalScale({1, 1, 1});
+  tweenScale = eng::TweenScale::Begin(target.get(), 0.1f, {1.1f, 1.1f, 1});
+  tweenScale->method = eng::UITweener::Method::EaseInOut;
+  while (tweenScale && tweenScale->enabled()) co_await eng::NextFrame{};
+  if (!target) co_return;
+  tweenScale = eng::TweenScale::Begin(target.get(), 0.1f, {1, 1, 1});
+  tweenScale->method = eng::UITweener::Method::EaseInOut;
+  while (tweenScale && tweenScale->enabled()) co_await eng::NextFrame{};
+  tweenScale.reset();
+}
+
+void HowToPlayController::SetShowText(bool on) {
+  if (showText_ == on) return;
+  showText_ = on;
+  SetActive(explanationRoot, on);
+  SetActive(newColorRoot, on);
+}
+
+// ---------------------------------------------------------------------------------------
+// pulses
+
+void HowToPlayController::HideSwipeArrows() {
+  for (auto* a : {SwipeArrowL.get(), SwipeArrowYellow.get(), SwipeArrowCyan.get(), SwipeArrowMagenta.get()})
+    if (a && a->gameObject()->activeSelf()) a->gameObject()->SetActive(false);
+}
+
+void HowToPlayController::StartButtonPulse(ObjectTween& entry) {
+  eng::GameObject* g = entry.targetObject.get();
+  if (!g) return;
+  if (!g->activeSelf()) g->SetActive(true);
+  if (!entry.pulse) {
+    // Highlights breathe slowly inwards; buttons throb quickly outwards.
+    const bool highlight = g->name().find("Highlight") != std::string::npos;
+    auto* t = g->AddBehaviour<eng::TweenScale>();
+    t->from = entry.baseScale;
+    t->to = entry.baseScale * (highlight ? 0.75f : 1.1f);
+    t->to.z = entry.baseScale.z;
+    t->duration = highlight ? 0.9f : 0.15f;
+    t->method = eng::UITweener::Method::EaseInOut;
+    t->style = eng::UITweener::Style::PingPong;
+    entry.pulse = t;
+    t->ResetToBeginning();
+    t->PlayForward();
+    return;
+  }
+  if (!entry.pulse->enabled()) {
+    entry.pulse->PlayForward();
+    entry.pulse->ResetToBeginning();
+  }
+}
+
+void HowToPlayController::ResetButtonPulse(ObjectTween& entry, bool hide) {
+  if (eng::TweenScale* t = entry.pulse.get(); t && t->enabled()) {
+    t->Sample(0, true);
+    t->SetEnabled(false);
+  }
+  if (hide)
+    if (eng::GameObject* g = entry.targetObject.get(); g && g->activeSelf()) g->SetActive(false);
+}
+
+void HowToPlayController::StopAllPulses(bool pulseReset) {
+  for (auto& b : componentButtons) ResetButtonPulse(b, false);
+  for (auto& b : valueButtons) ResetButtonPulse(b, false);
+  for (auto& h : colorButtonHighlights) ResetButtonPulse(h, true);
+  for (auto& h : valueButtonHighlights) ResetButtonPulse(h, true);
+  for (auto& i : itemButton) ResetButtonPulse(i, false);
+  for (auto& r : resetButtons) {
+    if (pulseReset) StartButtonPulse(r);
+    else ResetButtonPulse(r, false);
+  }
+}
+
+void HowToPlayController::ResetState() {
+  if (!hasStarted) return;
+  StopAllPulses(false);
+  SetShowText(true);
+  resetTutorial = itemTutorial = false;
+}
+
+}  // namespace game

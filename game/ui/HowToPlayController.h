@@ -1,0 +1,111 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
+#include "engine/core/Sequence.h"
+#include "game/color/ColorPair.h"
+
+namespace eng {
+class TweenScale;
+class UILabel;
+class UISprite;
+}  // namespace eng
+
+namespace game {
+
+class ColorSumController;
+class PennerTween;
+class Player;
+
+// The colour prompt: for the wolf nearest the sheep it names the colour to make, which
+// colour and intensity buttons to press (they pulse), shows swipe arrows when several
+// colour buttons go together, and asks to fire once the sheep's colour is right. The
+// tutorial, Easy games and practice all use it.
+class HowToPlayController : public eng::Behaviour {
+ public:
+  // A button or sprite the prompt makes pulse.
+  struct ObjectTween {
+    eng::Ref<eng::GameObject> targetObject;
+    eng::Ref<eng::TweenScale> pulse;  // made on first use
+    eng::Vec3 baseScale{1, 1, 1};
+  };
+  // A readable label colour for a palette colour whose own colour reads badly as text.
+  struct ColorPairToTextRemap {
+    std::string name;
+    eng::Color textColor{1, 1, 1, 1};
+  };
+
+  // --- authored ---
+  eng::Ref<eng::UILabel> explanationLabel, newColorLabel, newColorPromptLabel;
+  eng::Ref<eng::UISprite> colorSwatch;
+  eng::Ref<eng::GameObject> colorSwatchRoot;
+  eng::Ref<eng::GameObject> swatchPosGame, swatchPosTutorial, colorNamePosGame, colorNamePosTutorial;
+  eng::Ref<eng::GameObject> explanationPosOneVisible, explanationPosTwoVisible, explanationPosPractice;
+  eng::Ref<eng::GameObject> instructionsRoot, explanationRoot, newColorRoot;
+  eng::Ref<ColorSumController> colorSumController;
+  std::string colorPrompt = "HOLD [__CompColorHex]__CompColorName[-] and [AAAAAA]__ValueName[-]";
+  std::string resetPrompt = "Whoops, TAP the top left corner of the screen to reset Tufton's color back to [AAAAAA]BLACK[-].";
+  std::string resetExplanationPrompt =
+      "If you've mixed in colors you don't want,\nyou can PRESS RESET to return to [AAAAAA]BLACK[-]";
+  std::string firePrompt = "TAP on Tufton to fire!";
+  std::string itemsDropPrompt = "Defeated enemies will sometimes drop\nITEMS you can TAP to collect!";
+  std::string itemsUsePrompt = "TAP the ITEM to use it!";
+  eng::Ref<eng::UISprite> SwipeArrowL, SwipeArrowYellow, SwipeArrowCyan, SwipeArrowMagenta;
+  eng::Ref<eng::UISprite> RedHighlight, GreenHighlight, BlueHighlight, HalfHighlight, FullHighlight;
+  std::vector<eng::Ref<eng::UISprite>> tutorialSprites;
+  std::vector<eng::Ref<PennerTween>> tweensToRespect;
+  std::vector<ColorPairToTextRemap> specialTextColors;
+
+  // --- run-time ---
+  std::vector<ObjectTween> componentButtons, valueButtons, resetButtons;
+  std::vector<ObjectTween> colorButtonHighlights, valueButtonHighlights, itemButton;
+  ColorPair lastColorDisplayed;
+  bool hasLastColor = false;
+  eng::Ref<eng::TweenScale> tweenScale;
+  bool hasStarted = false;
+  bool resetTutorial = false;
+  bool itemTutorial = false;
+
+  static void Describe(eng::FieldTable& f);
+  void Awake() override;
+  void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  void UpdateText(Player* player, const ColorPair& expectedColorPair);
+  void ShowNothing();
+  void ShowResetExplanationPrompt();
+  void ShowItemDropPrompt();
+  void ShowItemUsePrompt();
+  void ShowResetPrompt();
+  void ResetState();
+  bool showText() const { return showText_; }
+  void SetShowText(bool on);
+  // The label colour of a palette colour's name: its remap, else its render colour.
+  eng::Color GetTextColorForColorPairByName(const std::string& name, eng::Color renderColor) const;
+  // The text of the prompt as it stands (for readers other than the eye: tests, the bot).
+  std::string CurrentText() const;
+
+  // Fills the pulse tables from the sheep's buttons and the HUD. The first frame does it;
+  // a HUD slot that appears later (the item slot) is picked up by calling it again.
+  void FindButtons();
+
+ private:
+  void SetExplanation(const ColorPair* colorToDisplay, const std::string& explanation);
+  void ShowFirePrompt(eng::Color fireColor, eng::Color expected);
+  void HideSwipeArrows();
+  void StopAllPulses(bool pulseReset);
+  void StartButtonPulse(ObjectTween& entry);
+  void ResetButtonPulse(ObjectTween& entry, bool hide);
+  void UpdateTutorialSprites();
+  eng::Sequence Scale(eng::Ref<eng::GameObject> target);
+  // The keys a keyboard player presses for what the buttons would do; empty for touch.
+  static bool NameKeys();
+
+  bool showText_ = true;
+};
+
+}  // namespace game
