@@ -60,8 +60,8 @@ void PracticeController::Describe(eng::FieldTable& f) {
   f.Object("colorSwatchTemplate", &PracticeController::colorSwatchTemplate);
   f.Behaviour("selectionSprite", &PracticeController::selectionSprite, "UISprite");
   f.Custom("scaleCurve", &PracticeController::scaleCurve, &ParseCurve);
-  f.Float("scaleTime", &PracticeController::scaleTime);
-  f.Float("scaleFactor", &PracticeController::scaleFactor);
+  f.Float("scaleTime", &PracticeController::scaleTime, eng::kSecondsRange);
+  f.Float("scaleFactor", &PracticeController::scaleFactor, eng::kScaleRange);
   f.Behaviour("colorSumController", &PracticeController::colorSumController, "ColorSumController");
   f.Behaviour("explanationLabel", &PracticeController::explanationLabel, "UILabel");
   f.Behaviour("howToPlayController", &PracticeController::howToPlayController, "HowToPlayController");
