@@ -69,6 +69,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/ui/SoundController.h"
+#include "game/services/ServiceCatalog.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
 
@@ -154,6 +155,7 @@ bool LoadGameData(const std::string& dataDir, std::string& error) {
   if (!encounters) return false;
   std::shared_ptr<BrindleTweakables> tweaks = BrindleTweakables::Load(dataDir, *encounters, error);
   if (!tweaks) return false;
+  if (!ServiceCatalog::Load(dataDir, error)) return false;
   // Only now that everything loaded do the new assets replace the old ones.
   gPalette = std::move(palette);
   gEncounters = std::move(encounters);

@@ -20,6 +20,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/services/Achievements.h"
 #include "game/spawning/BrindleTweakables.h"
 
 namespace game {
@@ -320,7 +321,7 @@ eng::Sequence Enemy::DeathSequence() {
     }
     co_await eng::NextFrame{};
   }
-  // A defeated mega wolf is an achievement once achievements exist.
+  if (isMegaWolf) Achievements::MarkComplete(Achievements::cgcDefeatedMegaWolf);
   gameObject()->scene()->Destroy(gameObject());
 }
 

@@ -29,6 +29,7 @@
 #include "game/flow/GameStateManager.h"
 #include "game/ui/FadeController.h"
 #include "game/frame/GameRoot.h"
+#include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
@@ -431,10 +432,14 @@ void Player::RecordBeam(const std::vector<Enemy*>& killedEnemiesList, bool doStr
       s.streakCount += 1;
       const int step = std::max(1, perfectBeamsPerStreakIncrement);
       const int uncapped = s.streakCount / step + 1;
+      const int before = s.streakMultiplier;
       s.streakMultiplier = std::min(streakMultiplierCap, uncapped);
+      if (uncapped >= streakMultiplierCap && s.streakMultiplier != before) Achievements::MarkComplete(Achievements::cgcMaxMultiplier);
       s.bestStreakCount = std::max(s.bestStreakCount, s.streakCount);
-      if (k > 1)
+      if (k > 1) {
         if (HUDController* hud = GameRoot::HUD()) hud->ShowCombo(k, TrueColor());
+        Achievements::EvaluateBeamKills(k);
+      }
     } else if (!hitSomething) {
       s.perfectRound = false;
       s.streakMultiplier = 1;
@@ -450,6 +455,7 @@ void Player::RecordBeam(const std::vector<Enemy*>& killedEnemiesList, bool doStr
 void Player::RecordCompletedRound(int roundComplete) {
   scoreState.perfectRound = true;
   scoreState.furthestRound = roundComplete;
+  Achievements::EvaluateFurthestRound();
 }
 
 void Player::RefreshMultiplier() {

@@ -5,11 +5,16 @@
 #include "engine/core/Time.h"
 #include "engine/render/SpriteAnimation.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/Health.h"
+#include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/services/Achievements.h"
 
 namespace game {
 
 void WolfSpriteAnimationEvent::Awake() {
+  DeclareSequence("CloseCallWatch", [this](const std::any&) { return CloseCallWatch(); });
   spanim = gameObject()->GetBehaviour<eng::SpriteAnimation>();
   for (eng::GameObject* g = gameObject(); g && !enemy; g = g->parent()) enemy = g->GetBehaviour<Enemy>();
   if (!spanim) return;
@@ -34,9 +39,24 @@ void WolfSpriteAnimationEvent::NotifyBiteApex() {
 }
 
 void WolfSpriteAnimationEvent::NotifyBiteAchievementStart() {
-  // The close-call watch grants its achievement once achievements exist; until then only
-  // the notification is logged.
   eng::Log::Info("NotifyBiteAchievementStart");
+  StopSequence("CloseCallWatch");
+  StartSequence("CloseCallWatch");
+}
+
+eng::Sequence WolfSpriteAnimationEvent::CloseCallWatch() {
+  // Ends with the wolf: the sequence belongs to its drawing.
+  for (;;) {
+    if (enemy && enemy->isDead() && enemy->GetDeathType() != Enemy::eDeathType::Shield) {
+      Player* player = GameRoot::PlayerMain();
+      if (player && player->health && player->health->number > 0) {
+        Achievements::MarkComplete(Achievements::cgcCloseCall);
+        co_return;
+      }
+    }
+    if (!enemy) co_return;
+    co_await eng::NextFrame{};
+  }
 }
 
 eng::Sequence WolfSpriteAnimationEvent::HoldBite() {

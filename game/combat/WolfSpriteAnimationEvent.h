@@ -32,6 +32,9 @@ class WolfSpriteAnimationEvent : public eng::Behaviour {
  private:
   void OnFrameEvent(const std::string& name);
   eng::Sequence HoldBite();
+  // Each frame from the bite's start: the wolf dead (not by the shield) while the sheep
+  // lives is a close call.
+  eng::Sequence CloseCallWatch();
 };
 
 }  // namespace game

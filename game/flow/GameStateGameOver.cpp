@@ -11,6 +11,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"
+#include "game/services/SocialServices.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
 #include "game/ui/GameOverController.h"
@@ -91,13 +92,9 @@ void GameStateGameOver::BackToMainMenu(eGameStateType kind) {
   StartSequence(LeaveSequence(kind));
 }
 
-void GameStateGameOver::DisplayHighScores() {
-  // The games service's leaderboard for LastGameTypePlayed opens here once a client exists.
-}
+void GameStateGameOver::DisplayHighScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed, true); }
 
-void GameStateGameOver::DisplayAchievements() {
-  // The games service's achievements screen opens here once a client exists.
-}
+void GameStateGameOver::DisplayAchievements() { SocialServices::ShowAchievementsUI(); }
 
 eng::Sequence GameStateGameOver::FadeOutUI() {
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->ShutDown();

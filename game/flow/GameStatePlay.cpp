@@ -6,6 +6,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EnemySpawner.h"
@@ -37,6 +38,7 @@ void ShowPausePanel(bool on) {
 }  // namespace
 
 void GameStatePlay::OnActiveStart() {
+  Achievements::ResetPerPlaythroughStats();
   if (hudPanel) hudPanel->SetActive(false);
   ShowPausePanel(false);
   if (Player* p = GameRoot::PlayerMain()) p->Reset();

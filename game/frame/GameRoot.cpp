@@ -21,6 +21,8 @@
 #include "game/world/CameraShake.h"
 #include "game/world/MusicManager.h"
 #include "game/frame/VerboseLogHandler.h"
+#include "game/services/Achievements.h"
+#include "game/services/SocialServices.h"
 
 namespace game {
 
@@ -118,7 +120,7 @@ void GameRoot::Awake() {
 }
 
 void GameRoot::Start() {
-  // The games-service sign-in starts here once the service client exists.
+  SocialServices::Initialize();
 }
 
 void GameRoot::LateUpdate() { lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup); }
@@ -132,8 +134,9 @@ void GameRoot::ApplyMutedSetting() {
 }
 
 bool GameRoot::RecordLearnedColors(const std::vector<int>* colorIndices) {
-  // Achievements are evaluated here once they exist.
-  return LearnedColors::RecordLearnedColors(colorIndices);
+  const bool recorded = LearnedColors::RecordLearnedColors(colorIndices);
+  Achievements::Evaluate();
+  return recorded;
 }
 bool GameRoot::HasLearnedColor(const std::string& name) { return LearnedColors::HasLearnedColor(name); }
 bool GameRoot::HasLearnedAllColors() { return LearnedColors::HasLearnedAllColors(); }

@@ -7,7 +7,9 @@
 #include "engine/ui/UIButton.h"
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
+#include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
+#include "game/services/SocialServices.h"
 #include "game/ui/VignetteController.h"
 
 namespace game {
@@ -58,9 +60,7 @@ void MainMenuController::OnClickBack() {
   SlideOutButtons();
 }
 
-void MainMenuController::OnClickScores() {
-  // The games service's leaderboards open here once a service client exists.
-}
+void MainMenuController::OnClickScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed, false); }
 
 void MainMenuController::Quit() { eng::Application::Quit(); }
 

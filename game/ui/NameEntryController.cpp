@@ -9,6 +9,7 @@
 #include "game/flow/GameStateGameOver.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/services/SocialServices.h"
 
 namespace game {
 
@@ -19,6 +20,15 @@ void NameEntryController::Describe(eng::FieldTable& f) {
   f.Behaviour("scoreLabel", &NameEntryController::scoreLabel, "UILabel");
   f.Behaviour("killerReportLabel", &NameEntryController::killerReportLabel, "UILabel");
   f.Behaviour("achievementsButton", &NameEntryController::achievementsButton, "UIButton");
+}
+
+void NameEntryController::OnEnable() {
+  buttonPressed = false;
+  // The name kept from last time, ready to confirm or change.
+  if (inputField) {
+    inputField->maxChars = static_cast<int>(SocialServices::cMaxPlayerNameLength);
+    inputField->SetText(SocialServices::PlayerName());
+  }
 }
 
 void NameEntryController::UpdateScore(int score, int, int) {
@@ -40,7 +50,10 @@ void NameEntryController::UpdateKillerColor(eng::Color killerColor) {
 }
 
 void NameEntryController::OnSubmit(SubmitScoreResult result) {
-  // The score goes to the games service on every press, once a service client exists.
+  // The typed name signs the score, so it is kept first; the score goes on every press.
+  if (inputField) SocialServices::SetPlayerName(inputField->text);
+  Player* player = GameRoot::PlayerMain();
+  SocialServices::SubmitHighScore(player ? player->Score() : 0, GameRoot::LastGameTypePlayed);
   GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>();
   switch (result) {
     case SubmitScoreResult::GoToScores:

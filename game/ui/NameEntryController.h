@@ -27,7 +27,7 @@ class NameEntryController : public eng::Behaviour {
   bool buttonPressed = false;
 
   static void Describe(eng::FieldTable& f);
-  void OnEnable() override { buttonPressed = false; }
+  void OnEnable() override;
 
   void UpdateScore(int score, int kills, int furthestRound);
   void UpdateKillerColor(eng::Color killerColor);

@@ -1,0 +1,123 @@
+#include "game/services/Achievements.h"
+
+#include "engine/core/Log.h"
+#include "engine/store/Settings.h"
+#include "game/combat/Player.h"
+#include "game/frame/GameRoot.h"
+#include "game/services/SocialServices.h"
+
+namespace game {
+
+namespace {
+
+const char* const kItemTypeNames[Achievements::cItemTypeCount] = {
+    "MagicWand", "Shield", "Pocketwatch", "Entangling", "GustOfWind", "RainbowBeam", "Lightning", "Fairy"};
+const char* const kBackgroundNames[Achievements::cBackgroundCount] = {"Forest", "War", "Peace", "Field"};
+constexpr int kShield = 1;
+
+const Achievements::Slot kSlots[] = {
+    {"cgcChallengeScore", &Achievements::cgcChallengeScore},
+    {"cgcInsanityScore", &Achievements::cgcInsanityScore},
+    {"cgcUsedAllItems", &Achievements::cgcUsedAllItems},
+    {"cgcCompletedTutorial", &Achievements::cgcCompletedTutorial},
+    {"cgcLoadedPractice", &Achievements::cgcLoadedPractice},
+    {"cgcDefeatedMegaWolf", &Achievements::cgcDefeatedMegaWolf},
+    {"cgcCloseCall", &Achievements::cgcCloseCall},
+    {"cgcAllAnimals", &Achievements::cgcAllAnimals},
+    {"cgcNoShield", &Achievements::cgcNoShield},
+    {"cgcNoItems", &Achievements::cgcNoItems},
+    {"cgcAllColors", &Achievements::cgcAllColors},
+    {"cgcDiscoverNonColor", &Achievements::cgcDiscoverNonColor},
+    {"cgcMaxMultiplier", &Achievements::cgcMaxMultiplier},
+    {"cgcFourKill", &Achievements::cgcFourKill},
+    {"cgcFiveKill", &Achievements::cgcFiveKill},
+    {"cgcAllBackgrounds", &Achievements::cgcAllBackgrounds},
+};
+
+}  // namespace
+
+const Achievements::Slot* Achievements::Slots(int& count) {
+  count = static_cast<int>(sizeof(kSlots) / sizeof(kSlots[0]));
+  return kSlots;
+}
+
+const char* Achievements::ItemTypeName(int t) {
+  if (t < 0) return "None";
+  return t < cItemTypeCount ? kItemTypeNames[t] : "Unknown";
+}
+
+const char* Achievements::BackgroundName(int b) {
+  if (b < 0) return "None";
+  return b < cBackgroundCount ? kBackgroundNames[b] : "Unknown";
+}
+
+void Achievements::MarkComplete(const std::string& id) {
+  if (!id.empty()) SocialServices::AddAchievementProgress(id, 100);
+}
+
+void Achievements::SetItemTypeUsed(int t) {
+  eng::Log::Info(std::string("Marking item ") + ItemTypeName(t) + " used");
+  if (t < 0 || t >= 31) return;
+  eng::Settings::SetInt(cppUsedItems, eng::Settings::GetInt(cppUsedItems, 0) | (1 << t));
+  eng::Settings::Save();
+  mUsedAnyItem = true;
+  if (t == kShield) mUsedShield = true;
+  Evaluate();
+}
+
+void Achievements::SetBackgroundVisited(int b) {
+  eng::Log::Info(std::string("Marking background ") + BackgroundName(b) + " visited");
+  if (b < 0 || b >= 31) return;
+  eng::Settings::SetInt(cppVisitedBackgrounds, eng::Settings::GetInt(cppVisitedBackgrounds, 0) | (1 << b));
+  eng::Settings::Save();
+  Evaluate();
+}
+
+bool Achievements::HasUsedAllItems() {
+  const int used = eng::Settings::GetInt(cppUsedItems, 0);
+  // The magic wand (0) never counts.
+  for (int t = 1; t < cItemTypeCount; ++t)
+    if ((used & (1 << t)) == 0) return false;
+  return true;
+}
+
+bool Achievements::HasVisitedAllBackgrounds() {
+  const int visited = eng::Settings::GetInt(cppVisitedBackgrounds, 0);
+  for (int b = 0; b < cBackgroundCount; ++b)
+    if ((visited & (1 << b)) == 0) return false;
+  return true;
+}
+
+void Achievements::Evaluate() {
+  if (HasUsedAllItems()) MarkComplete(cgcUsedAllItems);
+  if (HasVisitedAllBackgrounds()) MarkComplete(cgcAllBackgrounds);
+  if (Player* player = GameRoot::PlayerMain()) {
+    const long long score = player->Score();
+    const eGameStateType type = GameRoot::GetGameType();
+    if (type == eGameStateType::Challenge && score > cChallengeScoreToAchieve)
+      MarkComplete(cgcChallengeScore);
+    else if (type == eGameStateType::Insanity && score > cInsanityScoreToAchieve)
+      MarkComplete(cgcInsanityScore);
+    if (!mUsedShield && score > cNoShieldScoreToAchieve) MarkComplete(cgcNoShield);
+    if (!mUsedAnyItem && score > cNoItemsScoreToAchieve) MarkComplete(cgcNoItems);
+  }
+  if (GameRoot::HasLearnedAllColors()) MarkComplete(cgcAllColors);
+}
+
+void Achievements::ResetPerPlaythroughStats() {
+  mUsedShield = false;
+  mUsedAnyItem = false;
+}
+
+void Achievements::EvaluateBeamKills(int n) {
+  // Exactly three and exactly four kills; more unlocks nothing.
+  if (n == 3) MarkComplete(cgcFourKill);
+  else if (n == 4) MarkComplete(cgcFiveKill);
+}
+
+void Achievements::EvaluateFurthestRound() {
+  if (Player* player = GameRoot::PlayerMain(); player && player->FurthestRound() >= 50)
+    MarkComplete(cgcDiscoverNonColor);
+}
+
+}  // namespace game

@@ -1,0 +1,59 @@
+#pragma once
+#include <string>
+
+namespace game {
+
+// Decides when the player has earned one of the sixteen achievements and hands each to
+// the games service as 100 % progress. Some unlock on the spot (the code that sees the
+// event calls MarkComplete); the rest are conditions over remembered state that
+// Evaluate re-checks whenever that state changes.
+class Achievements {
+ public:
+  static inline const std::string cppUsedItems = "UsedItems";
+  static inline const std::string cppVisitedBackgrounds = "VisitedBackgrounds";
+  static constexpr int cNoItemsScoreToAchieve = 3000000;
+  static constexpr int cNoShieldScoreToAchieve = 5000000;
+  static constexpr int cChallengeScoreToAchieve = 6000000;
+  static constexpr int cInsanityScoreToAchieve = 10000000;
+
+  // The service's ids of the achievements. Authored (data/services.json): the loader
+  // fills them in before the scene starts; empty ids unlock nothing.
+  static inline std::string cgcChallengeScore, cgcInsanityScore, cgcUsedAllItems, cgcCompletedTutorial,
+      cgcLoadedPractice, cgcDefeatedMegaWolf, cgcCloseCall, cgcAllAnimals, cgcNoShield, cgcNoItems, cgcAllColors,
+      cgcDiscoverNonColor, cgcMaxMultiplier, cgcFourKill, cgcFiveKill, cgcAllBackgrounds;
+
+  // The names the data file uses for each constant, and the constant itself.
+  struct Slot {
+    const char* name;
+    std::string* id;
+  };
+  static const Slot* Slots(int& count);
+
+  // Per-play flags: cleared when a play state becomes active.
+  static inline bool mUsedShield = false;
+  static inline bool mUsedAnyItem = false;
+
+  // Unlocks `id` (100 % progress); an empty id does nothing.
+  static void MarkComplete(const std::string& id);
+  // An item kind (its ItemType value; -1 is None) was used. The magic wand's use is not
+  // reported here.
+  static void SetItemTypeUsed(int itemType);
+  // A background (its eBackground value: Forest 0, War 1, Peace 2, Field 3) was shown.
+  static void SetBackgroundVisited(int backgroundType);
+  static void Evaluate();
+  static bool HasUsedAllItems();
+  static bool HasVisitedAllBackgrounds();
+  static void ResetPerPlaythroughStats();
+  // One beam killed `numberKilled` wolves (called when more than one).
+  static void EvaluateBeamKills(int numberKilled);
+  // A round was recorded as completed.
+  static void EvaluateFurthestRound();
+
+  // Names of the item kinds and backgrounds by value, for the log ("Shield", "Forest").
+  static const char* ItemTypeName(int itemType);
+  static const char* BackgroundName(int backgroundType);
+  static constexpr int cItemTypeCount = 8;    // MagicWand 0 .. Fairy 7
+  static constexpr int cBackgroundCount = 4;  // Forest 0 .. Field 3
+};
+
+}  // namespace game

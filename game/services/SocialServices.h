@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "engine/core/Sequence.h"
+#include "engine/services/GamesService.h"
+#include "game/flow/eGameStateType.h"
+#include "game/frame/AutoSingleton.h"
+
+namespace game {
+
+// The game's thin layer over the games service: sign-in, achievement reports (always as
+// 100 %), a local copy of the player's achievement records, score submission to the
+// board of the mode, and the service's own screens. Its one scene instance hosts the
+// score-submission sequence.
+class SocialServices : public AutoSingleton<SocialServices> {
+ public:
+  static const char* ClassName() { return "SocialServices"; }
+  // The service's answers are delivered first thing in a frame, before any other update.
+  int ExecutionOrder() const override { return -2000; }
+  void Update() override { eng::GamesService::Pump(); }
+
+  // The player's achievement records as last known, for this run of the program.
+  static inline std::map<std::string, eng::AchievementRecord> achievements;
+  static inline bool receivedLoadedAchievementsAtLeastOnce = false;
+
+  static void Initialize();
+  static bool IsUserAuthenticated();
+  static bool AddAchievementProgress(const std::string& id, double pctToAdd);
+  static bool ReportAchievementProgress(const std::string& id, double progress);
+  static bool IsAchievementComplete(const std::string& id);
+  static void LoadAchievements();
+  static void SubmitHighScore(int64_t score, eGameStateType gameType);
+  static void ShowLeaderboardsUI(eGameStateType gameType, bool toSpecificBoard);
+  static void ShowAchievementsUI();
+  static void Log(const std::string& message);
+  static void LogWarning(const std::string& message);
+
+  // The signed-in player's name on the boards ("" when the service has none).
+  static std::string PlayerName();
+  // Keeps `typed` as the player's name: surrounding blanks trimmed, at most
+  // cMaxPlayerNameLength characters; an empty name keeps the old one.
+  static void SetPlayerName(const std::string& typed);
+  static constexpr size_t cMaxPlayerNameLength = 24;
+  static std::string CleanPlayerName(const std::string& typed);
+
+  // Forgets the records and the sign-in in progress (a new program run, tests).
+  static void ResetState();
+
+ private:
+  eng::Sequence SubmissionSequence(int64_t score, eGameStateType gameType);
+  static inline bool authenticating_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,254 @@
+// The achievements on the real scene with a games service the test controls: the strict
+// score thresholds per mode, the remembered item and background bits, the beam's kill
+// counts, and each trigger fired from the code that sees the event.
+#include <filesystem>
+#include <set>
+
+#include "engine/render/SpriteAnimation.h"
+#include "engine/store/Settings.h"
+#include "game/color/ColorMap.h"
+#include "game/combat/WolfSpriteAnimationEvent.h"
+#include "game/services/Achievements.h"
+#include "game/services/SocialServices.h"
+#include "tests/game/combat/FieldFixture.h"
+#include "tests/game/flow/RunSession.h"
+#include "tests/support/FakeGamesService.h"
+
+using game::Achievements;
+using game::SocialServices;
+using game::eGameStateType;
+
+namespace {
+
+// Both fixtures: the service signed in and its first load answered before the test acts.
+void Forget() {
+  SocialServices::ResetState();
+  Achievements::ResetPerPlaythroughStats();
+  eng::Settings::DeleteKey(Achievements::cppUsedItems);
+  eng::Settings::DeleteKey(Achievements::cppVisitedBackgrounds);
+}
+
+std::set<std::string> Unlocked(const FakeGamesService& fake) {
+  std::set<std::string> out;
+  for (auto& r : fake.progressReports)
+    if (r.percent == 100) out.insert(r.id);
+  return out;
+}
+
+struct ServiceRun : testrun::RunSession {
+  FakeGamesService fake;
+  LogCapture log;
+  void SetUp() override {
+    Forget();
+    RunSession::SetUp();
+    Frames(3);
+    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  }
+  void TearDown() override {
+    RunSession::TearDown();
+    Forget();
+  }
+  void SetScore(int score) { Sheep()->scoreState.score + (score - Sheep()->Score()); }
+};
+
+struct ThresholdCase {
+  const char* name;
+  eGameStateType mode;
+  int score;
+  bool usedShield, usedItem;
+  std::vector<std::string*> unlocked;
+};
+
+class ScoreThresholds : public ServiceRun, public ::testing::WithParamInterface<ThresholdCase> {};
+
+TEST_P(ScoreThresholds, StrictlyAboveEachLineInItsMode) {
+  const ThresholdCase& c = GetParam();
+  StartRun(c.mode);
+  SetScore(c.score);
+  ASSERT_EQ(Sheep()->Score(), c.score);
+  Achievements::mUsedShield = c.usedShield;
+  Achievements::mUsedAnyItem = c.usedItem;
+  fake.progressReports.clear();
+  Achievements::Evaluate();
+  std::set<std::string> want;
+  for (std::string* id : c.unlocked) want.insert(*id);
+  EXPECT_EQ(Unlocked(fake), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, ScoreThresholds,
+    ::testing::Values(
+        ThresholdCase{"NoItemsExactlyAtTheLine", eGameStateType::Challenge, 3000000, false, false, {}},
+        ThresholdCase{"NoItemsOnePointOver", eGameStateType::Challenge, 3000001, false, false, {&Achievements::cgcNoItems}},
+        ThresholdCase{"NoShieldOverButItemsUsed", eGameStateType::Challenge, 5000001, false, true, {&Achievements::cgcNoShield}},
+        ThresholdCase{"ChallengeExactly", eGameStateType::Challenge, 6000000, true, true, {}},
+        ThresholdCase{"ChallengeOver", eGameStateType::Challenge, 6000001, true, true, {&Achievements::cgcChallengeScore}},
+        ThresholdCase{"InsanityExactly", eGameStateType::Insanity, 10000000, true, true, {}},
+        ThresholdCase{"InsanityOver", eGameStateType::Insanity, 10000001, true, true, {&Achievements::cgcInsanityScore}},
+        ThresholdCase{"InsanityScoreNotInChallenge", eGameStateType::Challenge, 10000001, true, true,
+                      {&Achievements::cgcChallengeScore}},
+        ThresholdCase{"EasyOnlyTheNoItemOnes", eGameStateType::Easy, 20000000, false, false,
+                      {&Achievements::cgcNoShield, &Achievements::cgcNoItems}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceRun, ItemBitsCountOnlyTheSevenNonWandKinds) {
+  struct Case {
+    int bits;
+    bool all;
+  };
+  for (const Case c : {Case{254, true}, Case{255, true}, Case{127, false}, Case{1, false}}) {
+    eng::Settings::SetInt(Achievements::cppUsedItems, c.bits);
+    EXPECT_EQ(Achievements::HasUsedAllItems(), c.all) << c.bits;
+  }
+  for (const Case c : {Case{15, true}, Case{7, false}, Case{14, false}}) {
+    eng::Settings::SetInt(Achievements::cppVisitedBackgrounds, c.bits);
+    EXPECT_EQ(Achievements::HasVisitedAllBackgrounds(), c.all) << c.bits;
+  }
+}
+
+TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
+  StartRun(eGameStateType::Challenge);
+  Achievements::SetItemTypeUsed(-1);
+  EXPECT_TRUE(log.Contains("Marking item None used"));
+  EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 0);
+  EXPECT_FALSE(Achievements::mUsedAnyItem);
+
+  Achievements::SetItemTypeUsed(2);  // the pocketwatch: an item, not a shield
+  EXPECT_TRUE(log.Contains("Marking item Pocketwatch used"));
+  EXPECT_TRUE(Achievements::mUsedAnyItem);
+  EXPECT_FALSE(Achievements::mUsedShield);
+  for (int t = 1; t <= 7; ++t) Achievements::SetItemTypeUsed(t);
+  EXPECT_TRUE(Achievements::mUsedShield);
+  EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 254);
+  EXPECT_TRUE(fake.Reported(Achievements::cgcUsedAllItems));
+
+  for (int b = 0; b < 3; ++b) Achievements::SetBackgroundVisited(b);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcAllBackgrounds));
+  Achievements::SetBackgroundVisited(3);
+  EXPECT_TRUE(log.Contains("Marking background Field visited"));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcAllBackgrounds));
+
+  // A new play clears the per-play flags, through the play state becoming active.
+  StartRun(eGameStateType::Challenge);
+  EXPECT_FALSE(Achievements::mUsedShield);
+  EXPECT_FALSE(Achievements::mUsedAnyItem);
+}
+
+TEST_F(ServiceRun, ScoreCrossedBetweenEventsWaitsForTheNextOne) {
+  StartRun(eGameStateType::Challenge);
+  SetScore(3000001);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcNoItems));
+  Achievements::SetBackgroundVisited(0);
+  EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems));
+}
+
+TEST_F(ServiceRun, LearningEveryColourUnlocksThroughTheRecord) {
+  std::vector<int> all;
+  for (size_t i = 0; i < game::ColorMap::Instance()->colorPairs.size(); ++i) all.push_back(static_cast<int>(i));
+  std::vector<int> first{0};
+  game::GameRoot::RecordLearnedColors(&first);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcAllColors));
+  game::GameRoot::RecordLearnedColors(&all);
+  EXPECT_TRUE(fake.Reported(Achievements::cgcAllColors));
+  for (const auto& p : game::ColorMap::Instance()->colorPairs) eng::Settings::DeleteKey("HasSeenColor" + p.name);
+}
+
+// The triggers inside combat, on the bare field.
+struct FieldTriggers : FieldFixture {
+  FakeGamesService fake;
+  void SetUp() override {
+    Forget();
+    FieldFixture::SetUp();
+    Step(3);
+    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  }
+  void TearDown() override {
+    FieldFixture::TearDown();
+    Forget();
+  }
+  std::vector<game::Enemy*> Killed(int n) {
+    std::vector<game::Enemy*> out;
+    for (int i = 0; i < n; ++i) out.push_back(Wolf(200.0f + 60 * i, {1, 0, 0, 1}));
+    return out;
+  }
+};
+
+TEST_F(FieldTriggers, BeamKillCountsThreeAndFourOnly) {
+  struct Case {
+    int kills;
+    std::string* id;
+  };
+  for (const Case c : {Case{2, nullptr}, Case{3, &Achievements::cgcFourKill}, Case{4, &Achievements::cgcFiveKill},
+                       Case{5, nullptr}}) {
+    fake.progressReports.clear();
+    player->RecordBeam(Killed(c.kills), true, true);
+    std::set<std::string> want;
+    if (c.id) want.insert(*c.id);
+    EXPECT_EQ(Unlocked(fake), want) << c.kills << " kills";
+  }
+}
+
+TEST_F(FieldTriggers, MaxMultiplierOnlyWhenTheBeamLiftsItToTheCap) {
+  int beamsToCap = 0;
+  while (!fake.Reported(Achievements::cgcMaxMultiplier) && beamsToCap < 200) {
+    player->RecordBeam(Killed(1), true, true);
+    ++beamsToCap;
+  }
+  ASSERT_TRUE(fake.Reported(Achievements::cgcMaxMultiplier));
+  EXPECT_EQ(player->scoreState.streakMultiplier, player->streakMultiplierCap);
+  // The beam that lifted it was the first at the cap; the next ones keep it there quietly.
+  fake.progressReports.clear();
+  player->RecordBeam(Killed(1), true, true);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcMaxMultiplier));
+}
+
+TEST_F(FieldTriggers, RoundFiftyCompleted) {
+  player->RecordCompletedRound(49);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDiscoverNonColor));
+  player->RecordCompletedRound(50);
+  EXPECT_TRUE(fake.Reported(Achievements::cgcDiscoverNonColor));
+}
+
+TEST_F(FieldTriggers, MegaWolfWhenItsDeathClipEnds) {
+  game::Enemy* plain = Wolf(300, {0, 1, 0, 1});
+  game::Enemy* mega = Wolf(200, {1, 0, 0, 1});
+  mega->isMegaWolf = true;
+  plain->Kill(game::Enemy::eDeathType::Normal);
+  mega->Kill(game::Enemy::eDeathType::Lightning);
+  eng::Ref<game::Enemy> megaRef(mega);
+  Step(2);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDefeatedMegaWolf));  // still falling
+  for (int i = 0; i < 600 && megaRef; ++i) Step();
+  ASSERT_FALSE(megaRef);
+  EXPECT_TRUE(fake.Reported(Achievements::cgcDefeatedMegaWolf));
+}
+
+TEST_F(FieldTriggers, CloseCallNeedsTheBiteStartedAndNoShield) {
+  struct Case {
+    const char* name;
+    bool biteStarted;
+    game::Enemy::eDeathType death;
+    int sheepHealth;
+    bool unlocks;
+  };
+  for (const Case c : {Case{"killed after the bite began", true, game::Enemy::eDeathType::Normal, 1, true},
+                       Case{"no bite", false, game::Enemy::eDeathType::Normal, 1, false},
+                       Case{"the shield's kill", true, game::Enemy::eDeathType::Shield, 1, false},
+                       Case{"the sheep already lost", true, game::Enemy::eDeathType::Normal, 0, false}}) {
+    SCOPED_TRACE(c.name);
+    fake.progressReports.clear();
+    player->health->number = c.sheepHealth;
+    game::Enemy* wolf = Wolf(-400, {1, 0, 0, 1});
+    auto* events = wolf->gameObject()->GetBehaviourInChildren<game::WolfSpriteAnimationEvent>(true);
+    ASSERT_NE(events, nullptr);
+    if (c.biteStarted) events->NotifyBiteAchievementStart();
+    Step(2);
+    EXPECT_FALSE(fake.Reported(Achievements::cgcCloseCall));  // alive: not yet
+    wolf->Kill(c.death);
+    Step(3);
+    EXPECT_EQ(fake.Reported(Achievements::cgcCloseCall), c.unlocks);
+    player->health->number = 1;
+  }
+}
+
+}  // namespace

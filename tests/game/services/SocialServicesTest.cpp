@@ -1,0 +1,151 @@
+// The game's layer over the games service, with a service the test controls: the window
+// before the first load answers, the higher local progress winning, the submission that
+// retries one request at a time, and which board a run's score goes to.
+#include "game/services/SocialServices.h"
+#include "game/ui/NameEntryController.h"
+#include "game/ui/SubmitScoreResult.h"
+#include "engine/ui/UIInput.h"
+#include "tests/game/flow/RunSession.h"
+#include "tests/support/FakeGamesService.h"
+#include "tests/support/LogCapture.h"
+
+using game::SocialServices;
+using game::eGameStateType;
+
+namespace {
+
+struct Social : testrun::RunSession {
+  FakeGamesService fake;
+  LogCapture log;
+  void SetUp() override {
+    SocialServices::ResetState();
+    RunSession::SetUp();
+  }
+  void TearDown() override {
+    RunSession::TearDown();
+    SocialServices::ResetState();
+  }
+};
+
+TEST_F(Social, SignInOnTheFirstFrameThenReportsWaitForTheFirstLoad) {
+  EXPECT_FALSE(SocialServices::IsUserAuthenticated());  // nothing answers inside a call
+  EXPECT_FALSE(SocialServices::ReportAchievementProgress("a", 100));  // signed out: silent
+  EXPECT_FALSE(log.Contains("Achievement already complete"));
+  Step();  // the root's first frame asks; the answer comes on a later one
+  Step();
+  ASSERT_TRUE(SocialServices::IsUserAuthenticated());
+  EXPECT_TRUE(log.Contains("Authenticated, checking achievements"));
+  EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+
+  // Inside the window: swallowed as if complete, and the service never hears of it.
+  EXPECT_TRUE(SocialServices::AddAchievementProgress("a", 100));
+  EXPECT_TRUE(log.Contains("Achievement already complete"));
+  EXPECT_TRUE(fake.progressReports.empty());
+
+  Step();
+  ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  EXPECT_TRUE(log.Contains("No new completed achievements found"));
+  EXPECT_FALSE(SocialServices::AddAchievementProgress("a", 100));  // the answer comes later
+  ASSERT_EQ(fake.progressReports.size(), 1u);
+  Step();
+  EXPECT_TRUE(log.Contains("Successfully reported progress"));
+  Step();
+  EXPECT_TRUE(SocialServices::IsAchievementComplete("a"));
+  log.lines.clear();
+  EXPECT_TRUE(SocialServices::AddAchievementProgress("a", 100));
+  EXPECT_TRUE(log.Contains("Achievement already complete"));
+  EXPECT_EQ(fake.progressReports.size(), 1u);
+}
+
+TEST_F(Social, AFailedSignInIsLoggedAndEverythingStaysQuiet) {
+  fake.signInSucceeds = false;
+  Frames(3);
+  EXPECT_TRUE(log.Contains("Failed to authenticate"));
+  EXPECT_FALSE(SocialServices::AddAchievementProgress("a", 100));
+  SocialServices::SubmitHighScore(10, eGameStateType::Challenge);
+  EXPECT_TRUE(log.Contains("Attempted to submit a high score but the user isn't authenticated, aborting"));
+  Frames(3);
+  EXPECT_TRUE(fake.scoreReports.empty());
+  EXPECT_TRUE(fake.progressReports.empty());
+}
+
+TEST_F(Social, HigherLocalProgressWinsOverALoadedRecord) {
+  Frames(3);
+  fake.records = {{"half", 20, false, 0}, {"new", 40, false, 0}, {"", 100, true, 0}};
+  SocialServices::achievements["half"] = {"half", 60, false, 0};
+  SocialServices::LoadAchievements();
+  Step();
+  EXPECT_TRUE(log.Contains("Got 3 complete achievements"));
+  EXPECT_TRUE(log.Contains("Previous achievement record was better than received achievement progress, prev = 60, received = 20"));
+  EXPECT_EQ(SocialServices::achievements["half"].percentCompleted, 60);
+  EXPECT_EQ(SocialServices::achievements["new"].percentCompleted, 40);
+  EXPECT_EQ(SocialServices::achievements.count(""), 0u);
+}
+
+TEST_F(Social, FailedSubmissionIsRetriedOneRequestAtATime) {
+  Frames(3);
+  fake.scoreFailuresLeft = 2;
+  SocialServices::SubmitHighScore(1234, eGameStateType::Challenge);
+  Frames(10);
+  ASSERT_EQ(fake.scoreReports.size(), 3u);
+  EXPECT_EQ(fake.mostOutstandingScores, 1);
+  EXPECT_EQ(log.Count("Submitting high score to table tufton.leaderboard.challenge"), 3);
+  EXPECT_EQ(log.Count("Successfully submitted high score"), 1);
+}
+
+TEST_F(Social, EachModeGoesToItsBoard) {
+  Frames(3);
+  struct Case {
+    eGameStateType mode;
+    const char* board;
+  };
+  for (const Case c : {Case{eGameStateType::Easy, "tufton.leaderboard.challenge"},
+                       Case{eGameStateType::Challenge, "tufton.leaderboard.challenge"},
+                       Case{eGameStateType::Insanity, "tufton.leaderboard.insanity"}}) {
+    fake.scoreReports.clear();
+    SocialServices::SubmitHighScore(5, c.mode);
+    Frames(2);
+    ASSERT_EQ(fake.scoreReports.size(), 1u);
+    EXPECT_EQ(fake.scoreReports[0].board, c.board);
+  }
+}
+
+TEST_F(Social, ScreensOpenedByTheGamesButtons) {
+  Frames(3);
+  game::GameRoot::LastGameTypePlayed = eGameStateType::Insanity;
+  SocialServices::ShowLeaderboardsUI(eGameStateType::Insanity, false);
+  SocialServices::ShowLeaderboardsUI(eGameStateType::Easy, true);
+  SocialServices::ShowAchievementsUI();
+  EXPECT_EQ(fake.screens, (std::vector<std::string>{"boards", "board:tufton.leaderboard.challenge", "achievements"}));
+}
+
+TEST_F(Social, NameEntrySubmitsUnderTheTypedNameOnEveryPress) {
+  Frames(3);
+  StartRun(eGameStateType::Insanity);
+  Sheep()->SetScoreDirectly(1000);
+  Die();
+  auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
+  ASSERT_TRUE(entry && entry->inputField);
+  EXPECT_EQ(entry->inputField->text, "Player");  // the kept name, pre-filled
+  entry->inputField->SetText("  Zoë'\"; DROP TABLE x;--  ");
+  entry->OnSubmit(game::SubmitScoreResult::GoToScores);
+  entry->OnSubmit(game::SubmitScoreResult::MainMenu);
+  Frames(2);
+  EXPECT_EQ(fake.name, "Zoë'\"; DROP TABLE x;--");
+  ASSERT_EQ(fake.scoreReports.size(), 2u);
+  EXPECT_EQ(fake.scoreReports[0].score, Sheep()->Score());
+  EXPECT_EQ(fake.scoreReports[1].board, "tufton.leaderboard.insanity");
+}
+
+TEST(PlayerName, TrimmedAndCutAtAWholeCharacter) {
+  struct Case {
+    const char* typed;
+    const char* kept;
+  };
+  for (const Case c : {Case{"  Ann  ", "Ann"}, Case{"   ", ""}, Case{"abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx"},
+                       Case{"ééééééééééééééééééééééééé", "éééééééééééééééééééééééé"},
+                       Case{"abcdefghijklmnopqrstuvw yz", "abcdefghijklmnopqrstuvw"}, Case{"羊の名前", "羊の名前"}})
+    EXPECT_EQ(SocialServices::CleanPlayerName(c.typed), c.kept) << c.typed;
+}
+
+}  // namespace

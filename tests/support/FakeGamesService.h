@@ -1,0 +1,97 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/services/GamesService.h"
+
+// A games service under the test's control: it answers on the next pump, as a real one
+// would on a later frame, and remembers what it was asked.
+class FakeGamesService : public eng::GamesServiceClient {
+ public:
+  bool signInSucceeds = true;
+  bool authenticated = false;
+  int scoreFailuresLeft = 0;  // this many score reports fail before one succeeds
+  std::vector<eng::AchievementRecord> records;  // what a load answers
+  std::string name = "Player";
+
+  struct Report {
+    std::string id;
+    double percent;
+  };
+  std::vector<Report> progressReports;
+  struct Score {
+    long long score;
+    std::string board;
+  };
+  std::vector<Score> scoreReports;
+  int outstandingScores = 0, mostOutstandingScores = 0;
+  int loads = 0;
+  std::vector<std::string> screens;
+
+  FakeGamesService() { eng::GamesService::SetPlatformClient(this); }
+  ~FakeGamesService() override {
+    if (eng::GamesService::PlatformClient() == this) eng::GamesService::SetPlatformClient(nullptr);
+  }
+
+  void SetDebugLogging(bool) override {}
+  bool IsAuthenticated() const override { return authenticated; }
+  void Authenticate(std::function<void(bool)> done) override {
+    Later([this, done] {
+      authenticated = signInSucceeds;
+      done(signInSucceeds);
+    });
+  }
+  std::string LocalUserName() const override { return name; }
+  void SetLocalUserName(const std::string& n, std::function<void(bool)> done) override {
+    name = n;
+    Later([done] { done(true); });
+  }
+  void ReportProgress(const std::string& id, double pct, std::function<void(bool)> done) override {
+    progressReports.push_back({id, pct});
+    Later([this, id, pct, done] {
+      bool found = false;
+      for (auto& r : records)
+        if (r.id == id) r.percentCompleted = pct, r.completed = pct >= 100, found = true;
+      if (!found) records.push_back({id, pct, pct >= 100, 0});
+      done(true);
+    });
+  }
+  void LoadAchievements(std::function<void(std::vector<eng::AchievementRecord>)> done) override {
+    ++loads;
+    Later([this, done] { done(records); });
+  }
+  void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) override {
+    scoreReports.push_back({score, board});
+    ++outstandingScores;
+    if (outstandingScores > mostOutstandingScores) mostOutstandingScores = outstandingScores;
+    Later([this, done] {
+      --outstandingScores;
+      const bool ok = scoreFailuresLeft <= 0;
+      if (!ok) --scoreFailuresLeft;
+      done(ok);
+    });
+  }
+  void LoadScores(const std::string&, int, std::function<void(bool, eng::LeaderboardPage)> done) override {
+    Later([done] { done(true, {}); });
+  }
+  void ShowLeaderboardUI(const std::string& board) override { screens.push_back("board:" + board); }
+  void ShowAllLeaderboardsUI() override { screens.push_back("boards"); }
+  void ShowAchievementsUI() override { screens.push_back("achievements"); }
+  void Pump() override {
+    std::deque<std::function<void()>> due;
+    due.swap(queue_);
+    for (auto& f : due) f();
+  }
+
+  bool Reported(const std::string& id) const {
+    for (auto& r : progressReports)
+      if (r.id == id) return true;
+    return false;
+  }
+
+ private:
+  void Later(std::function<void()> f) { queue_.push_back(std::move(f)); }
+  std::deque<std::function<void()>> queue_;
+};
