@@ -7,6 +7,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UICamera.h"
@@ -22,8 +23,10 @@
 #include "game/frame/PennerTween.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/ui/HowToPlayCompleteButton.h"
 #include "game/ui/NextRoundButtonController.h"
 #include "game/ui/NextRoundController.h"
+#include "game/ui/PracticeController.h"
 #include "game/ui/UIDoubleImageButton.h"
 
 namespace game {
@@ -115,6 +118,15 @@ void AutoPlayer::Update() {
     TapNextRound();
     return;
   }
+  const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
+  if (focused == eGameStateType::HowToPlay) {
+    if (!TapTutorialButtons()) Act();
+    return;
+  }
+  if (focused == eGameStateType::Practice) {
+    if (!PickPracticeColor()) Act();
+    return;
+  }
   if (!GameRoot::IsRealGameFocused()) return;
   // A stopped bot still clears practice wolves: they never attack, and a round only starts
   // once they are gone, so leaving them would keep the run from ever being lost.
@@ -134,6 +146,38 @@ bool AutoPlayer::TapNextRound() {
   }
   Press(0, g);
   return true;
+}
+
+bool AutoPlayer::TapTutorialButtons() {
+  // At the end of the lesson: on to a Challenge game, as a keen newcomer would.
+  for (auto* b : scene()->FindBehaviours<HowToPlayCompleteButton>()) {
+    eng::GameObject* g = b->gameObject();
+    if (b->returnState != eGameStateType::Challenge || !g->activeInHierarchy()) continue;
+    for (eng::GameObject* p = g; p; p = p->parent())
+      if (auto* t = p->GetBehaviour<PennerTween>(); t && t->isActive()) return false;
+    Press(0, g);
+    return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::PickPracticeColor() {
+  // After three clears of one colour, try another unlocked one from the grid.
+  auto* practice = scene()->FindBehaviour<PracticeController>();
+  if (!practice || practice->streak < 3 || practice->unlockedColorPairs.size() < 2) return false;
+  const ColorMap* palette = ColorMap::Instance();
+  const ColorPair* current = palette ? palette->FindColorPairByInputColor(practice->dummyColor) : nullptr;
+  const auto& pairs = practice->unlockedColorPairs;
+  const size_t start = static_cast<size_t>(eng::Random::Range(0, static_cast<int>(pairs.size())));
+  for (size_t i = 0; i < pairs.size(); ++i) {
+    const ColorPair& pick = pairs[(start + i) % pairs.size()];
+    if (current && pick.name == current->name) continue;
+    if (eng::GameObject* swatch = practice->SwatchFor(pick.name)) {
+      Press(0, swatch);
+      return true;
+    }
+  }
+  return false;
 }
 
 bool AutoPlayer::OnlyPracticeWolvesStand() const {

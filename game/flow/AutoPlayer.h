@@ -14,7 +14,8 @@ class Enemy;
 // A bot that plays like a touch player: it looks at the nearest wolf it can hit, mixes that
 // colour by holding a component button together with a level button, and taps the sheep.
 // It touches the screen through the same input path as a finger, so it tests the real game.
-// On the round-complete screen it taps the next-round button; other screens it leaves alone.
+// On the round-complete screen it taps the next-round button, at the tutorial's end it goes
+// on to a game, and in practice it changes colour now and then; other screens it leaves alone.
 class AutoPlayer : public eng::Behaviour {
  public:
   int roundsToPlay = -1;     // stop after this many completed rounds; < 0 plays on for ever
@@ -36,6 +37,10 @@ class AutoPlayer : public eng::Behaviour {
   // Taps the round-complete screen's next-round button once it is offered and still.
   bool TapNextRound();
   bool OnlyPracticeWolvesStand() const;
+  // The tutorial's completion panel: taps the button that goes on to a game.
+  bool TapTutorialButtons();
+  // Practice: now and then taps another unlocked swatch.
+  bool PickPracticeColor();
 
   static constexpr int cFingers = 3;
   bool down_[cFingers] = {};

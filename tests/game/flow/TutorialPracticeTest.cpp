@@ -1,0 +1,306 @@
+// The tutorial, the colour prompt and practice on the real scene, played by scripted input.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/flow/RunSession.h"
+#include "engine/core/GameObject.h"
+#include "engine/store/Settings.h"
+#include "engine/ui/UIEventReceiver.h"
+#include "engine/ui/TweenScale.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISlider.h"
+#include "engine/ui/UISprite.h"
+#include "game/color/ColorMap.h"
+#include "game/combat/Beam.h"
+#include "game/combat/Dummy.h"
+#include "game/flow/GameStateHowToPlay.h"
+#include "game/ui/HowToPlayController.h"
+#include "game/ui/PracticeController.h"
+
+using game::eGameStateType;
+using game::GameStateManager;
+using testrun::Kinds;
+
+namespace {
+
+struct TutorialPractice : testrun::RunSession {
+  void SetUp() override {
+    // A fresh profile: nothing learned, the tutorial never entered.
+    eng::Settings::DeleteAll();
+    game::GameRoot::killerColor = {1, 0, 0, 1};
+    RunSession::SetUp();
+  }
+  void TearDown() override {
+    RunSession::TearDown();
+    eng::Settings::DeleteAll();
+    game::GameRoot::killerColor = {1, 0, 0, 1};
+  }
+
+  void ToMainMenu() {
+    Frames(120);
+    Press(eng::KeySpace);
+    ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
+    Frames(90);  // the menu's buttons slide in before they take a press
+  }
+  game::HowToPlayController* Prompt() { return Find("PanelHowToPlay")->GetBehaviour<game::HowToPlayController>(); }
+  game::PracticeController* Practice() { return Find("PanelPractice")->GetBehaviour<game::PracticeController>(); }
+  game::Dummy* NearestDummy() {
+    return Spawner() ? dynamic_cast<game::Dummy*>(Spawner()->GetClosestEnemy()) : nullptr;
+  }
+  // Mixes `c` with the number keys (red 1 2 3, green 4 5 6, blue 7 8 9) and fires with Space.
+  void MixWithKeys(eng::Color c) {
+    const float v[3] = {c.r, c.g, c.b};
+    for (int j = 0; j < 3; ++j) Press('1' + 3 * j + (v[j] > 0.7f ? 2 : v[j] > 0.2f ? 1 : 0));
+    Frames(2);
+  }
+  // Shoots the nearest dummy as a keyboard player would; true once it is down.
+  bool ShootNearest() {
+    game::Dummy* d = NearestDummy();
+    if (!d) return false;
+    eng::Ref<game::Dummy> target(d);
+    // The last beam fades and the sheep turns black again before it mixes anew.
+    if (!Until([&] { return !BeamOn() && !Sheep()->returnToBlack && !Sheep()->wasBeamActive; }, 240)) return false;
+    MixWithKeys(d->TrueColor());
+    Frames(25);  // the sheep's colour settles and the dummy has grown in
+    Press(eng::KeySpace);
+    return Until([&] { return !target || target->isDead(); }, 120);
+  }
+  // In a run the prompt comes up for as long as a practice wolf stands.
+  void ShowPromptOverADummy() {
+    ASSERT_NE(Spawner()->SpawnDummyWolf(0.5f, {1, 0, 0, 1}), nullptr);
+    ASSERT_TRUE(Until([&] { return Prompt()->hasStarted && Find("PanelHowToPlay")->activeSelf(); }, 120));
+  }
+  static bool BeamOn() { return Sheep()->beam && Sheep()->beam->isEnabled(); }
+};
+
+TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack) {
+  ToMainMenu();
+  ASSERT_FALSE(eng::Settings::HasKey("HasDoneTutorial"));
+  ASSERT_TRUE(Click("PanelMainMenu", "OnClickTutorial"));
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::HowToPlay}); }));
+  EXPECT_EQ(eng::Settings::GetInt("HasDoneTutorial"), 1);  // written on entry, not on completion
+  auto* tutorial = GameStateManager::GetActiveGameState<game::GameStateHowToPlay>();
+  ASSERT_NE(tutorial, nullptr);
+  EXPECT_FALSE(Find("PanelPause")->activeSelf());
+
+  // The colour lesson: every dummy of the authored list, shot one at a time.
+  ASSERT_TRUE(Until([&] { return NearestDummy() != nullptr; }, 120));
+  EXPECT_FALSE(Find("PanelPlay/ScoreBlock")->activeSelf());
+  int shot = 0;
+  while (tutorial->lesson() == game::GameStateHowToPlay::eLesson::Colors && shot < 12) {
+    if (!NearestDummy()) {
+      Step();
+      continue;
+    }
+    ASSERT_TRUE(ShootNearest());
+    ++shot;
+    EXPECT_EQ(Stack(), (Kinds{eGameStateType::HowToPlay}));
+  }
+  EXPECT_EQ(shot, static_cast<int>(Spawner()->dummyWolfColorIndices.size()));
+
+  // The reset lesson: a red sheep cannot fire at the black dummy until it is black again.
+  ASSERT_EQ(tutorial->lesson(), game::GameStateHowToPlay::eLesson::Reset);
+  ASSERT_TRUE(Until([&] { return NearestDummy() != nullptr; }, 120));
+  Frames(30);
+  EXPECT_FLOAT_EQ(Sheep()->SliderR->value, 1);
+  EXPECT_TRUE(Prompt()->resetTutorial);
+  ASSERT_TRUE(Until([&] { return !BeamOn(); }, 240));
+  Press(eng::KeySpace);
+  Frames(3);
+  EXPECT_FALSE(BeamOn());
+  EXPECT_NE(NearestDummy(), nullptr);
+  ASSERT_TRUE(ShootNearest());  // key 1 clears the red, then Space fires
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::HowToPlay}));
+
+  ASSERT_TRUE(Until([&] { return tutorial->IsSpawningDone(); }, 600));
+  Step();
+  EXPECT_TRUE(Find("PanelHowToPlayComplete")->activeSelf());
+  EXPECT_FALSE(Find("PanelHowToPlay")->activeSelf());
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::HowToPlay}));
+  Frames(60);
+  eng::UIEventReceiver::SendClick(Find("PanelHowToPlayComplete/Content/MenuButton"));
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::MainMenu}));
+  Step();
+  EXPECT_FALSE(Find("PanelHowToPlayComplete")->activeSelf());
+  EXPECT_FALSE(Find("PanelPlay")->activeSelf());
+  EXPECT_TRUE(Find("PanelPlay/ScoreBlock")->activeSelf());
+}
+
+TEST_F(TutorialPractice, CompletionPlayButtonStartsChallengeAndBackLeavesMidLesson) {
+  GameStateManager::PopAll();
+  GameStateManager::PushGameState(eGameStateType::HowToPlay);
+  auto* tutorial = GameStateManager::GetActiveGameState<game::GameStateHowToPlay>();
+  ASSERT_TRUE(Until([&] { return NearestDummy() != nullptr; }, 120));
+  // Back mid-lesson: the dummies go, the HUD slides out, then the menu.
+  Press(eng::KeyEscape);
+  EXPECT_TRUE(tutorial->exiting);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }, 120));
+  EXPECT_EQ(Spawner()->ActiveEnemyCount(), 0);
+
+  GameStateManager::PopAll();
+  GameStateManager::PushGameState(eGameStateType::HowToPlay);
+  tutorial = GameStateManager::GetActiveGameState<game::GameStateHowToPlay>();
+  tutorial->spawningDone = true;  // as at the script's end
+  Step();
+  ASSERT_TRUE(Find("PanelHowToPlayComplete")->activeSelf());
+  Frames(60);
+  eng::UIEventReceiver::SendClick(Find("PanelHowToPlayComplete/Content/PlayButton"));
+  EXPECT_EQ(Stack(), (Kinds{eGameStateType::NextRound, eGameStateType::Challenge}));
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+  EXPECT_EQ(game::GameRoot::LastGameTypePlayed, eGameStateType::Challenge);
+}
+
+TEST_F(TutorialPractice, EasyGameOverTutorialAndMenuPracticeOpenTheirScreens) {
+  StartRun(eGameStateType::Easy);
+  auto* over = Die();
+  ASSERT_TRUE(Until([&] { return Find("PanelGameOverEasy")->activeSelf(); }));
+  Frames(60);
+  // With no score the Easy panel's first button offers the tutorial.
+  ASSERT_TRUE(Click("PanelGameOverEasy", "PlayTutorial"));
+  (void)over;
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::HowToPlay}); }));
+
+  GameStateManager::PopAll();
+  GameStateManager::PushGameState(eGameStateType::MainMenu);
+  Frames(90);
+  ASSERT_TRUE(Click("PanelMainMenu", "OnClickPractice"));
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Practice}); }));
+  EXPECT_TRUE(Find("PanelPractice")->activeSelf());
+}
+
+// What the prompt asks for, by the sheep's colour and the colour to make.
+TEST_F(TutorialPractice, PromptTextsForOneTwoAndThreeComponentColours) {
+  StartRun(eGameStateType::Challenge);
+  game::HowToPlayController* prompt = Prompt();
+  ShowPromptOverADummy();
+  ASSERT_TRUE(prompt->hasStarted);
+  const game::ColorMap* palette = game::ColorMap::Instance();
+  struct Case {
+    const char* have;
+    const char* want;
+    const char* text;       // what the prompt must say
+    const char* arrow;      // the swipe arrow that shows, or none
+    bool resetPulses;
+    bool keyboard;
+    const char* keys;       // the key hint a keyboard player gets
+  };
+  const Case cases[] = {
+      {"Black", "Red", "HOLD [FF0000]RED[-] and [AAAAAA][FFFFFF]BRIGHT[-][-]", nullptr, false, false, nullptr},
+      {"Red", "Dark Red", "HOLD [FF0000]RED[-] and [AAAAAA][AAAAAA]DARK[-][-]", nullptr, false, true, "KEY 2"},
+      {"Black", "Yellow", "[EEEEEE]HOLD [AAAAAA][FFFFFF]BRIGHT[-][-] and SWIPE over [FF0000]RED[-] [00FF00]GREEN[-]",
+       "SwipeArrowYellow", false, true, "KEYS 3 6"},
+      {"Red", "Yellow", "HOLD [00FF00]GREEN[-] and [AAAAAA][FFFFFF]BRIGHT[-][-]", nullptr, false, false, nullptr},
+      {"Black", "White", "SWIPE over [FF0000]RED[-] [00FF00]GREEN[-] [0000FF]BLUE[-]", "SwipeArrowL", false, false, nullptr},
+      {"Black", "Magenta", "SWIPE over [FF0000]RED[-] [0000FF]BLUE[-]", "SwipeArrowMagenta", false, false, nullptr},
+      {"Green", "Red", "Whoops, TAP the top left corner", nullptr, true, true, "or PRESS 4"},
+      {"Red", "Red", "TAP on Tufton to fire!", nullptr, false, true, "SPACE"},
+      {"Black", "Black", "By default Tufton is [AAAAAA]BLACK[-]. Just TAP on Tufton to fire!", nullptr, false, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.have) + " -> " + c.want);
+    const game::ColorPair* have = palette->FindColorPairByName(c.have);
+    const game::ColorPair* want = palette->FindColorPairByName(c.want);
+    ASSERT_TRUE(have && want);
+    // The last input decides whether keys are named: a key press, or a finger on the field.
+    if (c.keyboard) {
+      Press('0');
+    } else {
+      Step([] { eng::Input::PointerDown(5, {640, 330}); });
+      Step([] { eng::Input::PointerUp(5, {640, 330}); });
+    }
+    Sheep()->SetTrueColor(have->input);
+    prompt->UpdateText(Sheep(), *want);
+    const std::string text = prompt->CurrentText();
+    EXPECT_NE(text.find(c.text), std::string::npos) << text;
+    if (c.keys) EXPECT_NE(text.find(c.keys), std::string::npos) << text;
+    else EXPECT_EQ(text.find("PRESS"), std::string::npos) << text;
+    for (auto* arrow : {prompt->SwipeArrowL.get(), prompt->SwipeArrowYellow.get(), prompt->SwipeArrowCyan.get(),
+                        prompt->SwipeArrowMagenta.get()})
+      EXPECT_EQ(arrow->gameObject()->activeSelf(), c.arrow && arrow->gameObject()->name() == c.arrow)
+          << arrow->gameObject()->name();
+    ASSERT_EQ(prompt->resetButtons.size(), 1u);
+    EXPECT_EQ(prompt->resetButtons[0].pulse && prompt->resetButtons[0].pulse->enabled(), c.resetPulses);
+    // A one-component prompt pulses that colour button and its highlight.
+    if (std::string(c.want) == "Red" && std::string(c.have) == "Black") {
+      EXPECT_TRUE(prompt->componentButtons[0].pulse && prompt->componentButtons[0].pulse->enabled());
+      EXPECT_TRUE(prompt->RedHighlight->gameObject()->activeSelf());
+      EXPECT_TRUE(prompt->valueButtons[1].pulse && prompt->valueButtons[1].pulse->enabled());
+      EXPECT_FALSE(prompt->valueButtons[0].pulse && prompt->valueButtons[0].pulse->enabled());
+    }
+    if (c.arrow) EXPECT_FALSE(prompt->RedHighlight->gameObject()->activeSelf());
+  }
+}
+
+TEST_F(TutorialPractice, TheResetLessonAsksForResetOnlyWhileTheColourIsWrong) {
+  StartRun(eGameStateType::Challenge);
+  game::HowToPlayController* prompt = Prompt();
+  ShowPromptOverADummy();
+  const game::ColorPair* black = game::ColorMap::Instance()->FindColorPairByName("Black");
+  prompt->resetTutorial = true;
+  Sheep()->SetTrueColor({1, 0, 0, 1});
+  prompt->UpdateText(Sheep(), *black);
+  EXPECT_NE(prompt->CurrentText().find("PRESS RESET"), std::string::npos) << prompt->CurrentText();
+  EXPECT_TRUE(prompt->resetButtons[0].pulse->enabled());
+  Sheep()->SetTrueColor({0, 0, 0, 1});
+  prompt->UpdateText(Sheep(), *black);
+  EXPECT_NE(prompt->CurrentText().find("TAP on Tufton to fire!"), std::string::npos) << prompt->CurrentText();
+  EXPECT_FALSE(prompt->resetButtons[0].pulse->enabled());
+}
+
+TEST_F(TutorialPractice, PracticeLocksPreselectsTheKillerAndAddsDummiesAfterClears) {
+  game::GameRoot::killerColor = game::ColorMap::Instance()->FindColorPairByName("Yellow")->input;
+  GameStateManager::PopAll();
+  GameStateManager::PushGameState(eGameStateType::Practice);
+  game::PracticeController* practice = Practice();
+  ASSERT_TRUE(Until([&] { return practice->dummy.get() != nullptr; }, 60));
+  Frames(2);
+  // The killer's colour is preselected, and the marker sits on its swatch.
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(practice->dummyColor, {1, 1, 0, 1}));
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(practice->dummy->TrueColor(), {1, 1, 0, 1}));
+  eng::GameObject* yellow = practice->SwatchFor("Yellow");
+  ASSERT_NE(yellow, nullptr);
+  EXPECT_EQ(practice->selectionSprite->gameObject()->position().x, yellow->position().x);
+  EXPECT_EQ(practice->swatches.size(), 26u);  // every colour but black
+  EXPECT_EQ(practice->SwatchFor("Black"), nullptr);
+  EXPECT_EQ(practice->unlockedColorPairs.size(), 9u);
+  EXPECT_FALSE(Find("PanelPlay/ScoreBlock/Score")->GetBehaviour<eng::UILabel>()->enabled());
+
+  // A locked colour: the lock shows, and touching it only says so.
+  eng::GameObject* white = practice->SwatchFor("White");
+  ASSERT_NE(white, nullptr);
+  EXPECT_TRUE(white->FindChild("Locked")->activeSelf());
+  EXPECT_FALSE(white->FindChild("Swatch")->activeSelf());
+  eng::UIEventReceiver::SendClick(white);
+  EXPECT_EQ(practice->explanationLabel->text, "NOT YET UNLOCKED!");
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(practice->dummyColor, {1, 1, 0, 1}));
+
+  // Each clear brings the dummy back, with one extra after the first and two after the second.
+  const size_t expected[] = {2, 3, 3};
+  for (size_t round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    for (const auto& e : std::vector<eng::Ref<game::Enemy>>(Spawner()->living()))
+      if (e) e->Kill(game::Enemy::eDeathType::Normal);
+    ASSERT_TRUE(Until([&] { return practice->streak == static_cast<int>(round) + 1; }, 60));
+    ASSERT_TRUE(Until([&] { return Spawner()->ActiveEnemyCount() > 0; }, 10));
+    EXPECT_EQ(static_cast<size_t>(Spawner()->ActiveEnemyCount()), expected[round]);
+    EXPECT_EQ(practice->extraDummies.size(), expected[round] - 1);
+  }
+  // A new colour takes the main dummy along, and the extras go.
+  eng::UIEventReceiver::SendClick(practice->SwatchFor("Blue"));
+  EXPECT_EQ(practice->streak, 0);
+  EXPECT_TRUE(practice->extraDummies.empty());
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(practice->dummy->TrueColor(), {0, 0, 1, 1}));
+  EXPECT_EQ(practice->explanationLabel->text, "BLUE");
+  Frames(2);
+  EXPECT_EQ(Spawner()->ActiveEnemyCount(), 1);
+
+  // Back slides the HUD out, then the menu; the score display comes back.
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }, 120));
+  EXPECT_TRUE(Find("PanelPlay/ScoreBlock/Score")->GetBehaviour<eng::UILabel>()->enabled());
+  EXPECT_EQ(Spawner()->ActiveEnemyCount(), 0);
+}
+
+}  // namespace
