@@ -5,15 +5,12 @@
 #include "engine/platform/Input.h"
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
-#include "engine/core/Log.h"
 #include "game/frame/GameRoot.h"
+#include "game/services/Achievements.h"
 
 namespace game {
 
 namespace {
-// Where the completion reaches the achievements.
-void MarkTutorialCompleted() { eng::Log::Info("[TRACE] HowToPlayCompleteButton:OnClick: tutorial completed"); }
-
 bool ParseKind(const nlohmann::json& j, eGameStateType& out, std::string& err) {
   if (!j.is_string() || !GameStateTypeFromString(j.get<std::string>(), out)) {
     err = "expected a game state kind such as \"MainMenu\" or \"Challenge\"";
@@ -33,7 +30,7 @@ void HowToPlayCompleteButton::Update() {
 
 void HowToPlayCompleteButton::OnClick() {
   if (GameStateManager::GetFocusedGameStateType() != eGameStateType::HowToPlay) return;
-  MarkTutorialCompleted();
+  Achievements::MarkComplete(Achievements::cgcCompletedTutorial);
   GameStateManager::PopGameState();
   if (returnState == eGameStateType::MainMenu) {
     GameStateManager::PushGameState(eGameStateType::MainMenu);

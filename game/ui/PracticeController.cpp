@@ -21,6 +21,7 @@
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
+#include "game/services/Achievements.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/ColorSumController.h"
 #include "game/ui/HUDController.h"
@@ -118,14 +119,10 @@ void PracticeController::SetUp() {
     }
     if (grid) grid->Reposition();
     spawner = GameRoot::EnemySpawnerMain();
-    MarkLoadedPractice();
+    Achievements::MarkComplete(Achievements::cgcLoadedPractice);
     initialized = true;
   }
   Init();
-}
-
-void PracticeController::MarkLoadedPractice() {
-  eng::Log::Info("[TRACE] PracticeController:SetUp: practice loaded");
 }
 
 bool PracticeController::IsUnlocked(const ColorPair& pair) const {

@@ -87,7 +87,6 @@ class PracticeController : public eng::Behaviour, public UIMessageReceiver {
   eng::Sequence SelectKillerColorNextFrame();
   eng::Sequence ToggleGridSequence();
   const ColorPair* PairOfSwatch(eng::GameObject* swatch) const;
-  void MarkLoadedPractice();
   bool leaving_ = false;
 };
 
