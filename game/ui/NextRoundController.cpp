@@ -46,6 +46,18 @@ bool NextRoundController::OnMessage(const std::string& m) {
   return true;
 }
 
+void NextRoundController::Awake() {
+  // A presentation left halfway (the player pressed on) stops a caption mid-slide, so the
+  // resting places are taken once, before anything has moved them.
+  if (roundBonusLabel) roundBonusRest = roundBonusLabel->gameObject()->localPosition();
+  if (perfectBonusLabel) perfectBonusRest = perfectBonusLabel->gameObject()->localPosition();
+}
+
+eng::GameObject* NextRoundController::ButtonBar() const {
+  eng::GameObject* holder = nextRoundButton ? nextRoundButton->parent() : nullptr;
+  return holder ? holder->parent() : nullptr;
+}
+
 void NextRoundController::HideAll() {
   if (roundCompleteLabel) roundCompleteLabel->SetActive(false);
 }
@@ -77,6 +89,10 @@ int NextRoundController::ComputeBonusAmount() {
 eng::Sequence NextRoundController::ShowUI() {
   runningIntro = true;
   waitingToLeaveDurationFactor = 1;
+  // The last screen's button and numbers go first: the button would leave before the bonus
+  // is paid, and the old numbers would show under the new heading.
+  if (eng::GameObject* bar = ButtonBar()) bar->SetActive(false);
+  if (bonusRoot) bonusRoot->SetActive(false);
   if (roundCompleteLabel && roundCompleteLabel->parent()) roundCompleteLabel->parent()->SetActive(true);
   HUDController* hud = GameRoot::HUD();
   while (hud && Utilities::AreTweensActive(hud->gameObject())) co_await eng::NextFrame{};
@@ -106,23 +122,22 @@ eng::Sequence NextRoundController::ShowUI() {
   const int amount = ComputeBonusAmount();
   const bool perfect = player ? player->PerfectRoundSoFar() : false;
   co_await Beat();
-  co_await BonusSequence(roundBonusLabel.get(), roundBonusPointsLabel.get(), bonusStartOffset, amount, perfect);
+  co_await BonusSequence(roundBonusLabel.get(), roundBonusPointsLabel.get(), roundBonusRest, bonusStartOffset, amount,
+                         perfect);
   if (perfect) {
     co_await Beat();
-    co_await BonusSequence(perfectBonusLabel.get(), perfectBonusPointsLabel.get(), perfectBonusStartOffset, amount, false);
+    co_await BonusSequence(perfectBonusLabel.get(), perfectBonusPointsLabel.get(), perfectBonusRest,
+                           perfectBonusStartOffset, amount, false);
   }
-  if (nextRoundButton && nextRoundButton->parent() && nextRoundButton->parent()->parent())
-    nextRoundButton->parent()->parent()->SetActive(true);
+  if (eng::GameObject* bar = ButtonBar()) bar->SetActive(true);
   runningIntro = false;
 }
 
-eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::UILabel* pointsPtr, eng::Vec3 offset,
-                                                 int amount, bool hideCaption) {
+eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::UILabel* pointsPtr, eng::Vec3 rest,
+                                                 eng::Vec3 offset, int amount, bool hideCaption) {
   eng::Ref<eng::UILabel> caption(captionPtr), points(pointsPtr);
-  eng::Vec3 end, start;
+  const eng::Vec3 end = rest, start = rest + offset;
   if (caption) {
-    end = caption->gameObject()->localPosition();
-    start = end + offset;
     caption->gameObject()->SetActive(true);
     caption->alpha = 0;
   }

@@ -35,8 +35,10 @@ class NextRoundController : public eng::Behaviour, public UIMessageReceiver {
   float waitingToLeaveDurationFactor = 1;
   bool exiting = false;
   int lastAmountGifted = 0;
+  eng::Vec3 roundBonusRest, perfectBonusRest;  // where the captions come to rest
 
   static void Describe(eng::FieldTable& f);
+  void Awake() override;
   bool OnMessage(const std::string& message) override;
 
   eng::Sequence ShowUI();
@@ -48,7 +50,9 @@ class NextRoundController : public eng::Behaviour, public UIMessageReceiver {
 
  private:
   eng::Sequence Beat();
-  eng::Sequence BonusSequence(eng::UILabel* caption, eng::UILabel* points, eng::Vec3 offset, int amount, bool hideCaption);
+  eng::GameObject* ButtonBar() const;
+  eng::Sequence BonusSequence(eng::UILabel* caption, eng::UILabel* points, eng::Vec3 rest, eng::Vec3 offset, int amount,
+                              bool hideCaption);
   eng::Sequence FullSpeedWatcher();
   eng::Sequence ExitSequence(bool activateReverse);
 };

@@ -82,6 +82,51 @@ TEST_F(RoundComplete, FocusPassesToTheScreenThenTheBackgroundSwitchThenBackToThe
   EXPECT_EQ(HUDGroupsOnScreen().size(), HUDGroups().size()) << "and slid back in for the next round";
 }
 
+TEST_F(RoundComplete, EverySecondScreenPresentsLikeTheFirstBeforeOfferingTheButton) {
+  StartRun(eGameStateType::Challenge);
+  auto* s = Screen();
+  eng::GameObject* bar = Find("PanelNextRound/ButtonBar");
+  eng::GameObject* caption = s->roundBonusLabel->gameObject();
+  const eng::Vec3 rest = caption->localPosition();
+  for (int round = 1; round <= 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    CompleteRound();
+    // Nothing of the last screen shows before the new heading has dropped in.
+    EXPECT_FALSE(bar->activeInHierarchy());
+    EXPECT_FALSE(s->bonusRoot->activeInHierarchy()) << "last round's numbers flash";
+    bool barDuringIntro = false, pointsSeen = false, captionWithPoints = false;
+    while (s->runningIntro) {
+      barDuringIntro = barDuringIntro || bar->activeInHierarchy();
+      if (!pointsSeen && s->roundBonusPointsLabel->gameObject()->activeInHierarchy() && s->roundBonusPointsLabel->alpha >= 1) {
+        pointsSeen = true;
+        captionWithPoints = caption->activeInHierarchy() && s->roundBonusLabel->alpha >= 1 &&
+                            (caption->localPosition() - rest).Length() < 0.01f;
+      }
+      Step();
+    }
+    EXPECT_FALSE(barDuringIntro) << "the next-round button came before the bonus was paid";
+    EXPECT_TRUE(captionWithPoints) << "the bonus points showed without their caption at rest";
+    EXPECT_TRUE(bar->activeInHierarchy());
+    ASSERT_TRUE(Click("PanelNextRound/ButtonBar/ButtonHolder/NextRoundButton", "OnClick") || Click("PanelNextRound", "Exit"));
+    ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+  }
+}
+
+TEST_F(RoundComplete, LeavingMidSlideDoesNotMoveTheCaptionNextTime) {
+  StartRun(eGameStateType::Challenge);
+  auto* s = Screen();
+  eng::GameObject* caption = s->roundBonusLabel->gameObject();
+  const eng::Vec3 rest = caption->localPosition();
+  CompleteRound();
+  ASSERT_TRUE(Until([&] { return caption->activeInHierarchy() && (caption->localPosition() - rest).Length() > 50; }));
+  Screen()->HideAll();
+  Screen()->Exit(false);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+  CompleteRound();
+  Present();
+  EXPECT_LT((caption->localPosition() - rest).Length(), 0.01f);
+}
+
 TEST_F(RoundComplete, DeathTakesTheWholeHUDAway) {
   StartRun(eGameStateType::Challenge);
   Frames(60);
