@@ -4,7 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/Application.h"
 #include "engine/render/TextFormat.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UIWidget.h"
 #include "engine/ui/UILabel.h"
 #include "game/frame/PennerTween.h"
 #include "game/spawning/BrindleTweakables.h"
@@ -62,7 +65,7 @@ TEST_F(RoundComplete, FocusPassesToTheScreenThenTheBackgroundSwitchThenBackToThe
   EXPECT_TRUE(Find("PanelPlay")->activeSelf()) << "the score stays over the round-complete screen";
 
   Present();
-  EXPECT_EQ(HUDGroupsOnScreen(), Groups{}) << "the HUD's buttons slid out for the screen";
+  EXPECT_EQ(HUDGroupsOnScreen(), Groups{"ScoreBlock"}) << "the HUD's buttons slid out for the screen, the score stayed";
   ASSERT_TRUE(Find("PanelNextRound/ButtonBar")->activeSelf());
   ASSERT_TRUE(Click("PanelNextRound/ButtonBar/ButtonHolder/NextRoundButton", "OnClick") ||
               Click("PanelNextRound", "Exit"));
@@ -134,6 +137,18 @@ TEST_F(RoundComplete, DeathTakesTheWholeHUDAway) {
   Die();
   Frames(60);
   EXPECT_EQ(HUDGroupsOnScreen(), Groups{});
+  // What the player sees: no piece of the HUD is left inside the screen.
+  auto* cam = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+  ASSERT_NE(cam, nullptr);
+  const eng::Vec2 screen = eng::Application::ScreenSize();
+  std::vector<std::string> seen;
+  for (auto* w : Find("PanelPlay")->GetBehavioursInChildren<eng::UIWidget>(false)) {
+    if (!w->isActiveAndEnabled() || w->FinalAlpha() <= 0) continue;
+    const eng::Rect r = w->LocalRect();
+    const eng::Vec2 c = cam->UIToScreen(w->gameObject()->TransformPoint({r.x + r.w / 2, r.y + r.h / 2, 0}));
+    if (c.x > 0 && c.x < screen.x && c.y > 0 && c.y < screen.y) seen.push_back(w->gameObject()->Path());
+  }
+  EXPECT_EQ(seen, std::vector<std::string>{});
 }
 
 struct BonusCase {
