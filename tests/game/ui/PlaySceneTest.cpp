@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
@@ -242,4 +244,24 @@ TEST_F(PlayScene, TheMultiplierDrivesItsJuicers) {
   hud->UpdateMultiplier(1);
   EXPECT_EQ(bg->localScale(), original);
   EXPECT_FALSE(hud->multiplierLabel->enabled());
+}
+
+TEST_F(PlayScene, EveryMoodOfTheSheepHasASound) {
+  struct Mood {
+    const char* name;
+    std::string clip;
+  };
+  const Mood moods[] = {{"win", player->winClip},
+                        {"scared", player->scaredClip},
+                        {"death", player->deathClip},
+                        {"relieved", player->relievedClip}};
+  for (const Mood& m : moods) {
+    SCOPED_TRACE(m.name);
+    ASSERT_FALSE(m.clip.empty());
+    auto clip = eng::Audio::Clip(m.clip);
+    ASSERT_NE(clip, nullptr) << "no sound named " << m.clip;
+    EXPECT_GT(clip->Peak(), 0.3f);
+    EXPECT_GT(clip->Length(), 0.1f);
+    EXPECT_LT(clip->Length(), 1.5f) << "a mood's sound is a short bleat";
+  }
 }
