@@ -24,8 +24,8 @@ void GalleryController::Describe(eng::FieldTable& f) {
   f.Behaviour("eventLabel", &GalleryController::eventLabel, "UILabel");
   f.Behaviour("sweepSprite", &GalleryController::sweepSprite, "SpriteRenderer");
   f.Colors("sweepColors", &GalleryController::sweepColors);
-  f.Float("sweepSeconds", &GalleryController::sweepSeconds);
-  f.Float("sweepBand", &GalleryController::sweepBand);
+  f.Float("sweepSeconds", &GalleryController::sweepSeconds, {0.01, 3600});
+  f.Float("sweepBand", &GalleryController::sweepBand, {0, 1e4});
 }
 
 void GalleryController::Start() {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Curve.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Math.h"
 #include "engine/core/Range.h"
@@ -98,6 +99,15 @@ class FieldTable {
     d.readRef = [](const void* f, size_t i) -> eng::Behaviour* { return (*static_cast<const std::vector<Ref<T>>*>(f))[i].get(); };
     d.refCount = [](const void* f) { return static_cast<const std::vector<Ref<T>>*>(f)->size(); };
     d.clearRefs = [](void* f) { static_cast<std::vector<Ref<T>>*>(f)->clear(); };
+  }
+  // A keyed curve whose key values lie in `values`.
+  template <class C> void Curve(const char* n, eng::Curve C::*m, Range values) {
+    FieldDesc& d = Add<C>(n, FieldKind::Custom, m);
+    d.range = values;
+    d.parse = [values](const nlohmann::json& j, void* f, std::string& e) {
+      return eng::Curve::FromJson(j, *static_cast<eng::Curve*>(f), e, values);
+    };
+    d.copy = [](const void* s, void* t) { *static_cast<eng::Curve*>(t) = *static_cast<const eng::Curve*>(s); };
   }
   // Any copyable value with its own JSON parser (curves, records, lists of records).
   template <class C, class T>

@@ -47,9 +47,9 @@ void OnlyFields(const json& j, const std::string& path, std::initializer_list<co
 
 float AsNumber(const json& v, const std::string& path, float lo, float hi) {
   if (!v.is_number()) throw Bad{path, "expected a number"};
-  float f = v.get<float>();
-  if (!(f >= lo && f <= hi)) throw Bad{path, "expected a number from " + Num(lo) + " to " + Num(hi)};
-  return f;
+  const double d = v.get<double>();
+  if (!(d >= lo && d <= hi)) throw Bad{path, "expected a number from " + Num(lo) + " to " + Num(hi) + ", got " + v.dump()};
+  return static_cast<float>(d);
 }
 
 float Number(const json& j, const std::string& path, const char* key, float fallback, float lo, float hi) {

@@ -11,8 +11,8 @@ SoundSource::~SoundSource() = default;
 
 void SoundSource::Describe(FieldTable& f) {
   f.String("clip", &SoundSource::clip);
-  f.Float("volume", &SoundSource::volume);
-  f.Float("pitch", &SoundSource::pitch);
+  f.Float("volume", &SoundSource::volume, {0, 4});
+  f.Float("pitch", &SoundSource::pitch, {0, 10});
   f.Bool("loop", &SoundSource::loop);
   f.Bool("playOnAwake", &SoundSource::playOnAwake);
 }

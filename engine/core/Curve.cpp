@@ -62,9 +62,13 @@ std::string TypeWord(const nlohmann::json& j) {
 
 }  // namespace
 
-bool Curve::FromJson(const nlohmann::json& j, Curve& out, std::string& error) {
+bool Curve::FromJson(const nlohmann::json& j, Curve& out, std::string& error, const Range& values) {
+  // Past these a curve is a typo, not a design: a key a million seconds out, a slope of 1e30.
+  constexpr Range kTimes{-1e6, 1e6}, kSlopes{-1e6, 1e6};
+  double d = 0;
   if (j.is_number()) {
-    out = Constant(j.get<float>());
+    if (!ReadNumber(j, values, d, error)) return false;
+    out = Constant(static_cast<float>(d));
     return true;
   }
   if (!j.is_array()) {
@@ -83,11 +87,12 @@ bool Curve::FromJson(const nlohmann::json& j, Curve& out, std::string& error) {
     }
     float f[4] = {0, 0, 0, 0};
     for (size_t c = 0; c < k.size(); ++c) {
-      if (!k[c].is_number()) {
-        error = where + "/" + std::to_string(c) + ": expected a number, got " + TypeWord(k[c]);
+      std::string why;
+      if (!ReadNumber(k[c], c == 0 ? kTimes : c == 1 ? values : kSlopes, d, why)) {
+        error = where + "/" + std::to_string(c) + ": " + why;
         return false;
       }
-      f[c] = k[c].get<float>();
+      f[c] = static_cast<float>(d);
     }
     if (!keys.empty() && f[0] < keys.back().time) {
       error = where + "/0: key times must not decrease (" + std::to_string(f[0]) + " after " +

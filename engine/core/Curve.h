@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Range.h"
+
 namespace eng {
 
 // An authored curve of keys, evaluated by cubic Hermite interpolation between keys and
@@ -36,7 +38,9 @@ class Curve {
   // Authored forms: a number (a constant), or a list of keys [[t, v, in, out], ...] or
   // [[t, v], ...] (flat tangents) in ascending time. On a fault `out` is left untouched and
   // `error` says where inside the value ("/2/1: expected a number, got a string").
-  static bool FromJson(const nlohmann::json& j, Curve& out, std::string& error);
+  // Key values must lie in `values`; times and slopes must be finite and within a million.
+  static bool FromJson(const nlohmann::json& j, Curve& out, std::string& error, const Range& values);
+  static bool FromJson(const nlohmann::json& j, Curve& out, std::string& error) { return FromJson(j, out, error, {}); }
 
  private:
   std::vector<Key> keys_;

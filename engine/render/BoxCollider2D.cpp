@@ -7,8 +7,8 @@
 namespace eng {
 
 void BoxCollider2D::Describe(FieldTable& f) {
-  f.Vec2("size", &BoxCollider2D::size);
-  f.Vec2("offset", &BoxCollider2D::offset);
+  f.Vec2("size", &BoxCollider2D::size, {0, 1e5});
+  f.Vec2("offset", &BoxCollider2D::offset, kPositionRange);
 }
 
 bool BoxCollider2D::OverlapPoint(Vec2 world) const {

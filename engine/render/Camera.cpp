@@ -9,8 +9,8 @@
 namespace eng {
 
 void Camera::Describe(FieldTable& f) {
-  f.Float("orthographicSize", &Camera::orthographicSize);
-  f.Float("depth", &Camera::depth);
+  f.Float("orthographicSize", &Camera::orthographicSize, {0.01, 1e5});
+  f.Float("depth", &Camera::depth, {-10000, 10000});
   f.Strings("cullingMask", &Camera::cullingMask);
   f.Bool("clearBackground", &Camera::clearBackground);
   f.Color("backgroundColor", &Camera::backgroundColor);

@@ -8,8 +8,8 @@
 namespace eng {
 
 void CircleCollider2D::Describe(FieldTable& f) {
-  f.Float("radius", &CircleCollider2D::radius);
-  f.Vec2("offset", &CircleCollider2D::offset);
+  f.Float("radius", &CircleCollider2D::radius, {0, 1e5});
+  f.Vec2("offset", &CircleCollider2D::offset, kPositionRange);
 }
 
 bool CircleCollider2D::OverlapPoint(Vec2 world) const {

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Range.h"
+
 namespace eng {
 
 Color Gradient::Evaluate(float t) const {
@@ -24,12 +26,15 @@ bool Gradient::Parse(const nlohmann::json& j, Gradient& out, std::string& error)
     const std::string at = "/" + std::to_string(i);
     if (!k.is_object() || !k.contains("time") || !k.contains("color") || k.size() != 2)
       return error = at + ": expected {\"time\": t, \"color\": [r, g, b, a]}", false;
-    if (!k["time"].is_number()) return error = at + "/time: expected a number", false;
+    double time = 0;
+    std::string why;
+    if (!ReadNumber(k["time"], kUnitRange, time, why)) return error = at + "/time: " + why, false;
     const nlohmann::json& c = k["color"];
     if (!c.is_array() || c.size() < 3 || c.size() > 4) return error = at + "/color: expected [r, g, b] or [r, g, b, a]", false;
-    for (auto& x : c)
-      if (!x.is_number()) return error = at + "/color: expected numbers", false;
-    Key key{k["time"].get<float>(), {c[0].get<float>(), c[1].get<float>(), c[2].get<float>(), c.size() == 4 ? c[3].get<float>() : 1.0f}};
+    double ch[4] = {0, 0, 0, 1};
+    for (size_t n = 0; n < c.size(); ++n)
+      if (!ReadNumber(c[n], kUnitRange, ch[n], why)) return error = at + "/color/" + std::to_string(n) + ": " + why, false;
+    Key key{static_cast<float>(time), {static_cast<float>(ch[0]), static_cast<float>(ch[1]), static_cast<float>(ch[2]), static_cast<float>(ch[3])}};
     if (!g.keys.empty() && key.time < g.keys.back().time) return error = at + "/time: keys must be in increasing time", false;
     g.keys.push_back(key);
   }

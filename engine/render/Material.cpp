@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Range.h"
+
 namespace eng {
 
 void Material::SetFloat(const std::string& name, float value) {
@@ -71,8 +73,11 @@ bool Material::Parse(const nlohmann::json& j, Material& out, std::string& error)
     } else if (key == "floats") {
       if (!v.is_object()) return error = "/floats: expected an object of name: number", false;
       for (auto f = v.begin(); f != v.end(); ++f) {
-        if (!f.value().is_number()) return error = "/floats/" + f.key() + ": expected a number", false;
-        m.SetFloat(f.key(), f.value().get<float>());
+        // Material parameters are edges, offsets and widths in sprite heights or pixels.
+        double x = 0;
+        std::string why;
+        if (!ReadNumber(f.value(), {-1e5, 1e5}, x, why)) return error = "/floats/" + f.key() + ": " + why, false;
+        m.SetFloat(f.key(), static_cast<float>(x));
       }
     } else if (key == "colors") {
       if (!v.is_object()) return error = "/colors: expected an object of name: [r, g, b, a]", false;
@@ -80,9 +85,12 @@ bool Material::Parse(const nlohmann::json& j, Material& out, std::string& error)
         const nlohmann::json& a = c.value();
         if (!a.is_array() || a.size() < 3 || a.size() > 4)
           return error = "/colors/" + c.key() + ": expected [r, g, b] or [r, g, b, a]", false;
-        for (auto& x : a)
-          if (!x.is_number()) return error = "/colors/" + c.key() + ": expected numbers", false;
-        m.SetColor(c.key(), {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a.size() == 4 ? a[3].get<float>() : 1.0f});
+        double ch[4] = {0, 0, 0, 1};
+        std::string why;
+        for (size_t n = 0; n < a.size(); ++n)
+          if (!ReadNumber(a[n], kUnitRange, ch[n], why))
+            return error = "/colors/" + c.key() + "/" + std::to_string(n) + ": " + why, false;
+        m.SetColor(c.key(), {static_cast<float>(ch[0]), static_cast<float>(ch[1]), static_cast<float>(ch[2]), static_cast<float>(ch[3])});
       }
     } else {
       return error = "/" + key + ": unknown key; expected kind, space, floats or colors", false;

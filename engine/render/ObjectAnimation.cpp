@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Range.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -32,14 +33,17 @@ void ObjectAnimation::Describe(FieldTable& f) {
   f.Custom("clips", &ObjectAnimation::clips, &ObjectAnimation::ParseClips);
   f.String("defaultClip", &ObjectAnimation::defaultClip);
   f.Bool("playOnAwake", &ObjectAnimation::playOnAwake);
-  f.Float("timeScale", &ObjectAnimation::timeScale);
+  f.Float("timeScale", &ObjectAnimation::timeScale, {0, 100});
   f.Bool("useRealTime", &ObjectAnimation::useRealTime);
 }
 
 namespace {
-bool ReadVec2(const nlohmann::json& v, Vec2& out) {
-  if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return false;
-  out = {v[0].get<float>(), v[1].get<float>()};
+// [x, y] inside `r`; on a fault `error` says what was wrong with it.
+bool ReadVec2(const nlohmann::json& v, const Range& r, Vec2& out, std::string& error) {
+  if (!v.is_array() || v.size() != 2) return error = "expected [x, y]", false;
+  double x = 0, y = 0;
+  if (!ReadNumber(v[0], r, x, error) || !ReadNumber(v[1], r, y, error)) return false;
+  out = {static_cast<float>(x), static_cast<float>(y)};
   return true;
 }
 }  // namespace
@@ -78,20 +82,24 @@ bool ObjectAnimation::ParseClips(const nlohmann::json& j, std::vector<ObjectClip
           if (!key.is_object() || !key.contains("time") || !key["time"].is_number())
             return error = kw + ": expected a key with a \"time\" number", false;
           ObjectClip::Key out;
-          out.time = key["time"].get<float>();
+          double t = 0;
+          std::string why;
+          if (!ReadNumber(key["time"], kSecondsRange, t, why)) return error = kw + "/time: " + why, false;
+          out.time = static_cast<float>(t);
           if (!clip.keys.empty() && out.time < clip.keys.back().time)
             return error = kw + "/time: keys must be in increasing time", false;
           for (auto f = key.begin(); f != key.end(); ++f) {
             if (f.key() == "time") continue;
             if (f.key() == "position") {
-              if (!ReadVec2(f.value(), out.position)) return error = kw + "/position: expected [x, y]", false;
+              if (!ReadVec2(f.value(), kPositionRange, out.position, why)) return error = kw + "/position: " + why, false;
               ++counts[0];
             } else if (f.key() == "rotation") {
-              if (!f.value().is_number()) return error = kw + "/rotation: expected degrees", false;
-              out.rotation = f.value().get<float>();
+              double deg = 0;
+              if (!ReadNumber(f.value(), kAngleRange, deg, why)) return error = kw + "/rotation: " + why, false;
+              out.rotation = static_cast<float>(deg);
               ++counts[1];
             } else if (f.key() == "scale") {
-              if (!ReadVec2(f.value(), out.scale)) return error = kw + "/scale: expected [x, y]", false;
+              if (!ReadVec2(f.value(), kScaleRange, out.scale, why)) return error = kw + "/scale: " + why, false;
               ++counts[2];
             } else {
               return error = kw + "/" + f.key() + ": unknown key; expected time, position, rotation or scale", false;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Range.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
@@ -42,34 +43,34 @@ Vec2 Rotate(Vec2 v, float degrees) {
 void ParticleEmitter::Describe(FieldTable& f) {
   f.Bool("playOnAwake", &ParticleEmitter::playOnAwake);
   f.Bool("loop", &ParticleEmitter::loop);
-  f.Float("duration", &ParticleEmitter::duration);
-  f.Float("emissionRate", &ParticleEmitter::emissionRate);
+  f.Float("duration", &ParticleEmitter::duration, kSecondsRange);
+  f.Float("emissionRate", &ParticleEmitter::emissionRate, {0, 10000});
   f.Custom("bursts", &ParticleEmitter::bursts, &ParticleEmitter::ParseBursts);
-  f.Int("maxParticles", &ParticleEmitter::maxParticles);
-  f.Vec2("startLifetime", &ParticleEmitter::startLifetime);
-  f.Vec2("startSpeed", &ParticleEmitter::startSpeed);
-  f.Vec2("startSize", &ParticleEmitter::startSize);
-  f.Vec2("startRotation", &ParticleEmitter::startRotation);
-  f.Vec2("spin", &ParticleEmitter::spin);
+  f.Int("maxParticles", &ParticleEmitter::maxParticles, {0, 100000});
+  f.Vec2("startLifetime", &ParticleEmitter::startLifetime, kSecondsRange);
+  f.Vec2("startSpeed", &ParticleEmitter::startSpeed, kSpeedRange);
+  f.Vec2("startSize", &ParticleEmitter::startSize, {0, 1e4});
+  f.Vec2("startRotation", &ParticleEmitter::startRotation, kAngleRange);
+  f.Vec2("spin", &ParticleEmitter::spin, kSpeedRange);
   f.Color("startColor", &ParticleEmitter::startColor);
   f.Bool("randomStartColor", &ParticleEmitter::randomStartColor);
   f.Color("startColorMax", &ParticleEmitter::startColorMax);
-  f.Float("direction", &ParticleEmitter::direction);
-  f.Float("spread", &ParticleEmitter::spread);
-  f.Float("shapeRadius", &ParticleEmitter::shapeRadius);
-  f.Vec2("gravity", &ParticleEmitter::gravity);
-  f.Float("drag", &ParticleEmitter::drag);
+  f.Float("direction", &ParticleEmitter::direction, kAngleRange);
+  f.Float("spread", &ParticleEmitter::spread, kAngleRange);
+  f.Float("shapeRadius", &ParticleEmitter::shapeRadius, {0, 1e5});
+  f.Vec2("gravity", &ParticleEmitter::gravity, kSpeedRange);
+  f.Float("drag", &ParticleEmitter::drag, {0, 1000});
   f.Custom("colorOverLife", &ParticleEmitter::colorOverLife, &Gradient::Parse);
-  f.Floats("sizeOverLife", &ParticleEmitter::sizeOverLife);
+  f.Floats("sizeOverLife", &ParticleEmitter::sizeOverLife, {0, 1000});
   f.Bool("worldSpace", &ParticleEmitter::worldSpace);
   f.Bool("useRealTime", &ParticleEmitter::useRealTime);
   f.String("image", &ParticleEmitter::image);
   f.Enum("blend", &ParticleEmitter::blend, {"Normal", "Additive"});
-  f.Int("seed", &ParticleEmitter::seed);
+  f.Int("seed", &ParticleEmitter::seed, {-2147483648.0, 2147483647.0});
   f.Object("ground", &ParticleEmitter::ground);
-  f.Float("bounce", &ParticleEmitter::bounce);
-  f.Float("groundFriction", &ParticleEmitter::groundFriction);
-  f.Int("sortingOrder", &ParticleEmitter::sortingOrder);
+  f.Float("bounce", &ParticleEmitter::bounce, {0, 10});
+  f.Float("groundFriction", &ParticleEmitter::groundFriction, {0, 100});
+  f.Int("sortingOrder", &ParticleEmitter::sortingOrder, {-100000, 100000});
 }
 
 bool ParticleEmitter::ParseBursts(const nlohmann::json& j, std::vector<Burst>& out, std::string& error) {
@@ -80,9 +81,12 @@ bool ParticleEmitter::ParseBursts(const nlohmann::json& j, std::vector<Burst>& o
     const std::string at = "/" + std::to_string(i);
     if (!b.is_object() || !b.contains("time") || !b.contains("count") || b.size() != 2)
       return error = at + ": expected {\"time\": seconds, \"count\": n}", false;
-    if (!b["time"].is_number() || b["time"].get<float>() < 0) return error = at + "/time: expected seconds >= 0", false;
-    if (!b["count"].is_number_integer() || b["count"].get<int>() < 0) return error = at + "/count: expected an integer >= 0", false;
-    result.push_back({b["time"].get<float>(), b["count"].get<int>()});
+    double time = 0;
+    int count = 0;
+    std::string why;
+    if (!ReadNumber(b["time"], kSecondsRange, time, why)) return error = at + "/time: " + why, false;
+    if (!ReadInteger(b["count"], {0, 100000}, count, why)) return error = at + "/count: " + why, false;
+    result.push_back({static_cast<float>(time), count});
   }
   std::stable_sort(result.begin(), result.end(), [](const Burst& a, const Burst& b) { return a.time < b.time; });
   out = std::move(result);

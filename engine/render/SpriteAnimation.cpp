@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Range.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -15,13 +16,15 @@ namespace {
 // Sums of float frame times land a hair short of a frame boundary; this keeps 10 steps of
 // 0.1 s at 10 fps on frame 10 instead of 9.
 constexpr float kEpsilon = 1e-4f;
+// Slower than one frame a minute or faster than a screen can show is a typo.
+constexpr Range kFpsRange{1.0 / 60, 1000};
 }  // namespace
 
 void SpriteAnimation::Describe(FieldTable& f) {
   f.Custom("clips", &SpriteAnimation::clips, &SpriteAnimation::ParseClips);
   f.String("defaultClip", &SpriteAnimation::defaultClip);
   f.Bool("playOnAwake", &SpriteAnimation::playOnAwake);
-  f.Float("timeScale", &SpriteAnimation::timeScale);
+  f.Float("timeScale", &SpriteAnimation::timeScale, {0, 100});
   f.Bool("useRealTime", &SpriteAnimation::useRealTime);
   f.Behaviour("leader", &SpriteAnimation::leader, "SpriteAnimation");
 }
@@ -48,8 +51,10 @@ bool SpriteAnimation::ParseClips(const nlohmann::json& j, std::vector<SpriteClip
           clip.frames.push_back(v[f].get<std::string>());
         }
       } else if (k == "fps") {
-        if (!v.is_number() || v.get<float>() <= 0) return error = where + ": expected a number above 0", false;
-        clip.fps = v.get<float>();
+        double fps = 0;
+        std::string why;
+        if (!ReadNumber(v, kFpsRange, fps, why)) return error = where + ": " + why, false;
+        clip.fps = static_cast<float>(fps);
       } else if (k == "wrap") {
         const std::string w = v.is_string() ? v.get<std::string>() : "";
         if (w == "Loop") clip.wrap = WrapMode::Loop;
@@ -62,9 +67,11 @@ bool SpriteAnimation::ParseClips(const nlohmann::json& j, std::vector<SpriteClip
           const std::string ew = where + "/" + std::to_string(e);
           if (!ev.is_object() || !ev.contains("frame") || !ev.contains("name") || ev.size() != 2)
             return error = ew + ": expected {\"frame\": n, \"name\": \"...\"}", false;
-          if (!ev["frame"].is_number_integer()) return error = ew + "/frame: expected an integer", false;
+          int frame = 0;
+          std::string why;
+          if (!ReadInteger(ev["frame"], kCountRange, frame, why)) return error = ew + "/frame: " + why, false;
           if (!ev["name"].is_string()) return error = ew + "/name: expected a string", false;
-          clip.events.push_back({ev["frame"].get<int>(), ev["name"].get<std::string>()});
+          clip.events.push_back({frame, ev["name"].get<std::string>()});
         }
       } else {
         return error = where + ": unknown key; expected name, frames, fps, wrap or events", false;

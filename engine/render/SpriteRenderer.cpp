@@ -63,18 +63,18 @@ std::vector<Line> AxisLines(float start, float length, float insetLo, float inse
 void SpriteRenderer::Describe(FieldTable& f) {
   f.String("image", &SpriteRenderer::image);
   f.Color("color", &SpriteRenderer::color);
-  f.Float("opacity", &SpriteRenderer::opacity);
+  f.Float("opacity", &SpriteRenderer::opacity, kUnitRange);
   f.Bool("flipX", &SpriteRenderer::flipX);
   f.Bool("flipY", &SpriteRenderer::flipY);
   f.Bool("useCustomSize", &SpriteRenderer::useCustomSize);
-  f.Vec2("size", &SpriteRenderer::size);
-  f.Float("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit);
-  f.Vec2("pivot", &SpriteRenderer::pivot);
+  f.Vec2("size", &SpriteRenderer::size, {-1e5, 1e5});
+  f.Float("pixelsPerUnit", &SpriteRenderer::pixelsPerUnit, {0.01, 1e5});
+  f.Vec2("pivot", &SpriteRenderer::pivot, {-10, 10});
   f.Enum("blend", &SpriteRenderer::blend, {"Normal", "Additive"});
   f.Enum("drawMode", &SpriteRenderer::drawMode, {"Simple", "Sliced"});
-  f.Vec2("borderMin", &SpriteRenderer::borderMin);
-  f.Vec2("borderMax", &SpriteRenderer::borderMax);
-  f.Int("sortingOrder", &SpriteRenderer::sortingOrder);
+  f.Vec2("borderMin", &SpriteRenderer::borderMin, {0, 1e4});
+  f.Vec2("borderMax", &SpriteRenderer::borderMax, {0, 1e4});
+  f.Int("sortingOrder", &SpriteRenderer::sortingOrder, {-100000, 100000});
   f.Custom("material", &SpriteRenderer::material, &Material::Parse);
 }
 

@@ -10,17 +10,17 @@
 namespace eng {
 
 void TrailRenderer::Describe(FieldTable& f) {
-  f.Float("time", &TrailRenderer::time);
-  f.Float("startWidth", &TrailRenderer::startWidth);
-  f.Float("endWidth", &TrailRenderer::endWidth);
+  f.Float("time", &TrailRenderer::time, kSecondsRange);
+  f.Float("startWidth", &TrailRenderer::startWidth, {0, 1e4});
+  f.Float("endWidth", &TrailRenderer::endWidth, {0, 1e4});
   f.Color("startColor", &TrailRenderer::startColor);
   f.Color("endColor", &TrailRenderer::endColor);
-  f.Float("minVertexDistance", &TrailRenderer::minVertexDistance);
+  f.Float("minVertexDistance", &TrailRenderer::minVertexDistance, {0, 1e4});
   f.Bool("emitting", &TrailRenderer::emitting);
   f.Bool("useRealTime", &TrailRenderer::useRealTime);
   f.String("image", &TrailRenderer::image);
   f.Enum("blend", &TrailRenderer::blend, {"Normal", "Additive"});
-  f.Int("sortingOrder", &TrailRenderer::sortingOrder);
+  f.Int("sortingOrder", &TrailRenderer::sortingOrder, {-100000, 100000});
 }
 
 // Switched back on, the ribbon starts afresh instead of streaking from where it was left.

@@ -8,8 +8,8 @@
 namespace eng {
 
 void SpringPosition::Describe(FieldTable& f) {
-  f.Vec3("target", &SpringPosition::target);
-  f.Float("strength", &SpringPosition::strength);
+  f.Vec3("target", &SpringPosition::target, kPositionRange);
+  f.Float("strength", &SpringPosition::strength, {0, 1000});
   f.Bool("worldSpace", &SpringPosition::worldSpace);
   f.Bool("ignoreTimeScale", &SpringPosition::ignoreTimeScale);
 }

@@ -8,8 +8,8 @@ namespace eng {
 
 void TweenAlpha::Describe(FieldTable& f) {
   DescribeTween(f);
-  f.Float("from", &TweenAlpha::from);
-  f.Float("to", &TweenAlpha::to);
+  f.Float("from", &TweenAlpha::from, kUnitRange);
+  f.Float("to", &TweenAlpha::to, kUnitRange);
 }
 
 float TweenAlpha::Current() const {

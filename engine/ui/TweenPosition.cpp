@@ -6,8 +6,8 @@ namespace eng {
 
 void TweenPosition::Describe(FieldTable& f) {
   DescribeTween(f);
-  f.Vec3("from", &TweenPosition::from);
-  f.Vec3("to", &TweenPosition::to);
+  f.Vec3("from", &TweenPosition::from, kPositionRange);
+  f.Vec3("to", &TweenPosition::to, kPositionRange);
 }
 
 void TweenPosition::Apply(float eased, bool) { gameObject()->SetLocalPosition(from + (to - from) * eased); }

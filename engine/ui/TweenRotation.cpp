@@ -6,8 +6,8 @@ namespace eng {
 
 void TweenRotation::Describe(FieldTable& f) {
   DescribeTween(f);
-  f.Float("from", &TweenRotation::from);
-  f.Float("to", &TweenRotation::to);
+  f.Float("from", &TweenRotation::from, kAngleRange);
+  f.Float("to", &TweenRotation::to, kAngleRange);
 }
 
 void TweenRotation::Apply(float eased, bool) { gameObject()->SetLocalRotation(Lerp(from, to, eased)); }

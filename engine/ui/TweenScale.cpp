@@ -6,8 +6,8 @@ namespace eng {
 
 void TweenScale::Describe(FieldTable& f) {
   DescribeTween(f);
-  f.Vec3("from", &TweenScale::from);
-  f.Vec3("to", &TweenScale::to);
+  f.Vec3("from", &TweenScale::from, kScaleRange);
+  f.Vec3("to", &TweenScale::to, kScaleRange);
 }
 
 void TweenScale::Apply(float eased, bool) { gameObject()->SetLocalScale(from + (to - from) * eased); }

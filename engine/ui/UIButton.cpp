@@ -12,7 +12,7 @@ void UIButton::Describe(FieldTable& f) {
   f.Color("hover", &UIButton::hover);
   f.Color("pressed", &UIButton::pressed);
   f.Color("disabledColor", &UIButton::disabledColor);
-  f.Float("duration", &UIButton::duration);
+  f.Float("duration", &UIButton::duration, kSecondsRange);
   f.Bool("isEnabled", &UIButton::isEnabled);
 }
 

@@ -9,8 +9,8 @@
 namespace eng {
 
 void UICollider::Describe(FieldTable& f) {
-  f.Vec2("center", &UICollider::center);
-  f.Vec2("size", &UICollider::size);
+  f.Vec2("center", &UICollider::center, kPositionRange);
+  f.Vec2("size", &UICollider::size, {0, 1e5});
 }
 
 bool UICollider::LocalBox(Rect& out) const {

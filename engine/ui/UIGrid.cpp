@@ -9,9 +9,9 @@ namespace eng {
 
 void UIGrid::Describe(FieldTable& f) {
   f.Enum("arrangement", &UIGrid::arrangement, {"Horizontal", "Vertical"});
-  f.Float("cellWidth", &UIGrid::cellWidth);
-  f.Float("cellHeight", &UIGrid::cellHeight);
-  f.Int("maxPerLine", &UIGrid::maxPerLine);
+  f.Float("cellWidth", &UIGrid::cellWidth, {0, 1e4});
+  f.Float("cellHeight", &UIGrid::cellHeight, {0, 1e4});
+  f.Int("maxPerLine", &UIGrid::maxPerLine, kCountRange);
   f.Bool("sorted", &UIGrid::sorted);
   f.Bool("hideInactive", &UIGrid::hideInactive);
   f.Bool("repositionNow", &UIGrid::repositionNow);

@@ -22,7 +22,7 @@ void UIInput::Describe(FieldTable& f) {
   f.String("text", &UIInput::text);
   f.String("defaultText", &UIInput::defaultText);
   f.String("caret", &UIInput::caret);
-  f.Int("maxChars", &UIInput::maxChars);
+  f.Int("maxChars", &UIInput::maxChars, {0, 10000});
 }
 
 bool UIInput::isSelected() const { return UICamera::selectedObject() == gameObject(); }

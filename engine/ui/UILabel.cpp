@@ -13,13 +13,13 @@ namespace eng {
 void UILabel::Describe(FieldTable& f) {
   DescribeWidget(f);
   f.String("text", &UILabel::text);
-  f.Int("fontSize", &UILabel::fontSize);
+  f.Int("fontSize", &UILabel::fontSize, {1, 1000});
   f.Bool("bold", &UILabel::bold);
   f.Bool("markup", &UILabel::markup);
   f.Enum("alignment", &UILabel::alignment, {"Left", "Center", "Right"});
   f.Enum("effect", &UILabel::effect, {"None", "Shadow", "Outline"});
   f.Color("effectColor", &UILabel::effectColor);
-  f.Vec2("effectDistance", &UILabel::effectDistance);
+  f.Vec2("effectDistance", &UILabel::effectDistance, {-100, 100});
 }
 
 void UILabel::SetText(const std::string& t) {

@@ -8,11 +8,11 @@
 namespace eng {
 
 void UIPanel::Describe(FieldTable& f) {
-  f.Float("alpha", &UIPanel::alpha);
-  f.Int("depth", &UIPanel::depth);
+  f.Float("alpha", &UIPanel::alpha, kUnitRange);
+  f.Int("depth", &UIPanel::depth, {-100000, 100000});
   f.Bool("clipping", &UIPanel::clipping);
-  f.Vec2("clipCenter", &UIPanel::clipCenter);
-  f.Vec2("clipSize", &UIPanel::clipSize);
+  f.Vec2("clipCenter", &UIPanel::clipCenter, kPositionRange);
+  f.Vec2("clipSize", &UIPanel::clipSize, {0, 1e5});
 }
 
 UIPanel* UIPanel::Find(const GameObject* g) {

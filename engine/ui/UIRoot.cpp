@@ -6,7 +6,7 @@
 
 namespace eng {
 
-void UIRoot::Describe(FieldTable& f) { f.Int("manualHeight", &UIRoot::manualHeight); }
+void UIRoot::Describe(FieldTable& f) { f.Int("manualHeight", &UIRoot::manualHeight, {1, 16384}); }
 
 UIRoot* UIRoot::Find(const GameObject* near) {
   for (const GameObject* g = near; g; g = g->parent())

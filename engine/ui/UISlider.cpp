@@ -11,8 +11,8 @@
 namespace eng {
 
 void UISlider::Describe(FieldTable& f) {
-  f.Float("value", &UISlider::value);
-  f.Int("numberOfSteps", &UISlider::numberOfSteps);
+  f.Float("value", &UISlider::value, kUnitRange);
+  f.Int("numberOfSteps", &UISlider::numberOfSteps, {0, 1000});
   f.Enum("direction", &UISlider::direction, {"Horizontal", "Vertical"});
   f.Behaviour("foreground", &UISlider::foreground, "UIWidget");
   f.Object("thumb", &UISlider::thumb);

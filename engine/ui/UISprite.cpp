@@ -13,11 +13,11 @@ void UISprite::Describe(FieldTable& f) {
   DescribeWidget(f);
   f.String("spriteName", &UISprite::spriteName);
   f.Enum("spriteType", &UISprite::spriteType, {"Simple", "Sliced", "Filled"});
-  f.Float("borderLeft", &UISprite::borderLeft);
-  f.Float("borderRight", &UISprite::borderRight);
-  f.Float("borderBottom", &UISprite::borderBottom);
-  f.Float("borderTop", &UISprite::borderTop);
-  f.Float("fillAmount", &UISprite::fillAmount);
+  f.Float("borderLeft", &UISprite::borderLeft, {0, 1e4});
+  f.Float("borderRight", &UISprite::borderRight, {0, 1e4});
+  f.Float("borderBottom", &UISprite::borderBottom, {0, 1e4});
+  f.Float("borderTop", &UISprite::borderTop, {0, 1e4});
+  f.Float("fillAmount", &UISprite::fillAmount, kUnitRange);
   f.Enum("fillDirection", &UISprite::fillDirection, {"Horizontal", "Vertical"});
   f.Bool("invertFill", &UISprite::invertFill);
 }

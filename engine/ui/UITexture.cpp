@@ -10,8 +10,8 @@ namespace eng {
 void UITexture::Describe(FieldTable& f) {
   DescribeWidget(f);
   f.String("textureName", &UITexture::textureName);
-  f.Vec2("uvOffset", &UITexture::uvOffset);
-  f.Vec2("uvScale", &UITexture::uvScale);
+  f.Vec2("uvOffset", &UITexture::uvOffset, {-1000, 1000});
+  f.Vec2("uvScale", &UITexture::uvScale, {-1000, 1000});
 }
 
 void UITexture::Draw(RenderContext& ctx) {

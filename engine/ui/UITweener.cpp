@@ -9,8 +9,8 @@ namespace eng {
 void UITweener::DescribeTween(FieldTable& f) {
   f.Enum("method", &UITweener::method, {"Linear", "EaseIn", "EaseOut", "EaseInOut"});
   f.Enum("style", &UITweener::style, {"Once", "Loop", "PingPong"});
-  f.Float("duration", &UITweener::duration);
-  f.Float("delay", &UITweener::delay);
+  f.Float("duration", &UITweener::duration, kSecondsRange);
+  f.Float("delay", &UITweener::delay, kSecondsRange);
   f.Bool("ignoreTimeScale", &UITweener::ignoreTimeScale);
 }
 

@@ -8,11 +8,11 @@
 namespace eng {
 
 void UIWidget::DescribeWidget(FieldTable& f) {
-  f.Vec2("size", &UIWidget::size);
-  f.Vec2("pivot", &UIWidget::pivot);
-  f.Int("depth", &UIWidget::depth);
+  f.Vec2("size", &UIWidget::size, {0, 1e5});
+  f.Vec2("pivot", &UIWidget::pivot, {-10, 10});
+  f.Int("depth", &UIWidget::depth, {-100000, 100000});
   f.Color("color", &UIWidget::color);
-  f.Float("alpha", &UIWidget::alpha);
+  f.Float("alpha", &UIWidget::alpha, kUnitRange);
 }
 
 void UIWidget::SetDepth(int d) {

@@ -13,10 +13,10 @@
 namespace game {
 
 void Beam::Describe(eng::FieldTable& f) {
-  f.Float("normalSpriteOpacity", &Beam::normalSpriteOpacity);
-  f.Float("normalSpriteOpacityDarkColors", &Beam::normalSpriteOpacityDarkColors);
-  f.Float("maxGlowballOpacity", &Beam::maxGlowballOpacity);
-  f.Float("maintainBeamTime", &Beam::maintainBeamTime);
+  f.Float("normalSpriteOpacity", &Beam::normalSpriteOpacity, eng::kUnitRange);
+  f.Float("normalSpriteOpacityDarkColors", &Beam::normalSpriteOpacityDarkColors, eng::kUnitRange);
+  f.Float("maxGlowballOpacity", &Beam::maxGlowballOpacity, eng::kUnitRange);
+  f.Float("maintainBeamTime", &Beam::maintainBeamTime, eng::kSecondsRange);
   f.Behaviour("ownerPlayer", &Beam::ownerPlayer, "Player");
   f.String("fireSource", &Beam::fireSource);
   f.Bool("_alwaysKillMode", &Beam::_alwaysKillMode);

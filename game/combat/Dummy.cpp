@@ -9,7 +9,7 @@ namespace game {
 
 void Dummy::Describe(eng::FieldTable& f) {
   Enemy::Describe(f);
-  f.Float("scaleSpeed", &Dummy::scaleSpeed);
+  f.Float("scaleSpeed", &Dummy::scaleSpeed, {0, 1000});
 }
 
 void Dummy::OnCreation() {

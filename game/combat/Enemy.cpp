@@ -57,10 +57,10 @@ void Enemy::Describe(eng::FieldTable& f) {
   f.String("bigWolfSound", &Enemy::bigWolfSound);
   f.String("jumperSound", &Enemy::jumperSound);
   f.Object("megaWolfMark", &Enemy::megaWolfMark);
-  f.Float("fadeOutTime", &Enemy::fadeOutTime);
-  f.Float("bigWolfSoundTimeLimit", &Enemy::bigWolfSoundTimeLimit);
-  f.Custom("normalKnockbackCurve", &Enemy::normalKnockbackCurve, &eng::Curve::FromJson);
-  f.Custom("lightningKnockbackCurve", &Enemy::lightningKnockbackCurve, &eng::Curve::FromJson);
+  f.Float("fadeOutTime", &Enemy::fadeOutTime, eng::kSecondsRange);
+  f.Float("bigWolfSoundTimeLimit", &Enemy::bigWolfSoundTimeLimit, eng::kSecondsRange);
+  f.Curve("normalKnockbackCurve", &Enemy::normalKnockbackCurve, {-1e4, 1e4});
+  f.Curve("lightningKnockbackCurve", &Enemy::lightningKnockbackCurve, {-1e4, 1e4});
 }
 
 void Enemy::OnCreation() {

@@ -2,6 +2,6 @@
 
 namespace game {
 
-void EnemyData::Describe(eng::FieldTable& f) { f.Float("attackRange", &EnemyData::attackRange); }
+void EnemyData::Describe(eng::FieldTable& f) { f.Float("attackRange", &EnemyData::attackRange, {0, 1e5}); }
 
 }  // namespace game

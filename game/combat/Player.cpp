@@ -38,21 +38,15 @@
 
 namespace game {
 
-namespace {
-
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
-}  // namespace
-
 void Player::Describe(eng::FieldTable& f) {
   Entity::Describe(f);
   f.Behaviour("beam", &Player::beam, "Beam");
-  f.Float("returnToBlackPeriod", &Player::returnToBlackPeriod);
+  f.Float("returnToBlackPeriod", &Player::returnToBlackPeriod, eng::kSecondsRange);
   f.Behaviour("colorChangeRing", &Player::colorChangeRing, "SpriteRenderer");
-  f.Custom("colorChangeRingScaleCurve", &Player::colorChangeRingScaleCurve, &ParseCurve);
-  f.Custom("colorChangeRingOpacityCurve", &Player::colorChangeRingOpacityCurve, &ParseCurve);
-  f.Float("colorChangeRingMaxScale", &Player::colorChangeRingMaxScale);
-  f.Float("colorChangeRingScaleTime", &Player::colorChangeRingScaleTime);
+  f.Curve("colorChangeRingScaleCurve", &Player::colorChangeRingScaleCurve, {0, 100});
+  f.Curve("colorChangeRingOpacityCurve", &Player::colorChangeRingOpacityCurve, eng::kUnitRange);
+  f.Float("colorChangeRingMaxScale", &Player::colorChangeRingMaxScale, {0, 1000});
+  f.Float("colorChangeRingScaleTime", &Player::colorChangeRingScaleTime, eng::kSecondsRange);
   f.Behaviour("colorParticles", &Player::colorParticles, "ParticleEmitter");
   f.Behaviour("SliderR", &Player::SliderR, "UISlider");
   f.Behaviour("SliderG", &Player::SliderG, "UISlider");
@@ -65,12 +59,12 @@ void Player::Describe(eng::FieldTable& f) {
   f.String("colorChangeSource", &Player::colorChangeSource);
 
   f.Object("scoreTextTemplate", &Player::scoreTextTemplate);
-  f.Float("scoreTextPostRate", &Player::scoreTextPostRate);
-  f.Int("perfectKillPts", &Player::perfectKillPts);
-  f.Int("perfectBeamsPerStreakIncrement", &Player::perfectBeamsPerStreakIncrement);
-  f.Int("streakMultiplierCap", &Player::streakMultiplierCap);
-  f.Float("perRoundBonusFactor", &Player::perRoundBonusFactor);
-  f.Int("roundMultiplierCap", &Player::roundMultiplierCap);
+  f.Float("scoreTextPostRate", &Player::scoreTextPostRate, {0, 1000});
+  f.Int("perfectKillPts", &Player::perfectKillPts, {0, 1000000});
+  f.Int("perfectBeamsPerStreakIncrement", &Player::perfectBeamsPerStreakIncrement, {1, 1000});
+  f.Int("streakMultiplierCap", &Player::streakMultiplierCap, {1, 1000});
+  f.Float("perRoundBonusFactor", &Player::perRoundBonusFactor, {0, 100});
+  f.Int("roundMultiplierCap", &Player::roundMultiplierCap, {1, 1000});
 
   f.Behaviour("shadow", &Player::shadow, "SpriteRenderer");
   f.Behaviour("reliefPuffSprite", &Player::reliefPuffSprite, "SpriteRenderer");
@@ -80,13 +74,13 @@ void Player::Describe(eng::FieldTable& f) {
   f.Behaviour("ringSprite0", &Player::ringSprite0, "SpriteRenderer");
   f.Behaviour("ringSprite1", &Player::ringSprite1, "SpriteRenderer");
   f.Behaviour("ringSprite2", &Player::ringSprite2, "SpriteRenderer");
-  f.Float("ringExplodeTime", &Player::ringExplodeTime);
-  f.Float("ringScaleFactor", &Player::ringScaleFactor);
-  f.Float("enemyDangerDistancePctChallenge", &Player::enemyDangerDistancePctChallenge);
-  f.Float("enemyDangerDistancePctInsanity", &Player::enemyDangerDistancePctInsanity);
-  f.Custom("tuftonDeathCurve", &Player::tuftonDeathCurve, &ParseCurve);
-  f.Custom("ringScaleCurve", &Player::ringScaleCurve, &ParseCurve);
-  f.Custom("ringOpacityCurve", &Player::ringOpacityCurve, &ParseCurve);
+  f.Float("ringExplodeTime", &Player::ringExplodeTime, eng::kSecondsRange);
+  f.Float("ringScaleFactor", &Player::ringScaleFactor, {0, 1000});
+  f.Float("enemyDangerDistancePctChallenge", &Player::enemyDangerDistancePctChallenge, eng::kUnitRange);
+  f.Float("enemyDangerDistancePctInsanity", &Player::enemyDangerDistancePctInsanity, eng::kUnitRange);
+  f.Curve("tuftonDeathCurve", &Player::tuftonDeathCurve, {-10, 10});
+  f.Curve("ringScaleCurve", &Player::ringScaleCurve, {0, 100});
+  f.Curve("ringOpacityCurve", &Player::ringOpacityCurve, eng::kUnitRange);
   f.Behaviour("deathSparkles", &Player::deathSparkles, "ParticleEmitter");
   f.Behaviour("deathLines", &Player::deathLines, "ParticleEmitter");
   f.Behaviour("deathRainbow", &Player::deathRainbow, "ParticleEmitter");
@@ -94,7 +88,7 @@ void Player::Describe(eng::FieldTable& f) {
   f.String("scaredClip", &Player::scaredClip);
   f.String("deathClip", &Player::deathClip);
   f.String("relievedClip", &Player::relievedClip);
-  f.Float("maxScaleFactor", &Player::maxScaleFactor);
+  f.Float("maxScaleFactor", &Player::maxScaleFactor, {0, 1000});
 }
 
 // ---------------------------------------------------------------------------------------

@@ -53,8 +53,8 @@ eng::GameObject* ObjectOf(const eng::Behaviour* b) { return b ? b->gameObject() 
 }  // namespace
 
 void AutoPlayer::Describe(eng::FieldTable& f) {
-  f.Int("roundsToPlay", &AutoPlayer::roundsToPlay);
-  f.Int("reactionFrames", &AutoPlayer::reactionFrames);
+  f.Int("roundsToPlay", &AutoPlayer::roundsToPlay, {-1, 1000000});
+  f.Int("reactionFrames", &AutoPlayer::reactionFrames, {0, 600});
 }
 
 Enemy* AutoPlayer::PickTarget() {

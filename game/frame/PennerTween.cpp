@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/frame/GameRoot.h"
@@ -14,11 +15,13 @@ namespace game {
 
 namespace {
 
-bool ReadVec3(const nlohmann::json& j, eng::Vec3& out) {
-  if (!j.is_array() || j.size() < 2 || j.size() > 3) return false;
-  for (auto& v : j)
-    if (!v.is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>(), j.size() > 2 ? j[2].get<float>() : 0.0f};
+// A position or an offset: [x, y] or [x, y, z], each within reach of the screen.
+bool ReadVec3(const nlohmann::json& j, eng::Vec3& out, std::string& why) {
+  if (!j.is_array() || j.size() < 2 || j.size() > 3) return why = "expected [x, y] or [x, y, z]", false;
+  double v[3] = {0, 0, 0};
+  for (size_t i = 0; i < j.size(); ++i)
+    if (!eng::ReadNumber(j[i], eng::kPositionRange, v[i], why)) return false;
+  out = {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
   return true;
 }
 
@@ -31,16 +34,18 @@ bool ParseOptions(const nlohmann::json& j, PennerTweenOptions& o, std::string& e
     const std::string& k = it.key();
     const nlohmann::json& v = *it;
     bool ok = true;
+    std::string why;
     if (k == "type") {
       ok = v.is_string() && (v == "EaseOutBounce" || v == "EaseInOutBackElastic");
       if (ok) o.type = v == "EaseOutBounce" ? EaseType::EaseOutBounce : EaseType::EaseInOutBackElastic;
     } else if (k == "duration") {
-      ok = v.is_number();
-      if (ok) o.duration = v.get<float>();
+      double d = 0;
+      ok = eng::ReadNumber(v, eng::kSecondsRange, d, why);
+      if (ok) o.duration = static_cast<float>(d);
     } else if (k == "startValue") {
-      ok = ReadVec3(v, o.startValue);
+      ok = ReadVec3(v, o.startValue, why);
     } else if (k == "endValue") {
-      ok = ReadVec3(v, o.endValue);
+      ok = ReadVec3(v, o.endValue, why);
     } else {
       bool* flag = k == "useCurrentPositionAsStartValue" ? &o.useCurrentPositionAsStartValue
                    : k == "useCurrentPositionAsEndValue" ? &o.useCurrentPositionAsEndValue
@@ -58,7 +63,7 @@ bool ParseOptions(const nlohmann::json& j, PennerTweenOptions& o, std::string& e
       if (ok) *flag = v.get<bool>();
     }
     if (!ok) {
-      err = "/" + k + ": wrong type of value";
+      err = "/" + k + ": " + (why.empty() ? "wrong type of value" : why);
       return false;
     }
   }

@@ -61,21 +61,21 @@ bool BrindleTweakables::FromJson(const nlohmann::json& j, DataReader& r, const E
                               "encounterDifficulties"}))
     return false;
   const bool fields =
-      r.Float(j, "", "postLoopSpeedIncreasePerRoundEasy", postLoopSpeedIncreasePerRoundEasy, true) &&
-      r.Float(j, "", "postLoopSpeedIncreasePerRoundChallenge", postLoopSpeedIncreasePerRoundChallenge, true) &&
-      r.Float(j, "", "postLoopSpeedIncreasePerRoundInsanity", postLoopSpeedIncreasePerRoundInsanity, true) &&
-      r.Curve(j, "", "pointsPerRoundCurve", pointsPerRoundCurve, true) &&
-      r.Int(j, "", "maxPointsPerRound", maxPointsPerRound, true) &&
-      r.Float(j, "", "easyModePctDistanceSlowdownMin", easyModePctDistanceSlowdownMin, true) &&
-      r.Float(j, "", "easyModePctDistanceSlowdownMax", easyModePctDistanceSlowdownMax, true) &&
-      r.Float(j, "", "easyModePctDistanceSpeedFactor", easyModePctDistanceSpeedFactor, true) &&
-      r.Float(j, "", "easyModePromptDistancePct", easyModePromptDistancePct, true) &&
-      r.Int(j, "", "loopEndRoundChallenge", loopEndRoundChallenge, true) &&
-      r.Int(j, "", "loopEndRoundEasy", loopEndRoundEasy, true) &&
-      r.Int(j, "", "loopEndRoundInsanity", loopEndRoundInsanity, true) &&
-      r.Curve(j, "", "itemChanceMultiplierChallenge", itemChanceMultiplierChallenge, true) &&
-      r.Curve(j, "", "itemChanceMultiplierInsanity", itemChanceMultiplierInsanity, true) &&
-      r.Float(j, "", "itemChanceMultiplierFlatEasy", itemChanceMultiplierFlatEasy, true);
+      r.Float(j, "", "postLoopSpeedIncreasePerRoundEasy", postLoopSpeedIncreasePerRoundEasy, {0, 10}, true) &&
+      r.Float(j, "", "postLoopSpeedIncreasePerRoundChallenge", postLoopSpeedIncreasePerRoundChallenge, {0, 10}, true) &&
+      r.Float(j, "", "postLoopSpeedIncreasePerRoundInsanity", postLoopSpeedIncreasePerRoundInsanity, {0, 10}, true) &&
+      r.Curve(j, "", "pointsPerRoundCurve", pointsPerRoundCurve, {0, 10}, true) &&
+      r.Int(j, "", "maxPointsPerRound", maxPointsPerRound, {0, 1000000}, true) &&
+      r.Float(j, "", "easyModePctDistanceSlowdownMin", easyModePctDistanceSlowdownMin, eng::kUnitRange, true) &&
+      r.Float(j, "", "easyModePctDistanceSlowdownMax", easyModePctDistanceSlowdownMax, eng::kUnitRange, true) &&
+      r.Float(j, "", "easyModePctDistanceSpeedFactor", easyModePctDistanceSpeedFactor, {0, 10}, true) &&
+      r.Float(j, "", "easyModePromptDistancePct", easyModePromptDistancePct, eng::kUnitRange, true) &&
+      r.Int(j, "", "loopEndRoundChallenge", loopEndRoundChallenge, {1, 1000}, true) &&
+      r.Int(j, "", "loopEndRoundEasy", loopEndRoundEasy, {1, 1000}, true) &&
+      r.Int(j, "", "loopEndRoundInsanity", loopEndRoundInsanity, {1, 1000}, true) &&
+      r.Curve(j, "", "itemChanceMultiplierChallenge", itemChanceMultiplierChallenge, {0, 100}, true) &&
+      r.Curve(j, "", "itemChanceMultiplierInsanity", itemChanceMultiplierInsanity, {0, 100}, true) &&
+      r.Float(j, "", "itemChanceMultiplierFlatEasy", itemChanceMultiplierFlatEasy, {0, 100}, true);
   if (!fields) return false;
 
   // The wolves' Easy slowdown divides by this band's width.

@@ -58,23 +58,32 @@ const json* DataReader::Member(const json& obj, const std::string& path, const c
   return &*it;
 }
 
-bool DataReader::Float(const json& obj, const std::string& path, const char* key, float& out, bool required) {
+namespace {
+// What was wrong, after the expectation: ", got a string" or " (1e+39 is out of range ...)".
+std::string Detail(const std::string& why) {
+  const size_t got = why.find(", got ");
+  if (why.rfind("expected ", 0) == 0 && got != std::string::npos) return why.substr(got);
+  return " (" + why + ")";
+}
+}  // namespace
+
+bool DataReader::Float(const json& obj, const std::string& path, const char* key, float& out,
+                       const eng::Range& range, bool required) {
   const json* v = Member(obj, path, key, required);
   if (!v) return !required;
-  if (!v->is_number()) return Fail(Join(path, key), "a number");
-  const double d = v->get<double>();
-  if (!std::isfinite(d)) return Fail(Join(path, key), "a finite number");
+  double d = 0;
+  std::string why;
+  if (!eng::ReadNumber(*v, range, d, why)) return Fail(Join(path, key), "a number " + range.Text() + Detail(why));
   out = static_cast<float>(d);
   return true;
 }
 
-bool DataReader::Int(const json& obj, const std::string& path, const char* key, int& out, bool required) {
+bool DataReader::Int(const json& obj, const std::string& path, const char* key, int& out, const eng::Range& range,
+                     bool required) {
   const json* v = Member(obj, path, key, required);
   if (!v) return !required;
-  if (!v->is_number_integer()) return Fail(Join(path, key), "a whole number");
-  const auto n = v->get<long long>();
-  if (n < -2147483647LL || n > 2147483647LL) return Fail(Join(path, key), "a whole number in the int range");
-  out = static_cast<int>(n);
+  std::string why;
+  if (!eng::ReadInteger(*v, range, out, why)) return Fail(Join(path, key), "a whole number " + range.Text() + Detail(why));
   return true;
 }
 
@@ -96,11 +105,11 @@ bool DataReader::String(const json& obj, const std::string& path, const char* ke
 }
 
 bool DataReader::Curve(const json& obj, const std::string& path, const char* key, eng::Curve& out,
-                       bool required) {
+                       const eng::Range& values, bool required) {
   const json* v = Member(obj, path, key, required);
   if (!v) return !required;
   std::string why;
-  if (!eng::Curve::FromJson(*v, out, why)) return Fail(Join(path, key), "a curve (" + why + ")");
+  if (!eng::Curve::FromJson(*v, out, why, values)) return Fail(Join(path, key), "a curve (" + why + ")");
   return true;
 }
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Range.h"
+
 namespace eng {
 class Curve;
 }
@@ -29,14 +31,18 @@ class DataReader {
   bool ExpectObject(const nlohmann::json& j, const std::string& path, std::initializer_list<const char*> allowed);
   bool ExpectArray(const nlohmann::json& j, const std::string& path);
 
-  // Optional fields keep `out` untouched when absent; required ones fail.
-  bool Float(const nlohmann::json& obj, const std::string& path, const char* key, float& out, bool required = false);
-  bool Int(const nlohmann::json& obj, const std::string& path, const char* key, int& out, bool required = false);
+  // Optional fields keep `out` untouched when absent; required ones fail. Every number
+  // names the values a designer could mean; one outside them is refused with its range.
+  bool Float(const nlohmann::json& obj, const std::string& path, const char* key, float& out, const eng::Range& range,
+             bool required = false);
+  bool Int(const nlohmann::json& obj, const std::string& path, const char* key, int& out, const eng::Range& range,
+           bool required = false);
   bool Bool(const nlohmann::json& obj, const std::string& path, const char* key, bool& out, bool required = false);
   bool String(const nlohmann::json& obj, const std::string& path, const char* key, std::string& out,
               bool required = false);
+  // `values` bounds the keys' values (times and slopes are only kept finite and sane).
   bool Curve(const nlohmann::json& obj, const std::string& path, const char* key, eng::Curve& out,
-             bool required = false);
+             const eng::Range& values, bool required = false);
   bool StringList(const nlohmann::json& obj, const std::string& path, const char* key,
                   std::vector<std::string>& out, bool required = false);
 

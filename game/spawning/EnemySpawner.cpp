@@ -41,18 +41,18 @@ void DropDestroyed(std::vector<eng::Ref<T>>& list) {
 }  // namespace
 
 void EnemySpawner::Describe(eng::FieldTable& f) {
-  f.Int("debugStartRoundNumber", &EnemySpawner::debugStartRoundNumber);
+  f.Int("debugStartRoundNumber", &EnemySpawner::debugStartRoundNumber, {0, 1000});
   f.Object("wolfTemplate", &EnemySpawner::wolfTemplate);
   f.Object("dummyTemplate", &EnemySpawner::dummyTemplate);
-  f.Float("maxDeathWait", &EnemySpawner::maxDeathWait);
-  f.Float("maxSkillSpawnPct", &EnemySpawner::maxSkillSpawnPct);
-  f.Float("maxSkillSpeedPct", &EnemySpawner::maxSkillSpeedPct);
-  f.Int("loopMaxExtraSuperWolves", &EnemySpawner::loopMaxExtraSuperWolves);
-  f.Int("loopMaxExtraJumpingWolves", &EnemySpawner::loopMaxExtraJumpingWolves);
-  f.Int("loopExtraSuperWolvesPerLoop", &EnemySpawner::loopExtraSuperWolvesPerLoop);
-  f.Int("loopExtraJumpingWolvesPerLoop", &EnemySpawner::loopExtraJumpingWolvesPerLoop);
-  f.Ints("dummyWolfColorIndices", &EnemySpawner::dummyWolfColorIndices);
-  f.Ints("dontTeachWolfColorIndices", &EnemySpawner::dontTeachWolfColorIndices);
+  f.Float("maxDeathWait", &EnemySpawner::maxDeathWait, eng::kSecondsRange);
+  f.Float("maxSkillSpawnPct", &EnemySpawner::maxSkillSpawnPct, {0, 10});
+  f.Float("maxSkillSpeedPct", &EnemySpawner::maxSkillSpeedPct, {0, 10});
+  f.Int("loopMaxExtraSuperWolves", &EnemySpawner::loopMaxExtraSuperWolves, {0, 1000});
+  f.Int("loopMaxExtraJumpingWolves", &EnemySpawner::loopMaxExtraJumpingWolves, {0, 1000});
+  f.Int("loopExtraSuperWolvesPerLoop", &EnemySpawner::loopExtraSuperWolvesPerLoop, {0, 1000});
+  f.Int("loopExtraJumpingWolvesPerLoop", &EnemySpawner::loopExtraJumpingWolvesPerLoop, {0, 1000});
+  f.Ints("dummyWolfColorIndices", &EnemySpawner::dummyWolfColorIndices, {0, 255});
+  f.Ints("dontTeachWolfColorIndices", &EnemySpawner::dontTeachWolfColorIndices, {0, 255});
 }
 
 void EnemySpawner::Awake() {

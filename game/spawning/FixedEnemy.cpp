@@ -28,7 +28,7 @@ bool FixedEnemy::FromJson(const nlohmann::json& j, const std::string& path, Data
       out.extraColorPairs.push_back(idx);
     }
   }
-  if (!r.Float(j, path, "relativeTime", out.relativeTime) || !r.Float(j, path, "relativeSpeed", out.relativeSpeed) ||
+  if (!r.Float(j, path, "relativeTime", out.relativeTime, {0, 600}) || !r.Float(j, path, "relativeSpeed", out.relativeSpeed, {-1000, 1000}) ||
       !r.Bool(j, path, "jumpIn", out.jumpIn))
     return false;
   if (out.relativeTime < 0) return r.Fail(DataReader::Join(path, "relativeTime"), "a wait of 0 seconds or more");

@@ -21,10 +21,10 @@ bool LoopedEncounterDifficulty::FromJson(const nlohmann::json& j, const std::str
     if (!out.encounter)
       return r.Fail(DataReader::Join(path, "encounter"), "the name of an encounter (no \"" + name + "\")");
   }
-  return r.Float(j, path, "speedFactorMax", out.speedFactorMax, true) &&
-         r.Float(j, path, "spawnFactorMax", out.spawnFactorMax, true) &&
-         r.Curve(j, path, "playtimeSpeedIncrease", out.playtimeSpeedIncrease, true) &&
-         r.Curve(j, path, "playtimeSpawnIncrease", out.playtimeSpawnIncrease, true);
+  return r.Float(j, path, "speedFactorMax", out.speedFactorMax, {0, 100}, true) &&
+         r.Float(j, path, "spawnFactorMax", out.spawnFactorMax, {0, 100}, true) &&
+         r.Curve(j, path, "playtimeSpeedIncrease", out.playtimeSpeedIncrease, {0, 100}, true) &&
+         r.Curve(j, path, "playtimeSpawnIncrease", out.playtimeSpawnIncrease, {0, 100}, true);
 }
 
 }  // namespace game

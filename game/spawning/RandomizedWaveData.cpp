@@ -47,14 +47,14 @@ bool RandomizedWaveData::FromJson(const nlohmann::json& j, const std::string& pa
                                 "superWolfMax", "superWolfColorsMin", "superWolfColorsMax", "jumpingWolvesMin",
                                 "jumpingWolvesMax", "increaseSuperColorCountOnLoop", "colorTable"}))
     return false;
-  if (!r.Float(j, path, "spawnFrequency", out.spawnFrequency, true) ||
-      !r.Int(j, path, "spawnCount", out.spawnCount, true) || !r.Float(j, path, "speedOffsetMin", out.speedOffsetMin) ||
-      !r.Float(j, path, "speedOffsetMax", out.speedOffsetMax) || !r.Int(j, path, "superWolfMin", out.superWolfMin) ||
-      !r.Int(j, path, "superWolfMax", out.superWolfMax) ||
-      !r.Int(j, path, "superWolfColorsMin", out.superWolfColorsMin) ||
-      !r.Int(j, path, "superWolfColorsMax", out.superWolfColorsMax) ||
-      !r.Int(j, path, "jumpingWolvesMin", out.jumpingWolvesMin) ||
-      !r.Int(j, path, "jumpingWolvesMax", out.jumpingWolvesMax) ||
+  if (!r.Float(j, path, "spawnFrequency", out.spawnFrequency, {0, 60}, true) ||
+      !r.Int(j, path, "spawnCount", out.spawnCount, {1, 1000}, true) || !r.Float(j, path, "speedOffsetMin", out.speedOffsetMin, {-1000, 1000}) ||
+      !r.Float(j, path, "speedOffsetMax", out.speedOffsetMax, {-1000, 1000}) || !r.Int(j, path, "superWolfMin", out.superWolfMin, {0, 1000}) ||
+      !r.Int(j, path, "superWolfMax", out.superWolfMax, {0, 1000}) ||
+      !r.Int(j, path, "superWolfColorsMin", out.superWolfColorsMin, {0, 100}) ||
+      !r.Int(j, path, "superWolfColorsMax", out.superWolfColorsMax, {0, 100}) ||
+      !r.Int(j, path, "jumpingWolvesMin", out.jumpingWolvesMin, {0, 1000}) ||
+      !r.Int(j, path, "jumpingWolvesMax", out.jumpingWolvesMax, {0, 1000}) ||
       !r.Bool(j, path, "increaseSuperColorCountOnLoop", out.increaseSuperColorCountOnLoop))
     return false;
   if (out.spawnFrequency < 0) return r.Fail(DataReader::Join(path, "spawnFrequency"), "0 seconds or more");

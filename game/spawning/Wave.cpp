@@ -21,7 +21,7 @@ bool Wave::FromJson(const nlohmann::json& j, const std::string& path, DataReader
     out.type = WaveType::Randomized;
   else
     return r.Fail(DataReader::Join(path, "type"), "\"Fixed\" or \"Randomized\" (got \"" + type + "\")");
-  if (!r.Float(j, path, "baseSpeed", out.baseSpeed, true)) return false;
+  if (!r.Float(j, path, "baseSpeed", out.baseSpeed, {0, 2000}, true)) return false;
   if (out.baseSpeed <= 0) return r.Fail(DataReader::Join(path, "baseSpeed"), "a speed above 0");
 
   // Only the record in use has to be authored; the other keeps its defaults. An unused

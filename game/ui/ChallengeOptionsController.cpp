@@ -21,8 +21,8 @@ void ChallengeOptionsController::Describe(eng::FieldTable& f) {
   f.Object("backButtonObject", &ChallengeOptionsController::backButtonObject);
   f.Object("backButtonTween", &ChallengeOptionsController::backButtonTween);
   f.Behaviours("swatchSprites", &ChallengeOptionsController::swatchSprites, "UISprite");
-  f.Float("marginSizeX", &ChallengeOptionsController::marginSizeX);
-  f.Float("marginSizeY", &ChallengeOptionsController::marginSizeY);
+  f.Float("marginSizeX", &ChallengeOptionsController::marginSizeX, {0, 1e4});
+  f.Float("marginSizeY", &ChallengeOptionsController::marginSizeY, {0, 1e4});
 }
 
 bool ChallengeOptionsController::OnMessage(const std::string& m) {

@@ -22,8 +22,6 @@ namespace game {
 
 namespace {
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 void SetUniformScale(eng::GameObject* g, float s) { g->SetLocalScale({s, s, 1}); }
 
 }  // namespace
@@ -36,8 +34,8 @@ void HUDController::Describe(eng::FieldTable& f) {
   f.Behaviour("resetButton", &HUDController::resetButton, "UIButtonDelegate");
   f.Behaviour("streakBackground", &HUDController::streakBackground, "MultiplierJuicer");
   f.Behaviour("multiplierText", &HUDController::multiplierText, "MultiplierJuicer");
-  f.Float("timeToRackUpScore", &HUDController::timeToRackUpScore);
-  f.Custom("scorePulseScaleCurve", &HUDController::scorePulseScaleCurve, &ParseCurve);
+  f.Float("timeToRackUpScore", &HUDController::timeToRackUpScore, eng::kSecondsRange);
+  f.Curve("scorePulseScaleCurve", &HUDController::scorePulseScaleCurve, {0, 100});
   f.Behaviour("notificationLabel", &HUDController::notificationLabel, "UILabel");
   f.Behaviour("notificationLabelBG", &HUDController::notificationLabelBG, "UIWidget");
   f.Strings("comboTitles", &HUDController::comboTitles);

@@ -8,9 +8,9 @@
 namespace game {
 
 void LabelBackgroundController::Describe(eng::FieldTable& f) {
-  f.Float("horizontalMargin", &LabelBackgroundController::horizontalMargin);
-  f.Float("verticalMargin", &LabelBackgroundController::verticalMargin);
-  f.Vec3("positionOffset", &LabelBackgroundController::positionOffset);
+  f.Float("horizontalMargin", &LabelBackgroundController::horizontalMargin, {0, 1e4});
+  f.Float("verticalMargin", &LabelBackgroundController::verticalMargin, {0, 1e4});
+  f.Vec3("positionOffset", &LabelBackgroundController::positionOffset, eng::kPositionRange);
 }
 
 void LabelBackgroundController::Find() {

@@ -15,14 +15,14 @@
 namespace game {
 
 void MultiplierJuicer::Describe(eng::FieldTable& f) {
-  f.Float("scaleFactor", &MultiplierJuicer::scaleFactor);
-  f.Float("effectDuration", &MultiplierJuicer::effectDuration);
-  f.Float("colorCyclePeriod", &MultiplierJuicer::colorCyclePeriod);
-  f.Float("undulatePeriod", &MultiplierJuicer::undulatePeriod);
-  f.Float("undulateScaleFactor", &MultiplierJuicer::undulateScaleFactor);
+  f.Float("scaleFactor", &MultiplierJuicer::scaleFactor, {0, 100});
+  f.Float("effectDuration", &MultiplierJuicer::effectDuration, eng::kSecondsRange);
+  f.Float("colorCyclePeriod", &MultiplierJuicer::colorCyclePeriod, {0.01, 3600});
+  f.Float("undulatePeriod", &MultiplierJuicer::undulatePeriod, {0.01, 3600});
+  f.Float("undulateScaleFactor", &MultiplierJuicer::undulateScaleFactor, {0, 100});
   f.Colors("colors", &MultiplierJuicer::colors);
   f.Bool("changeColors", &MultiplierJuicer::changeColors);
-  f.Int("poppingMaxOut", &MultiplierJuicer::poppingMaxOut);
+  f.Int("poppingMaxOut", &MultiplierJuicer::poppingMaxOut, {0, 1000});
 }
 
 void MultiplierJuicer::Awake() {

@@ -23,18 +23,18 @@
 namespace game {
 
 void NextRoundController::Describe(eng::FieldTable& f) {
-  f.Float("beatDuration", &NextRoundController::beatDuration);
+  f.Float("beatDuration", &NextRoundController::beatDuration, eng::kSecondsRange);
   f.Object("nextRoundButton", &NextRoundController::nextRoundButton);
   f.Object("bonusRoot", &NextRoundController::bonusRoot);
   f.Object("bonusTextRoot", &NextRoundController::bonusTextRoot);
   f.Behaviour("roundBonusLabel", &NextRoundController::roundBonusLabel, "UILabel");
   f.Behaviour("roundBonusPointsLabel", &NextRoundController::roundBonusPointsLabel, "UILabel");
-  f.Vec3("bonusStartOffset", &NextRoundController::bonusStartOffset);
+  f.Vec3("bonusStartOffset", &NextRoundController::bonusStartOffset, eng::kPositionRange);
   f.Behaviour("perfectBonusLabel", &NextRoundController::perfectBonusLabel, "UILabel");
   f.Behaviour("perfectBonusPointsLabel", &NextRoundController::perfectBonusPointsLabel, "UILabel");
-  f.Vec3("perfectBonusStartOffset", &NextRoundController::perfectBonusStartOffset);
-  f.Float("bonusMoveAndFadeDuration", &NextRoundController::bonusMoveAndFadeDuration);
-  f.Float("bonusPointFadeInDuration", &NextRoundController::bonusPointFadeInDuration);
+  f.Vec3("perfectBonusStartOffset", &NextRoundController::perfectBonusStartOffset, eng::kPositionRange);
+  f.Float("bonusMoveAndFadeDuration", &NextRoundController::bonusMoveAndFadeDuration, eng::kSecondsRange);
+  f.Float("bonusPointFadeInDuration", &NextRoundController::bonusPointFadeInDuration, eng::kSecondsRange);
   f.Object("roundCompleteLabel", &NextRoundController::roundCompleteLabel);
   f.Object("hudScoreRoot", &NextRoundController::hudScoreRoot);
   f.Behaviour("nextRoundSound", &NextRoundController::nextRoundSound, "SoundSource");
@@ -81,7 +81,8 @@ int NextRoundController::ComputeBonusAmount() {
   x = std::clamp(x, 0.0f, 1.0f);
   const float curve = tweaks ? tweaks->pointsPerRoundCurve.Evaluate(x) : 0.0f;
   const int maxPoints = tweaks ? tweaks->maxPointsPerRound : 0;
-  const double hundreds = GameRoot::GetScoreDifficultyModifier() * curve * maxPoints / 100.0;
+  // Kept inside what the int below can hold, however steep the authored curve's slopes.
+  const double hundreds = std::clamp(GameRoot::GetScoreDifficultyModifier() * curve * maxPoints / 100.0, -2e7, 2e7);
   lastAmountGifted = 100 * static_cast<int>(std::nearbyint(hundreds));  // halves go to even
   return lastAmountGifted;
 }

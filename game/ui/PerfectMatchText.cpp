@@ -36,8 +36,8 @@ size_t EndPointCount() {
 }  // namespace
 
 void PerfectMatchText::Describe(eng::FieldTable& f) {
-  f.Float("time", &PerfectMatchText::time);
-  f.Float("tweenDuration", &PerfectMatchText::tweenDuration);
+  f.Float("time", &PerfectMatchText::time, eng::kSecondsRange);
+  f.Float("tweenDuration", &PerfectMatchText::tweenDuration, eng::kSecondsRange);
 }
 
 void PerfectMatchText::ResetShared() {

@@ -12,7 +12,7 @@ void UIDoubleImageButton::Describe(eng::FieldTable& f) {
   f.String("pressedSprite", &UIDoubleImageButton::pressedSprite);
   f.Behaviour("pressedSecondarySprite", &UIDoubleImageButton::pressedSecondarySprite, "UISprite");
   f.Bool("makePixelPerfectOnChanges", &UIDoubleImageButton::makePixelPerfectOnChanges);
-  f.Float("alpha", &UIDoubleImageButton::alpha);
+  f.Float("alpha", &UIDoubleImageButton::alpha, eng::kUnitRange);
 }
 
 void UIDoubleImageButton::FindParts() {

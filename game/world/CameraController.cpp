@@ -17,11 +17,11 @@ bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { 
 }  // namespace
 
 void CameraController::Describe(eng::FieldTable& f) {
-  f.Float("positionSmoothTime", &CameraController::positionSmoothTime);
-  f.Float("positionMaxSpeed", &CameraController::positionMaxSpeed);
-  f.Float("sizeSmoothTime", &CameraController::sizeSmoothTime);
-  f.Float("sizeMaxSpeed", &CameraController::sizeMaxSpeed);
-  f.Vec3("MenuPos", &CameraController::MenuPos);
+  f.Float("positionSmoothTime", &CameraController::positionSmoothTime, eng::kSecondsRange);
+  f.Float("positionMaxSpeed", &CameraController::positionMaxSpeed, {0, 1e6});
+  f.Float("sizeSmoothTime", &CameraController::sizeSmoothTime, eng::kSecondsRange);
+  f.Float("sizeMaxSpeed", &CameraController::sizeMaxSpeed, {0, 1e6});
+  f.Vec3("MenuPos", &CameraController::MenuPos, eng::kPositionRange);
   f.Custom("MenuPosXByAspect", &CameraController::MenuPosXByAspect, &ParseCurve);
   f.Custom("CameraSizeFactorByAspect", &CameraController::CameraSizeFactorByAspect, &ParseCurve);
   f.Behaviour("Camera", &CameraController::camera, "Camera");

@@ -24,9 +24,9 @@ eng::Vec3 RandomInUnitBall() {
 }  // namespace
 
 void CameraShake::Describe(eng::FieldTable& f) {
-  f.Float("defaultStrength", &CameraShake::defaultStrength);
-  f.Float("defaultTime", &CameraShake::defaultTime);
-  f.Float("defaultMagnitude", &CameraShake::defaultMagnitude);
+  f.Float("defaultStrength", &CameraShake::defaultStrength, {0, 1000});
+  f.Float("defaultTime", &CameraShake::defaultTime, eng::kSecondsRange);
+  f.Float("defaultMagnitude", &CameraShake::defaultMagnitude, {0, 1e4});
   f.Bool("onlyAlongXY", &CameraShake::onlyAlongXY);
 }
 

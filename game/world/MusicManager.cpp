@@ -15,7 +15,7 @@ void MusicManager::Describe(eng::FieldTable& f) {
   f.Strings("gameplayClips", &MusicManager::gameplayClips);
   f.String("deathClip", &MusicManager::deathClip);
   f.String("menuClip", &MusicManager::menuClip);
-  f.Float("defaultCrossFadeDuration", &MusicManager::defaultCrossFadeDuration);
+  f.Float("defaultCrossFadeDuration", &MusicManager::defaultCrossFadeDuration, eng::kSecondsRange);
 }
 
 MusicManager* MusicManager::Main() { return GameRoot::MusicManagerMain(); }

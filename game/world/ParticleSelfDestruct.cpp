@@ -7,7 +7,7 @@
 
 namespace game {
 
-void ParticleSelfDestruct::Describe(eng::FieldTable& f) { f.Float("timeToLive", &ParticleSelfDestruct::timeToLive); }
+void ParticleSelfDestruct::Describe(eng::FieldTable& f) { f.Float("timeToLive", &ParticleSelfDestruct::timeToLive, eng::kSecondsRange); }
 
 eng::GameObject* ParticleSelfDestruct::EffectRoot(eng::Scene& scene) {
   // One shared parent keeps spawned effects out of the way of the objects that made them.

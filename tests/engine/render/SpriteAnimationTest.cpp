@@ -140,6 +140,9 @@ TEST(SpriteClipParse, RejectsBadClipsNamingThePlace) {
       {R"([{"name": "A", "frames": ["x"]}, {"name": "A", "frames": ["y"]}])", "1/name"},
       {R"([{"frames": ["x"]}])", "the clip has no name"},
       {R"([{"name": "A", "frames": ["x"], "speed": 2}])", "0/speed"},
+      // A rate past a float's reach would become infinity, then a frame index of INT_MIN.
+      {R"([{"name": "A", "frames": ["x"], "fps": 1e39}])", "/0/fps: 1e+39 is out of range (expected from 0.0166666666666667 to 1000)"},
+      {R"([{"name": "A", "frames": ["x"], "events": [{"frame": 4294967296, "name": "E"}]}])", "0/events/0/frame: 4294967296 is out of range"},
   };
   for (const Case& c : cases) {
     std::vector<SpriteClip> clips{{"Keep", {"k"}, 12, WrapMode::Loop, {}}};
@@ -182,6 +185,20 @@ TEST(ObjectAnimationTest, LeapMovesTheChildFromItsRestPoseAndReportsItsEnd) {
   EXPECT_EQ(stopped, 1);
   EXPECT_EQ(body->localPosition(), Vec3(0, 10, 0));
   SequenceScheduler::Clear();
+}
+
+TEST(ObjectClipParse, NumbersBeyondReasonAreRefusedNamingThePlace) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"([{"name": "A", "keys": [{"time": 1e39}]}])", "/0/keys/0/time: 1e+39 is out of range"},
+      {R"([{"name": "A", "keys": [{"time": 0, "position": [0, -1e308]}]}])", "/0/keys/0/position: -1e+308 is out of range"},
+      {R"([{"name": "A", "keys": [{"time": 0, "rotation": 1e30}]}])", "/0/keys/0/rotation: 1e+30 is out of range"},
+  };
+  for (const auto& [text, expected] : cases) {
+    std::vector<ObjectClip> clips;
+    std::string error;
+    EXPECT_FALSE(ObjectAnimation::ParseClips(nlohmann::json::parse(text), clips, error)) << text;
+    EXPECT_NE(error.find(expected), std::string::npos) << text << " -> " << error;
+  }
 }
 
 TEST(ObjectClipParse, ChannelOnSomeKeysOnlyIsRefused) {

@@ -66,6 +66,16 @@ TEST_F(SpawningDataFiles, BrokenEncounterIsRefusedNamingFileAndPlace) {
       {"misspelt field", "/waves/0/fixedData/enemies/0/relativeTme", 1, "/waves/0/fixedData/enemies/0/relativeTme"},
       {"text for a number", "/waves/1/randomizedData/spawnCount", "3", "/waves/1/randomizedData/spawnCount: expected"},
       {"inverted range", "/waves/1/randomizedData/superWolfMin", 2, "/waves/1/randomizedData/superWolfMin: expected"},
+      // Numbers no designer means, which would start a run that never leaves its first round.
+      {"speed beyond a float", "/waves/0/baseSpeed", 1e308,
+       "/waves/0/baseSpeed: expected a number from 0 to 2000 (1e+308 is out of range"},
+      {"speed beyond an int", "/waves/1/baseSpeed", 2147483648.0, "/waves/1/baseSpeed: expected a number from 0 to 2000"},
+      {"endless wait", "/waves/0/fixedData/enemies/0/relativeTime", 1e308,
+       "/waves/0/fixedData/enemies/0/relativeTime: expected a number from 0 to 600"},
+      {"speed offset", "/waves/1/randomizedData/speedOffsetMin", -1e308,
+       "/waves/1/randomizedData/speedOffsetMin: expected a number from -1000 to 1000 (-1e+308"},
+      {"wolf count", "/waves/1/randomizedData/spawnCount", 4294967296LL,
+       "/waves/1/randomizedData/spawnCount: expected a whole number from 1 to 1000 (4294967296 is out of range"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -107,6 +117,35 @@ TEST_F(SpawningDataFiles, ListsAndTuningMustNameExistingEncounters) {
   Write("tweakables.json", tweaks);
   EXPECT_EQ(BrindleTweakables::Load(dir.string(), *lib, error), nullptr);
   EXPECT_NE(error.find("tweakables.json: /loopEndRoundEasy: expected a value"), std::string::npos) << error;
+}
+
+TEST_F(SpawningDataFiles, TuningNumbersBeyondReasonAreRefusedWithTheirRange) {
+  std::string error;
+  auto lib = EncounterLibrary::Load(dir.string(), kPalette, error);
+  ASSERT_NE(lib, nullptr) << error;
+  const json shipped = json::parse(std::ifstream(kData + "/tweakables.json"));
+  struct Case {
+    const char* pointer;
+    json value;
+    const char* message;
+  } cases[] = {
+      {"/postLoopSpeedIncreasePerRoundChallenge", 1e308,
+       "/postLoopSpeedIncreasePerRoundChallenge: expected a number from 0 to 10 (1e+308 is out of range"},
+      {"/postLoopSpeedIncreasePerRoundEasy", -1e308, "/postLoopSpeedIncreasePerRoundEasy: expected a number from 0 to 10"},
+      // Paid as points; past a sane range it would overflow the score.
+      {"/pointsPerRoundCurve/1/1", 1e308, "/pointsPerRoundCurve: expected a curve (/1/1: 1e+308 is out of range"},
+      {"/maxPointsPerRound", 2147483648LL, "/maxPointsPerRound: expected a whole number from 0 to 1000000"},
+      {"/defaultDifficultyEasy/speedFactorMax", 1e39, "/defaultDifficultyEasy/speedFactorMax: expected a number from 0 to 100"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    json tweaks = shipped;
+    tweaks["encounterDifficulties"] = json::array();
+    tweaks[json::json_pointer(c.pointer)] = c.value;
+    Write("tweakables.json", tweaks);
+    EXPECT_EQ(BrindleTweakables::Load(dir.string(), *lib, error), nullptr);
+    EXPECT_NE(error.find((dir / "tweakables.json").string() + ": " + c.message), std::string::npos) << error;
+  }
 }
 
 TEST(SpawningData, ShippedDataLoadsAndTeachesColoursInDiscoveryOrder) {
