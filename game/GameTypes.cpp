@@ -1,3 +1,5 @@
+#include "game/world/LandingPoint.h"
+#include "game/world/BackgroundManager.h"
 #include "game/GameTypes.h"
 
 #include <filesystem>
@@ -123,6 +125,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<HowToPlayController>("HowToPlayController");
   eng::TypeRegistry::Register<HowToPlayCompleteButton>("HowToPlayCompleteButton");
   eng::TypeRegistry::Register<PracticeController>("PracticeController");
+  eng::TypeRegistry::Register<BackgroundManager>("BackgroundManager");
+  eng::TypeRegistry::Register<LandingPoint>("LandingPoint");
 
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);

@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateChallenge.h"
 
 #include "game/frame/GameRoot.h"
@@ -7,6 +8,7 @@ namespace game {
 
 void GameStateChallenge::OnActiveStart() {
   GameStatePlay::OnActiveStart();
+  if (BackgroundManager* bg = BackgroundManager::Main()) bg->SwitchToWithFade(bg->normalStartLevel, 0);
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
     s->SetEncounterLoops(EncounterSet::Ramp);
     s->StartUp();

@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateEasy.h"
 
 #include "game/frame/GameRoot.h"
@@ -7,6 +8,7 @@ namespace game {
 
 void GameStateEasy::OnActiveStart() {
   GameStatePlay::OnActiveStart();
+  if (BackgroundManager* bg = BackgroundManager::Main()) bg->SwitchToWithFade(bg->normalStartLevel, 0);
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
     s->SetEncounterLoops(EncounterSet::Easy);
     s->StartUp();

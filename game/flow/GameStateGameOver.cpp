@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateGameOver.h"
 
 #include "engine/core/GameObject.h"
@@ -114,7 +115,11 @@ eng::Sequence GameStateGameOver::FadeOutUI() {
     co_await eng::NextFrame{};
     if (!running) break;
   }
-  // Outside Insanity the start background comes back here, once a background manager exists.
+  // Outside Insanity the start background comes back before the sheep fades in again.
+  if (BackgroundManager* bg = BackgroundManager::Main(); bg && !GameStateManager::IsActive(eGameStateType::Insanity)) {
+    bg->SwitchToWithFade(bg->normalStartLevel, 0);
+    while (bg->isSwitching) co_await eng::NextFrame{};
+  }
   Player* player = GameRoot::PlayerMain();
   if (player) {
     player->ResetColorSliders();

@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateInsanity.h"
 
 #include "game/frame/GameRoot.h"
@@ -8,6 +9,7 @@ namespace game {
 
 void GameStateInsanity::OnActiveStart() {
   GameStatePlay::OnActiveStart();
+  if (BackgroundManager* bg = BackgroundManager::Main()) bg->SwitchToWithFade(bg->insaneStartLevel, 0);
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
     s->SetEncounterLoops(EncounterSet::Insanity);
     s->StartUp();

@@ -1,15 +1,21 @@
 #include "game/flow/GameStateSwitchBackgrounds.h"
 
+#include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 
 void GameStateSwitchBackgrounds::OnFocusStart() {
-  // The background manager hears of the completed round here; without one the field keeps
-  // its background and there is never a switch to wait for.
+  if (BackgroundManager* bg = BackgroundManager::Main()) {
+    Player* p = GameRoot::PlayerMain();
+    bg->OnRoundCompleted((p ? p->FurthestRound() : 0) + 1);
+  }
 }
 
 void GameStateSwitchBackgrounds::OnFocusUpdate() {
+  if (BackgroundManager* bg = BackgroundManager::Main(); bg && bg->isSwitching) return;
   if (GameStateManager::GetFocusedGameState() == this) GameStateManager::PopGameState();
 }
 

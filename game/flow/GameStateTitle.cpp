@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
 #include "game/flow/GameStateTitle.h"
 
@@ -18,6 +19,7 @@ void GameStateTitle::Awake() {
 }
 
 void GameStateTitle::OnFocusStart() {
+  if (BackgroundManager* bg = BackgroundManager::Main()) bg->SwitchToWithFade(bg->normalStartLevel, 0);
   if (panel) panel->SetActive(true);
   if (vignettePanel) vignettePanel->SetActive(true);
   if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::MainMenu);

@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/frame/GameRoot.h"
 
 #include <ctime>
@@ -45,6 +46,7 @@ Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get());
 HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
 EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
 CameraShake* GameRoot::CameraShakeMain() { return dynamic_cast<CameraShake*>(cameraShake.get()); }
+BackgroundManager* GameRoot::BackgroundManagerMain() { return dynamic_cast<BackgroundManager*>(backgroundManager.get()); }
 MusicManager* GameRoot::MusicManagerMain() { return dynamic_cast<MusicManager*>(musicManager.get()); }
 
 std::string GameRoot::GetScoreReportString() {

@@ -70,6 +70,7 @@ class GameRoot : public eng::Behaviour {
   static EnemySpawner* EnemySpawnerMain();
   static CameraShake* CameraShakeMain();
   static MusicManager* MusicManagerMain();
+  static BackgroundManager* BackgroundManagerMain();
   // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
   static std::string GetScoreReportString();
 

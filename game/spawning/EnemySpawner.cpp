@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
 #include "game/spawning/EnemySpawner.h"
 
@@ -425,6 +426,8 @@ eng::Sequence EnemySpawner::EncounterSequence() {
       p->RefreshMultiplier();
     }
 
+    if (BackgroundManager* bg = BackgroundManager::Main())
+      while (bg->isSwitching) co_await eng::NextFrame{};
     eng::Log::Info("EnemySpawner:EncounterSequence: ROUND " + std::to_string(displayedRoundNumber) + " (" + e->name +
                    (fromLoop ? ", looping" : "") + ")");
     if (HUDController* hud = GameRoot::HUD()) hud->ShowNotification("ROUND " + std::to_string(displayedRoundNumber));

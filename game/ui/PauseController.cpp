@@ -1,3 +1,4 @@
+#include "game/world/BackgroundManager.h"
 #include "game/ui/PauseController.h"
 
 #include "engine/core/Application.h"
@@ -179,13 +180,16 @@ eng::Sequence PauseController::MainMenuSequence() {
   if (HUDController* hud = GameRoot::HUD()) hud->StartToHideButtons();
   if (Player* p = GameRoot::PlayerMain()) p->Reset(true);
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->ShutDown();
+  if (BackgroundManager* bg = BackgroundManager::Main(); bg && !GameStateManager::IsActive(eGameStateType::Insanity)) {
+    bg->SwitchToWithFade(bg->normalStartLevel, 0);
+    while (bg->isSwitching) co_await eng::NextFrame{};
+  }
   if (pauseButton) pauseButton->gameObject()->SetActive(true);
   if (TimeManager::Paused()) {
     SetIsTransitioningToPause(false);
     OnPause(false);
   }
   GameStateManager::PopAndPushGameState(eGameStateType::MainMenu);
-  co_return;
 }
 
 }  // namespace game
