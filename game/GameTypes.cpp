@@ -1,5 +1,3 @@
-#include "game/world/LandingPoint.h"
-#include "game/world/BackgroundManager.h"
 #include "game/GameTypes.h"
 
 #include <filesystem>
@@ -74,6 +72,8 @@
 #include "game/services/ServiceCatalog.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
+#include "game/world/LandingPoint.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "game/world/MusicManager.h"
 #include "game/combat/Player.h"
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "game/ui/HUDController.h"
 #include "game/ui/PerfectMatchText.h"
 #include "game/ui/UIDoubleImageButton.h"
+#include "game/world/MusicManager.h"
 
 namespace game {
 

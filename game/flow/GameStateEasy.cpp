@@ -1,8 +1,8 @@
-#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateEasy.h"
 
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 

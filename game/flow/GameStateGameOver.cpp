@@ -1,4 +1,3 @@
-#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateGameOver.h"
 
 #include "engine/core/GameObject.h"
@@ -18,6 +17,7 @@
 #include "game/ui/GameOverController.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/UIButtonMessage.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 

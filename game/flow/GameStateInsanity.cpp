@@ -1,9 +1,9 @@
-#include "game/world/BackgroundManager.h"
 #include "game/flow/GameStateInsanity.h"
 
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "game/world/MusicManager.h"
 #include "game/flow/GameStateMainMenu.h"
 
 #include "engine/core/GameObject.h"
@@ -9,6 +8,7 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
 #include "game/ui/MainMenuController.h"
+#include "game/world/MusicManager.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "game/world/MusicManager.h"
 #include "game/flow/GameStatePlay.h"
 
 #include "engine/core/GameObject.h"
@@ -16,6 +15,7 @@
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"
+#include "game/world/MusicManager.h"
 
 namespace game {
 

@@ -1,5 +1,3 @@
-#include "game/world/BackgroundManager.h"
-#include "game/world/MusicManager.h"
 #include "game/flow/GameStateTitle.h"
 
 #include "engine/core/Application.h"
@@ -9,6 +7,8 @@
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"
 #include "game/ui/StartButtonController.h"
+#include "game/world/BackgroundManager.h"
+#include "game/world/MusicManager.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "game/world/BackgroundManager.h"
 #include "game/frame/GameRoot.h"
 
 #include <ctime>
@@ -24,6 +23,7 @@
 #include "game/frame/VerboseLogHandler.h"
 #include "game/services/Achievements.h"
 #include "game/services/SocialServices.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 

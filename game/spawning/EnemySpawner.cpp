@@ -1,5 +1,3 @@
-#include "game/world/BackgroundManager.h"
-#include "game/world/MusicManager.h"
 #include "game/spawning/EnemySpawner.h"
 
 #include <algorithm>
@@ -27,6 +25,8 @@
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
 #include "game/ui/HUDController.h"
+#include "game/world/BackgroundManager.h"
+#include "game/world/MusicManager.h"
 
 namespace game {
 

@@ -1,4 +1,3 @@
-#include "game/world/BackgroundManager.h"
 #include "game/ui/PauseController.h"
 
 #include "engine/core/Application.h"
@@ -17,6 +16,7 @@
 #include "game/ui/FadeController.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/VignetteController.h"
+#include "game/world/BackgroundManager.h"
 
 namespace game {
 
@@ -138,7 +138,10 @@ void PauseController::OnPause(bool canReshowHUD) {
 
 eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
   SetIsTransitioningToPause(true);
-  if (!PlayerAlive()) {
+  // A background switch has the game frozen behind its fade and frees it at the end: a
+  // pause taken then would be undone under the pause menu.
+  BackgroundManager* bg = BackgroundManager::Main();
+  if (!PlayerAlive() || (bg && bg->holdsGameTime)) {
     SetIsTransitioningToPause(false);
     co_return;
   }

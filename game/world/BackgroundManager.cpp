@@ -183,7 +183,11 @@ void BackgroundManager::SwitchToWithFade(eBackground inBackground, float finishe
 void BackgroundManager::StartSwitch(float finishedDelay) {
   // A newer switch takes over from one still under way (which would otherwise leave the
   // game paused or the flag cleared too early).
-  if (switching && !switching->Done()) eng::SequenceScheduler::Stop(switching);
+  if (switching && !switching->Done()) {
+    eng::SequenceScheduler::Stop(switching);
+    if (holdsGameTime) TimeManager::SetPaused(false);
+    holdsGameTime = false;
+  }
   switching = StartSequence(SwitchSequence(finishedDelay));
 }
 
@@ -207,7 +211,10 @@ eng::Sequence BackgroundManager::SwitchSequence(float finishedDelay) {
   isSwitching = true;
   FadeController* fade = FadeController::Main();
   const bool realGame = GameRoot::IsRealGameActive();
-  if (realGame) TimeManager::SetPaused(true);
+  if (realGame) {
+    TimeManager::SetPaused(true);
+    holdsGameTime = true;
+  }
   if (fade) {
     fade->Fade(1, 0.25f, true);
     while (fade->isFading) co_await eng::NextFrame{};
@@ -220,6 +227,7 @@ eng::Sequence BackgroundManager::SwitchSequence(float finishedDelay) {
     while (fade->isFading) co_await eng::NextFrame{};
   }
   if (GameRoot::IsRealGameActive()) TimeManager::SetPaused(false);
+  holdsGameTime = false;
   co_await eng::Seconds{finishedDelay};
   isSwitching = false;
 }

@@ -41,6 +41,7 @@ class BackgroundManager : public eng::Behaviour {
 
   // --- read by others ---
   bool isSwitching = false;
+  bool holdsGameTime = false;  // the switch has game time frozen behind its fade
   eng::Ref<eng::GameObject> instantiatedProps;
   eBackground currentBackground = eBackground::Forest;
 

@@ -3,6 +3,7 @@
 #include "game/frame/PennerTween.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/UIButtonDelegate.h"
+#include "game/world/BackgroundManager.h"
 #include "tests/game/flow/RunSession.h"
 
 using namespace testrun;
@@ -52,6 +53,9 @@ TEST_F(Pause, ASecondBackWhileTheFirstIsUnderWayIsIgnored) {
 TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
   StartRun(eGameStateType::Insanity);
   EXPECT_EQ(game::PennerTween::timeScale, 2);
+  Press(eng::KeyEscape);  // ignored while the run's own background fades in
+  ASSERT_TRUE(Until([&] { return !game::BackgroundManager::Main()->holdsGameTime; }, 120));
+  EXPECT_FALSE(game::TimeManager::Paused());
   Press(eng::KeyEscape);
   ASSERT_TRUE(Until([&] { return MenuShown() && !Controller()->isTransitioningToPause(); }, 300))
       << "the HUD's slides must run on real time, or they freeze with the game and the pause never completes";
