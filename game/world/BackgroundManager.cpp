@@ -8,11 +8,11 @@
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureStore.h"
-#include "engine/store/Settings.h"
 #include "engine/ui/UIAssets.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
+#include "game/services/Achievements.h"
 #include "game/ui/FadeController.h"
 #include "game/world/LandingPoint.h"
 
@@ -132,15 +132,7 @@ void BackgroundManager::Awake() {
   if (!SwitchToImmediate(normalStartLevel)) MarkVisited(normalStartLevel);
 }
 
-void BackgroundManager::MarkVisited(eBackground b) {
-  // The achievement record keeps this bit set; until it has its own home the set is kept here.
-  const int bits = eng::Settings::GetInt(cppVisitedBackgrounds, 0);
-  const int bit = 1 << static_cast<int>(b);
-  if ((bits & bit) == 0) {
-    eng::Settings::SetInt(cppVisitedBackgrounds, bits | bit);
-    eng::Settings::Save();
-  }
-}
+void BackgroundManager::MarkVisited(eBackground b) { Achievements::SetBackgroundVisited(static_cast<int>(b)); }
 
 bool BackgroundManager::SwitchToImmediate(eBackground inBackground) {
   eng::Log::Info(std::string("BackgroundManager.SwitchToImmediate, inBackground = ") + BackgroundName(inBackground));

@@ -45,8 +45,6 @@ class BackgroundManager : public eng::Behaviour {
   eng::Ref<eng::GameObject> instantiatedProps;
   eBackground currentBackground = eBackground::Forest;
 
-  static inline const std::string cppVisitedBackgrounds = "VisitedBackgrounds";
-
   static void Describe(eng::FieldTable& f);
   // Before the state machine's first push, so the start background is in place for it.
   int ExecutionOrder() const override { return -900; }

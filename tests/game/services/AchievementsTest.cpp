@@ -122,6 +122,8 @@ TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
   EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 254);
   EXPECT_TRUE(fake.Reported(Achievements::cgcUsedAllItems));
 
+  // The run's own start background has been seen already: begin from none seen.
+  eng::Settings::SetInt(Achievements::cppVisitedBackgrounds, 0);
   for (int b = 0; b < 3; ++b) Achievements::SetBackgroundVisited(b);
   EXPECT_FALSE(fake.Reported(Achievements::cgcAllBackgrounds));
   Achievements::SetBackgroundVisited(3);
