@@ -1,8 +1,12 @@
 #include "app/Options.h"
 
+#include <unistd.h>
+
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +27,17 @@ bool ParseNumber(std::string_view text, T& out) {
 bool ParseCount(std::string_view text, int minimum, int& out) {
   return ParseNumber(text, out) && out >= minimum;
 }
+
+// Digits only, yet no int holds them: worth saying so rather than "expected 0 or more".
+bool TooLarge(std::string_view text) {
+  if (text.empty() || text.find_first_not_of("0123456789") != std::string_view::npos) return false;
+  const size_t first = text.find_first_not_of('0');
+  if (first == std::string_view::npos) return false;
+  const std::string_view digits = text.substr(first);
+  return digits.size() > 10 || std::stoll(std::string(digits)) > std::numeric_limits<int>::max();
+}
+
+const std::string kIntMax = std::to_string(std::numeric_limits<int>::max());
 
 bool ParseWindow(std::string_view text, WindowSize& out) {
   const size_t x = text.find_first_of("xX");
@@ -49,14 +64,17 @@ const std::vector<OptionDef>& OptionTable() {
       {"--frames", "N",
        [](std::string_view v, Options& o) {
          int n = 0;
-         if (!ParseCount(v, 0, n)) return std::string("a whole number of frames, 0 or more");
+         if (!ParseCount(v, 0, n))
+           return TooLarge(v) ? "a whole number of frames up to " + kIntMax + "; this one is too large"
+                              : std::string("a whole number of frames, 0 or more");
          o.frames = n;
          return std::string();
        }},
       {"--seed", "N",
        [](std::string_view v, Options& o) {
          uint64_t n = 0;
-         if (!ParseNumber(v, n)) return std::string("a whole number from 0 to 18446744073709551615");
+         if (!ParseNumber(v, n))
+           return std::string("a whole number from 0 to 18446744073709551615") + (TooLarge(v) ? "; this one is too large" : "");
          o.seed = n;
          return std::string();
        }},
@@ -108,7 +126,9 @@ const std::vector<OptionDef>& OptionTable() {
       {"--autoplay-rounds", "N",
        [](std::string_view v, Options& o) {
          int n = 0;
-         if (!ParseCount(v, 1, n)) return std::string("a whole number of rounds, 1 or more");
+         if (!ParseCount(v, 1, n))
+           return TooLarge(v) ? "a whole number of rounds up to " + kIntMax + "; this one is too large"
+                              : std::string("a whole number of rounds, 1 or more");
          o.autoplay = true;
          o.autoplayRounds = n;
          return std::string();
@@ -192,6 +212,17 @@ ParseResult ParseOptions(int argc, char** argv) {
     const std::string expected = def->apply(value, result.options);
     if (!expected.empty())
       return Fail("bad value '" + std::string(value) + "' for '" + std::string(name) + "': expected " + expected);
+  }
+  // Found out now rather than after the whole run it was meant to record.
+  const std::string& shot = result.options.screenshot;
+  if (!shot.empty()) {
+    const std::filesystem::path folder = std::filesystem::path(shot).parent_path();
+    const std::string where = folder.empty() ? "." : folder.string();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(where, ec))
+      return Fail("bad value '" + shot + "' for '--screenshot': the folder '" + where + "' does not exist");
+    if (::access(where.c_str(), W_OK) != 0)
+      return Fail("bad value '" + shot + "' for '--screenshot': the folder '" + where + "' cannot be written to");
   }
   return result;
 }

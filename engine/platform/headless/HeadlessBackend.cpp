@@ -1,5 +1,8 @@
 #include <SDL.h>
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
@@ -9,12 +12,20 @@ namespace eng {
 
 namespace {
 
+constexpr int kMaxSoftwareSide = 4096;
+
 // No window and no sound device; a fixed step of 1/60 s so that a seed and a script
 // replay exactly. Input comes from scripts through Input's injection calls.
 class HeadlessBackend final : public Backend {
  public:
   bool Init(const BackendConfig& config, TextureStore& textures, std::string&) override {
-    size_ = {static_cast<float>(config.width), static_cast<float>(config.height)};
+    // Screenshots are drawn in memory at this size: past the cap they cost gigabytes.
+    const int w = std::clamp(config.width, 1, kMaxSoftwareSide), h = std::clamp(config.height, 1, kMaxSoftwareSide);
+    if (w != config.width || h != config.height)
+      Log::Warning("HeadlessBackend:Init: a " + std::to_string(config.width) + "x" + std::to_string(config.height) +
+                   " screen is more than the software renderer supports (" + std::to_string(kMaxSoftwareSide) +
+                   " pixels a side); using " + std::to_string(w) + "x" + std::to_string(h));
+    size_ = {static_cast<float>(w), static_cast<float>(h)};
     textures_ = &textures;
     return true;
   }

@@ -1,6 +1,8 @@
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
@@ -81,9 +83,26 @@ class SdlBackend final : public Backend {
       error = std::string("cannot create a renderer: ") + SDL_GetError();
       return false;
     }
+    CapToRenderer();
     last_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
     return true;
+  }
+
+  // A window larger than the renderer's biggest texture cannot be drawn whole; shrink it
+  // and say so rather than draw garbage or run out of memory.
+  void CapToRenderer() {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(device_->Renderer(), &info) != 0 || info.max_texture_width <= 0 || info.max_texture_height <= 0)
+      return;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    const int w = std::min(ww, info.max_texture_width), h = std::min(wh, info.max_texture_height);
+    if (w == ww && h == wh) return;
+    Log::Warning("SdlBackend:Init: a " + std::to_string(ww) + "x" + std::to_string(wh) + " window is more than the renderer supports (" +
+                 std::to_string(info.max_texture_width) + "x" + std::to_string(info.max_texture_height) + "); using " +
+                 std::to_string(w) + "x" + std::to_string(h));
+    SDL_SetWindowSize(window_, w, h);
   }
 
   Vec2 ToScreen(int x, int y) const {
