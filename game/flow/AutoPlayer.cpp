@@ -149,15 +149,19 @@ bool AutoPlayer::TapNextRound() {
 }
 
 bool AutoPlayer::TapTutorialButtons() {
-  // At the end of the lesson: on to a Challenge game, as a keen newcomer would.
+  // At the end of the lesson: on to a Challenge game, as a keen newcomer would, once the
+  // panel has been read (about two seconds).
   for (auto* b : scene()->FindBehaviours<HowToPlayCompleteButton>()) {
     eng::GameObject* g = b->gameObject();
     if (b->returnState != eGameStateType::Challenge || !g->activeInHierarchy()) continue;
     for (eng::GameObject* p = g; p; p = p->parent())
-      if (auto* t = p->GetBehaviour<PennerTween>(); t && t->isActive()) return false;
+      if (auto* t = p->GetBehaviour<PennerTween>(); t && t->isActive()) return true;
+    if (++readingFrames_ < cReadingFrames) return true;
+    readingFrames_ = 0;
     Press(0, g);
     return true;
   }
+  readingFrames_ = 0;
   return false;
 }
 

@@ -46,6 +46,8 @@ class AutoPlayer : public eng::Behaviour {
   bool down_[cFingers] = {};
   eng::Vec2 downAt_[cFingers];
   int wait_ = 0;
+  static constexpr int cReadingFrames = 120;
+  int readingFrames_ = 0;
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/flow/GameStateHowToPlay.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
@@ -63,6 +64,7 @@ void GameStateHowToPlay::OnFocusUpdate() {
   if (spawningDone && howToPlayCompletePanel && !howToPlayCompletePanel->activeSelf()) {
     if (howToPlayController) howToPlayController->gameObject()->SetActive(false);
     howToPlayCompletePanel->SetActive(true);
+    eng::Log::Info("GameStateHowToPlay:OnFocusUpdate: the tutorial is complete");
   }
   if (eng::Input::GetKeyDown(eng::KeyEscape) && !spawningDone) Exit();
 }
