@@ -10,6 +10,7 @@
 #include "game/ui/HUDController.h"
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/PracticeController.h"
+#include "game/world/MusicManager.h"
 
 namespace game {
 
@@ -27,6 +28,7 @@ void GameStatePractice::OnFocusStart() {
   if (practiceController) practiceController->SetUp();
   if (HUDController* hud = hudPanel.get()) hud->StartToShowButtons();
   StartSequence(ShowPromptAfterHud());
+  if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::GamePlay);
 }
 
 eng::Sequence GameStatePractice::ShowPromptAfterHud() {

@@ -359,11 +359,7 @@ void HowToPlayController::ShowFirePrompt(eng::Color fireColor, eng::Color expect
 void HowToPlayController::ShowNothing() { SetExplanation(nullptr, ""); }
 void HowToPlayController::ShowResetExplanationPrompt() { SetExplanation(nullptr, resetExplanationPrompt); }
 void HowToPlayController::ShowItemDropPrompt() { SetExplanation(nullptr, itemsDropPrompt); }
-void HowToPlayController::ShowItemUsePrompt() {
-  std::string text = itemsUsePrompt;
-  if (NameKeys()) text += cKeyHintOpen + "ENTER[-]";
-  SetExplanation(nullptr, text);
-}
+void HowToPlayController::ShowItemUsePrompt() { SetExplanation(nullptr, itemsUsePrompt); }
 void HowToPlayController::ShowResetPrompt() { SetExplanation(hasLastColor ? &lastColorDisplayed : nullptr, resetPrompt); }
 
 eng::Color HowToPlayController::GetTextColorForColorPairByName(const std::string& name, eng::Color renderColor) const {

@@ -194,7 +194,7 @@ TEST_F(TutorialPractice, PromptTextsForOneTwoAndThreeComponentColours) {
       {"Red", "Yellow", "HOLD [00FF00]GREEN[-] and [AAAAAA][FFFFFF]BRIGHT[-][-]", nullptr, false, false, nullptr},
       {"Black", "White", "SWIPE over [FF0000]RED[-] [00FF00]GREEN[-] [0000FF]BLUE[-]", "SwipeArrowL", false, false, nullptr},
       {"Black", "Magenta", "SWIPE over [FF0000]RED[-] [0000FF]BLUE[-]", "SwipeArrowMagenta", false, false, nullptr},
-      {"Green", "Red", "Whoops, TAP the top left corner", nullptr, true, true, "or PRESS 4"},
+      {"Green", "Red", "Whoops, TAP the [AAAAAA]X[-] button", nullptr, true, true, "or PRESS 4"},
       {"Red", "Red", "TAP on Tufton to fire!", nullptr, false, true, "SPACE"},
       {"Black", "Black", "By default Tufton is [AAAAAA]BLACK[-]. Just TAP on Tufton to fire!", nullptr, false, false, nullptr},
   };
