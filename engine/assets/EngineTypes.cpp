@@ -28,6 +28,7 @@
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TrailRenderer.h"
+#include "engine/ui/UIFocusRing.h"
 
 namespace eng {
 
@@ -38,6 +39,7 @@ void RegisterEngineTypes() {
   TypeRegistry::Register<UICamera>("UICamera");
   TypeRegistry::Register<UIPanel>("UIPanel");
   TypeRegistry::Register<UISprite>("UISprite");
+  TypeRegistry::Register<UIFocusRing>("UIFocusRing");
   TypeRegistry::Register<UITexture>("UITexture");
   TypeRegistry::Register<UILabel>("UILabel");
   TypeRegistry::Register<UICollider>("UICollider");

@@ -10,6 +10,35 @@ bool Input::GetKey(int key) { return ValidKey(key) && keys_[key]; }
 bool Input::GetKeyDown(int key) { return ValidKey(key) && keysDown_[key]; }
 bool Input::GetKeyUp(int key) { return ValidKey(key) && keysUp_[key]; }
 
+static bool ValidPad(int b) { return b >= 0 && b < PadButtonCount; }
+bool Input::GetPadButton(int b) { return ValidPad(b) && pad_[b]; }
+bool Input::GetPadButtonDown(int b) { return ValidPad(b) && padDown_[b]; }
+bool Input::GetPadButtonUp(int b) { return ValidPad(b) && padUp_[b]; }
+
+void Input::Consume(int key) {
+  if (ValidKey(key)) keysDown_[key] = false;
+}
+
+void Input::PadButtonDown(int b) {
+  if (!ValidPad(b)) return;
+  if (!pad_[b]) padDown_[b] = true;
+  pad_[b] = true;
+  lastDevice_ = Device::Pad;
+}
+
+void Input::PadButtonUp(int b) {
+  if (!ValidPad(b) || !pad_[b]) return;
+  pad_[b] = false;
+  padUp_[b] = true;
+}
+
+void Input::PadKeyDown(int key) {
+  KeyDown(key);
+  lastDevice_ = Device::Pad;
+}
+
+void Input::PadKeyUp(int key) { KeyUp(key); }
+
 void Input::BeginFrame() {
   // Touches that ended last frame leave; the rest stand still until moved.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
@@ -31,6 +60,8 @@ void Input::BeginFrame() {
       }
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);
   std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+  std::fill(std::begin(padDown_), std::end(padDown_), false);
+  std::fill(std::begin(padUp_), std::end(padUp_), false);
   text_.clear();
   ApplyQueued();
 }
@@ -152,6 +183,12 @@ void Input::Reset() {
   std::fill(std::begin(keys_), std::end(keys_), false);
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);
   std::fill(std::begin(keysUp_), std::end(keysUp_), false);
+  std::fill(std::begin(pad_), std::end(pad_), false);
+  std::fill(std::begin(padDown_), std::end(padDown_), false);
+  std::fill(std::begin(padUp_), std::end(padUp_), false);
+  padCount_ = 0;
+  padHeldByPlay = false;
+  lastDevice_ = Device::Touch;
   text_.clear();
 }
 

@@ -30,6 +30,16 @@ enum Key : int {
   KeyCount
 };
 
+// A game controller's buttons, named by position as SDL's game controller API names
+// them (A is the bottom face button, B the right one, X the left one, Y the top one).
+enum PadButton : int {
+  PadA, PadB, PadX, PadY, PadBack, PadStart,
+  PadLeftShoulder, PadRightShoulder, PadLeftTrigger, PadRightTrigger,
+  PadUp, PadDown, PadLeft, PadRight,
+  PadButtonCount
+};
+
+
 // The input of the current frame, gathered by the backend before the updates run.
 // Touches carry the mouse too (finger id -1), so game code has one path for both.
 class Input {
@@ -47,8 +57,19 @@ class Input {
   static const std::string& inputString() { return text_; }  // text typed this frame
   // What the player last pressed with: screens that name controls can name keys to a
   // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
-  enum class Device { Touch, Mouse, Keyboard };
+  // The pad counts as keys for the focus ring, and names its own buttons in hints.
+  enum class Device { Touch, Mouse, Keyboard, Pad };
   static Device lastDevice() { return lastDevice_; }
+  static bool GetPadButton(int button);
+  static bool GetPadButtonDown(int button);
+  static bool GetPadButtonUp(int button);
+  static int padCount() { return padCount_; }
+  // A key press already acted on (by the UI focus): GetKeyDown reads false for it for
+  // the rest of the frame, so nobody acts on it twice.
+  static void Consume(int key);
+  // Set by the game while play reads the pad's face buttons itself; the pad then sends no
+  // menu keys (B is not Back, A is not Return) until it is cleared.
+  static inline bool padHeldByPlay = false;
 
   // --- for backends and scripted input ---
   static void BeginFrame();  // ends last frame's taps and clears one-frame flags
@@ -58,6 +79,12 @@ class Input {
   static void KeyDown(int key);
   static void KeyUp(int key);
   static void Text(const std::string& utf8);
+  static void PadButtonDown(int button);
+  static void PadButtonUp(int button);
+  static void SetPadCount(int n) { padCount_ = n; }
+  // A key pressed on the pad's behalf (menu navigation): counts as pad input.
+  static void PadKeyDown(int key);
+  static void PadKeyUp(int key);
   static void Reset();
 
   // --- scripted input (tests, bots, replays) ---
@@ -83,6 +110,10 @@ class Input {
   static inline bool keysUp_[KeyCount] = {};
   static inline std::string text_;
   static inline Device lastDevice_ = Device::Touch;
+  static inline bool pad_[PadButtonCount] = {};
+  static inline bool padDown_[PadButtonCount] = {};
+  static inline bool padUp_[PadButtonCount] = {};
+  static inline int padCount_ = 0;
   struct PendingUp {
     int fingerId;
     Vec2 pos;

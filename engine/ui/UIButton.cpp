@@ -14,6 +14,8 @@ void UIButton::Describe(FieldTable& f) {
   f.Color("disabledColor", &UIButton::disabledColor);
   f.Float("duration", &UIButton::duration, kSecondsRange);
   f.Bool("isEnabled", &UIButton::isEnabled);
+  f.Bool("focusable", &UIButton::focusable);
+  f.Bool("focusFirst", &UIButton::focusFirst);
 }
 
 UIWidget* UIButton::target() const {

@@ -23,6 +23,8 @@ class UIButton : public Behaviour, public UIEventReceiver {
   Color disabledColor{0.5f, 0.5f, 0.5f, 1};
   float duration = 0.2f;
   bool isEnabled = true;
+  bool focusable = true;    // reachable with keys and the pad (play buttons opt out)
+  bool focusFirst = false;  // where the focus starts on its screen
   std::vector<std::function<void()>> onClick;
 
   static void Describe(FieldTable& f);
@@ -38,6 +40,8 @@ class UIButton : public Behaviour, public UIEventReceiver {
   void Update() override;
   void OnPress(bool isPressed) override;
   void OnHover(bool over) override;
+  bool Focusable() const override { return focusable && isEnabled && enabled(); }
+  bool FocusFirst() const override { return focusFirst; }
   void OnTransit(bool inTransit) override;
   void OnClick() override;
 

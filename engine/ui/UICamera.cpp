@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/UICollider.h"
 #include "engine/ui/UIEventReceiver.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UIRoot.h"
 
 namespace eng {
@@ -169,6 +170,7 @@ void UICamera::Route(Scene& scene) {
     }
   }
   currentCamera = nullptr;
+  UIFocus::Route(scene);
 }
 
 GameObject* UICamera::hoveredObject() { return R().hovered.get(); }
@@ -203,6 +205,7 @@ void UICamera::ResetRouting() {
   R().firstMouse = Input::mousePosition();
   currentCamera = nullptr;
   onFallthrough.clear();
+  UIFocus::Reset();
 }
 
 }  // namespace eng

@@ -23,6 +23,15 @@ class UIEventReceiver {
   // The pressed touch moved by `delta` screen pixels (sent to the pressed object only).
   virtual void OnDrag(Vec2 /*delta*/) {}
 
+  // Keyboard and pad focus (UIFocus). A receiver that answers true to Focusable can be
+  // reached with Tab, the arrows and the pad, and Return or Space presses and clicks it.
+  virtual bool Focusable() const { return false; }
+  // The button the focus starts on when a screen comes up.
+  virtual bool FocusFirst() const { return false; }
+  // It wants Space, Return, Left and Right for itself while focused (a text field).
+  virtual bool KeepsTextKeys() const { return false; }
+  virtual void OnFocus(bool /*focused*/) {}
+
   // Message senders: each calls the method on every receiver of `target`.
   static void SendPress(GameObject* target, bool pressed);
   static void SendClick(GameObject* target);

@@ -13,6 +13,8 @@ void UIImageButton::Describe(FieldTable& f) {
   f.String("pressedSprite", &UIImageButton::pressedSprite);
   f.String("disabledSprite", &UIImageButton::disabledSprite);
   f.Bool("isEnabled", &UIImageButton::isEnabled);
+  f.Bool("focusable", &UIImageButton::focusable);
+  f.Bool("focusFirst", &UIImageButton::focusFirst);
   f.Bool("pixelPerfect", &UIImageButton::pixelPerfect);
 }
 

@@ -17,6 +17,8 @@ class UIImageButton : public Behaviour, public UIEventReceiver {
   Ref<UISprite> target;
   std::string normalSprite, hoverSprite, pressedSprite, disabledSprite;
   bool isEnabled = true;
+  bool focusable = true;    // reachable with keys and the pad (play buttons opt out)
+  bool focusFirst = false;  // where the focus starts on its screen
   bool pixelPerfect = false;  // resize the sprite to each image's pixel size
 
   static void Describe(FieldTable& f);
@@ -29,6 +31,8 @@ class UIImageButton : public Behaviour, public UIEventReceiver {
   void OnEnable() override;
   void OnPress(bool pressed) override;
   void OnHover(bool over) override;
+  bool Focusable() const override { return focusable && isEnabled && enabled(); }
+  bool FocusFirst() const override { return focusFirst; }
   void OnTransit(bool inTransit) override { OnPress(inTransit); }
 
  private:

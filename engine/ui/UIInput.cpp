@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UICamera.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UILabel.h"
 
 namespace eng {
@@ -23,6 +24,7 @@ void UIInput::Describe(FieldTable& f) {
   f.String("defaultText", &UIInput::defaultText);
   f.String("caret", &UIInput::caret);
   f.Int("maxChars", &UIInput::maxChars, {0, 10000});
+  f.Bool("focusFirst", &UIInput::focusFirst);
 }
 
 bool UIInput::isSelected() const { return UICamera::selectedObject() == gameObject(); }
@@ -76,7 +78,22 @@ void UIInput::Submit() {
     if (cb) cb(submitted);
 }
 
+namespace {
+bool AtTheKeys() {
+  const Input::Device d = Input::lastDevice();
+  return d == Input::Device::Keyboard || d == Input::Device::Pad;
+}
+}  // namespace
+
+void UIInput::OnFocus(bool focused) {
+  if (!focused) SetSelected(false);
+  else if (AtTheKeys()) SetSelected(true);
+}
+
 void UIInput::Update() {
+  // Typing while the keyboard focus rests here types here.
+  if (!isSelected() && UIFocus::focused() == gameObject() && AtTheKeys() && !Input::inputString().empty())
+    SetSelected(true);
   if (!isSelected()) {
     if (shownSelected_) RefreshLabel();
     return;

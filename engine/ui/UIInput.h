@@ -5,6 +5,7 @@
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
+#include "engine/ui/UIEventReceiver.h"
 
 namespace eng {
 
@@ -15,7 +16,7 @@ class UILabel;
 // limit), Backspace deletes the last character and Return submits: `onSubmit` hears the
 // text and the field lets go of the focus. The label shows the text as typed (markup is
 // not interpreted), with `caret` after it while focused, or `defaultText` when empty.
-class UIInput : public Behaviour {
+class UIInput : public Behaviour, public UIEventReceiver {
  public:
   Ref<UILabel> label;
   std::string text;
@@ -34,6 +35,13 @@ class UIInput : public Behaviour {
   void Awake() override;
   void Start() override { RefreshLabel(); }
   void Update() override;
+  // The keyboard focus selects the field for someone at the keys, so typing goes to it;
+  // on a touch screen it still waits for a tap.
+  bool Focusable() const override { return enabled(); }
+  bool FocusFirst() const override { return focusFirst; }
+  bool KeepsTextKeys() const override { return true; }
+  void OnFocus(bool focused) override;
+  bool focusFirst = false;
 
  private:
   void Append(const std::string& typed);

@@ -18,6 +18,7 @@ class SoundController : public eng::Behaviour, public eng::UIEventReceiver {
   static void Describe(eng::FieldTable& f);
   void Start() override;
   void OnClick() override;
+  bool Focusable() const override { return enabled(); }
   void UpdateFaces();
 };
 

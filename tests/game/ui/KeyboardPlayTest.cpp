@@ -1,0 +1,170 @@
+// Every screen by keys alone on the real scene: the focus walks the buttons, Return and
+// Space press them, Escape goes back.
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/core/Application.h"
+#include "engine/store/Settings.h"
+#include "engine/ui/UIFocus.h"
+#include "engine/ui/UILabel.h"
+#include "tests/game/flow/RunSession.h"
+
+using namespace testrun;
+
+namespace {
+
+struct Keys : RunSession {
+  void SetUp() override {
+    const auto file = std::filesystem::path(::testing::TempDir()) / "keyboard-play-settings.json";
+    std::filesystem::remove(file);
+    eng::Settings::Open(file.string());
+    RunSession::SetUp();
+  }
+  void TearDown() override {
+    RunSession::TearDown();
+    eng::Application::quitRequested = false;
+    eng::Audio::SetMasterVolume(1);
+  }
+  static std::string Focused() {
+    eng::GameObject* g = eng::UIFocus::focused();
+    return g ? g->parent()->name() + "/" + g->name() : "";
+  }
+  // Waits until the focus has stood still for a second (slides are over); with
+  // `needFocus`, until it stands on a button.
+  void Settle(bool needFocus = false) {
+    std::string last;
+    int still = 0;
+    // No focus for four seconds: a screen without buttons (play).
+    for (int i = 0; i < 900 && still < (last.empty() ? 240 : 60); ++i) {
+      Step();
+      const std::string now = Focused();
+      still = now == last && (!needFocus || !now.empty()) ? still + 1 : 0;
+      last = now;
+    }
+  }
+  void Keys_(const std::vector<int>& keys) {
+    for (int k : keys) {
+      if (k == eng::KeyLeftShift) {
+        Step([] { eng::Input::KeyDown(eng::KeyLeftShift); });
+        continue;
+      }
+      Press(k);
+      Settle();
+    }
+    Step([] { eng::Input::KeyUp(eng::KeyLeftShift); });
+  }
+  void FromTitle() {
+    Frames(120);
+    Press(eng::KeySpace);
+    ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
+    Settle(true);
+  }
+};
+
+constexpr int Tab = eng::KeyTab, Up = eng::KeyUp, Down = eng::KeyDown, Left = eng::KeyLeft, Right = eng::KeyRight,
+              Ret = eng::KeyReturn, Space = eng::KeySpace, Esc = eng::KeyEscape, Shift = eng::KeyLeftShift;
+
+// From the main menu, reached from the title with Space.
+struct FrontEndCase {
+  const char* what;
+  std::vector<int> keys;
+  std::function<bool()> reached;
+  const char* focusAfter;  // where the focus stands at the end ("" to skip)
+};
+
+bool Is(Kinds k) { return testrun::RunSession::Stack() == k; }
+eGameStateType OrMenu(eGameStateType t) {
+  // A screen this build lacks brings the menu back.
+  return game::GameStateManager::GetTypeFromEnum(t) ? t : eGameStateType::MainMenu;
+}
+
+const FrontEndCase kFrontEnd[] = {
+    {"FocusStartsOnPlay", {}, [] { return Is({eGameStateType::MainMenu}); }, "Buttons/PlayButton"},
+    {"Play", {Ret}, [] { return Is({eGameStateType::ChallengeOptions}); }, "ChallengeTile/Swatch"},
+    {"PlayBySpace", {Space}, [] { return Is({eGameStateType::ChallengeOptions}); }, ""},
+    {"Challenge", {Ret, Ret}, [] { return Keys::Stack().back() == eGameStateType::Challenge; }, ""},
+    {"Easy", {Ret, Left, Ret}, [] { return Keys::Stack().back() == eGameStateType::Easy; }, ""},
+    {"Insanity", {Ret, Right, Ret}, [] { return Keys::Stack().back() == eGameStateType::Insanity; }, ""},
+    {"PickerBackButton", {Ret, Shift, Tab, Tab, Ret}, [] { return Is({eGameStateType::MainMenu}); }, ""},
+    {"PickerEscape", {Ret, Esc}, [] { return Is({eGameStateType::MainMenu}); }, ""},
+    {"Tutorial", {Down, Ret}, [] { return Is({OrMenu(eGameStateType::HowToPlay)}); }, ""},
+    {"Practice", {Down, Down, Ret}, [] { return Is({OrMenu(eGameStateType::Practice)}); }, ""},
+    {"Quit", {Down, Down, Down, Ret}, [] { return eng::Application::quitRequested; }, ""},
+    {"ArrowsStopAtTheEnds", {Up, Up, Down, Down, Down, Down, Down}, [] { return true; }, "Buttons/QuitButton"},
+    {"TabWalksInReadingOrder", {Tab, Tab, Tab, Tab}, [] { return true; }, "Social/ScoresButton"},
+    {"TabWrapsToTheBackButton", {Tab, Tab, Tab, Tab, Tab}, [] { return true; }, "BackRoot/BackButton"},
+    {"MenuBackButton", {Shift, Tab, Ret}, [] { return Is({eGameStateType::Title}); }, ""},
+    {"MenuEscape", {Esc}, [] { return Is({eGameStateType::Title}); }, ""},
+};
+
+void PrintTo(const FrontEndCase& c, std::ostream* os) { *os << c.what; }
+
+struct FrontEndKeys : Keys, ::testing::WithParamInterface<FrontEndCase> {};
+
+TEST_P(FrontEndKeys, ReachesItsScreen) {
+  const FrontEndCase& c = GetParam();
+  FromTitle();
+  Keys_(c.keys);
+  EXPECT_TRUE(Until(c.reached, 300));
+  if (*c.focusAfter) EXPECT_EQ(Focused(), c.focusAfter);
+}
+
+INSTANTIATE_TEST_SUITE_P(FromTheTitle, FrontEndKeys, ::testing::ValuesIn(kFrontEnd),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(Keys, PausePanelByKeys) {
+  struct Case {
+    const char* what;
+    std::vector<int> keys;
+    std::function<bool()> reached;
+  };
+  const std::vector<Case> cases = {
+      {"Continue", {Ret}, [] { return !game::TimeManager::Paused(); }},
+      {"Main menu", {Down, Ret}, [this] { return StackIs({eGameStateType::MainMenu}); }},
+      {"sound toggle", {Tab, Tab, Ret}, [] { return eng::Audio::MasterVolume() == 0 && eng::Settings::GetInt("Muted") == 1; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    StartRun(eGameStateType::Challenge);
+    Press(Esc);
+    Settle(true);
+    ASSERT_TRUE(game::TimeManager::Paused());
+    EXPECT_EQ(Focused(), "PausedAnchors/ContinueButton");
+    Keys_(c.keys);
+    EXPECT_TRUE(Until(c.reached, 300));
+  }
+}
+
+TEST_F(Keys, RoundCompleteAndNameEntryByKeys) {
+  StartRun(eGameStateType::Challenge);
+  CompleteRound();
+  Settle(true);
+  EXPECT_EQ(Focused(), "ButtonHolder/NextRoundButton");
+  Keys_({Ret});
+  ASSERT_TRUE(Until([this] { return StackIs({eGameStateType::Challenge}); }));
+
+  // The name field has the focus at once, so typing goes there; Space is a character.
+  Die();
+  Settle(true);
+  EXPECT_EQ(Focused(), "Content/NameField");
+  Step([] { eng::Input::Text("Ann"); });
+  Step([] {
+    eng::Input::KeyDown(eng::KeySpace);
+    eng::Input::Text(" ");
+  });
+  Step([] { eng::Input::KeyUp(eng::KeySpace); });
+  Keys_({Down});
+  EXPECT_EQ(Find("PanelNameEntry/Content/NameField/Text")->GetBehaviour<eng::UILabel>()->text, "Ann ");
+  EXPECT_EQ(Focused(), "Content/PlayAgainButton");
+  Keys_({Down, Right});
+  EXPECT_EQ(Focused(), "Content/AchievementsButton");
+  Keys_({Up, Ret});  // the menu button
+  EXPECT_TRUE(Until([this] { return StackIs({eGameStateType::MainMenu}); }));
+}
+
+}  // namespace
