@@ -188,7 +188,6 @@ void Input::Reset() {
   std::fill(std::begin(padUp_), std::end(padUp_), false);
   padCount_ = 0;
   padHeldByPlay = false;
-  lastDevice_ = Device::Touch;
   text_.clear();
 }
 
