@@ -74,6 +74,14 @@
 #include "game/world/ParticleSelfDestruct.h"
 #include "game/world/LandingPoint.h"
 #include "game/world/BackgroundManager.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemEffectShield.h"
+#include "game/items/ItemShield.h"
+#include "game/items/ItemEffectGustOfWind.h"
+#include "game/items/ItemEffectPocketwatch.h"
+#include "game/items/ItemGustOfWind.h"
+#include "game/items/ItemMagicWand.h"
+#include "game/items/ItemPocketwatch.h"
 
 namespace game {
 
@@ -103,6 +111,14 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<BloodEffect>("BloodEffect");
   eng::TypeRegistry::Register<EnemySpawner>("EnemySpawner");
   eng::TypeRegistry::Register<AutoPlayer>("AutoPlayer");
+  eng::TypeRegistry::Register<InventoryButtonController>("InventoryButtonController");
+  eng::TypeRegistry::Register<ItemShield>("ItemShield");
+  eng::TypeRegistry::Register<ItemEffectShield>("ItemEffectShield");
+  eng::TypeRegistry::Register<ItemPocketwatch>("ItemPocketwatch");
+  eng::TypeRegistry::Register<ItemEffectPocketwatch>("ItemEffectPocketwatch");
+  eng::TypeRegistry::Register<ItemGustOfWind>("ItemGustOfWind");
+  eng::TypeRegistry::Register<ItemEffectGustOfWind>("ItemEffectGustOfWind");
+  eng::TypeRegistry::Register<ItemMagicWand>("ItemMagicWand");
 
   eng::TypeRegistry::Register<UIButtonMessage>("UIButtonMessage");
   eng::TypeRegistry::Register<FadeController>("FadeController");

@@ -30,6 +30,10 @@
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
+#include "game/items/ItemBase.h"
+#include "game/items/ItemEffectGustOfWind.h"
+#include "game/items/ItemEffectPocketwatch.h"
+#include "game/items/ItemEffectShield.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PerfectMatchText.h"
@@ -89,6 +93,10 @@ void Player::Describe(eng::FieldTable& f) {
   f.String("deathClip", &Player::deathClip);
   f.String("relievedClip", &Player::relievedClip);
   f.Float("maxScaleFactor", &Player::maxScaleFactor, {0, 1000});
+
+  f.Behaviour("shieldEffect", &Player::shieldEffect, "ItemEffectShield");
+  f.Behaviour("pocketwatchEffect", &Player::pocketwatchEffect, "ItemEffectPocketwatch");
+  f.Behaviour("gustOfWindEffect", &Player::gustOfWindEffect, "ItemEffectGustOfWind");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -107,6 +115,7 @@ void Player::OnCreation() {
       if (Player* p = self.get()) p->OnAnimationStopped(p->lastPlayedClip_);
     });
   SubscribeOnColorChanged([this](eng::Color ps, eng::Color ns, eng::Color pt, eng::Color nt) { OnColorChange(ps, ns, pt, nt); });
+  WakeItemEffects();
   DeclareSequence("ReturnToBlack_Coroutine",
                   [this](const std::any& a) { return ReturnToBlack_Coroutine(std::any_cast<eng::Color>(a)); });
   DeclareSequence("UpdateColorChangeEffect", [this](const std::any&) { return UpdateColorChangeEffect(); });
@@ -204,6 +213,7 @@ void Player::UpdateInput() {
   // A finger still down from the screen before must not fire or mix.
   if (waitingForNoTouches && touchDown) return;
   waitingForNoTouches = false;
+  PickUpTappedItem();
 
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
   const bool tutorial = focused == eGameStateType::HowToPlay;
@@ -350,21 +360,37 @@ void Player::FireBeam() {
 
 void Player::Reset(bool resetScore) {
   SetEnabled(true);
-  for (auto* s : gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true)) s->SetEnabled(true);
+  // The item effects keep their own sprites' states: a bubble that outlives the reset must
+  // not show its hidden shockwave.
+  const eng::GameObject* effects[] = {shieldEffect ? shieldEffect->gameObject() : nullptr,
+                                      pocketwatchEffect ? pocketwatchEffect->gameObject() : nullptr,
+                                      gustOfWindEffect ? gustOfWindEffect->gameObject() : nullptr};
+  for (auto* s : gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true)) {
+    bool inEffect = false;
+    for (const eng::GameObject* e : effects) inEffect = inEffect || (e && s->gameObject()->IsDescendantOf(e));
+    if (!inEffect) s->SetEnabled(true);
+  }
   if (auto* s = shadow.get()) s->SetEnabled(true);
   for (auto* s : ExplosionSprites()) s->SetEnabled(false);
   // Enabling every sprite under the sheep also wakes its effect sprites; those start hidden.
   for (auto* r : {ringSprite0.get(), ringSprite1.get(), ringSprite2.get(), colorChangeRing.get(), reliefPuffSprite.get()})
     if (r) r->SetEnabled(false);
   if (Beam* b = beam.get()) b->ShowSpritesForState();
+  // A shield outlives a round restart; every other running item ends with it.
+  if (ItemBase* item = activeItem(); item && (item->itemType() != ItemType::Shield || resetScore)) {
+    scene()->Destroy(item->gameObject());
+    activeItem_.reset();
+  }
   if (resetScore) {
     IsShielded = false;
+    ClearInventory();
     scoreState = ScoreState{};
   }
   killer.reset();
   if (HUDController* hud = GameRoot::HUD(); hud && hud->gameObject()->activeInHierarchy()) {
     hud->UpdateScore(Score());
     hud->UpdateMultiplier(scoreState.streakMultiplier);
+    hud->UpdateItems(&itemTypeToInventoryMap, true);
   }
   if (Beam* b = beam.get()) b->SetEnabled(false, {1, 1, 1, 1});
   pendingRelievedState = false;
@@ -519,7 +545,10 @@ void Player::TakeDamage(Enemy* attacker) {
   }
 }
 
-void Player::DoWinAnimation() { persistInWinState = true; }
+void Player::DoWinAnimation() {
+  persistInWinState = true;
+  RefreshHUDItems(false);
+}
 
 void Player::OnAnimationStopped(const std::string& clip) {
   if (clip == "WinIntro") {

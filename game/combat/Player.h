@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "game/combat/Entity.h"
 #include "game/combat/ObfuInt.h"
+#include "game/items/ItemType.h"
 
 namespace eng {
 class ParticleEmitter;
@@ -20,6 +22,10 @@ namespace game {
 class Beam;
 class Enemy;
 class Health;
+class ItemBase;
+class ItemEffectGustOfWind;
+class ItemEffectPocketwatch;
+class ItemEffectShield;
 class UIDoubleImageButton;
 
 // Tufton, the sheep: mixes its colour from the player's input, fires the beam, keeps the
@@ -99,6 +105,13 @@ class Player : public Entity {
   float maxScaleFactor = 1.5f;
   eng::Ref<Enemy> killer;
 
+  // --- items ---
+  using InventoryMap = std::map<ItemType, std::vector<eng::Ref<ItemBase>>>;
+  InventoryMap itemTypeToInventoryMap;
+  eng::Ref<ItemEffectShield> shieldEffect;
+  eng::Ref<ItemEffectPocketwatch> pocketwatchEffect;
+  eng::Ref<ItemEffectGustOfWind> gustOfWindEffect;
+
   static void Describe(eng::FieldTable& f);
   void Update() override;
 
@@ -138,6 +151,19 @@ class Player : public Entity {
   void DoExplosion();
   void FadeIn();
 
+  // --- items ---
+  ItemBase* activeItem() const { return activeItem_.get(); }
+  void SetActiveItem(ItemBase* item);
+  void AddItemToInventory(ItemBase* item);
+  void RemoveItemFromInventory(ItemType type);
+  void ClearInventory();
+  ItemBase* GetFirstItemOfType(ItemType type) const;
+  int GetItemCount(ItemType type) const;
+  bool HasAnyItem() const;
+  bool IsActiveItemOfType(ItemType type) const;
+  // The effects' objects wake once, so each can record its rest state and hide.
+  void WakeItemEffects();
+
   // Plays a combatant sound from the bank at a random pitch between 0.8 and 1.2.
   void PlaySound(const std::string& clipName);
 
@@ -148,6 +174,8 @@ class Player : public Entity {
   void UpdateMood();
   void UpdateInput();
   bool FireKeyAllowed() const;
+  void PickUpTappedItem();
+  void RefreshHUDItems(bool force);
   void SetSlider(eng::UISlider* slider, float value);
   static float SteppedValue(const eng::UISlider* slider);
   bool IsPlaying(const char* clip) const;
@@ -165,6 +193,7 @@ class Player : public Entity {
   std::vector<eng::SpriteRenderer*> ExplosionSprites() const;
 
   std::string lastPlayedClip_;
+  eng::Ref<ItemBase> activeItem_;
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "game/combat/Dummy.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -22,6 +23,10 @@
 #include "game/flow/GameStateManager.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/TimeManager.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
+#include "engine/render/Camera.h"
+#include "game/ui/HUDController.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HowToPlayCompleteButton.h"
 #include "game/ui/NextRoundButtonController.h"
@@ -85,6 +90,57 @@ void AutoPlayer::Press(int finger, eng::GameObject* target) {
   downAt_[finger] = at;
 }
 
+void AutoPlayer::PressAt(int finger, eng::Vec2 at) {
+  eng::Input::PointerDown(cFingerBase + finger, at);
+  down_[finger] = true;
+  downAt_[finger] = at;
+}
+
+bool AutoPlayer::TapItem() {
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
+  if (!spawner || !cam) return false;
+  for (const auto& ref : spawner->allItems) {
+    ItemBase* item = ref.get();
+    if (!item || item->gathered() || !item->HasLanded()) continue;
+    // A held item that is still waiting for its moment is worth more than a new one.
+    Player* player = GameRoot::PlayerMain();
+    if (player && player->HasAnyItem() && item->itemType() != ItemType::Shield) continue;
+    PressAt(0, cam->WorldToScreen(item->gameObject()->position()));
+    return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::UseItem() {
+  Player* player = GameRoot::PlayerMain();
+  HUDController* hud = GameRoot::HUD();
+  if (!player || !hud || hud->itemButtons.empty()) return false;
+  InventoryButtonController* button = hud->itemButtons.front().get();
+  ItemBase* item = button ? button->item() : nullptr;
+  if (!item || item->gathered() == false || !button->introDone() || button->doingOutro || !item->CanUseItem()) return false;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  int onScreen = 0;
+  float nearest = 1;
+  if (spawner)
+    for (const auto& ref : spawner->living())
+      if (Enemy* e = ref.get(); e && !dynamic_cast<Dummy*>(e) && !e->IsOffscreen()) {
+        ++onScreen;
+        nearest = std::min(nearest, e->GetDistanceToPlayerPctPlayArea());
+      }
+  bool worthIt = false;
+  switch (item->itemType()) {
+    case ItemType::Shield: worthIt = true; break;  // a bubble is never wasted
+    case ItemType::MagicWand: worthIt = onScreen > 0; break;
+    case ItemType::Pocketwatch: worthIt = onScreen >= 2 || nearest < 0.5f; break;
+    case ItemType::GustOfWind: worthIt = onScreen >= 3 || nearest < 0.35f; break;
+    default: worthIt = onScreen > 0; break;
+  }
+  if (!worthIt) return false;
+  Press(0, button->gameObject());
+  return true;
+}
+
 void AutoPlayer::ReleaseAll() {
   for (int i = 0; i < cFingers; ++i)
     if (down_[i]) {
@@ -131,6 +187,7 @@ void AutoPlayer::Update() {
   // A stopped bot still clears practice wolves: they never attack, and a round only starts
   // once they are gone, so leaving them would keep the run from ever being lost.
   if (stopped && !OnlyPracticeWolvesStand()) return;
+  if (!stopped && (TapItem() || UseItem())) return;
   Act();
 }
 

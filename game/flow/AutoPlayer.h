@@ -41,6 +41,11 @@ class AutoPlayer : public eng::Behaviour {
   bool TapTutorialButtons();
   // Practice: now and then taps another unlocked swatch.
   bool PickPracticeColor();
+  // Taps a lying item, as a player grabs what a wolf dropped.
+  bool TapItem();
+  // Presses the item button when the held item would help now.
+  bool UseItem();
+  void PressAt(int finger, eng::Vec2 screen);
 
   static constexpr int cFingers = 3;
   bool down_[cFingers] = {};

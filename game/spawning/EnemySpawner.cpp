@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "engine/assets/SceneLoader.h"
@@ -24,6 +25,8 @@
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
+#include "game/items/ItemBase.h"
+#include "game/items/ItemEvents.h"
 #include "game/ui/HUDController.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
@@ -37,6 +40,33 @@ double Now() { return eng::Time::time; }
 template <class T>
 void DropDestroyed(std::vector<eng::Ref<T>>& list) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const eng::Ref<T>& r) { return !r; }), list.end());
+}
+
+bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
+
+bool ParseItemTypes(const nlohmann::json& j, std::vector<ItemType>& out, std::string& error) {
+  if (!j.is_array()) {
+    error = "expected a list of item kinds";
+    return false;
+  }
+  out.clear();
+  for (const auto& v : j) {
+    ItemType t = ItemType::None;
+    if (!v.is_string() || !ItemTypeFromName(v.get<std::string>(), t) || t == ItemType::None) {
+      error = "expected item kinds (MagicWand, Shield, Pocketwatch, Entangling, GustOfWind, RainbowBeam, Lightning, "
+              "Fairy), got " + v.dump();
+      return false;
+    }
+    out.push_back(t);
+  }
+  // A shielded sheep can never be given a shield, so a bag of shields alone would stop drops.
+  bool other = false;
+  for (ItemType t : out) other = other || t != ItemType::Shield;
+  if (!out.empty() && !other) {
+    error = "the bag must hold at least one kind other than Shield";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -54,10 +84,32 @@ void EnemySpawner::Describe(eng::FieldTable& f) {
   f.Int("loopExtraJumpingWolvesPerLoop", &EnemySpawner::loopExtraJumpingWolvesPerLoop, {0, 1000});
   f.Ints("dummyWolfColorIndices", &EnemySpawner::dummyWolfColorIndices, {0, 255});
   f.Ints("dontTeachWolfColorIndices", &EnemySpawner::dontTeachWolfColorIndices, {0, 255});
+
+  f.Object("itemMagicWand", &EnemySpawner::itemMagicWand);
+  f.Object("itemShield", &EnemySpawner::itemShield);
+  f.Object("itemPocketwatch", &EnemySpawner::itemPocketwatch);
+  f.Object("itemEntangling", &EnemySpawner::itemEntangling);
+  f.Object("itemGustOfWind", &EnemySpawner::itemGustOfWind);
+  f.Object("itemRainbowBeam", &EnemySpawner::itemRainbowBeam);
+  f.Object("itemLightning", &EnemySpawner::itemLightning);
+  f.Object("itemFairy", &EnemySpawner::itemFairy);
+  f.Float("itemLandXMin", &EnemySpawner::itemLandXMin);
+  f.Float("itemLandXMax", &EnemySpawner::itemLandXMax);
+  f.Float("itemLandY", &EnemySpawner::itemLandY);
+  f.Float("itemApexY", &EnemySpawner::itemApexY);
+  f.Int("minKillToSpawnItem", &EnemySpawner::minKillToSpawnItem);
+  f.Int("maxKillToSpawnItem", &EnemySpawner::maxKillToSpawnItem);
+  f.Custom("levelProgressToItemSpawnScale", &EnemySpawner::levelProgressToItemSpawnScale, &ParseCurve);
+  f.Custom("itemsInShuffleBag", &EnemySpawner::itemsInShuffleBag, &ParseItemTypes);
+  f.Custom("itemsInShuffleBagEasy", &EnemySpawner::itemsInShuffleBagEasy, &ParseItemTypes);
 }
 
 void EnemySpawner::Awake() {
   tweaks = BrindleTweakables::Instance();
+  eng::GameObject* root = scene()->CreateObject("Items", gameObject());
+  root->SetLocalPosition({0, 0, 0});
+  itemsRoot = root;
+  killsToTriggerItemSpawn = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
   if (const EncounterLibrary* lib = Encounters()) {
     challengeRampEncounters = lib->challengeRampEncounters;
     challengeLoopEncounters = lib->challengeLoopEncounters;
@@ -73,6 +125,8 @@ void EnemySpawner::Update() {
   DropDestroyed(dummyEnemies);
   DropDestroyed(livingEnemies);
 }
+
+void EnemySpawner::LateUpdate() { canSpawnItemThisFrame = true; }
 
 Player* EnemySpawner::player() const { return GameRoot::PlayerMain(); }
 
@@ -114,6 +168,7 @@ void EnemySpawner::ShutDown() {
   loopingRoundNumber = 0;
   displayedRoundNumber = 1;
   roundsPastEndOfLoop = 0;
+  CleanUpItems();
   // Sequences stop before the wolves go: a stopped wave would otherwise let the round
   // sequence run on to its end inside this call.
   StopAllSequences();
@@ -219,8 +274,10 @@ void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType
   e->Kill(byDeathType);
   livingEnemies.erase(it);
   ++killsThisEncounter;
-  ++nonItemKillsSinceLastItem;  // no item is ever active until items exist
-  if (Player* p = player()) p->RecordKill(e, killedEnemiesCount);
+  Player* p = player();
+  if (!p || !p->activeItem()) ++nonItemKillsSinceLastItem;
+  if (!dynamic_cast<Dummy*>(e)) CheckItemDrop(e, killedEnemiesCount);
+  if (p) p->RecordKill(e, killedEnemiesCount);
 }
 
 void EnemySpawner::KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType) {
@@ -383,6 +440,7 @@ eng::Sequence EnemySpawner::EncounterSequence() {
   // The round notification needs the HUD: wait for it to be there and awake.
   while (!GameRoot::HUD() || !GameRoot::HUD()->isActiveAndEnabled()) co_await eng::NextFrame{};
   std::vector<const Encounter*> active = selectedEncounters;
+  RefillItemBag();
   const std::vector<const Encounter*>* loopList = LoopListForActiveMode();
   const ColorMap* palette = ColorMap::Instance();
   for (;;) {
@@ -437,9 +495,11 @@ eng::Sequence EnemySpawner::EncounterSequence() {
     waveSequence.reset();
 
     killsThisEncounter = 0;
+    ResetItemCounters();
     ++roundNumber;
     ++displayedRoundNumber;
     if (GameRoot::IsRealGameActive() || roundNumber < static_cast<int>(active.size())) {
+      CleanUpItems();
       GameStateBase* next = GameStateManager::CreateGameState(eGameStateType::NextRound);
       GameStateBase* sw = GameStateManager::CreateGameState(eGameStateType::SwitchBackgrounds);
       GameStateManager::PushGameStateList({next, sw});
@@ -452,13 +512,110 @@ eng::Sequence EnemySpawner::EncounterSequence() {
   }
 }
 
+// --- item drops ----------------------------------------------------------------------------
+
+void EnemySpawner::RefillItemBag() {
+  itemShuffleBag = ShuffleBag<ItemType>(ActivePlayMode() == PlayMode::Easy ? itemsInShuffleBagEasy : itemsInShuffleBag);
+}
+
+void EnemySpawner::ResetItemCounters() {
+  nonItemKillsSinceLastItem = 0;
+  killsToTriggerItemSpawn = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
+}
+
+int EnemySpawner::KillsNeededForItem() const {
+  const float progress = currentEncounter && currentEncounter->GetEnemyCount() > 0
+                             ? static_cast<float>(spawnedEnemyCount) / static_cast<float>(currentEncounter->GetEnemyCount())
+                             : 1.0f;
+  const float chance = tweaks ? tweaks->GetItemChanceMultiplier(GetPlayTimeNormT(), ActivePlayMode()) : 1.0f;
+  const float needed = levelProgressToItemSpawnScale.Evaluate(progress) * static_cast<float>(killsToTriggerItemSpawn) * chance;
+  return static_cast<int>(needed);
+}
+
+void EnemySpawner::CheckItemDrop(Enemy* e, int killedEnemiesCount) {
+  if (!canSpawnItemThisFrame) return;
+  Player* p = player();
+  if (p && p->activeItem()) return;
+  if (!e->IsMostlyOnScreen()) return;
+  if (nonItemKillsSinceLastItem < KillsNeededForItem()) return;
+  // No drop near the end of a round: the item could not be used in time.
+  const int total = currentEncounter ? currentEncounter->GetEnemyCount() : 0;
+  if (total - killedEnemiesCount - killsThisEncounter <= 4) return;
+  SpawnItem(ItemType::None, e);
+}
+
+eng::GameObject* EnemySpawner::ItemTemplateFor(ItemType type) const {
+  switch (type) {
+    case ItemType::MagicWand: return itemMagicWand.get();
+    case ItemType::Shield: return itemShield.get();
+    case ItemType::Pocketwatch: return itemPocketwatch.get();
+    case ItemType::Entangling: return itemEntangling.get();
+    case ItemType::GustOfWind: return itemGustOfWind.get();
+    case ItemType::RainbowBeam: return itemRainbowBeam.get();
+    case ItemType::Lightning: return itemLightning.get();
+    case ItemType::Fairy: return itemFairy.get();
+    case ItemType::None: break;
+  }
+  return nullptr;
+}
+
+ItemBase* EnemySpawner::SpawnItem(ItemType type, Enemy* deadEnemy) {
+  Player* p = player();
+  if (type == ItemType::None) {
+    if (itemShuffleBag.Count() == 0) return nullptr;
+    type = itemShuffleBag.Next();
+    // A shielded sheep gets anything but a shield; the bag always holds something else.
+    for (int tries = 0; type == ItemType::Shield && p && p->IsShielded && tries <= 2 * itemShuffleBag.Count(); ++tries)
+      type = itemShuffleBag.Next();
+    if (type == ItemType::Shield && p && p->IsShielded) return nullptr;
+  }
+  eng::GameObject* tmpl = ItemTemplateFor(type);
+  if (!tmpl) return nullptr;
+  eng::GameObject* copy = eng::Instantiate(tmpl, itemsRoot.get() ? itemsRoot.get() : gameObject());
+  copy->SetName(tmpl->name());
+  ItemBase* item = copy->GetBehaviourInChildren<ItemBase>(true);
+  if (!item) {
+    eng::Log::Error("EnemySpawner:SpawnItem: the template " + tmpl->name() + " has no item!");
+    scene()->Destroy(copy);
+    return nullptr;
+  }
+  const eng::Vec3 from = deadEnemy ? deadEnemy->gameObject()->position() : gameObject()->position();
+  const eng::Vec3 to{eng::Random::Range(itemLandXMin, itemLandXMax), itemLandY, gameObject()->position().z};
+  item->Initialize(from, to, itemApexY);
+  allItems.emplace_back(item);
+  eng::Log::Info("EnemySpawner:SpawnItem: dropped " + ItemTypeName(item->itemType()));
+  nonItemKillsSinceLastItem = 0;
+  spawnedEnemyCount = 0;
+  killsToTriggerItemSpawn = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
+  canSpawnItemThisFrame = false;
+  ItemEvents::ItemDropped();
+  return item;
+}
+
+void EnemySpawner::CleanUpItems() {
+  std::vector<eng::Ref<ItemBase>> kept;
+  for (auto& ref : allItems) {
+    ItemBase* item = ref.get();
+    if (!item) continue;  // already gone on its own
+    if (item->gathered() && !item->WasUsed()) {
+      kept.push_back(ref);
+      continue;
+    }
+    scene()->Destroy(item->gameObject());
+  }
+  allItems = std::move(kept);
+}
+
 void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
   const ColorMap* palette = ColorMap::Instance();
   if (data.megaWolf) {
     enemy->isMegaWolf = true;
     if (enemy->spriteAnimation) enemy->spriteAnimation->timeScale = 0.66f;
     // A mega wolf is a test of colour alone: no item may help against it.
-    if (Player* p = player()) p->IsShielded = false;
+    if (Player* p = player()) {
+      p->ClearInventory();
+      p->IsShielded = false;
+    }
     if (!palette) return;
     std::vector<const ColorPair*> pairs;
     for (const ColorPair& cp : palette->colorPairs) pairs.push_back(&cp);

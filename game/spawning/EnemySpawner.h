@@ -3,9 +3,12 @@
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Curve.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/combat/Enemy.h"
+#include "game/frame/ShuffleBag.h"
+#include "game/items/ItemType.h"
 #include "game/spawning/EncounterSet.h"
 #include "game/spawning/PlayMode.h"
 
@@ -15,6 +18,7 @@ class Beam;
 class Dummy;
 class Encounter;
 class FixedEnemy;
+class ItemBase;
 class EncounterLibrary;
 class Player;
 class Wave;
@@ -35,6 +39,16 @@ class EnemySpawner : public eng::Behaviour {
   static inline float maxOffsetY = 35;
   std::vector<int> dummyWolfColorIndices;
   std::vector<int> dontTeachWolfColorIndices;
+
+  // --- item drops (authored) ---
+  eng::Ref<eng::GameObject> itemMagicWand, itemShield, itemPocketwatch, itemEntangling, itemGustOfWind,
+      itemRainbowBeam, itemLightning, itemFairy;
+  float itemLandXMin = 200, itemLandXMax = 600;
+  float itemLandY = -151;
+  float itemApexY = 200;
+  int minKillToSpawnItem = 10, maxKillToSpawnItem = 20;
+  eng::Curve levelProgressToItemSpawnScale = eng::Curve::WithZeroTangents({{0, 1}, {1, 1}});
+  std::vector<ItemType> itemsInShuffleBag, itemsInShuffleBagEasy;
 
   // The rounds of each mode; filled from the encounter library at creation.
   std::vector<const Encounter*> challengeRampEncounters, challengeLoopEncounters;
@@ -63,9 +77,17 @@ class EnemySpawner : public eng::Behaviour {
   float itemSpeedAndSpawnFactor = 1;
   const BrindleTweakables* tweaks = nullptr;
 
+  // --- item drops (run-time) ---
+  ShuffleBag<ItemType> itemShuffleBag;
+  eng::Ref<eng::GameObject> itemsRoot;
+  std::vector<eng::Ref<ItemBase>> allItems;
+  bool canSpawnItemThisFrame = true;
+  int killsToTriggerItemSpawn = 0;
+
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   void Update() override;
+  void LateUpdate() override;
 
   // --- run control ---
   void SetEncounterLoops(EncounterSet set);
@@ -83,6 +105,20 @@ class EnemySpawner : public eng::Behaviour {
   // The death waits of a multi-kill of n wolves, nearest first: the ripple spreads further
   // the more wolves die, up to five.
   static float DeathWaitFor(int index, int n, float maxDeathWait);
+
+  // --- item drops ---
+  ItemBase* SpawnItem(Enemy* deadEnemy) { return SpawnItem(ItemType::None, deadEnemy); }
+  // Drops an item of the kind (from the bag for None) where the wolf died, or at the
+  // spawner without one.
+  ItemBase* SpawnItem(ItemType type, Enemy* deadEnemy);
+  // Removes dropped items that were never gathered or are used up.
+  void CleanUpItems();
+  // The number of kills the next drop needs now (the drop check's threshold).
+  int KillsNeededForItem() const;
+  eng::GameObject* ItemTemplateFor(ItemType type) const;
+  // A fresh bag for a new run: Easy has its own contents.
+  void RefillItemBag();
+  void ResetItemCounters();
 
   // --- queries ---
   const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies; }
@@ -119,6 +155,7 @@ class EnemySpawner : public eng::Behaviour {
   void ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data);
   const std::vector<const Encounter*>* LoopListForActiveMode() const;
   Player* player() const;
+  void CheckItemDrop(Enemy* e, int killedEnemiesCount);
   eng::SequenceHandle waveSequence;
 };
 

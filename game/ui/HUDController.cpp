@@ -14,6 +14,8 @@
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
 #include "game/ui/MultiplierJuicer.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/UIDoubleImageButton.h"
@@ -41,6 +43,7 @@ void HUDController::Describe(eng::FieldTable& f) {
   f.Strings("comboTitles", &HUDController::comboTitles);
   f.String("multikillClip", &HUDController::multikillClip);
   f.Objects("scoreEndPoints", &HUDController::scoreEndPoints);
+  f.Behaviours("itemButtons", &HUDController::itemButtons, "InventoryButtonController");
 }
 
 void HUDController::Start() {
@@ -264,6 +267,8 @@ std::vector<PennerTween*> HUDController::CollectGroups(const std::vector<HUDElem
     eng::GameObject* score = scoreLabel ? scoreLabel->gameObject() : nullptr;
     drop([&](PennerTween* t) { return score && score->IsDescendantOf(t->gameObject()); });
   }
+  if (has(HUDElement::Item))
+    drop([](PennerTween* t) { return t->gameObject()->GetBehaviourInChildren<InventoryButtonController>(true) != nullptr; });
   if (has(HUDElement::Reset)) drop([](PennerTween* t) { return t->gameObject()->FindChild("ResetButton") != nullptr; });
   if (has(HUDElement::ColorAndIntensity)) drop([](PennerTween* t) { return t->gameObject()->name() == "ColorButtons"; });
   return tweens;
@@ -305,6 +310,30 @@ eng::Sequence HUDController::ShowButtons(std::vector<HUDElement> exceptions) {
   for (PennerTween* t : tweens) t->ActivateForward();
   co_await WaitWhileRunning(tweens);
   ToggleAllGameplayButtons(true);
+}
+
+void HUDController::UpdateItems(const std::map<ItemType, std::vector<eng::Ref<ItemBase>>>* items, bool force) {
+  if (!GameRoot::PlayerMain()) return;
+  InventoryButtonController* slot = itemButtons.empty() ? nullptr : itemButtons.front().get();
+  if (items && gameObject()->activeSelf()) {
+    for (ItemType t : kAllItemTypes) {
+      auto it = items->find(t);
+      if (it == items->end()) continue;
+      ItemBase* first = nullptr;
+      for (const auto& ref : it->second)
+        if (ref) {
+          first = ref.get();
+          break;
+        }
+      if (!first) continue;
+      if (!slot) return;
+      slot->gameObject()->SetActive(true);
+      if (slot->item() != first || force) slot->SetItem(first);
+      return;
+    }
+  }
+  for (auto& ref : itemButtons)
+    if (InventoryButtonController* b = ref.get()) b->Hide();
 }
 
 void HUDController::ToggleAllGameplayButtons(bool state) {

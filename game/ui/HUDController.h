@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
+#include "game/items/ItemType.h"
 #include "game/ui/HUDElement.h"
 
 namespace eng {
@@ -16,6 +18,8 @@ class UIWidget;
 
 namespace game {
 
+class InventoryButtonController;
+class ItemBase;
 class MultiplierJuicer;
 class PennerTween;
 class UIButtonDelegate;
@@ -40,6 +44,7 @@ class HUDController : public eng::Behaviour {
   std::vector<std::string> comboTitles{"Kill", "Double Kill", "Triple Kill", "Quadra Kill!", "Penta Kill!", "Mega Kill!"};
   std::string multikillClip = "multikill";
   std::vector<eng::Ref<eng::GameObject>> scoreEndPoints;
+  std::vector<eng::Ref<InventoryButtonController>> itemButtons;  // only the first is used
 
   eng::Vec3 comboLabelBaseScale{1, 1, 1};
   eng::Ref<UIDoubleImageButton> resetDblImgButton;
@@ -62,6 +67,8 @@ class HUDController : public eng::Behaviour {
   void StartToHideButtons(const std::vector<HUDElement>& exceptions = {});
   void StartToShowButtons(const std::vector<HUDElement>& exceptions = {});
   void ToggleAllGameplayButtons(bool state);
+  // Shows the first held item (in kind order) in the item slot, or hides the slots.
+  void UpdateItems(const std::map<ItemType, std::vector<eng::Ref<ItemBase>>>* items, bool force);
   static bool DidScorePassHappyNumber(int oldScore, int newScore);
 
   // The combo title for a number of kills (the last title from six kills up).

@@ -48,6 +48,8 @@ struct FieldFixture : ::testing::Test {
     game::RegisterGameTypes();
     std::string error;
     ASSERT_TRUE(game::LoadGameData(std::string(TUFTON_SOURCE_DIR) + "/data", error)) << error;
+    // The spawner's item templates live beside the wolves.
+    ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/items.json", error)) << error;
     ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/wolves.json", error)) << error;
     const nlohmann::json field = nlohmann::json::parse(R"({"objects": [
       {"name": "GameRoot", "behaviours": [{"type": "GameRoot", "colorMapping": "palette.json"}]},

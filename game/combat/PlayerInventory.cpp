@@ -1,0 +1,116 @@
+// The sheep's one-item inventory and the active item: the part of Player that the items use.
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Collider2D.h"
+#include "engine/render/Physics2D.h"
+#include "engine/ui/UILabel.h"
+#include "game/combat/Player.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
+#include "game/items/ItemBase.h"
+#include "game/items/ItemEffectGustOfWind.h"
+#include "game/items/ItemEffectPocketwatch.h"
+#include "game/items/ItemEffectShield.h"
+#include "game/ui/HUDController.h"
+
+namespace game {
+
+void Player::RefreshHUDItems(bool force) {
+  if (HUDController* hud = GameRoot::HUD()) hud->UpdateItems(&itemTypeToInventoryMap, force);
+}
+
+void Player::SetActiveItem(ItemBase* item) {
+  activeItem_ = item;
+  RefreshHUDItems(false);
+}
+
+bool Player::IsActiveItemOfType(ItemType type) const {
+  const ItemBase* item = activeItem();
+  return item && item->itemType() == type;
+}
+
+void Player::WakeItemEffects() {
+  eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get()};
+  for (eng::Behaviour* e : effects)
+    if (e && !e->gameObject()->activeSelf()) e->gameObject()->SetActive(true);
+}
+
+void Player::PickUpTappedItem() {
+  using eng::Input;
+  if (TimeManager::Paused() || Input::touchCount() == 0) return;
+  const eng::Touch& touch = Input::GetTouch(0);
+  if (touch.phase != eng::TouchPhase::Began) return;
+  auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
+  if (!cam) return;
+  eng::RaycastHit2D hit;
+  if (!eng::Physics2D::Raycast(*cam, touch.position, "Pickups", hit) || !hit.gameObject) return;
+  for (eng::GameObject* g = hit.gameObject; g; g = g->parent())
+    if (ItemBase* item = g->GetBehaviour<ItemBase>()) {
+      if (!item->gathered()) AddItemToInventory(item);
+      return;
+    }
+}
+
+void Player::AddItemToInventory(ItemBase* item) {
+  if (!item) return;
+  ClearInventory();
+  std::vector<eng::Ref<ItemBase>>& list = itemTypeToInventoryMap[item->itemType()];
+  if (auto* c = item->gameObject()->GetBehaviourInChildren<eng::Collider2D>(true)) c->SetEnabled(false);
+  list.emplace_back(item);
+  item->SetGathered(true);
+  eng::Log::Info("Player:AddItemToInventory: gathered " + ItemTypeName(item->itemType()));
+  PlaySound(item->collectSound);
+  RefreshHUDItems(false);
+}
+
+void Player::RemoveItemFromInventory(ItemType type) {
+  ItemBase* item = GetFirstItemOfType(type);
+  if (!item) return;
+  std::vector<eng::Ref<ItemBase>>& list = itemTypeToInventoryMap[type];
+  for (auto it = list.begin(); it != list.end(); ++it)
+    if (it->get() == item) {
+      list.erase(it);
+      break;
+    }
+  RefreshHUDItems(false);
+}
+
+void Player::ClearInventory() {
+  for (auto& [type, list] : itemTypeToInventoryMap) {
+    for (auto& ref : list)
+      if (ItemBase* item = ref.get()) scene()->Destroy(item->gameObject());
+    list.clear();
+  }
+  if (eng::UILabel* label = ItemBase::ItemCountLabel()) label->SetEnabled(false);
+  RefreshHUDItems(false);
+}
+
+ItemBase* Player::GetFirstItemOfType(ItemType type) const {
+  auto it = itemTypeToInventoryMap.find(type);
+  if (it == itemTypeToInventoryMap.end()) return nullptr;
+  // An item destroyed behind the inventory's back (a scene clean-up) no longer counts.
+  for (const auto& ref : it->second)
+    if (ref) return ref.get();
+  return nullptr;
+}
+
+int Player::GetItemCount(ItemType type) const {
+  auto it = itemTypeToInventoryMap.find(type);
+  if (it == itemTypeToInventoryMap.end()) return 0;
+  int n = 0;
+  for (const auto& ref : it->second)
+    if (ref && ref->itemType() == type) ++n;
+  return n;
+}
+
+bool Player::HasAnyItem() const {
+  if (GetItemCount(ItemType::None) > 0) return true;
+  for (ItemType t : kAllItemTypes)
+    if (GetItemCount(t) > 0) return true;
+  return false;
+}
+
+}  // namespace game

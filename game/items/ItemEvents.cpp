@@ -1,0 +1,22 @@
+#include "game/items/ItemEvents.h"
+
+namespace game::ItemEvents {
+
+// Achievements.SetItemTypeUsed(type) is called here once the achievements are in the game.
+void ItemTypeUsed(ItemType) {}
+
+// CreatureManager.ItemDropped() is called here once the ambient animals are in the game.
+void ItemDropped() {}
+
+// CreatureManager.Excited() and then CreatureManager.ItemUsed() are called here once the
+// ambient animals are in the game.
+void ItemUsed() {}
+
+// CameraShake.Begin() is called here once the camera shake is in the game.
+void ShakeCamera() {}
+
+// CameraShake.Begin(time, magnitude, strength) is called here once the camera shake is in
+// the game.
+void ShakeCamera(float, float, float) {}
+
+}  // namespace game::ItemEvents

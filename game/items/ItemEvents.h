@@ -1,0 +1,23 @@
+#pragma once
+#include "game/items/ItemType.h"
+
+namespace game {
+
+// Where the items tell the rest of the game what they did: the achievements record, the
+// ambient animals and the camera. Each call is one place, so the item code reads the same
+// whether or not those parts are in the scene.
+namespace ItemEvents {
+
+// An item was used through the base activation (the magic wand never comes here).
+void ItemTypeUsed(ItemType type);
+// A wolf dropped an item.
+void ItemDropped();
+// The player pressed the item button on a usable item.
+void ItemUsed();
+// A short shake with the camera's default strength, and one of a given length and size.
+void ShakeCamera();
+void ShakeCamera(float time, float magnitude, float strength);
+
+}  // namespace ItemEvents
+
+}  // namespace game
