@@ -23,7 +23,11 @@ void GameStatePractice::Awake() {
 }
 
 void GameStatePractice::OnFocusStart() {
-  if (HUDController* hud = hudPanel.get()) hud->gameObject()->SetActive(true);
+  if (HUDController* hud = hudPanel.get()) {
+    hud->gameObject()->SetActive(true);
+    // Practice has no items: the slot stays empty whatever the sheep holds.
+    hud->UpdateItems(nullptr, false);
+  }
   if (practicePanel) practicePanel->SetActive(true);
   if (practiceController) practiceController->SetUp();
   if (HUDController* hud = hudPanel.get()) hud->StartToShowButtons();

@@ -5,6 +5,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -46,9 +47,9 @@ bool ItemTypeFromName(const std::string& name, ItemType& out) {
 }
 
 void ItemBase::Describe(eng::FieldTable& f) {
-  f.Float("tossDuration", &ItemBase::tossDuration);
-  f.Float("tossFlips", &ItemBase::tossFlips);
-  f.Float("minOpacity", &ItemBase::minOpacity);
+  f.Float("tossDuration", &ItemBase::tossDuration, eng::kSecondsRange);
+  f.Float("tossFlips", &ItemBase::tossFlips, eng::Range{-100, 100});
+  f.Float("minOpacity", &ItemBase::minOpacity, eng::kUnitRange);
   f.Object("trailTemplate", &ItemBase::trailTemplate);
   f.String("dropSound", &ItemBase::dropSound);
   f.String("collectSound", &ItemBase::collectSound);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteRenderer.h"
@@ -27,9 +28,9 @@ void ItemEffectPocketwatch::Describe(eng::FieldTable& f) {
   f.Custom("handRotationCurve", &ItemEffectPocketwatch::handRotationCurve, &ParseCurve);
   f.Custom("glowScaleCurve", &ItemEffectPocketwatch::glowScaleCurve, &ParseCurve);
   f.Custom("glowOpacityCurve", &ItemEffectPocketwatch::glowOpacityCurve, &ParseCurve);
-  f.Float("hourHandRotationPerSecond", &ItemEffectPocketwatch::hourHandRotationPerSecond);
-  f.Float("minuteHandRotationPerSecond", &ItemEffectPocketwatch::minuteHandRotationPerSecond);
-  f.Float("glowScale", &ItemEffectPocketwatch::glowScale);
+  f.Float("hourHandRotationPerSecond", &ItemEffectPocketwatch::hourHandRotationPerSecond, eng::kSpeedRange);
+  f.Float("minuteHandRotationPerSecond", &ItemEffectPocketwatch::minuteHandRotationPerSecond, eng::kSpeedRange);
+  f.Float("glowScale", &ItemEffectPocketwatch::glowScale, eng::kScaleRange);
 }
 
 void ItemEffectPocketwatch::Awake() {

@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteAnimation.h"
@@ -47,7 +48,7 @@ void ItemEffectShield::Describe(eng::FieldTable& f) {
   f.Custom("poppingScaleCurve", &ItemEffectShield::poppingScaleCurve, &ParseCurve);
   f.Behaviour("formSound", &ItemEffectShield::formSound, "SoundSource");
   f.Behaviour("breakSound", &ItemEffectShield::breakSound, "SoundSource");
-  f.Float("shimmerWait", &ItemEffectShield::shimmerWait);
+  f.Float("shimmerWait", &ItemEffectShield::shimmerWait, eng::kSecondsRange);
   f.Bool("DEBUG", &ItemEffectShield::DEBUG);
 }
 

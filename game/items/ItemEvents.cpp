@@ -1,9 +1,10 @@
 #include "game/items/ItemEvents.h"
 
+#include "game/services/Achievements.h"
+
 namespace game::ItemEvents {
 
-// Achievements.SetItemTypeUsed(type) is called here once the achievements are in the game.
-void ItemTypeUsed(ItemType) {}
+void ItemTypeUsed(ItemType type) { Achievements::SetItemTypeUsed(static_cast<int>(type)); }
 
 // CreatureManager.ItemDropped() is called here once the ambient animals are in the game.
 void ItemDropped() {}

@@ -1,6 +1,7 @@
 #include "game/items/ItemGustOfWind.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
@@ -22,7 +23,7 @@ bool SheepAlive() {
 
 void ItemGustOfWind::Describe(eng::FieldTable& f) {
   ItemBase::Describe(f);
-  f.Float("knockbackMultiplier", &ItemGustOfWind::knockbackMultiplier);
+  f.Float("knockbackMultiplier", &ItemGustOfWind::knockbackMultiplier, eng::Range{0, 100});
 }
 
 void ItemGustOfWind::OnCreation() {

@@ -7,6 +7,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -63,23 +64,23 @@ float Component(eng::Color c, int i) { return i == 0 ? c.r : (i == 1 ? c.g : c.b
 void ItemMagicWand::Describe(eng::FieldTable& f) {
   ItemBase::Describe(f);
   f.Object("projectileTemplate", &ItemMagicWand::projectileTemplate);
-  f.Float("apexOffsetX", &ItemMagicWand::apexOffsetX);
-  f.Float("timeToApex", &ItemMagicWand::timeToApex);
-  f.Float("timeToStrike", &ItemMagicWand::timeToStrike);
-  f.Float("moveToStrikeAcceleration", &ItemMagicWand::moveToStrikeAcceleration);
+  f.Float("apexOffsetX", &ItemMagicWand::apexOffsetX, eng::kPositionRange);
+  f.Float("timeToApex", &ItemMagicWand::timeToApex, eng::kSecondsRange);
+  f.Float("timeToStrike", &ItemMagicWand::timeToStrike, eng::kSecondsRange);
+  f.Float("moveToStrikeAcceleration", &ItemMagicWand::moveToStrikeAcceleration, eng::Range{0, 1e7});
   f.Custom("timeDilation", &ItemMagicWand::timeDilation, &ParseCurve);
-  f.Float("maxScaleX", &ItemMagicWand::maxScaleX);
-  f.Float("maxScaleY", &ItemMagicWand::maxScaleY);
-  f.Float("minDelay", &ItemMagicWand::minDelay);
-  f.Float("maxDelay", &ItemMagicWand::maxDelay);
-  f.Float("waitDriftSpeed", &ItemMagicWand::waitDriftSpeed);
-  f.Float("xLeftOffset", &ItemMagicWand::xLeftOffset);
-  f.Float("streakAngleDeviation", &ItemMagicWand::streakAngleDeviation);
-  f.Float("streakYDeviation", &ItemMagicWand::streakYDeviation);
+  f.Float("maxScaleX", &ItemMagicWand::maxScaleX, eng::kScaleRange);
+  f.Float("maxScaleY", &ItemMagicWand::maxScaleY, eng::kScaleRange);
+  f.Float("minDelay", &ItemMagicWand::minDelay, eng::kSecondsRange);
+  f.Float("maxDelay", &ItemMagicWand::maxDelay, eng::kSecondsRange);
+  f.Float("waitDriftSpeed", &ItemMagicWand::waitDriftSpeed, eng::kSpeedRange);
+  f.Float("xLeftOffset", &ItemMagicWand::xLeftOffset, eng::kPositionRange);
+  f.Float("streakAngleDeviation", &ItemMagicWand::streakAngleDeviation, eng::kAngleRange);
+  f.Float("streakYDeviation", &ItemMagicWand::streakYDeviation, eng::kPositionRange);
   f.Custom("streakOpacity", &ItemMagicWand::streakOpacity, &ParseCurve);
-  f.Float("slashTime", &ItemMagicWand::slashTime);
-  f.Float("slashMaxScaleX", &ItemMagicWand::slashMaxScaleX);
-  f.Float("streakMaxScaleX", &ItemMagicWand::streakMaxScaleX);
+  f.Float("slashTime", &ItemMagicWand::slashTime, eng::kSecondsRange);
+  f.Float("slashMaxScaleX", &ItemMagicWand::slashMaxScaleX, eng::kScaleRange);
+  f.Float("streakMaxScaleX", &ItemMagicWand::streakMaxScaleX, eng::kScaleRange);
   f.Custom("slashFadeOutOpacity", &ItemMagicWand::slashFadeOutOpacity, &ParseCurve);
   f.Custom("slashGrowCurve", &ItemMagicWand::slashGrowCurve, &ParseCurve);
 }

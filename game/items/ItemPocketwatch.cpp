@@ -4,6 +4,7 @@
 
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Time.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
@@ -14,9 +15,9 @@ namespace game {
 
 void ItemPocketwatch::Describe(eng::FieldTable& f) {
   ItemBase::Describe(f);
-  f.Float("effectDuration", &ItemPocketwatch::effectDuration);
-  f.Float("effectScale", &ItemPocketwatch::effectScale);
-  f.Float("timeScaleFade", &ItemPocketwatch::timeScaleFade);
+  f.Float("effectDuration", &ItemPocketwatch::effectDuration, eng::kSecondsRange);
+  f.Float("effectScale", &ItemPocketwatch::effectScale, eng::Range{0, 10});
+  f.Float("timeScaleFade", &ItemPocketwatch::timeScaleFade, eng::kSecondsRange);
 }
 
 void ItemPocketwatch::OnCreation() {

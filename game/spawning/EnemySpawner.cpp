@@ -7,6 +7,7 @@
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -93,12 +94,12 @@ void EnemySpawner::Describe(eng::FieldTable& f) {
   f.Object("itemRainbowBeam", &EnemySpawner::itemRainbowBeam);
   f.Object("itemLightning", &EnemySpawner::itemLightning);
   f.Object("itemFairy", &EnemySpawner::itemFairy);
-  f.Float("itemLandXMin", &EnemySpawner::itemLandXMin);
-  f.Float("itemLandXMax", &EnemySpawner::itemLandXMax);
-  f.Float("itemLandY", &EnemySpawner::itemLandY);
-  f.Float("itemApexY", &EnemySpawner::itemApexY);
-  f.Int("minKillToSpawnItem", &EnemySpawner::minKillToSpawnItem);
-  f.Int("maxKillToSpawnItem", &EnemySpawner::maxKillToSpawnItem);
+  f.Float("itemLandXMin", &EnemySpawner::itemLandXMin, eng::kPositionRange);
+  f.Float("itemLandXMax", &EnemySpawner::itemLandXMax, eng::kPositionRange);
+  f.Float("itemLandY", &EnemySpawner::itemLandY, eng::kPositionRange);
+  f.Float("itemApexY", &EnemySpawner::itemApexY, eng::kPositionRange);
+  f.Int("minKillToSpawnItem", &EnemySpawner::minKillToSpawnItem, eng::kCountRange);
+  f.Int("maxKillToSpawnItem", &EnemySpawner::maxKillToSpawnItem, eng::kCountRange);
   f.Custom("levelProgressToItemSpawnScale", &EnemySpawner::levelProgressToItemSpawnScale, &ParseCurve);
   f.Custom("itemsInShuffleBag", &EnemySpawner::itemsInShuffleBag, &ParseItemTypes);
   f.Custom("itemsInShuffleBagEasy", &EnemySpawner::itemsInShuffleBagEasy, &ParseItemTypes);
