@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEmitter.h"
@@ -16,8 +17,6 @@ namespace game {
 
 namespace {
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 bool Near(eng::Color a, eng::Color b) {
   const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
   return dr * dr + dg * dg + db * db + da * da < 1e-10f;
@@ -29,8 +28,8 @@ void SetUniformScale(eng::GameObject* g, float s) { g->SetLocalScale({s, s, 1});
 
 void InventoryButtonController::Describe(eng::FieldTable& f) {
   f.Behaviour("sprite", &InventoryButtonController::sprite, "UISprite");
-  f.Custom("scaleCurve", &InventoryButtonController::scaleCurve, &ParseCurve);
-  f.Custom("doneScaleCurve", &InventoryButtonController::doneScaleCurve, &ParseCurve);
+  f.Curve("scaleCurve", &InventoryButtonController::scaleCurve, {0, 100});
+  f.Curve("doneScaleCurve", &InventoryButtonController::doneScaleCurve, {0, 100});
   f.Behaviour("sparkles", &InventoryButtonController::sparkles, "ParticleEmitter");
   f.Behaviour("expandingSprite", &InventoryButtonController::expandingSprite, "UISprite");
 }

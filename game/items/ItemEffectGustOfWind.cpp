@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/ParticleEmitter.h"
@@ -14,8 +17,6 @@ namespace game {
 
 namespace {
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 }  // namespace
 
 void ItemEffectGustOfWind::Describe(eng::FieldTable& f) {
@@ -23,8 +24,8 @@ void ItemEffectGustOfWind::Describe(eng::FieldTable& f) {
   f.Behaviours("birds", &ItemEffectGustOfWind::birds, "SpriteRenderer");
   f.Behaviours("leaves", &ItemEffectGustOfWind::leaves, "ParticleEmitter");
   f.Behaviour("sparkles", &ItemEffectGustOfWind::sparkles, "ParticleEmitter");
-  f.Custom("opacityCurve", &ItemEffectGustOfWind::opacityCurve, &ParseCurve);
-  f.Custom("xCurve", &ItemEffectGustOfWind::xCurve, &ParseCurve);
+  f.Curve("opacityCurve", &ItemEffectGustOfWind::opacityCurve, eng::kUnitRange);
+  f.Curve("xCurve", &ItemEffectGustOfWind::xCurve, eng::kPositionRange);
   f.Behaviour("birdSound", &ItemEffectGustOfWind::birdSound, "SoundSource");
   f.Behaviour("gustSound", &ItemEffectGustOfWind::gustSound, "SoundSource");
   f.Bool("DEBUG", &ItemEffectGustOfWind::DEBUG);
@@ -79,7 +80,13 @@ eng::Sequence ItemEffectGustOfWind::RunSequence() {
     if (auto* e = l.get()) e->Stop();
   if (auto* s = sparkles.get()) s->Stop();
   co_await eng::Seconds{1};
-  while (gustSound && gustSound->IsPlaying()) co_await eng::NextFrame{};
+  // The gust ends with its sound; a sound that never reports its end (no device clock)
+  // cannot hold the gust beyond the clip's own length.
+  float limit = 0;
+  if (gustSound)
+    if (auto clip = eng::Audio::Clip(gustSound->clip)) limit = clip->Length();
+  for (float waited = 1 + D; gustSound && gustSound->IsPlaying() && waited < limit + 0.5f; waited += eng::Time::deltaTime)
+    co_await eng::NextFrame{};
   running = false;
   gameObject()->SetActive(false);
   if (DEBUG) gameObject()->SetActive(true);

@@ -13,8 +13,6 @@ namespace game {
 
 namespace {
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 }  // namespace
 
 void ItemEffectPocketwatch::Describe(eng::FieldTable& f) {
@@ -24,10 +22,10 @@ void ItemEffectPocketwatch::Describe(eng::FieldTable& f) {
   f.Behaviour("minuteHand", &ItemEffectPocketwatch::minuteHand, "SpriteRenderer");
   f.Behaviour("glow", &ItemEffectPocketwatch::glow, "SpriteRenderer");
   f.Behaviour("particles", &ItemEffectPocketwatch::particles, "ParticleEmitter");
-  f.Custom("opacityCurve", &ItemEffectPocketwatch::opacityCurve, &ParseCurve);
-  f.Custom("handRotationCurve", &ItemEffectPocketwatch::handRotationCurve, &ParseCurve);
-  f.Custom("glowScaleCurve", &ItemEffectPocketwatch::glowScaleCurve, &ParseCurve);
-  f.Custom("glowOpacityCurve", &ItemEffectPocketwatch::glowOpacityCurve, &ParseCurve);
+  f.Curve("opacityCurve", &ItemEffectPocketwatch::opacityCurve, eng::kUnitRange);
+  f.Curve("handRotationCurve", &ItemEffectPocketwatch::handRotationCurve, {-1000, 1000});
+  f.Curve("glowScaleCurve", &ItemEffectPocketwatch::glowScaleCurve, {0, 100});
+  f.Curve("glowOpacityCurve", &ItemEffectPocketwatch::glowOpacityCurve, {0, 10});
   f.Float("hourHandRotationPerSecond", &ItemEffectPocketwatch::hourHandRotationPerSecond, eng::kSpeedRange);
   f.Float("minuteHandRotationPerSecond", &ItemEffectPocketwatch::minuteHandRotationPerSecond, eng::kSpeedRange);
   f.Float("glowScale", &ItemEffectPocketwatch::glowScale, eng::kScaleRange);

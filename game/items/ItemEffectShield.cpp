@@ -17,8 +17,6 @@ namespace game {
 
 namespace {
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 void Show(eng::SpriteRenderer* s, bool on) {
   if (s) s->SetEnabled(on);
 }
@@ -41,11 +39,11 @@ void ItemEffectShield::Describe(eng::FieldTable& f) {
   f.Behaviour("blowoutPreventer", &ItemEffectShield::blowoutPreventer, "SpriteRenderer");
   f.Behaviour("sparkles", &ItemEffectShield::sparkles, "ParticleEmitter");
   f.Behaviour("pop", &ItemEffectShield::pop, "ParticleEmitter");
-  f.Custom("formingAlphaCurve", &ItemEffectShield::formingAlphaCurve, &ParseCurve);
-  f.Custom("formingScaleCurve", &ItemEffectShield::formingScaleCurve, &ParseCurve);
-  f.Custom("shockwaveScaleCurve", &ItemEffectShield::shockwaveScaleCurve, &ParseCurve);
-  f.Custom("poppingAlphaCurve", &ItemEffectShield::poppingAlphaCurve, &ParseCurve);
-  f.Custom("poppingScaleCurve", &ItemEffectShield::poppingScaleCurve, &ParseCurve);
+  f.Curve("formingAlphaCurve", &ItemEffectShield::formingAlphaCurve, eng::kUnitRange);
+  f.Curve("formingScaleCurve", &ItemEffectShield::formingScaleCurve, {0, 100});
+  f.Curve("shockwaveScaleCurve", &ItemEffectShield::shockwaveScaleCurve, {0, 1000});
+  f.Curve("poppingAlphaCurve", &ItemEffectShield::poppingAlphaCurve, eng::kUnitRange);
+  f.Curve("poppingScaleCurve", &ItemEffectShield::poppingScaleCurve, {0, 100});
   f.Behaviour("formSound", &ItemEffectShield::formSound, "SoundSource");
   f.Behaviour("breakSound", &ItemEffectShield::breakSound, "SoundSource");
   f.Float("shimmerWait", &ItemEffectShield::shimmerWait, eng::kSecondsRange);

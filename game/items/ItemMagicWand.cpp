@@ -26,8 +26,6 @@ namespace game {
 
 namespace {
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 const char* const kIcons[] = {"slashRedIcon", "slashGreenIcon", "slashBlueIcon"};
 
 eng::GameObject* FindNamed(eng::GameObject* root, const std::string& name) {
@@ -68,7 +66,7 @@ void ItemMagicWand::Describe(eng::FieldTable& f) {
   f.Float("timeToApex", &ItemMagicWand::timeToApex, eng::kSecondsRange);
   f.Float("timeToStrike", &ItemMagicWand::timeToStrike, eng::kSecondsRange);
   f.Float("moveToStrikeAcceleration", &ItemMagicWand::moveToStrikeAcceleration, eng::Range{0, 1e7});
-  f.Custom("timeDilation", &ItemMagicWand::timeDilation, &ParseCurve);
+  f.Curve("timeDilation", &ItemMagicWand::timeDilation, {0, 100});
   f.Float("maxScaleX", &ItemMagicWand::maxScaleX, eng::kScaleRange);
   f.Float("maxScaleY", &ItemMagicWand::maxScaleY, eng::kScaleRange);
   f.Float("minDelay", &ItemMagicWand::minDelay, eng::kSecondsRange);
@@ -77,12 +75,12 @@ void ItemMagicWand::Describe(eng::FieldTable& f) {
   f.Float("xLeftOffset", &ItemMagicWand::xLeftOffset, eng::kPositionRange);
   f.Float("streakAngleDeviation", &ItemMagicWand::streakAngleDeviation, eng::kAngleRange);
   f.Float("streakYDeviation", &ItemMagicWand::streakYDeviation, eng::kPositionRange);
-  f.Custom("streakOpacity", &ItemMagicWand::streakOpacity, &ParseCurve);
+  f.Curve("streakOpacity", &ItemMagicWand::streakOpacity, eng::kUnitRange);
   f.Float("slashTime", &ItemMagicWand::slashTime, eng::kSecondsRange);
   f.Float("slashMaxScaleX", &ItemMagicWand::slashMaxScaleX, eng::kScaleRange);
   f.Float("streakMaxScaleX", &ItemMagicWand::streakMaxScaleX, eng::kScaleRange);
-  f.Custom("slashFadeOutOpacity", &ItemMagicWand::slashFadeOutOpacity, &ParseCurve);
-  f.Custom("slashGrowCurve", &ItemMagicWand::slashGrowCurve, &ParseCurve);
+  f.Curve("slashFadeOutOpacity", &ItemMagicWand::slashFadeOutOpacity, eng::kUnitRange);
+  f.Curve("slashGrowCurve", &ItemMagicWand::slashGrowCurve, {-10, 10});
 }
 
 void ItemMagicWand::OnCreation() {

@@ -43,8 +43,6 @@ void DropDestroyed(std::vector<eng::Ref<T>>& list) {
   list.erase(std::remove_if(list.begin(), list.end(), [](const eng::Ref<T>& r) { return !r; }), list.end());
 }
 
-bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
-
 bool ParseItemTypes(const nlohmann::json& j, std::vector<ItemType>& out, std::string& error) {
   if (!j.is_array()) {
     error = "expected a list of item kinds";
@@ -100,7 +98,7 @@ void EnemySpawner::Describe(eng::FieldTable& f) {
   f.Float("itemApexY", &EnemySpawner::itemApexY, eng::kPositionRange);
   f.Int("minKillToSpawnItem", &EnemySpawner::minKillToSpawnItem, eng::kCountRange);
   f.Int("maxKillToSpawnItem", &EnemySpawner::maxKillToSpawnItem, eng::kCountRange);
-  f.Custom("levelProgressToItemSpawnScale", &EnemySpawner::levelProgressToItemSpawnScale, &ParseCurve);
+  f.Curve("levelProgressToItemSpawnScale", &EnemySpawner::levelProgressToItemSpawnScale, {0, 100});
   f.Custom("itemsInShuffleBag", &EnemySpawner::itemsInShuffleBag, &ParseItemTypes);
   f.Custom("itemsInShuffleBagEasy", &EnemySpawner::itemsInShuffleBagEasy, &ParseItemTypes);
 }

@@ -1,0 +1,317 @@
+// Items on the real scene: drops, the toss and fade, gathering by a tap, the inventory and
+// its button, and each item kind's main path and end.
+#include <gtest/gtest.h>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Health.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
+#include "game/items/ItemEffectGustOfWind.h"
+#include "game/items/ItemEffectShield.h"
+#include "game/items/ItemMagicWand.h"
+#include "game/items/ItemPocketwatch.h"
+#include "game/spawning/Encounter.h"
+#include "game/ui/HUDController.h"
+#include "tests/game/flow/RunSession.h"
+
+namespace {
+
+using game::ItemBase;
+using game::ItemType;
+
+struct Items : testrun::RunSession {
+  void SetUp() override {
+    RunSession::SetUp();
+    StartRun(game::eGameStateType::Challenge);
+    // A long round, so the end-of-round guard stays out of the way unless a test wants it.
+    auto* spawner = Spawner();
+    spawner->currentEncounter = spawner->challengeRampEncounters.back();
+    spawner->killsThisEncounter = 0;
+    spawner->RefillItemBag();
+  }
+
+  game::Enemy* Wolf(float x, eng::Color c) {
+    game::EnemySpawner* s = Spawner();
+    game::Enemy* e = s->CreateEnemy(s->wolfTemplate.get(), {x, -230, 0});
+    e->SetTrueColor(c);
+    e->minSpeed = e->maxSpeed = 0;
+    e->BeginMove(false);
+    return e;
+  }
+  ItemBase* Drop(ItemType t) { return Spawner()->SpawnItem(t, nullptr); }
+  // Waits out the toss so the item lies still on the grass.
+  void Land(ItemBase* item) { ASSERT_TRUE(Until([&] { return !item || item->HasLanded(); }, 200)); }
+
+  eng::Vec2 ScreenOf(eng::GameObject* g) {
+    auto* cam = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
+    return cam->WorldToScreen(g->position());
+  }
+  // A finger down and up on a screen point, through the input every tap takes.
+  void TapScreen(eng::Vec2 at) {
+    Step([at] { eng::Input::PointerDown(7, at); });
+    Step([at] { eng::Input::PointerUp(7, at); });
+  }
+  void TapItem(ItemBase* item) { TapScreen(ScreenOf(item->gameObject())); }
+  game::InventoryButtonController* Button() { return game::GameRoot::HUD()->itemButtons.front().get(); }
+  void TapButton() {
+    auto* cam = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+    TapScreen(cam->UIToScreen(Button()->gameObject()->position()));
+  }
+  // Gathers an item straight from a drop, waiting for the button's intro.
+  ItemBase* Held(ItemType t) {
+    ItemBase* item = Drop(t);
+    Land(item);
+    TapItem(item);
+    EXPECT_TRUE(item->gathered());
+    EXPECT_TRUE(Until([&] { return Button()->introDone(); }, 60));
+    return item;
+  }
+  void KillOne(game::Enemy* e, int peers = 1) { Spawner()->KillEnemy(e, peers, game::Enemy::eDeathType::Normal); }
+  // Makes the next kill's drop check pass on the counters.
+  void ReadyToDrop() {
+    Spawner()->killsToTriggerItemSpawn = 0;
+    Spawner()->nonItemKillsSinceLastItem = 100;
+  }
+  size_t LiveItems() {
+    size_t n = 0;
+    for (auto& r : Spawner()->allItems) n += r ? 1 : 0;
+    return n;
+  }
+};
+
+// --- drops ----------------------------------------------------------------------------
+
+TEST_F(Items, OneBeamOfManyKillsDropsOneItemThatFrameAndTheNextFrameMayDropAgain) {
+  ReadyToDrop();
+  std::vector<game::Enemy*> wolves;
+  for (int i = 0; i < 3; ++i) wolves.push_back(Wolf(-100.0f + 100 * i, {1, 0, 0, 1}));
+  Spawner()->KillEnemies(wolves, game::Enemy::eDeathType::Normal);
+  EXPECT_EQ(LiveItems(), 1u);
+  Step();
+  ReadyToDrop();
+  KillOne(Wolf(0, {0, 1, 0, 1}));
+  EXPECT_EQ(LiveItems(), 2u);
+}
+
+TEST_F(Items, NoDropAndNoCountWhileAnItemIsInUse) {
+  ItemBase* wand = Held(ItemType::MagicWand);
+  Sheep()->SetActiveItem(wand);
+  ReadyToDrop();
+  Spawner()->nonItemKillsSinceLastItem = 5;
+  for (int i = 0; i < 4; ++i) {
+    KillOne(Wolf(0, {1, 0, 0, 1}));
+    Step();
+  }
+  EXPECT_EQ(LiveItems(), 1u);  // only the wand itself
+  EXPECT_EQ(Spawner()->nonItemKillsSinceLastItem, 5);
+}
+
+TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
+  // The count left is the round's wolves less this action's kills less the kills so far,
+  // this one included: it must stay above four.
+  const int total = Spawner()->currentEncounter->GetEnemyCount();
+  struct Case {
+    int killedBefore;
+    bool drops;
+  } cases[] = {{total - 7, true}, {total - 6, false}, {total - 4, false}};
+  for (const Case& c : cases) {
+    ReadyToDrop();
+    Spawner()->killsThisEncounter = c.killedBefore;
+    const size_t before = LiveItems();
+    KillOne(Wolf(0, {1, 0, 0, 1}));
+    EXPECT_EQ(LiveItems() > before, c.drops) << "killed before: " << c.killedBefore;
+    Step();
+  }
+}
+
+TEST_F(Items, AShieldedSheepIsNeverDroppedAShield) {
+  Spawner()->itemShuffleBag = game::ShuffleBag<ItemType>({ItemType::Shield, ItemType::Shield, ItemType::GustOfWind});
+  Sheep()->IsShielded = true;
+  for (int i = 0; i < 12; ++i) {
+    ItemBase* item = Drop(ItemType::None);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->itemType(), ItemType::GustOfWind);
+  }
+}
+
+TEST_F(Items, TheCleanUpKeepsAGatheredUnusedItemAndDestroysTheRest) {
+  ItemBase* kept = Held(ItemType::Pocketwatch);
+  eng::Ref<ItemBase> lying(Drop(ItemType::GustOfWind));
+  eng::Ref<ItemBase> held(kept);
+  Spawner()->CleanUpItems();
+  Step();
+  EXPECT_TRUE(held);
+  EXPECT_FALSE(lying);
+  EXPECT_EQ(Sheep()->GetItemCount(ItemType::Pocketwatch), 1);
+}
+
+TEST_F(Items, ALyingItemFadesToItsFloorAndGoesUnlessGatheredEvenInFlight) {
+  eng::Ref<ItemBase> lying(Drop(ItemType::Shield));
+  eng::Ref<ItemBase> caught(Drop(ItemType::GustOfWind));
+  Frames(35);
+  TapItem(caught.get());  // still in the air
+  ASSERT_TRUE(caught && caught->gathered());
+  const float toss = lying->tossDuration;
+  Frames(static_cast<int>((toss + 1.9f) * 60) - 37);
+  ASSERT_TRUE(lying);
+  EXPECT_NEAR(lying->sprite->color.a, lying->minOpacity, 0.05f);
+  Frames(12);
+  EXPECT_FALSE(lying);
+  EXPECT_TRUE(caught);
+}
+
+// --- inventory and button -------------------------------------------------------------
+
+TEST_F(Items, ANewItemThrowsTheHeldOneAwayAndTheButtonShowsTheNewOne) {
+  eng::Ref<ItemBase> first(Held(ItemType::Shield));
+  EXPECT_EQ(Button()->sprite->spriteName, "shieldIcon");
+  ItemBase* second = Held(ItemType::Pocketwatch);
+  Step();
+  EXPECT_FALSE(first);
+  EXPECT_EQ(Sheep()->GetItemCount(ItemType::Shield), 0);
+  EXPECT_EQ(Sheep()->GetItemCount(ItemType::Pocketwatch), 1);
+  EXPECT_EQ(Button()->item(), second);
+  EXPECT_EQ(Button()->sprite->spriteName, "slowIcon");
+}
+
+TEST_F(Items, TheButtonFiresAUsableItemAndRefusesOtherwise) {
+  // Refused: a shield for a shielded sheep, anything for a dead one.
+  ItemBase* shield = Held(ItemType::Shield);
+  Sheep()->IsShielded = true;
+  Frames(2);
+  EXPECT_FLOAT_EQ(Button()->sprite->color.a, 0.5f);
+  TapButton();
+  EXPECT_FALSE(shield->WasUsed());
+  Sheep()->IsShielded = false;
+  Sheep()->health->number = 0;
+  TapButton();
+  EXPECT_FALSE(shield->WasUsed());
+  Sheep()->health->number = 1;
+  Frames(2);
+  EXPECT_FLOAT_EQ(Button()->sprite->color.a, 1.0f);
+  TapButton();
+  EXPECT_TRUE(shield->WasUsed());
+  EXPECT_TRUE(Sheep()->IsShielded);
+  EXPECT_FALSE(Sheep()->HasAnyItem());
+}
+
+TEST_F(Items, HasAnyItemIsFalseForAnEmptyMapAndForEmptyLists) {
+  EXPECT_FALSE(Sheep()->HasAnyItem());
+  Held(ItemType::Shield);
+  EXPECT_TRUE(Sheep()->HasAnyItem());
+  Sheep()->RemoveItemFromInventory(ItemType::Shield);
+  EXPECT_FALSE(Sheep()->HasAnyItem());
+}
+
+// --- the four kinds -------------------------------------------------------------------
+
+TEST_F(Items, TheShieldAbsorbsOneBiteAndItsBubbleBurstsAndGoes) {
+  ItemBase* shield = Held(ItemType::Shield);
+  TapButton();
+  ASSERT_TRUE(Sheep()->IsShielded);
+  game::ItemEffectShield* bubble = Sheep()->shieldEffect.get();
+  ASSERT_TRUE(bubble && bubble->IsRunning());
+  EXPECT_EQ(Sheep()->activeItem(), nullptr);  // the bubble leaves the sheep free
+  (void)shield;
+  Frames(40);
+  game::Enemy* biter = Wolf(-450, {1, 0, 0, 1});
+  Sheep()->TakeDamage(biter);
+  EXPECT_FALSE(Sheep()->IsShielded);
+  EXPECT_EQ(Sheep()->health->number, 1);
+  EXPECT_TRUE(biter->isDead());
+  EXPECT_TRUE(Until([&] { return !bubble->IsRunning(); }, 240));
+  EXPECT_FALSE(bubble->gameObject()->activeSelf());
+}
+
+TEST_F(Items, ThePocketwatchSlowsTheWolvesForItsTimeAndPutsThemBack) {
+  game::Enemy* wolf = Wolf(300, {1, 0, 0, 1});
+  ItemBase* watch = Held(ItemType::Pocketwatch);
+  eng::Ref<ItemBase> ref(watch);
+  TapButton();
+  Frames(30);
+  EXPECT_FLOAT_EQ(Spawner()->timeScale, 0.5f);
+  EXPECT_FLOAT_EQ(wolf->timeScale, 0.5f);
+  // A second watch cannot be used while the first one's slow-down runs.
+  ItemBase* second = Held(ItemType::Pocketwatch);
+  EXPECT_FALSE(second->CanUseItem());
+  EXPECT_TRUE(Until([&] { return !ref; }, 300));
+  EXPECT_FLOAT_EQ(Spawner()->timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(wolf->timeScale, 1.0f);
+  EXPECT_TRUE(second->CanUseItem());
+}
+
+TEST_F(Items, AWatchDestroyedMidwayPutsTheWolvesBackAtOnce) {
+  Wolf(300, {1, 0, 0, 1});
+  ItemBase* watch = Held(ItemType::Pocketwatch);
+  TapButton();
+  Frames(40);
+  ASSERT_LT(Spawner()->timeScale, 1.0f);
+  Spawner()->CleanUpItems();
+  Step();
+  EXPECT_FLOAT_EQ(Spawner()->timeScale, 1.0f);
+  (void)watch;
+}
+
+TEST_F(Items, TheGustThrowsBackTheWolvesAliveAtItsStartAndThenGoes) {
+  game::Enemy* near = Wolf(-300, {1, 0, 0, 1});
+  game::Enemy* far = Wolf(500, {0, 1, 0, 1});
+  const float nearX = near->gameObject()->position().x, farX = far->gameObject()->position().x;
+  ItemBase* gust = Held(ItemType::GustOfWind);
+  eng::Ref<ItemBase> ref(gust);
+  TapButton();
+  game::Enemy* late = Wolf(-200, {0, 0, 1, 1});
+  const float lateX = late->gameObject()->position().x;
+  Frames(90);
+  EXPECT_GT(near->gameObject()->position().x, nearX + 50);
+  EXPECT_GT(far->gameObject()->position().x, farX + 50);
+  EXPECT_FLOAT_EQ(late->gameObject()->position().x, lateX);
+  EXPECT_TRUE(Until([&] { return !ref; }, 600));
+  EXPECT_FALSE(Sheep()->gustOfWindEffect->IsRunning());
+}
+
+TEST_F(Items, TheGustWaitsWhileAWandIsTheActiveItem) {
+  Wolf(0, {1, 0, 0, 1});
+  auto* wand = dynamic_cast<game::ItemMagicWand*>(Held(ItemType::MagicWand));
+  wand->SetColorSelection(0);
+  Sheep()->SetActiveItem(wand);
+  ItemBase* gust = Drop(ItemType::GustOfWind);
+  EXPECT_FALSE(gust->CanUseItem());
+  Sheep()->SetActiveItem(nullptr);
+  EXPECT_TRUE(gust->CanUseItem());
+}
+
+TEST_F(Items, TheWandSlashesEveryWolfWithItsColourOverThreeChargesThenGoes) {
+  auto* wand = dynamic_cast<game::ItemMagicWand*>(Held(ItemType::MagicWand));
+  ASSERT_TRUE(wand);
+  wand->SetColorSelection(0);
+  eng::Ref<ItemBase> ref(wand);
+  // No red on the field: the red wand waits.
+  game::Enemy* green = Wolf(200, {0, 1, 0, 1});
+  EXPECT_FALSE(wand->CanUseItem());
+  for (int use = 0; use < 3; ++use) {
+    game::Enemy* red = Wolf(100, {1, 0, 0, 1});
+    game::Enemy* yellow = Wolf(300, {0.5f, 0.5f, 0, 1});
+    ASSERT_TRUE(Until([&] { return wand->CanUseItem() && Button()->introDone() && !Button()->doingOutro; }, 120));
+    TapButton();
+    EXPECT_FALSE(red->canBite());
+    EXPECT_FALSE(yellow->canBite());
+    EXPECT_TRUE(green->canBite());
+    EXPECT_EQ(ItemBase::ItemCountLabel()->text, "x" + std::to_string(2 - use));
+    ASSERT_TRUE(Until([&] { return red->isDead() && yellow->isDead(); }, 300)) << "use " << use;
+    EXPECT_FALSE(green->isDead());
+    ASSERT_TRUE(Until([&] { return !ref || wand->canRefire; }, 120));
+  }
+  EXPECT_TRUE(Until([&] { return !ref; }, 60));
+  EXPECT_EQ(Sheep()->GetItemCount(ItemType::MagicWand), 0);
+  EXPECT_EQ(Sheep()->activeItem(), nullptr);
+}
+
+}  // namespace
