@@ -1,6 +1,8 @@
 #include "game/items/ItemEvents.h"
 
+#include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
+#include "game/world/CameraShake.h"
 
 namespace game::ItemEvents {
 
@@ -13,11 +15,12 @@ void ItemDropped() {}
 // ambient animals are in the game.
 void ItemUsed() {}
 
-// CameraShake.Begin() is called here once the camera shake is in the game.
-void ShakeCamera() {}
+void ShakeCamera() {
+  if (CameraShake* shake = GameRoot::CameraShakeMain()) shake->Begin();
+}
 
-// CameraShake.Begin(time, magnitude, strength) is called here once the camera shake is in
-// the game.
-void ShakeCamera(float, float, float) {}
+void ShakeCamera(float time, float magnitude, float strength) {
+  if (CameraShake* shake = GameRoot::CameraShakeMain()) shake->Begin(time, magnitude, strength);
+}
 
 }  // namespace game::ItemEvents
