@@ -25,6 +25,7 @@
 #include "game/combat/Health.h"
 #include "game/combat/SheepButtonController.h"
 #include "game/flow/GameStateGameOver.h"
+#include "game/flow/GameStateHowToPlay.h"
 #include "game/flow/GameStateManager.h"
 #include "game/ui/FadeController.h"
 #include "game/frame/GameRoot.h"
@@ -158,7 +159,11 @@ float Player::enemyDangerDistance() const {
 void Player::UpdateMood() {
   const bool beamOn = beam && beam->isEnabled();
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (!beamOn && persistInWinState && !IsPlaying("Relieved")) {
+  auto* tutorial = GameStateManager::GetFocusedGameStateType() == eGameStateType::HowToPlay
+                       ? dynamic_cast<GameStateHowToPlay*>(GameStateManager::GetFocusedGameState())
+                       : nullptr;
+  const bool tutorialDone = tutorial && tutorial->IsSpawningDone();
+  if (!beamOn && ((persistInWinState && !IsPlaying("Relieved")) || tutorialDone)) {
     if (!IsPlaying("WinIntro") && !IsPlaying("Win")) {
       PlayClip("WinIntro");
       PlaySound(winClip);
