@@ -8,6 +8,7 @@
 
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/ScoresReport.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
@@ -18,7 +19,9 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
+#include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
+#include "game/services/ServiceCatalog.h"
 #include "engine/store/UserPaths.h"
 
 namespace app {
@@ -45,10 +48,16 @@ int Run(int argc, char** argv) {
 
   if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
   if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
+  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  if (opt.scores) return PrintScores(dataDir);
   eng::Settings::Open(eng::UserPaths::SettingsFile());
 
+  // This platform's games service: a local one, kept with the user's data.
+  eng::LocalGamesService service(eng::UserPaths::DatabaseFile());
+  eng::GamesService::SetPlatformClient(&service);
+
   Session session;
-  session.dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+  session.dataDir = dataDir;
   session.assetsDir = (std::filesystem::path(session.dataDir).parent_path() / "assets").string();
   session.headless = opt.headless;
   session.sceneName = opt.scene;
@@ -70,6 +79,7 @@ int Run(int argc, char** argv) {
     std::cerr << "tufton: cannot start: " << error << "\n";
     return 1;
   }
+  service.SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
   int frames = 0;
   while (!eng::Application::quitRequested) {
     if (!session.Frame()) break;

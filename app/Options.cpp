@@ -134,6 +134,7 @@ const std::vector<OptionDef>& OptionTable() {
          return std::string();
        }},
       {"--trace", nullptr, [](auto, Options& o) { o.trace = true; return std::string(); }},
+      {"--scores", nullptr, [](auto, Options& o) { o.scores = true; return std::string(); }},
   };
   return table;
 }
@@ -165,6 +166,7 @@ std::string Usage() {
          "  --autoplay             let the bot play\n"
          "  --autoplay-rounds N    the bot plays N rounds, then stops (implies --autoplay)\n"
          "  --trace                include trace lines in the log\n"
+         "  --scores               print the leaderboards and achievements and exit\n"
          "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

@@ -29,6 +29,7 @@ struct Options {
   bool autoplay = false;              // a bot plays; implied by autoplayRounds
   std::optional<int> autoplayRounds;  // the bot stops playing after this many rounds
   bool trace = false;                 // keep "[TRACE]" log lines
+  bool scores = false;                // print the boards and achievements, then exit
   bool operator==(const Options&) const = default;
 };
 

@@ -7,6 +7,10 @@ namespace eng {
 static bool ValidKey(int key) { return key > 0 && key < KeyCount; }
 
 bool Input::GetKey(int key) { return ValidKey(key) && keys_[key]; }
+void Input::UseKeyDown(int key) {
+  if (key >= 0 && key < KeyCount) keysDown_[key] = false;
+}
+
 bool Input::GetKeyDown(int key) { return ValidKey(key) && keysDown_[key]; }
 bool Input::GetKeyUp(int key) { return ValidKey(key) && keysUp_[key]; }
 

@@ -55,6 +55,9 @@ class Input {
   static bool GetKeyDown(int key);
   static bool GetKeyUp(int key);
   static const std::string& inputString() { return text_; }  // text typed this frame
+  // A screen drawn over others that handled this key's press hides it from the rest of
+  // the frame, so what lies below does not act on it too.
+  static void UseKeyDown(int key);
   // What the player last pressed with: screens that name controls can name keys to a
   // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
   // The pad counts as keys for the focus ring, and names its own buttons in hints.

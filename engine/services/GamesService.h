@@ -6,6 +6,8 @@
 
 namespace eng {
 
+class GameObject;
+
 // One achievement as the service keeps it for the signed-in user.
 struct AchievementRecord {
   std::string id;
@@ -67,6 +69,8 @@ class GamesServiceClient {
   virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
   virtual void ShowAllLeaderboardsUI() = 0;
   virtual void ShowAchievementsUI() = 0;
+  // Where in the UI the service's screens and notices go (nullptr: the scene's UI root).
+  virtual void SetScreenParent(GameObject* parent) = 0;
 
   // Runs the answers that became due; called once at the start of every frame.
   virtual void Pump() = 0;

@@ -64,7 +64,7 @@ std::string UserPaths::DataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"
 
 std::string UserPaths::SettingsFile() { return (fs::path(ConfigDir()) / "settings.json").string(); }
 std::string UserPaths::LogFile() { return (fs::path(StateDir()) / "tufton.log").string(); }
-std::string UserPaths::DatabaseFile() { return (fs::path(DataDir()) / "games-service.db").string(); }
+std::string UserPaths::DatabaseFile() { return (fs::path(DataDir()) / "games.db").string(); }
 
 bool UserPaths::EnsureDir(const std::string& dir) {
   if (dir.empty()) return true;  // the current directory

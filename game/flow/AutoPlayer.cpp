@@ -32,6 +32,7 @@
 #include "game/ui/NextRoundButtonController.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/PracticeController.h"
+#include "game/ui/SubmitNameButtonController.h"
 #include "game/ui/UIDoubleImageButton.h"
 
 namespace game {
@@ -175,6 +176,10 @@ void AutoPlayer::Update() {
     return;
   }
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
+  if (focused == eGameStateType::GameOver) {
+    if (!leftGameOver_ && TapNameEntryMenu()) leftGameOver_ = true;
+    return;
+  }
   if (focused == eGameStateType::HowToPlay) {
     if (!TapTutorialButtons()) Act();
     return;
@@ -189,6 +194,21 @@ void AutoPlayer::Update() {
   if (stopped && !OnlyPracticeWolvesStand()) return;
   if (!stopped && (TapItem() || UseItem())) return;
   Act();
+}
+
+bool AutoPlayer::TapNameEntryMenu() {
+  for (auto* button : scene()->FindBehaviours<SubmitNameButtonController>()) {
+    if (button->submitScoreResult != SubmitScoreResult::MainMenu) continue;
+    eng::GameObject* g = button->gameObject();
+    if (!g->activeInHierarchy()) continue;
+    // Once the panel has come to rest, as a finger would wait for it.
+    for (eng::GameObject* p = g; p; p = p->parent())
+      if (auto* t = p->GetBehaviour<PennerTween>(); t && t->isActive()) return false;
+    eng::Log::Info("AutoPlayer:Update: the run is over; leaving for the main menu");
+    Press(0, g);
+    return true;
+  }
+  return false;
 }
 
 bool AutoPlayer::TapNextRound() {

@@ -36,6 +36,10 @@ class AutoPlayer : public eng::Behaviour {
   bool Act();
   // Taps the round-complete screen's next-round button once it is offered and still.
   bool TapNextRound();
+  // After game over, the name-entry panel's main-menu button, as a player leaves: that
+  // press submits the run's score.
+  bool TapNameEntryMenu();
+  bool leftGameOver_ = false;
   bool OnlyPracticeWolvesStand() const;
   // The tutorial's completion panel: taps the button that goes on to a game.
   bool TapTutorialButtons();

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "game/flow/GameStateGameOver.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/Utilities.h"
 
 namespace game {
 
@@ -41,6 +44,10 @@ void SocialServices::Initialize() {
   eng::GamesServiceClient* client = Client();
   if (!client) return;
   client->SetDebugLogging(true);
+  // The service's screens go in the panel the scene keeps for them.
+  if (eng::GameObject* ui = GameRoot::UIRootObject())
+    if (eng::GameObject* panel = Utilities::FindInChildren(ui, GameStateGameOver::cHighScorePanelName))
+      client->SetScreenParent(panel);
   if (client->IsAuthenticated()) return;
   // A sign-in already asked for answers once; asking again would only answer twice.
   if (authenticating_) return;

@@ -79,6 +79,7 @@ class FakeGamesService : public eng::GamesServiceClient {
   void ShowLeaderboardUI(const std::string& board) override { screens.push_back("board:" + board); }
   void ShowAllLeaderboardsUI() override { screens.push_back("boards"); }
   void ShowAchievementsUI() override { screens.push_back("achievements"); }
+  void SetScreenParent(eng::GameObject*) override {}
   void Pump() override {
     std::deque<std::function<void()>> due;
     due.swap(queue_);

@@ -51,12 +51,12 @@ TEST(UserPaths, FollowTheXdgDirectoriesAndFallBackToHome) {
   };
   const std::vector<Case> cases = {
       {"variables set", "/x/cfg", "/x/st", "/x/dat", "/x/cfg/tufton/settings.json", "/x/st/tufton/tufton.log",
-       "/x/dat/tufton/games-service.db"},
+       "/x/dat/tufton/games.db"},
       {"variables unset", nullptr, nullptr, nullptr, "/home/u/.config/tufton/settings.json",
-       "/home/u/.local/state/tufton/tufton.log", "/home/u/.local/share/tufton/games-service.db"},
+       "/home/u/.local/state/tufton/tufton.log", "/home/u/.local/share/tufton/games.db"},
       // Empty or relative values are not to be used.
       {"variables empty or relative", "", "rel/state", "", "/home/u/.config/tufton/settings.json",
-       "/home/u/.local/state/tufton/tufton.log", "/home/u/.local/share/tufton/games-service.db"},
+       "/home/u/.local/state/tufton/tufton.log", "/home/u/.local/share/tufton/games.db"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -78,7 +78,7 @@ TEST(UserPaths, ProfileDirHoldsEveryUserFile) {
   EXPECT_EQ(UserPaths::ProfileDir(), "/tmp/p");
   EXPECT_EQ(UserPaths::SettingsFile(), "/tmp/p/settings.json");
   EXPECT_EQ(UserPaths::LogFile(), "/tmp/p/tufton.log");
-  EXPECT_EQ(UserPaths::DatabaseFile(), "/tmp/p/games-service.db");
+  EXPECT_EQ(UserPaths::DatabaseFile(), "/tmp/p/games.db");
 
   // A relative profile is fixed against the working directory at the time it is given.
   UserPaths::SetProfileDir("rel/p");

@@ -1,0 +1,341 @@
+#include "engine/services/GamesStore.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+#include "engine/core/Log.h"
+#include "engine/store/UserPaths.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// One prepared statement; values go in through Bind only.
+class Stmt {
+ public:
+  Stmt(sqlite3* db, const char* sql) : db_(db) {
+    if (sqlite3_prepare_v2(db, sql, -1, &s_, nullptr) != SQLITE_OK) s_ = nullptr;
+  }
+  ~Stmt() { sqlite3_finalize(s_); }
+  Stmt(const Stmt&) = delete;
+  Stmt& operator=(const Stmt&) = delete;
+  bool ok() const { return s_ != nullptr; }
+  Stmt& Bind(int i, const std::string& v) {
+    if (s_) sqlite3_bind_text(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  Stmt& Bind(int i, int64_t v) {
+    if (s_) sqlite3_bind_int64(s_, i, v);
+    return *this;
+  }
+  Stmt& Bind(int i, double v) {
+    if (s_) sqlite3_bind_double(s_, i, v);
+    return *this;
+  }
+  // SQLITE_ROW, SQLITE_DONE or an error code.
+  int Step() { return s_ ? sqlite3_step(s_) : SQLITE_ERROR; }
+  bool Run() { return Step() == SQLITE_DONE; }
+  int64_t Int(int c) const { return sqlite3_column_int64(s_, c); }
+  double Real(int c) const { return sqlite3_column_double(s_, c); }
+  std::string Text(int c) const {
+    const unsigned char* t = sqlite3_column_text(s_, c);
+    return t ? std::string(reinterpret_cast<const char*>(t), static_cast<size_t>(sqlite3_column_bytes(s_, c)))
+             : std::string();
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* s_ = nullptr;
+};
+
+// A write transaction: rolled back unless committed.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : db_(db) { ok_ = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  ~Transaction() {
+    if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  bool ok() const { return ok_; }
+  bool Commit() {
+    done_ = true;
+    return ok_ && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+
+ private:
+  sqlite3* db_;
+  bool ok_ = false, done_ = false;
+};
+
+// Each step takes the schema from version i to i + 1.
+const char* const kMigrations[] = {
+    // 1: the local profile, the best score of each player on each board, achievements.
+    "CREATE TABLE profile (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+    "CREATE TABLE scores (board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
+    " submitted_at INTEGER NOT NULL, PRIMARY KEY (board, player));"
+    "CREATE TABLE achievements (id TEXT PRIMARY KEY, percent REAL NOT NULL,"
+    " completed INTEGER NOT NULL DEFAULT 0, unlocked_at INTEGER NOT NULL DEFAULT 0);",
+    // 2: boards are read best first.
+    "CREATE INDEX scores_by_rank ON scores (board, score DESC, submitted_at);",
+};
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == GamesStore::cSchemaVersion);
+
+std::string Stamp() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+GamesStore::~GamesStore() { Close(); }
+
+void GamesStore::Close() {
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool GamesStore::Exec(const char* sql, std::string& error) {
+  char* msg = nullptr;
+  if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
+  error = msg ? msg : sqlite3_errmsg(db_);
+  sqlite3_free(msg);
+  return false;
+}
+
+bool GamesStore::Migrate(sqlite3* db, int from, int to, std::string& error) {
+  for (int v = from; v < to; ++v) {
+    Transaction tx(db);
+    if (!tx.ok()) {
+      error = sqlite3_errmsg(db);
+      return false;
+    }
+    char* msg = nullptr;
+    const std::string bump = "PRAGMA user_version = " + std::to_string(v + 1);
+    if (sqlite3_exec(db, kMigrations[v], nullptr, nullptr, &msg) != SQLITE_OK ||
+        sqlite3_exec(db, bump.c_str(), nullptr, nullptr, &msg) != SQLITE_OK || !tx.Commit()) {
+      error = "schema step " + std::to_string(v + 1) + ": " + (msg ? msg : sqlite3_errmsg(db));
+      sqlite3_free(msg);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Opens path_ and makes it current. `unusableFile` says the file itself is at fault
+// (not a database, damaged, unreadable, too new): moving it aside would help.
+bool GamesStore::OpenFile(std::string& why, bool& unusableFile) {
+  unusableFile = false;
+  const bool existed = fs::exists(path_);
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    // An existing file we may not open is set aside like a damaged one; a missing one
+    // that cannot be made means the folder is closed to us.
+    unusableFile = existed && access(path_.c_str(), R_OK | W_OK) != 0;
+    Close();
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, 2000);
+  auto fileFault = [&](int code) {
+    const int primary = code & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_PERM ||
+           (primary == SQLITE_CANTOPEN && existed);
+  };
+  int version = 0;
+  {
+    Stmt check(db_, "PRAGMA quick_check");
+    const int rc = check.ok() ? check.Step() : sqlite3_errcode(db_);
+    if (rc != SQLITE_ROW || check.Text(0) != "ok") {
+      why = rc == SQLITE_ROW ? "integrity check: " + check.Text(0) : sqlite3_errmsg(db_);
+      unusableFile = rc == SQLITE_ROW || fileFault(rc);
+      Close();
+      return false;
+    }
+  }
+  {
+    Stmt v(db_, "PRAGMA user_version");
+    if (v.Step() != SQLITE_ROW) {
+      why = sqlite3_errmsg(db_);
+      Close();
+      return false;
+    }
+    version = static_cast<int>(v.Int(0));
+  }
+  if (version > cSchemaVersion || version < 0) {
+    why = "schema version " + std::to_string(version) + " is newer than this program's " + std::to_string(cSchemaVersion);
+    unusableFile = true;
+    Close();
+    return false;
+  }
+  {
+    // WAL: a write is appended and committed atomically, so a kill at any moment leaves
+    // the last committed state readable. FULL syncs each commit.
+    Stmt wal(db_, "PRAGMA journal_mode = WAL");
+    const int rc = wal.Step();
+    if (rc != SQLITE_ROW || wal.Text(0) != "wal") {
+      why = rc == SQLITE_ROW ? "cannot use a WAL journal here" : sqlite3_errmsg(db_);
+      unusableFile = rc != SQLITE_ROW && fileFault(rc);
+      Close();
+      return false;
+    }
+  }
+  std::string error;
+  if (!Exec("PRAGMA synchronous = FULL", error) || !Migrate(db_, version, cSchemaVersion, error)) {
+    why = error;
+    unusableFile = fileFault(sqlite3_extended_errcode(db_));
+    Close();
+    return false;
+  }
+  return true;
+}
+
+bool GamesStore::MoveAside() {
+  const std::string target = path_ + ".corrupt-" + Stamp();
+  std::error_code ec;
+  fs::rename(path_, target, ec);
+  if (ec) {
+    Log::Warning("GamesStore:Open: cannot move " + path_ + " aside: " + ec.message());
+    return false;
+  }
+  // Its journal files belong to it, not to the new store.
+  for (const char* suffix : {"-wal", "-shm"}) {
+    std::error_code ignored;
+    if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, target + suffix, ignored);
+  }
+  movedAside_ = target;
+  return true;
+}
+
+bool GamesStore::Open(const std::string& path) {
+  Close();
+  path_ = path;
+  movedAside_.clear();
+  const std::string dir = fs::path(path).parent_path().string();
+  if (!UserPaths::EnsureDir(dir)) {
+    Log::Error("GamesStore:Open: cannot make the folder for " + path);
+    return false;
+  }
+  std::string why;
+  bool unusable = false;
+  if (OpenFile(why, unusable)) return true;
+  if (!unusable) {
+    Log::Error("GamesStore:Open: cannot open " + path + ": " + why);
+    return false;
+  }
+  if (!MoveAside()) {
+    Log::Error("GamesStore:Open: " + path + " cannot be read (" + why + ") and cannot be moved aside; it is left as it is");
+    return false;
+  }
+  Log::Warning("GamesStore:Open: " + path + " cannot be read (" + why + "); moved it aside to " + movedAside_ +
+               " and started a new one");
+  if (OpenFile(why, unusable)) return true;
+  Log::Error("GamesStore:Open: cannot make a new " + path + ": " + why);
+  return false;
+}
+
+std::optional<std::string> GamesStore::LocalName() {
+  if (!db_) return std::nullopt;
+  Stmt s(db_, "SELECT value FROM profile WHERE key = 'display_name'");
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  return s.Text(0);
+}
+
+bool GamesStore::SetLocalName(const std::string& name) {
+  if (!db_) return false;
+  Transaction tx(db_);
+  Stmt s(db_, "INSERT INTO profile (key, value) VALUES ('display_name', ?1)"
+              " ON CONFLICT (key) DO UPDATE SET value = excluded.value");
+  return tx.ok() && s.Bind(1, name).Run() && tx.Commit();
+}
+
+bool GamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
+  if (!db_) return false;
+  Transaction tx(db_);
+  Stmt s(db_, "INSERT INTO scores (board, player, score, submitted_at) VALUES (?1, ?2, ?3, ?4)"
+              " ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, submitted_at = excluded.submitted_at"
+              " WHERE excluded.score > scores.score");
+  return tx.ok() && s.Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, when).Run() && tx.Commit();
+}
+
+std::vector<LeaderboardEntry> GamesStore::Top(const std::string& board, int count) {
+  std::vector<LeaderboardEntry> out;
+  if (!db_) return out;
+  Stmt s(db_, "SELECT player, score, submitted_at FROM scores WHERE board = ?1"
+              " ORDER BY score DESC, submitted_at ASC, player ASC LIMIT ?2");
+  s.Bind(1, board).Bind(2, static_cast<int64_t>(count));
+  while (s.Step() == SQLITE_ROW) {
+    LeaderboardEntry e;
+    e.rank = static_cast<int>(out.size()) + 1;
+    e.playerName = s.Text(0);
+    e.score = s.Int(1);
+    e.submittedAt = s.Int(2);
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::optional<LeaderboardEntry> GamesStore::EntryOf(const std::string& board, const std::string& player) {
+  if (!db_) return std::nullopt;
+  // The rank counts everyone ahead in the board's own order.
+  Stmt s(db_, "SELECT me.score, me.submitted_at, (SELECT COUNT(*) FROM scores o WHERE o.board = me.board AND"
+              " (o.score > me.score OR (o.score = me.score AND (o.submitted_at < me.submitted_at OR"
+              " (o.submitted_at = me.submitted_at AND o.player < me.player))))) + 1"
+              " FROM scores me WHERE me.board = ?1 AND me.player = ?2");
+  s.Bind(1, board).Bind(2, player);
+  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  LeaderboardEntry e;
+  e.playerName = player;
+  e.score = s.Int(0);
+  e.submittedAt = s.Int(1);
+  e.rank = static_cast<int>(s.Int(2));
+  return e;
+}
+
+int64_t GamesStore::RowCount(const std::string& board) {
+  if (!db_) return 0;
+  Stmt s(db_, "SELECT COUNT(*) FROM scores WHERE board = ?1");
+  s.Bind(1, board);
+  return s.Step() == SQLITE_ROW ? s.Int(0) : 0;
+}
+
+bool GamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
+  if (!db_) return false;
+  if (!(percent >= 0)) percent = 0;  // NaN too
+  if (percent > 100) percent = 100;
+  Transaction tx(db_);
+  Stmt s(db_, "INSERT INTO achievements (id, percent, completed, unlocked_at) VALUES (?1, ?2, ?2 >= 100,"
+              " CASE WHEN ?2 >= 100 THEN ?3 ELSE 0 END)"
+              " ON CONFLICT (id) DO UPDATE SET percent = MAX(percent, excluded.percent),"
+              " unlocked_at = CASE WHEN completed THEN unlocked_at ELSE excluded.unlocked_at END,"
+              " completed = completed OR excluded.completed");
+  return tx.ok() && s.Bind(1, id).Bind(2, percent).Bind(3, when).Run() && tx.Commit();
+}
+
+std::vector<AchievementRecord> GamesStore::Achievements() {
+  std::vector<AchievementRecord> out;
+  if (!db_) return out;
+  Stmt s(db_, "SELECT id, percent, completed, unlocked_at FROM achievements ORDER BY id");
+  while (s.Step() == SQLITE_ROW) {
+    AchievementRecord r;
+    r.id = s.Text(0);
+    r.percentCompleted = s.Real(1);
+    r.completed = s.Int(2) != 0;
+    r.unlockedAt = s.Int(3);
+    out.push_back(r);
+  }
+  return out;
+}
+
+}  // namespace eng

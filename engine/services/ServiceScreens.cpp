@@ -1,0 +1,328 @@
+#include "engine/services/ServiceScreens.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+#include "engine/render/TextFormat.h"
+#include "engine/services/LocalGamesService.h"
+#include "engine/ui/UIButton.h"
+#include "engine/ui/UICollider.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIPanel.h"
+#include "engine/ui/UISprite.h"
+
+namespace eng {
+
+namespace {
+
+const Color kInk{0.17f, 0.20f, 0.25f, 1};
+const Color kPale{0.96f, 0.97f, 0.98f, 1};
+const Color kMuted{0.45f, 0.49f, 0.55f, 1};
+const Color kGold{1.0f, 0.88f, 0.48f, 1};
+const Color kMine{1.0f, 0.93f, 0.62f, 1};
+const Color kGreen{0.18f, 0.55f, 0.24f, 1};
+
+constexpr float kPlateW = 1100, kPlateH = 680;
+
+GameObject* Node(GameObject* parent, const std::string& name, Vec3 pos) {
+  GameObject* g = parent->scene()->CreateObject(name, parent);
+  g->SetLayer(parent->layer());
+  g->SetLocalPosition(pos);
+  return g;
+}
+
+UISprite* Sprite(GameObject* parent, const std::string& name, Vec3 pos, const std::string& sprite, Vec2 size,
+                 Color color, int depth, float border = 0) {
+  GameObject* g = Node(parent, name, pos);
+  UISprite* s = g->AddBehaviour<UISprite>();
+  s->spriteName = sprite;
+  s->size = size;
+  s->color = color;
+  s->depth = depth;
+  if (border > 0) {
+    s->spriteType = UISprite::Type::Sliced;
+    s->borderLeft = s->borderRight = s->borderTop = s->borderBottom = border;
+  }
+  return s;
+}
+
+UILabel* Label(GameObject* parent, const std::string& name, Vec3 pos, const std::string& text, int fontSize,
+               Color color, int depth, bool bold = false, UILabel::Alignment align = UILabel::Alignment::Center) {
+  GameObject* g = Node(parent, name, pos);
+  UILabel* l = g->AddBehaviour<UILabel>();
+  l->markup = false;  // players' names are shown exactly as typed
+  l->text = text;
+  l->fontSize = fontSize;
+  l->color = color;
+  l->depth = depth;
+  l->bold = bold;
+  l->alignment = align;
+  if (align == UILabel::Alignment::Left) l->pivot = {0, 0.5f};
+  if (align == UILabel::Alignment::Right) l->pivot = {1, 0.5f};
+  return l;
+}
+
+}  // namespace
+
+std::string ServiceScreens::FormatDate(int64_t when) {
+  if (when <= 0) return "";
+  const std::time_t t = static_cast<std::time_t>(when);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[16];
+  std::strftime(buf, sizeof buf, "%Y-%m-%d", &tm);
+  return buf;
+}
+
+std::string ServiceScreens::FormatScore(int64_t score) { return FormatGrouped(static_cast<long long>(score)); }
+
+void ServiceScreens::EnsureVisible() {
+  // The screens live in a panel of the game's that may be hidden until needed.
+  for (GameObject* g = gameObject(); g; g = g->parent())
+    if (!g->activeSelf()) g->SetActive(true);
+}
+
+void ServiceScreens::ShowBoards(const std::string& boardId, bool allBoards) {
+  screen_ = Screen::Boards;
+  board_ = boardId;
+  allBoards_ = allBoards;
+  page_ = 0;
+  Rebuild();
+}
+
+void ServiceScreens::ShowAchievements() {
+  screen_ = Screen::Achievements;
+  Rebuild();
+}
+
+void ServiceScreens::Close() {
+  screen_ = Screen::None;
+  if (root_) gameObject()->scene()->Destroy(root_.get());
+  root_.reset();
+}
+
+bool ServiceScreens::Press(const std::string& buttonName) {
+  if (!root_) return false;
+  UIButton* found = nullptr;
+  root_->Walk(false, [&](GameObject* g) {
+    if (g->name() == buttonName) found = g->GetBehaviour<UIButton>();
+    return found == nullptr;
+  });
+  if (!found) return false;
+  found->OnClick();
+  return true;
+}
+
+void ServiceScreens::Update() {
+  if (screen_ != Screen::None && Input::GetKeyDown(KeyEscape)) {
+    Input::UseKeyDown(KeyEscape);
+    Close();
+  }
+  if (!notice_) {
+    if (!pendingNotices_.empty()) ShowNextNotice();
+    return;
+  }
+  // Slides down, waits, slides back up; real time, so it runs while the game is paused.
+  noticeTime_ += Time::unscaledDeltaTime;
+  const float total = 2 * cNoticeSlide + cNoticeHold;
+  const float in = std::min(1.0f, noticeTime_ / cNoticeSlide);
+  const float out = std::clamp((noticeTime_ - cNoticeSlide - cNoticeHold) / cNoticeSlide, 0.0f, 1.0f);
+  const float shown = in * in * (3 - 2 * in) * (1 - out * out * (3 - 2 * out));
+  notice_->SetLocalPosition({0, 420 - 110 * shown, 0});
+  if (noticeTime_ >= total) {
+    gameObject()->scene()->Destroy(notice_.get());
+    notice_.reset();
+  }
+}
+
+void ServiceScreens::AnnounceUnlocked(const AchievementDefinition& def) {
+  pendingNotices_.push_back(def);
+  EnsureVisible();
+  if (!notice_) ShowNextNotice();
+}
+
+void ServiceScreens::ShowNextNotice() {
+  if (pendingNotices_.empty()) return;
+  const AchievementDefinition def = pendingNotices_.front();
+  pendingNotices_.pop_front();
+  GameObject* n = Node(gameObject(), "Notice", {0, 420, 0});
+  UIPanel* panel = n->AddBehaviour<UIPanel>();
+  panel->depth = cPanelDepth + 1;
+  // No collider anywhere in it: touches go on to the game.
+  Sprite(n, "Plate", {0, 0, 0}, plateSprite, {560, 96}, {1, 1, 1, 0.96f}, 1, 36);
+  Sprite(n, "Icon", {-226, 0, 0}, def.icon, {68, 68}, {1, 1, 1, 1}, 2);
+  Label(n, "Heading", {-180, 18, 0}, "Achievement unlocked", 20, kMuted, 3, false, UILabel::Alignment::Left);
+  Label(n, "Title", {-180, -12, 0}, def.title, 28, kInk, 3, true, UILabel::Alignment::Left);
+  notice_ = Ref<GameObject>(n);
+  noticeTime_ = 0;
+}
+
+void ServiceScreens::Rebuild() {
+  if (root_) gameObject()->scene()->Destroy(root_.get());
+  root_.reset();
+  if (screen_ == Screen::None) return;
+  EnsureVisible();
+  GameObject* root = Node(gameObject(), screen_ == Screen::Boards ? "Leaderboards" : "Achievements", {0, 0, 0});
+  UIPanel* panel = root->AddBehaviour<UIPanel>();
+  panel->depth = cPanelDepth;
+  // Dims the game and takes every touch that misses the screen's own buttons.
+  UISprite* shade = Sprite(root, "Shade", {0, 0, 0}, "", {8000, 8000}, {0.05f, 0.07f, 0.1f, 0.72f}, 0);
+  shade->gameObject()->AddBehaviour<UICollider>();
+  GameObject* plate = Node(root, "Plate", {0, 0, 0});
+  Sprite(plate, "Back", {0, 0, 0}, plateSprite, {kPlateW, kPlateH}, kPale, 1, 36);
+
+  UISprite* closeSprite = Sprite(plate, "CloseButton", {kPlateW / 2 - 95, kPlateH / 2 - 52, 0}, buttonSprite, {150, 60},
+                                 {1, 1, 1, 1}, 10, 28);
+  closeSprite->gameObject()->AddBehaviour<UICollider>();
+  UIButton* close = closeSprite->gameObject()->AddBehaviour<UIButton>();
+  close->onClick.push_back([this] { Close(); });
+  Label(closeSprite->gameObject(), "Label", {0, 2, 0}, "CLOSE", 24, kInk, 11, true);
+
+  root_ = Ref<GameObject>(root);
+  if (screen_ == Screen::Boards)
+    BuildBoards(plate);
+  else
+    BuildAchievements(plate);
+}
+
+void ServiceScreens::BuildBoards(GameObject* plate) {
+  const auto& boards = service ? service->boardCatalog() : std::vector<LeaderboardDefinition>{};
+  const LeaderboardDefinition* def = service ? service->FindBoard(board_) : nullptr;
+  const float top = kPlateH / 2;
+  Label(plate, "Title", {0, top - 52, 0}, allBoards_ ? "LEADERBOARDS" : (def ? def->title : board_), 40, kInk, 5, true);
+
+  float y = top - 120;
+  if (allBoards_) {
+    // One tab per board; the open one is lit.
+    const float w = 240, gap = 20;
+    float x = -(static_cast<float>(boards.size()) * (w + gap) - gap) / 2 + w / 2;
+    for (const auto& b : boards) {
+      const bool open = b.id == board_;
+      UISprite* s = Sprite(plate, "Tab " + b.title, {x, y, 0}, buttonSprite, {w, 56}, open ? kGold : Color{1, 1, 1, 1}, 10, 28);
+      s->gameObject()->AddBehaviour<UICollider>();
+      UIButton* tab = s->gameObject()->AddBehaviour<UIButton>();
+      const std::string id = b.id;
+      tab->onClick.push_back([this, id] {
+        board_ = id;
+        page_ = 0;
+        Rebuild();
+      });
+      Label(s->gameObject(), "Label", {0, 2, 0}, b.title, 24, kInk, 11, true);
+      x += w + gap;
+    }
+    y -= 56;
+  } else {
+    y -= 20;
+  }
+
+  if (!service || !service->IsAuthenticated()) {
+    Label(plate, "Message", {0, 0, 0}, "Not signed in: scores cannot be shown.", 28, kMuted, 5);
+    return;
+  }
+  const LeaderboardPage data = service->Page(board_, LocalGamesService::cBoardSize);
+  const std::string me = service->LocalUserName();
+  const float xRank = -470, xName = -380, xScore = 250, xDate = 470;
+  Label(plate, "HeadRank", {xRank, y, 0}, "RANK", 18, kMuted, 5, true, UILabel::Alignment::Left);
+  Label(plate, "HeadName", {xName, y, 0}, "PLAYER", 18, kMuted, 5, true, UILabel::Alignment::Left);
+  Label(plate, "HeadScore", {xScore, y, 0}, "SCORE", 18, kMuted, 5, true, UILabel::Alignment::Right);
+  Label(plate, "HeadDate", {xDate, y, 0}, "DATE", 18, kMuted, 5, true, UILabel::Alignment::Right);
+  y -= 36;
+
+  const int count = static_cast<int>(data.top.size());
+  const int pages = std::max(1, (count + cRowsPerPage - 1) / cRowsPerPage);
+  page_ = std::clamp(page_, 0, pages - 1);
+  if (count == 0)
+    Label(plate, "Empty", {0, y - 120, 0}, "No scores yet. Play a run and submit yours!", 26, kMuted, 5);
+  const float rowH = 38;
+  for (int i = page_ * cRowsPerPage; i < std::min(count, (page_ + 1) * cRowsPerPage); ++i) {
+    const LeaderboardEntry& e = data.top[static_cast<size_t>(i)];
+    const bool mine = data.hasLocalEntry && e.playerName == me;
+    GameObject* row = Node(plate, "Row " + std::to_string(e.rank), {0, y, 0});
+    Sprite(row, "Back", {0, 0, 0}, "", {kPlateW - 80, rowH - 4}, mine ? kMine : (i % 2 ? Color{1, 1, 1, 0.0f} : Color{0.88f, 0.9f, 0.93f, 0.6f}), 2);
+    Label(row, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, kInk, 5, mine, UILabel::Alignment::Left);
+    Label(row, "Name", {xName, 0, 0}, e.playerName, 22, kInk, 5, mine, UILabel::Alignment::Left);
+    Label(row, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, kInk, 5, true, UILabel::Alignment::Right);
+    Label(row, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kMuted, 5, false, UILabel::Alignment::Right);
+    y -= rowH;
+  }
+
+  // Paging, and the player's own best wherever it ranks.
+  const float bottom = -kPlateH / 2;
+  if (pages > 1) {
+    auto pager = [&](const char* name, const char* text, float x, int step) {
+      UISprite* s = Sprite(plate, name, {x, bottom + 110, 0}, buttonSprite, {170, 52}, {1, 1, 1, 1}, 10, 26);
+      s->gameObject()->AddBehaviour<UICollider>();
+      UIButton* b = s->gameObject()->AddBehaviour<UIButton>();
+      b->onClick.push_back([this, step] {
+        page_ += step;
+        Rebuild();
+      });
+      b->SetIsEnabled(page_ + step >= 0 && page_ + step < pages);
+      Label(s->gameObject(), "Label", {0, 2, 0}, text, 22, kInk, 11, true);
+    };
+    pager("PrevButton", "PREVIOUS", -200, -1);
+    pager("NextButton", "NEXT", 200, +1);
+    Label(plate, "PageLabel", {0, bottom + 110, 0},
+          std::to_string(page_ * cRowsPerPage + 1) + "-" + std::to_string(std::min(count, (page_ + 1) * cRowsPerPage)) +
+              " of " + std::to_string(count),
+          22, kMuted, 5);
+  }
+  GameObject* mineRow = Node(plate, "YourBest", {0, bottom + 50, 0});
+  Sprite(mineRow, "Back", {0, 0, 0}, "", {kPlateW - 80, 44}, kMine, 2);
+  if (data.hasLocalEntry) {
+    const LeaderboardEntry& e = data.localEntry;
+    Label(mineRow, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, kInk, 5, true, UILabel::Alignment::Left);
+    Label(mineRow, "Name", {xName, 0, 0}, "Your best: " + e.playerName, 22, kInk, 5, true, UILabel::Alignment::Left);
+    Label(mineRow, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, kInk, 5, true, UILabel::Alignment::Right);
+    Label(mineRow, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kMuted, 5, false, UILabel::Alignment::Right);
+  } else {
+    Label(mineRow, "Name", {0, 0, 0}, "No score of yours here yet, " + me + ".", 22, kInk, 5);
+  }
+}
+
+void ServiceScreens::BuildAchievements(GameObject* plate) {
+  const float top = kPlateH / 2;
+  Label(plate, "Title", {0, top - 52, 0}, "ACHIEVEMENTS", 40, kInk, 5, true);
+  if (!service) return;
+  std::vector<AchievementRecord> records;
+  if (service->IsAuthenticated()) records = service->store().Achievements();
+  const auto& defs = service->achievementCatalog();
+  int unlocked = 0;
+  for (const auto& d : defs)
+    for (const auto& r : records)
+      if (r.id == d.id && r.completed) ++unlocked;
+  Label(plate, "Count", {0, top - 100, 0},
+        service->IsAuthenticated()
+            ? std::to_string(unlocked) + " of " + std::to_string(defs.size()) + " unlocked"
+            : "Not signed in: progress cannot be shown.",
+        22, kMuted, 5);
+
+  const float cellW = 510, cellH = 62, colX[2] = {-262, 262};
+  const int perColumn = static_cast<int>((defs.size() + 1) / 2);
+  for (size_t i = 0; i < defs.size(); ++i) {
+    const AchievementDefinition& d = defs[i];
+    const AchievementRecord* rec = nullptr;
+    for (const auto& r : records)
+      if (r.id == d.id) rec = &r;
+    const bool done = rec && rec->completed;
+    const int col = static_cast<int>(i) / std::max(1, perColumn), row = static_cast<int>(i) % std::max(1, perColumn);
+    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 160 - row * (cellH + 6), 0});
+    Sprite(cell, "Back", {0, 0, 0}, "", {cellW, cellH}, done ? Color{1, 0.97f, 0.85f, 1} : Color{0.88f, 0.9f, 0.93f, 1}, 2);
+    UISprite* icon = Sprite(cell, "Icon", {-cellW / 2 + 34, 0, 0}, d.icon, {52, 52}, {1, 1, 1, 1}, 3);
+    if (!done) icon->color = {0.55f, 0.57f, 0.6f, 0.45f};  // greyed until earned
+    Label(cell, "Title", {-cellW / 2 + 70, 12, 0}, d.title, 20, done ? kInk : kMuted, 5, true, UILabel::Alignment::Left);
+    Label(cell, "Description", {-cellW / 2 + 70, -13, 0}, d.description, 15, done ? kInk : kMuted, 5, false,
+          UILabel::Alignment::Left);
+    const std::string status = done ? FormatDate(rec->unlockedAt)
+                               : rec && rec->percentCompleted > 0
+                                   ? std::to_string(static_cast<int>(rec->percentCompleted)) + "%"
+                                   : "Locked";
+    Label(cell, "Status", {cellW / 2 - 12, 12, 0}, status, 15, done ? kGreen : kMuted, 5, done, UILabel::Alignment::Right);
+  }
+}
+
+}  // namespace eng

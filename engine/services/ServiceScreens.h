@@ -1,0 +1,70 @@
+#pragma once
+#include <deque>
+#include <string>
+
+#include "engine/core/Behaviour.h"
+#include "engine/services/GamesService.h"
+
+namespace eng {
+
+class LocalGamesService;
+class UIButton;
+class UILabel;
+class UISprite;
+
+// The local games service's own screens over the game: a leaderboard (one board, or both
+// with a tab each), the achievements, and the short "Achievement unlocked" notice. Built
+// from the UI toolkit's panels, sprites, labels and buttons; Back/Escape or the close
+// button closes a screen. The notice takes no touches.
+class ServiceScreens : public Behaviour {
+ public:
+  enum class Screen { None, Boards, Achievements };
+  static constexpr int cRowsPerPage = 10;
+  static constexpr float cNoticeSlide = 0.3f, cNoticeHold = 2.6f;  // real seconds
+  // The screens draw over every panel of the game.
+  static constexpr int cPanelDepth = 60;
+
+  LocalGamesService* service = nullptr;
+  std::string plateSprite = "panel";
+  std::string buttonSprite = "button";
+
+  // Handles Back/Escape before the screens below it see the key.
+  int ExecutionOrder() const override { return -1900; }
+  void Update() override;
+
+  void ShowBoards(const std::string& boardId, bool allBoards);
+  void ShowAchievements();
+  void Close();
+  void AnnounceUnlocked(const AchievementDefinition& def);
+
+  Screen current() const { return screen_; }
+  const std::string& currentBoard() const { return board_; }
+  int page() const { return page_; }
+  GameObject* screenRoot() const { return root_.get(); }
+  GameObject* noticeRoot() const { return notice_.get(); }
+  // Presses a button of the open screen by its object's name, as a tap would.
+  bool Press(const std::string& buttonName);
+
+  // "2026-12-23" (local date) for a time in seconds since the epoch.
+  static std::string FormatDate(int64_t when);
+  // "1,234,567".
+  static std::string FormatScore(int64_t score);
+
+ private:
+  void Rebuild();
+  void BuildBoards(GameObject* plate);
+  void BuildAchievements(GameObject* plate);
+  void ShowNextNotice();
+  void EnsureVisible();
+
+  Screen screen_ = Screen::None;
+  std::string board_;
+  bool allBoards_ = false;
+  int page_ = 0;
+  Ref<GameObject> root_;
+  Ref<GameObject> notice_;
+  std::deque<AchievementDefinition> pendingNotices_;
+  float noticeTime_ = 0;
+};
+
+}  // namespace eng
