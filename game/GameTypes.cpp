@@ -73,6 +73,7 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
 #include "game/world/LandingPoint.h"
+#include "game/ui/ScalingEnforcer.h"
 #include "game/world/BackgroundManager.h"
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemEffectShield.h"
@@ -143,6 +144,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<PracticeController>("PracticeController");
   eng::TypeRegistry::Register<BackgroundManager>("BackgroundManager");
   eng::TypeRegistry::Register<LandingPoint>("LandingPoint");
+  eng::TypeRegistry::Register<ScalingEnforcer>("ScalingEnforcer");
 
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);

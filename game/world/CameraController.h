@@ -29,6 +29,7 @@ class CameraController : public eng::Behaviour {
   eng::Ref<CameraShake> cameraShake;
 
   static void Describe(eng::FieldTable& f);
+  int ExecutionOrder() const override { return -600; }  // ready before the screen fit sets it
   void Awake() override;
   void LateUpdate() override { StepTowardsTargets(false); }
 
