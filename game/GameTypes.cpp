@@ -42,6 +42,8 @@
 #include "game/ui/HowToPlayCompleteButton.h"
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/PracticeController.h"
+#include "game/ui/ColorMarks.h"
+#include "game/ui/ColorMarksToggle.h"
 #include "game/flow/GameStateMainMenu.h"
 #include "game/flow/GameStateTitle.h"
 #include "game/flow/GameStateUITransition.h"
@@ -90,6 +92,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<GameRoot>("GameRoot");
   eng::TypeRegistry::Register<GameStateManager>("GameStateManager");
   eng::TypeRegistry::Register<Player>("Player");
+  eng::TypeRegistry::Register<ColorMarks>("ColorMarks");
+  eng::TypeRegistry::Register<ColorMarksToggle>("ColorMarksToggle");
   eng::TypeRegistry::Register<Beam>("Beam");
   eng::TypeRegistry::Register<SheepButtonController>("SheepButtonController");
   eng::TypeRegistry::Register<ResetColorButtonController>("ResetColorButtonController");

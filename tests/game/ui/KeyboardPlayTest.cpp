@@ -10,6 +10,7 @@
 #include "engine/store/Settings.h"
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UILabel.h"
+#include "game/ui/ColorMarks.h"
 #include "tests/game/flow/RunSession.h"
 
 using namespace testrun;
@@ -94,8 +95,9 @@ const FrontEndCase kFrontEnd[] = {
     {"Practice", {Down, Down, Ret}, [] { return Is({OrMenu(eGameStateType::Practice)}); }, ""},
     {"Quit", {Down, Down, Down, Ret}, [] { return eng::Application::quitRequested; }, ""},
     {"ArrowsStopAtTheEnds", {Up, Up, Down, Down, Down, Down, Down}, [] { return true; }, "Buttons/QuitButton"},
-    {"TabWalksInReadingOrder", {Tab, Tab, Tab, Tab}, [] { return true; }, "Social/ScoresButton"},
-    {"TabWrapsToTheBackButton", {Tab, Tab, Tab, Tab, Tab}, [] { return true; }, "BackRoot/BackButton"},
+    {"TabWalksInReadingOrder", {Tab, Tab, Tab, Tab, Tab}, [] { return true; }, "Social/ScoresButton"},
+    {"TabWrapsToTheBackButton", {Tab, Tab, Tab, Tab, Tab, Tab}, [] { return true; }, "BackRoot/BackButton"},
+    {"ColourMarksSwitch", {Tab, Tab, Tab, Tab, Ret}, [] { return game::ColorMarks::Enabled(); }, "Options/ColorMarksButton"},
     {"MenuBackButton", {Shift, Tab, Ret}, [] { return Is({eGameStateType::Title}); }, ""},
     {"MenuEscape", {Esc}, [] { return Is({eGameStateType::Title}); }, ""},
 };
@@ -124,7 +126,8 @@ TEST_F(Keys, PausePanelByKeys) {
   const std::vector<Case> cases = {
       {"Continue", {Ret}, [] { return !game::TimeManager::Paused(); }},
       {"Main menu", {Down, Ret}, [this] { return StackIs({eGameStateType::MainMenu}); }},
-      {"sound toggle", {Tab, Tab, Ret}, [] { return eng::Audio::MasterVolume() == 0 && eng::Settings::GetInt("Muted") == 1; }},
+      {"colour marks switch", {Down, Down, Ret}, [] { return game::ColorMarks::Enabled(); }},
+      {"sound toggle", {Tab, Tab, Tab, Ret}, [] { return eng::Audio::MasterVolume() == 0 && eng::Settings::GetInt("Muted") == 1; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
