@@ -27,6 +27,7 @@ enum Key : int {
   KeyLeft = 256, KeyRight, KeyUp, KeyDown,
   KeyMenu, KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF10, KeyF11, KeyF12,
   KeyLeftShift, KeyLeftCtrl, KeyLeftAlt, KeyDelete, KeyHome, KeyEnd,
+  KeyPad0, KeyPad1, KeyPad2, KeyPad3, KeyPad4, KeyPad5, KeyPad6, KeyPad7, KeyPad8, KeyPad9, KeyPadEnter,
   KeyCount
 };
 

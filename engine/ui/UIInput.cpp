@@ -100,7 +100,7 @@ void UIInput::Update() {
   }
   if (!Input::inputString().empty()) Append(Input::inputString());
   if (Input::GetKeyDown(KeyBackspace)) Backspace();
-  if (Input::GetKeyDown(KeyReturn)) Submit();
+  if (Input::GetKeyDown(KeyReturn) || Input::GetKeyDown(KeyPadEnter)) Submit();
   else if (!shownSelected_) RefreshLabel();
 }
 

@@ -220,21 +220,29 @@ void Player::UpdateInput() {
   waitingForNoTouches = false;
   PickUpTappedItem();
 
+  bool fire = false;
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
   const bool tutorial = focused == eGameStateType::HowToPlay;
   if (GameRoot::IsRealGameFocused() || tutorial || focused == eGameStateType::Practice) {
     using eng::Input;
-    if (Input::GetKeyDown(eng::KeySpace) && FireKeyAllowed()) FireBeam();
     struct KeyLevel {
       int key;
       int component;
       float level;
     };
-    static const KeyLevel keys[] = {{'1', 0, 0}, {'2', 0, 0.5f}, {'3', 0, 1}, {'4', 1, 0}, {'5', 1, 0.5f},
-                                    {'6', 1, 1}, {'7', 2, 0}, {'8', 2, 0.5f}, {'9', 2, 1}};
+    // The digit row runs red, green, blue in threes; the keypad is the same grid turned,
+    // one column per component with off at the bottom.
+    static const KeyLevel keys[] = {
+        {'1', 0, 0},   {'2', 0, 0.5f},   {'3', 0, 1},   {'4', 1, 0},   {'5', 1, 0.5f},   {'6', 1, 1},
+        {'7', 2, 0},   {'8', 2, 0.5f},   {'9', 2, 1},   {eng::KeyPad1, 0, 0}, {eng::KeyPad4, 0, 0.5f},
+        {eng::KeyPad7, 0, 1}, {eng::KeyPad2, 1, 0}, {eng::KeyPad5, 1, 0.5f}, {eng::KeyPad8, 1, 1},
+        {eng::KeyPad3, 2, 0}, {eng::KeyPad6, 2, 0.5f}, {eng::KeyPad9, 2, 1}};
     eng::UISlider* sliders[3] = {SliderR.get(), SliderG.get(), SliderB.get()};
     for (const KeyLevel& k : keys)
       if (Input::GetKeyDown(k.key)) SetSlider(sliders[k.component], k.level);
+    // Read after the colour keys, so "3 Space" typed in one frame fires the red just chosen.
+    fire = (Input::GetKeyDown(eng::KeySpace) || Input::GetKeyDown(eng::KeyPad0) || Input::GetKeyDown(eng::KeyPadEnter)) &&
+           FireKeyAllowed();
 
     activeValue = -1;
     UIDoubleImageButton* components[3] = {ButtonR.get(), ButtonG.get(), ButtonB.get()};
@@ -276,6 +284,7 @@ void Player::UpdateInput() {
       SetTrueColor(sliderTint);
   }
   wasBeamActive = beamActive;
+  if (fire) FireBeam();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -17,13 +17,12 @@ void StartButtonController::OnDisable() {
 }
 
 void StartButtonController::Update() {
-  // Keypad Enter arrives as Return.
-  for (int key : {eng::KeyReturn, eng::KeySpace})
+  for (int key : {eng::KeyReturn, eng::KeyPadEnter, eng::KeySpace})
     if (eng::Input::GetKeyDown(key)) OnKey(key);
 }
 
 void StartButtonController::OnKey(int key) {
-  if (key == eng::KeyReturn || key == eng::KeySpace) OnClick();
+  if (key == eng::KeyReturn || key == eng::KeyPadEnter || key == eng::KeySpace) OnClick();
 }
 
 void StartButtonController::OnClick() {

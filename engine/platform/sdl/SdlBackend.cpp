@@ -8,48 +8,11 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/RenderDevice.h"
+#include "engine/platform/sdl/KeyMap.h"
 
 namespace eng {
 
 namespace {
-
-int MapKey(SDL_Keycode k) {
-  if (k >= 'a' && k <= 'z') return static_cast<int>(k);
-  if (k >= '0' && k <= '9') return static_cast<int>(k);
-  switch (k) {
-    case SDLK_ESCAPE:
-    case SDLK_AC_BACK: return KeyEscape;
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER: return KeyReturn;
-    case SDLK_SPACE: return KeySpace;
-    case SDLK_BACKSPACE: return KeyBackspace;
-    case SDLK_TAB: return KeyTab;
-    case SDLK_LEFT: return KeyLeft;
-    case SDLK_RIGHT: return KeyRight;
-    case SDLK_UP: return KeyUp;
-    case SDLK_DOWN: return KeyDown;
-    case SDLK_MENU:
-    case SDLK_APPLICATION: return KeyMenu;
-    case SDLK_F1: return KeyF1;
-    case SDLK_F2: return KeyF2;
-    case SDLK_F3: return KeyF3;
-    case SDLK_F4: return KeyF4;
-    case SDLK_F5: return KeyF5;
-    case SDLK_F10: return KeyF10;
-    case SDLK_F11: return KeyF11;
-    case SDLK_F12: return KeyF12;
-    case SDLK_LSHIFT:
-    case SDLK_RSHIFT: return KeyLeftShift;
-    case SDLK_LCTRL:
-    case SDLK_RCTRL: return KeyLeftCtrl;
-    case SDLK_LALT:
-    case SDLK_RALT: return KeyLeftAlt;
-    case SDLK_DELETE: return KeyDelete;
-    case SDLK_HOME: return KeyHome;
-    case SDLK_END: return KeyEnd;
-    default: return KeyNone;
-  }
-}
 
 class SdlBackend final : public Backend {
  public:
@@ -127,10 +90,10 @@ class SdlBackend final : public Backend {
             ToggleFullscreen();
             break;
           }
-          if (!e.key.repeat) Input::KeyDown(MapKey(e.key.keysym.sym));
+          if (!e.key.repeat) Input::KeyDown(MapSdlKey(e.key.keysym.sym));
           break;
         }
-        case SDL_KEYUP: Input::KeyUp(MapKey(e.key.keysym.sym)); break;
+        case SDL_KEYUP: Input::KeyUp(MapSdlKey(e.key.keysym.sym)); break;
         case SDL_TEXTINPUT: Input::Text(e.text.text); break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -265,3 +265,43 @@ TEST_F(PlayScene, EveryMoodOfTheSheepHasASound) {
     EXPECT_LT(clip->Length(), 1.5f) << "a mood's sound is a short bleat";
   }
 }
+
+TEST_F(PlayScene, DigitRowAndKeypadSetTheMixAndAColourTypedWithTheFireKeyFiresThatColour) {
+  struct KeyCase {
+    int key;
+    int component;
+    float level;
+  };
+  // Off first, so each key visibly moves its slider.
+  const KeyCase cases[] = {{'3', 0, 1},           {'5', 1, 0.5f},         {'9', 2, 1},           {eng::KeyPad7, 0, 1},
+                           {eng::KeyPad4, 0, 0.5f}, {eng::KeyPad1, 0, 0},   {eng::KeyPad8, 1, 1},  {eng::KeyPad5, 1, 0.5f},
+                           {eng::KeyPad2, 1, 0},  {eng::KeyPad9, 2, 1},   {eng::KeyPad6, 2, 0.5f}, {eng::KeyPad3, 2, 0}};
+  eng::UISlider* sliders[3] = {player->SliderR.get(), player->SliderG.get(), player->SliderB.get()};
+  for (const KeyCase& c : cases) {
+    sliders[c.component]->SetValue(c.level == 0 ? 1.0f : 0.0f);
+    eng::Input::QueueKeyPress(c.key);
+    Step(2);
+    EXPECT_FLOAT_EQ(sliders[c.component]->value, c.level) << "key " << c.key;
+  }
+
+  // Each fire key, pressed in the same frame as a colour key, fires that colour.
+  game::Beam* beam = player->beam.get();
+  ASSERT_TRUE(beam);
+  const int fireKeys[] = {eng::KeySpace, eng::KeyPad0, eng::KeyPadEnter};
+  for (int fire : fireKeys) {
+    SCOPED_TRACE(fire);
+    Step(120);  // the last beam is over and the sheep is black again
+    ASSERT_FALSE(beam->isEnabled());
+    for (auto* s : sliders) s->SetValue(0);
+    Step();
+    eng::Input::QueueKeyPress('3');
+    eng::Input::QueueKeyPress(fire);
+    Step();
+    ASSERT_TRUE(beam->isEnabled());
+    const eng::Color red = game::ColorMap::Instance()->GetRenderColor({1, 0, 0, 1});
+    EXPECT_EQ(beam->color().r, red.r) << "the beam left in the colour before the key";
+    EXPECT_EQ(beam->color().g, red.g);
+    EXPECT_EQ(beam->color().b, red.b);
+    Step();
+  }
+}
