@@ -22,6 +22,7 @@
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
 #include "game/services/ServiceCatalog.h"
+#include "game/frame/VerboseLogHandler.h"
 #include "engine/store/UserPaths.h"
 
 namespace app {
@@ -46,6 +47,10 @@ int Run(int argc, char** argv) {
   }
   const Options& opt = parsed.options;
 
+  // Before the first thing that can log (the settings file may be moved aside), so every
+  // line carries the time and frame.
+  game::VerboseLogHandler::EmitTraces = opt.trace;
+  game::VerboseLogHandler::Install();
   if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
   if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
   const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;

@@ -41,7 +41,14 @@ eng::GameObject* GameRoot::UIRootObject() {
   return b ? b->gameObject() : nullptr;
 }
 
-PauseController* GameRoot::PausePanel() { return dynamic_cast<PauseController*>(pausePanel.get()); }
+PauseController* GameRoot::PausePanel() {
+  // Looked up on first use, not at start: the panel may come later than the root, and a
+  // scene without one is no error.
+  if (!pausePanel)
+    if (eng::GameObject* ui = UIRootObject())
+      pausePanel = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(ui, "PauseController", true));
+  return dynamic_cast<PauseController*>(pausePanel.get());
+}
 Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get()); }
 HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
 EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
@@ -84,8 +91,7 @@ void GameRoot::Awake() {
   cameraShake = locate("CameraShake", false, "GameRoot:Awake: cannot find a CameraShake!");
   uiCameraMain = locate("UICamera", false, "GameRoot:Awake: cannot find a UICamera!");
   uiRootMain = locate("UIRoot", false, "GameRoot:Awake: cannot find a UIRoot!");
-  pausePanel = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(UIRootObject(), "PauseController", true));
-  if (!pausePanel) eng::Log::Error("GameRoot:Awake: cannot find a PauseController!");
+  pausePanel.reset();
   hudController = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(UIRootObject(), "HUDController", true));
   if (!hudController) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
   playerMain = locate("Player", false, "GameRoot:Awake: cannot find a Player!");

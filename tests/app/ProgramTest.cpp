@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 
@@ -63,4 +64,26 @@ TEST(Program, UnknownOptionPointsToHelpWithStatusTwo) {
   Result r = RunProgram("--bogus");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("--help"), std::string::npos);
+}
+
+TEST(Program, StartUpWarningsCarryThePrefixAndTheLazyPausePanelIsNoError) {
+  const fs::path profile = FreshDir("tufton-profile-corrupt");
+  {
+    std::ofstream f(profile / "settings.json");
+    f << "{ not json";
+  }
+  Result r = RunProgram("--headless --frames 5 --seed 1 --profile " + profile.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  std::istringstream lines(r.output);
+  std::string line;
+  bool sawMove = false;
+  const std::regex prefixed(R"(^(warning: |error: )?\[\d\d:\d\d:\d\d:\d\d\d\]\[F\(\d{4,}\)\] )");
+  while (std::getline(lines, line)) {
+    if (line.find("Settings:Open") != std::string::npos) {
+      sawMove = true;
+      EXPECT_TRUE(std::regex_search(line, prefixed)) << line;
+    }
+    EXPECT_EQ(line.find("cannot find a PauseController"), std::string::npos) << line;
+  }
+  EXPECT_TRUE(sawMove) << r.output;
 }

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <regex>
+#include <string>
 
+#include "engine/assets/SceneLoader.h"
 #include "engine/core/Scene.h"
+#include "engine/assets/EngineTypes.h"
+#include "game/GameTypes.h"
 #include "engine/core/Time.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
@@ -84,4 +89,26 @@ TEST(GameRoot, GameTypeQueriesWithoutARealGame) {
   EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Insanity), GameRoot::leaderboardInsanityId);
   EXPECT_EQ(GameRoot::GetDifficultyIntForGameType(eGameStateType::Challenge), 1);
   EXPECT_EQ(GameRoot::GetDifficultyIntForGameType(eGameStateType::Easy), 2);
+}
+
+TEST(GameRoot, ThePausePanelIsLookedUpOnFirstUseWithoutAnError) {
+  eng::RegisterEngineTypes();
+  game::RegisterGameTypes();
+  eng::Scene scene;
+  scene.MakeCurrent();
+  LogCapture log;
+  std::string error;
+  // A scene with no pause panel yet (the engine gallery, a test field) starts quietly.
+  ASSERT_TRUE(eng::SceneLoader::LoadJson(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "GameRoot", "behaviours": [{"type": "GameRoot"}]},
+      {"name": "UI Root", "behaviours": [{"type": "UIRoot"}]}]})"), "root", error)) << error;
+  scene.StepFrame(1 / 60.0);
+  EXPECT_FALSE(log.Contains("PauseController")) << log.lines.front();
+  EXPECT_EQ(GameRoot::PausePanel(), nullptr);
+  // One that turns up later, inactive, is found when first asked for.
+  ASSERT_TRUE(eng::SceneLoader::LoadJson(scene, nlohmann::json::parse(R"({"objects": [
+      {"name": "PanelPause", "active": false, "parent": "/UI Root", "behaviours": [{"type": "PauseController"}]}]})"),
+                                         "pause", error)) << error;
+  EXPECT_NE(GameRoot::PausePanel(), nullptr);
+  EXPECT_FALSE(log.Contains("PauseController"));
 }
