@@ -75,6 +75,7 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
 #include "game/world/LandingPoint.h"
+#include "game/world/GradientEffect.h"
 #include "game/ui/ScalingEnforcer.h"
 #include "game/world/BackgroundManager.h"
 #include "game/items/InventoryButtonController.h"
@@ -149,6 +150,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<BackgroundManager>("BackgroundManager");
   eng::TypeRegistry::Register<LandingPoint>("LandingPoint");
   eng::TypeRegistry::Register<ScalingEnforcer>("ScalingEnforcer");
+  eng::TypeRegistry::Register<GradientEffect>("GradientEffect");
 
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);
