@@ -341,18 +341,32 @@ TEST_F(SettingsTest, KillDuringSaveLeavesOldOrNewFile) {
   int last = 0;
   for (int round = 0; round < 20; ++round) {
     const int start = last + 1;
+    // The child says when its first save is done, so the kill lands among saves however
+    // slowly this build runs (a sanitizer build forks and writes many times slower).
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
     pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
       prctl(PR_SET_PDEATHSIG, SIGKILL);
       eng::Log::SetHandler(nullptr);
       eng::Log::SetQuiet(true);
+      ::close(ready[0]);
       for (int g = start; g < start + 1000000; ++g) {
         writeGeneration(g);
         Settings::Save();
+        if (g == start) {
+          const char one = 1;
+          (void)!::write(ready[1], &one, 1);
+          ::close(ready[1]);
+        }
       }
       _exit(0);
     }
+    ::close(ready[1]);
+    char got = 0;
+    (void)!::read(ready[0], &got, 1);
+    ::close(ready[0]);
     usleep(static_cast<useconds_t>(pause(rng)));
     kill(child, SIGKILL);
     int status = 0;
