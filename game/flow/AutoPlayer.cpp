@@ -20,6 +20,7 @@
 #include "game/combat/ResetColorButtonController.h"
 #include "game/combat/SheepButtonController.h"
 #include "game/frame/GameRoot.h"
+#include "game/flow/GameStateHowToPlay.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/TimeManager.h"
@@ -181,7 +182,7 @@ void AutoPlayer::Update() {
     return;
   }
   if (focused == eGameStateType::HowToPlay) {
-    if (!TapTutorialButtons()) Act();
+    if (!TapTutorialButtons() && !TapItem() && !UseTutorialItem()) Act();
     return;
   }
   if (focused == eGameStateType::Practice) {
@@ -240,6 +241,18 @@ bool AutoPlayer::TapTutorialButtons() {
   }
   readingFrames_ = 0;
   return false;
+}
+
+bool AutoPlayer::UseTutorialItem() {
+  // The item lesson asks for the item on its dummies: use it as soon as the slot offers it.
+  auto* tutorial = dynamic_cast<GameStateHowToPlay*>(GameStateManager::GetFocusedGameState());
+  HUDController* hud = GameRoot::HUD();
+  if (!tutorial || tutorial->lesson() != GameStateHowToPlay::eLesson::Item || !hud || hud->itemButtons.empty()) return false;
+  InventoryButtonController* button = hud->itemButtons.front().get();
+  ItemBase* item = button ? button->item() : nullptr;
+  if (!item || !item->gathered() || !button->introDone() || button->doingOutro || !item->CanUseItem()) return false;
+  Press(0, button->gameObject());
+  return true;
 }
 
 bool AutoPlayer::PickPracticeColor() {

@@ -43,6 +43,8 @@ class AutoPlayer : public eng::Behaviour {
   bool OnlyPracticeWolvesStand() const;
   // The tutorial's completion panel: taps the button that goes on to a game.
   bool TapTutorialButtons();
+  // The tutorial's item lesson: uses the gathered item on the dummies.
+  bool UseTutorialItem();
   // Practice: now and then taps another unlocked swatch.
   bool PickPracticeColor();
   // Taps a lying item, as a player grabs what a wolf dropped.

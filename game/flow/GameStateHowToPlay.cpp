@@ -6,6 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/store/Settings.h"
+#include "engine/ui/TweenScale.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
@@ -14,6 +15,9 @@
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
+#include "game/items/ItemMagicWand.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/HowToPlayController.h"
@@ -152,9 +156,84 @@ eng::Sequence GameStateHowToPlay::SpawnCoroutine() {
   spawningDone = true;
 }
 
+ItemType GameStateHowToPlay::LessonItemType() {
+  // Lightning strikes the four dummies whatever their colours. Until it is in the game the
+  // wand teaches the same lesson: its orbs slash every dummy of its colour.
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner) return ItemType::None;
+  for (ItemType t : {ItemType::Lightning, ItemType::MagicWand})
+    if (spawner->ItemTemplateFor(t)) return t;
+  return ItemType::None;
+}
+
 eng::Sequence GameStateHowToPlay::ItemLesson() {
-  // Items are taught once the item framework is in the game.
-  co_return;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  const ItemType kind = LessonItemType();
+  if (!spawner || kind == ItemType::None) {
+    eng::Log::Error("GameStateHowToPlay:ItemLesson: no item to teach with; the lesson is skipped");
+    co_return;
+  }
+  lesson_ = eLesson::Item;
+  EnableSheepButtons(false);
+  if (howToPlayController) {
+    howToPlayController->resetTutorial = false;
+    howToPlayController->itemTutorial = true;
+  }
+  if (HUDController* hud = GameRoot::HUD()) {
+    hud->StartToHideButtons({HUDElement::Item});
+    hud->StartToShowButtons({HUDElement::Reset, HUDElement::ColorAndIntensity, HUDElement::Score});
+  }
+  ItemBase* item = spawner->SpawnItem(kind, nullptr);
+  if (!item) co_return;
+  item->fadesToAutodestroy = false;
+  item->pulseOnLand = true;
+  // Dummies of the taught colours; a wand's lesson keeps to the colours its orbs can strike.
+  const ColorMap* palette = ColorMap::Instance();
+  std::vector<eng::Color> colors;
+  for (int index : spawner->dummyWolfColorIndices)
+    if (palette) colors.push_back(palette->GetColorPairAtIndex(index).input);
+  if (auto* wand = dynamic_cast<ItemMagicWand*>(item)) {
+    std::erase_if(colors, [wand](eng::Color c) { return !wand->Carries(c); });
+    if (colors.empty()) colors.push_back(wand->inputColor.WithAlpha(1));
+  }
+  for (int i = 0; i < 4 && !colors.empty(); ++i) {
+    const int pick = eng::Random::Range(0, static_cast<int>(colors.size()));
+    spawner->SpawnDummyWolf(static_cast<float>(i) * 0.25f, colors[static_cast<size_t>(pick)]);
+  }
+  if (howToPlayController) {
+    howToPlayController->gameObject()->SetActive(true);
+    howToPlayController->ShowItemDropPrompt();
+  }
+
+  for (;;) {
+    Player* p = GameRoot::PlayerMain();
+    if (!p || p->GetItemCount(kind) >= 1) break;
+    co_await eng::NextFrame{};
+  }
+  eng::Ref<InventoryButtonController> button;
+  if (HUDController* hud = GameRoot::HUD(); hud && !hud->itemButtons.empty()) button = hud->itemButtons.front();
+  while (button && !button->introDone()) co_await eng::NextFrame{};
+  eng::Vec3 baseScale{1, 1, 1};
+  eng::Ref<eng::TweenScale> pulse;
+  if (button) {
+    eng::GameObject* g = button->gameObject();
+    baseScale = g->localScale();
+    pulse = g->AddBehaviour<eng::TweenScale>();
+    pulse->from = baseScale;
+    pulse->to = {baseScale.x * 1.1f, baseScale.y * 1.1f, baseScale.z};
+    pulse->duration = 0.15f;
+    pulse->method = eng::UITweener::Method::EaseInOut;
+    pulse->style = eng::UITweener::Style::PingPong;
+    pulse->PlayForward();
+  }
+  if (howToPlayController) howToPlayController->ShowItemUsePrompt();
+  co_await WaitForField();
+
+  if (pulse) {
+    pulse->SetEnabled(false);
+    if (eng::Scene* sc = pulse->scene()) sc->Destroy(pulse.get());
+  }
+  if (button) button->gameObject()->SetLocalScale(baseScale);
 }
 
 void GameStateHowToPlay::Exit() {

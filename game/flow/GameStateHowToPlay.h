@@ -3,6 +3,7 @@
 
 #include "engine/core/Sequence.h"
 #include "game/flow/GameStatePlay.h"
+#include "game/items/ItemType.h"
 
 namespace game {
 
@@ -31,6 +32,8 @@ class GameStateHowToPlay : public GameStatePlay {
   // Which lesson the script is in, for readers such as the bot and tests.
   enum class eLesson { Colors, Reset, Item, Done };
   eLesson lesson() const { return lesson_; }
+  // The item the item lesson hands out: lightning, or the wand while lightning is missing.
+  static ItemType LessonItemType();
 
  private:
   eng::Sequence SpawnCoroutine();

@@ -12,6 +12,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Health.h"
 #include "game/frame/Utilities.h"
+#include "game/items/ItemBase.h"
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"
@@ -71,7 +72,11 @@ bool GameStatePlay::WantsColorPrompt() const {
   return closest && tweaks && closest->GetDistanceToPlayerPctPlayArea() < tweaks->easyModePromptDistancePct;
 }
 
-bool GameStatePlay::PlayerHoldsRainbowBeam() { return false; }
+bool GameStatePlay::PlayerHoldsRainbowBeam() {
+  Player* p = GameRoot::PlayerMain();
+  ItemBase* active = p ? p->activeItem() : nullptr;
+  return active && active->itemType() == ItemType::RainbowBeam;
+}
 
 void GameStatePlay::OnFocusUpdate() {
   if (!howToPlayPanel) return;

@@ -14,6 +14,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"
+#include "game/items/InventoryButtonController.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/ColorSumController.h"
 #include "game/ui/HUDController.h"
@@ -167,7 +168,10 @@ void HowToPlayController::FindButtons() {
   keep(resetButtons, {entry(hud ? of(hud->resetButton) : nullptr)});
   keep(colorButtonHighlights, {entry(of(RedHighlight)), entry(of(GreenHighlight)), entry(of(BlueHighlight))});
   keep(valueButtonHighlights, {entry(of(HalfHighlight)), entry(of(FullHighlight))});
-  keep(itemButton, {entry(nullptr)});
+  eng::GameObject* slot = hud && !hud->itemButtons.empty() && hud->itemButtons.front()
+                              ? hud->itemButtons.front()->gameObject()
+                              : nullptr;
+  keep(itemButton, {entry(slot)});
 }
 
 void HowToPlayController::Start() {

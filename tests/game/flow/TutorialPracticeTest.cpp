@@ -16,6 +16,12 @@
 #include "game/combat/Beam.h"
 #include "game/combat/Dummy.h"
 #include "game/flow/GameStateHowToPlay.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/UICamera.h"
+#include "game/frame/Utilities.h"
+#include "game/ui/HUDController.h"
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/PracticeController.h"
 
@@ -72,6 +78,10 @@ struct TutorialPractice : testrun::RunSession {
     ASSERT_NE(Spawner()->SpawnDummyWolf(0.5f, {1, 0, 0, 1}), nullptr);
     ASSERT_TRUE(Until([&] { return Prompt()->hasStarted && Find("PanelHowToPlay")->activeSelf(); }, 120));
   }
+  void TapAt(eng::Vec2 at) {
+    Step([at] { eng::Input::PointerDown(7, at); });
+    Step([at] { eng::Input::PointerUp(7, at); });
+  }
   static bool BeamOn() { return Sheep()->beam && Sheep()->beam->isEnabled(); }
 };
 
@@ -113,6 +123,33 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   EXPECT_NE(NearestDummy(), nullptr);
   ASSERT_TRUE(ShootNearest());  // key 1 clears the red, then Space fires
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::HowToPlay}));
+
+  // The item lesson: four dummies and an item that lies until it is tapped, then is used.
+  ASSERT_TRUE(Until([&] { return tutorial->lesson() == game::GameStateHowToPlay::eLesson::Item; }, 240));
+  const game::ItemType kind = game::GameStateHowToPlay::LessonItemType();
+  ASSERT_NE(kind, game::ItemType::None);
+  ASSERT_FALSE(Spawner()->allItems.empty());
+  eng::Ref<game::ItemBase> item = Spawner()->allItems.back();
+  ASSERT_TRUE(item && item->itemType() == kind);
+  EXPECT_FALSE(item->fadesToAutodestroy);
+  EXPECT_EQ(Spawner()->ActiveEnemyCount(), 4);
+  EXPECT_EQ(Prompt()->CurrentText(), Prompt()->itemsDropPrompt);
+  ASSERT_TRUE(Until([&] { return item->HasLanded(); }, 240));
+  auto* world = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
+  TapAt(world->WorldToScreen(item->gameObject()->position()));
+  ASSERT_EQ(Sheep()->GetItemCount(kind), 1);
+  game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
+  ASSERT_TRUE(Until([&] { return slot->introDone(); }, 120));
+  Step();
+  EXPECT_EQ(Prompt()->CurrentText(), Prompt()->itemsUsePrompt);
+  Press(eng::KeySpace);  // the sheep cannot fire during the item lesson
+  EXPECT_FALSE(BeamOn());
+  auto* ui = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+  ASSERT_TRUE(Until([&] { return !game::Utilities::AreTweensActive(game::GameRoot::HUD()->gameObject()); }, 120));
+  ASSERT_TRUE(item->CanUseItem());
+  TapAt(ui->UIToScreen(slot->gameObject()->position()));
+  EXPECT_TRUE(slot->doingOutro);  // the slot fired the item
+  ASSERT_TRUE(Until([&] { return Spawner()->ActiveEnemyCount() == 0; }, 600));  // it takes every dummy
 
   ASSERT_TRUE(Until([&] { return tutorial->IsSpawningDone(); }, 600));
   Step();
