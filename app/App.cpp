@@ -21,8 +21,10 @@
 #include "engine/render/TextureStore.h"
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
+#include "game/frame/GameRoot.h"
 #include "game/services/ServiceCatalog.h"
 #include "game/frame/VerboseLogHandler.h"
+#include "game/services/SocialServices.h"
 #include "engine/store/UserPaths.h"
 
 namespace app {
@@ -34,6 +36,14 @@ std::string DefaultDataDir() {
   if (std::filesystem::exists(std::filesystem::path(TUFTON_SOURCE_DIR) / "data" / "scene.json"))
     return (std::filesystem::path(TUFTON_SOURCE_DIR) / "data").string();
   return "data";
+}
+
+void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name) {
+  if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed, true);
+  if (name == "leaderboards") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed, false);
+  if (name == "achievements") game::SocialServices::ShowAchievementsUI();
+  // A preview: the notice of the first achievement, recording nothing.
+  if (name == "unlock" && !service.achievementCatalog().empty()) service.PreviewUnlockNotice(service.achievementCatalog()[0]);
 }
 
 }  // namespace
@@ -89,6 +99,8 @@ int Run(int argc, char** argv) {
   while (!eng::Application::quitRequested) {
     if (!session.Frame()) break;
     ++frames;
+    // Once signed in (its answer comes on the second frame).
+    if (frames == 4 && !opt.serviceScreen.empty()) OpenServiceScreen(service, opt.serviceScreen);
     if (opt.frames && frames >= *opt.frames) break;
   }
   int status = 0;

@@ -135,6 +135,13 @@ const std::vector<OptionDef>& OptionTable() {
        }},
       {"--trace", nullptr, [](auto, Options& o) { o.trace = true; return std::string(); }},
       {"--scores", nullptr, [](auto, Options& o) { o.scores = true; return std::string(); }},
+      {"--service-screen", "NAME",
+       [](std::string_view v, Options& o) {
+         if (v != "leaderboard" && v != "leaderboards" && v != "achievements" && v != "unlock")
+           return std::string("leaderboard, leaderboards, achievements or unlock");
+         o.serviceScreen = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -167,6 +174,8 @@ std::string Usage() {
          "  --autoplay-rounds N    the bot plays N rounds, then stops (implies --autoplay)\n"
          "  --trace                include trace lines in the log\n"
          "  --scores               print the leaderboards and achievements and exit\n"
+         "  --service-screen NAME  open the games service's leaderboard, leaderboards or\n"
+         "                         achievements screen at start, or show a sample unlock notice\n"
          "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

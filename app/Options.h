@@ -30,6 +30,7 @@ struct Options {
   std::optional<int> autoplayRounds;  // the bot stops playing after this many rounds
   bool trace = false;                 // keep "[TRACE]" log lines
   bool scores = false;                // print the boards and achievements, then exit
+  std::string serviceScreen;          // a games-service screen to open at start (pictures)
   bool operator==(const Options&) const = default;
 };
 

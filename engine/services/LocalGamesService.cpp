@@ -164,6 +164,10 @@ void LocalGamesService::ShowAllLeaderboardsUI() {
   if (ServiceScreens* s = EnsureScreens()) s->ShowBoards(boards_.empty() ? std::string() : boards_[0].id, true);
 }
 
+void LocalGamesService::PreviewUnlockNotice(const AchievementDefinition& def) {
+  if (ServiceScreens* s = EnsureScreens()) s->AnnounceUnlocked(def);
+}
+
 void LocalGamesService::ShowAchievementsUI() {
   if (ServiceScreens* s = EnsureScreens()) s->ShowAchievements();
 }

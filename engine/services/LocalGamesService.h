@@ -53,6 +53,9 @@ class LocalGamesService : public GamesServiceClient {
   void SetScreenParent(GameObject* parent) override;
   void Pump() override;
 
+  // Shows the unlock notice of `def` without recording anything (previews, pictures).
+  void PreviewUnlockNotice(const AchievementDefinition& def);
+
   // What the screens read, at once (they belong to the service).
   LeaderboardPage Page(const std::string& board, int count);
 

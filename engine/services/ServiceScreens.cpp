@@ -19,12 +19,15 @@ namespace eng {
 
 namespace {
 
+// Light text on the dark plate; the player's own rows in gold with dark text.
 const Color kInk{0.17f, 0.20f, 0.25f, 1};
-const Color kPale{0.96f, 0.97f, 0.98f, 1};
-const Color kMuted{0.45f, 0.49f, 0.55f, 1};
+const Color kText{0.95f, 0.96f, 0.98f, 1};
+const Color kMuted{0.68f, 0.72f, 0.78f, 1};
 const Color kGold{1.0f, 0.88f, 0.48f, 1};
-const Color kMine{1.0f, 0.93f, 0.62f, 1};
-const Color kGreen{0.18f, 0.55f, 0.24f, 1};
+const Color kMine{1.0f, 0.90f, 0.55f, 1};
+const Color kGreen{0.55f, 0.88f, 0.55f, 1};
+const Color kRow{1, 1, 1, 0.07f};
+const Color kDone{1.0f, 0.86f, 0.45f, 0.22f};
 
 constexpr float kPlateW = 1100, kPlateH = 680;
 
@@ -156,7 +159,7 @@ void ServiceScreens::ShowNextNotice() {
   Sprite(n, "Plate", {0, 0, 0}, plateSprite, {560, 96}, {1, 1, 1, 0.96f}, 1, 36);
   Sprite(n, "Icon", {-226, 0, 0}, def.icon, {68, 68}, {1, 1, 1, 1}, 2);
   Label(n, "Heading", {-180, 18, 0}, "Achievement unlocked", 20, kMuted, 3, false, UILabel::Alignment::Left);
-  Label(n, "Title", {-180, -12, 0}, def.title, 28, kInk, 3, true, UILabel::Alignment::Left);
+  Label(n, "Title", {-180, -12, 0}, def.title, 28, kGold, 3, true, UILabel::Alignment::Left);
   notice_ = Ref<GameObject>(n);
   noticeTime_ = 0;
 }
@@ -170,10 +173,12 @@ void ServiceScreens::Rebuild() {
   UIPanel* panel = root->AddBehaviour<UIPanel>();
   panel->depth = cPanelDepth;
   // Dims the game and takes every touch that misses the screen's own buttons.
-  UISprite* shade = Sprite(root, "Shade", {0, 0, 0}, "", {8000, 8000}, {0.05f, 0.07f, 0.1f, 0.72f}, 0);
+  UISprite* shade = Sprite(root, "Shade", {0, 0, 0}, "", {8000, 8000}, {0.04f, 0.05f, 0.08f, 0.86f}, 0);
   shade->gameObject()->AddBehaviour<UICollider>();
   GameObject* plate = Node(root, "Plate", {0, 0, 0});
-  Sprite(plate, "Back", {0, 0, 0}, plateSprite, {kPlateW, kPlateH}, kPale, 1, 36);
+  // The plate's art lets the game show through; an opaque fill inside its rim does not.
+  Sprite(plate, "Fill", {0, 0, 0}, "", {kPlateW - 24, kPlateH - 24}, {0.13f, 0.16f, 0.21f, 1}, 1);
+  Sprite(plate, "Back", {0, 0, 0}, plateSprite, {kPlateW, kPlateH}, {1, 1, 1, 1}, 2, 36);
 
   UISprite* closeSprite = Sprite(plate, "CloseButton", {kPlateW / 2 - 95, kPlateH / 2 - 52, 0}, buttonSprite, {150, 60},
                                  {1, 1, 1, 1}, 10, 28);
@@ -193,7 +198,7 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
   const auto& boards = service ? service->boardCatalog() : std::vector<LeaderboardDefinition>{};
   const LeaderboardDefinition* def = service ? service->FindBoard(board_) : nullptr;
   const float top = kPlateH / 2;
-  Label(plate, "Title", {0, top - 52, 0}, allBoards_ ? "LEADERBOARDS" : (def ? def->title : board_), 40, kInk, 5, true);
+  Label(plate, "Title", {0, top - 52, 0}, allBoards_ ? "Leaderboards" : (def ? def->title + " leaderboard" : board_), 40, kText, 5, true);
 
   float y = top - 120;
   if (allBoards_) {
@@ -220,7 +225,7 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
   }
 
   if (!service || !service->IsAuthenticated()) {
-    Label(plate, "Message", {0, 0, 0}, "Not signed in: scores cannot be shown.", 28, kMuted, 5);
+    Label(plate, "Message", {0, 0, 0}, "Not signed in: scores cannot be shown.", 28, kText, 5);
     return;
   }
   const LeaderboardPage data = service->Page(board_, LocalGamesService::cBoardSize);
@@ -242,11 +247,11 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
     const LeaderboardEntry& e = data.top[static_cast<size_t>(i)];
     const bool mine = data.hasLocalEntry && e.playerName == me;
     GameObject* row = Node(plate, "Row " + std::to_string(e.rank), {0, y, 0});
-    Sprite(row, "Back", {0, 0, 0}, "", {kPlateW - 80, rowH - 4}, mine ? kMine : (i % 2 ? Color{1, 1, 1, 0.0f} : Color{0.88f, 0.9f, 0.93f, 0.6f}), 2);
-    Label(row, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, kInk, 5, mine, UILabel::Alignment::Left);
-    Label(row, "Name", {xName, 0, 0}, e.playerName, 22, kInk, 5, mine, UILabel::Alignment::Left);
-    Label(row, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, kInk, 5, true, UILabel::Alignment::Right);
-    Label(row, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kMuted, 5, false, UILabel::Alignment::Right);
+    Sprite(row, "Back", {0, 0, 0}, "", {kPlateW - 80, rowH - 4}, mine ? kMine : (i % 2 ? Color{1, 1, 1, 0} : kRow), 3);
+    Label(row, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, mine ? kInk : kText, 5, mine, UILabel::Alignment::Left);
+    Label(row, "Name", {xName, 0, 0}, e.playerName, 22, mine ? kInk : kText, 5, mine, UILabel::Alignment::Left);
+    Label(row, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, mine ? kInk : kText, 5, true, UILabel::Alignment::Right);
+    Label(row, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, mine ? kInk : kMuted, 5, false, UILabel::Alignment::Right);
     y -= rowH;
   }
 
@@ -272,13 +277,13 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
           22, kMuted, 5);
   }
   GameObject* mineRow = Node(plate, "YourBest", {0, bottom + 50, 0});
-  Sprite(mineRow, "Back", {0, 0, 0}, "", {kPlateW - 80, 44}, kMine, 2);
+  Sprite(mineRow, "Back", {0, 0, 0}, "", {kPlateW - 80, 44}, kMine, 3);
   if (data.hasLocalEntry) {
     const LeaderboardEntry& e = data.localEntry;
     Label(mineRow, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, kInk, 5, true, UILabel::Alignment::Left);
     Label(mineRow, "Name", {xName, 0, 0}, "Your best: " + e.playerName, 22, kInk, 5, true, UILabel::Alignment::Left);
     Label(mineRow, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, kInk, 5, true, UILabel::Alignment::Right);
-    Label(mineRow, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kMuted, 5, false, UILabel::Alignment::Right);
+    Label(mineRow, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kInk, 5, false, UILabel::Alignment::Right);
   } else {
     Label(mineRow, "Name", {0, 0, 0}, "No score of yours here yet, " + me + ".", 22, kInk, 5);
   }
@@ -286,7 +291,7 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
 
 void ServiceScreens::BuildAchievements(GameObject* plate) {
   const float top = kPlateH / 2;
-  Label(plate, "Title", {0, top - 52, 0}, "ACHIEVEMENTS", 40, kInk, 5, true);
+  Label(plate, "Title", {0, top - 52, 0}, "Achievements", 40, kText, 5, true);
   if (!service) return;
   std::vector<AchievementRecord> records;
   if (service->IsAuthenticated()) records = service->store().Achievements();
@@ -310,12 +315,12 @@ void ServiceScreens::BuildAchievements(GameObject* plate) {
       if (r.id == d.id) rec = &r;
     const bool done = rec && rec->completed;
     const int col = static_cast<int>(i) / std::max(1, perColumn), row = static_cast<int>(i) % std::max(1, perColumn);
-    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 160 - row * (cellH + 6), 0});
-    Sprite(cell, "Back", {0, 0, 0}, "", {cellW, cellH}, done ? Color{1, 0.97f, 0.85f, 1} : Color{0.88f, 0.9f, 0.93f, 1}, 2);
-    UISprite* icon = Sprite(cell, "Icon", {-cellW / 2 + 34, 0, 0}, d.icon, {52, 52}, {1, 1, 1, 1}, 3);
+    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 156 - row * (cellH + 4), 0});
+    Sprite(cell, "Back", {0, 0, 0}, "", {cellW, cellH}, done ? kDone : kRow, 3);
+    UISprite* icon = Sprite(cell, "Icon", {-cellW / 2 + 34, 0, 0}, d.icon, {52, 52}, {1, 1, 1, 1}, 4);
     if (!done) icon->color = {0.55f, 0.57f, 0.6f, 0.45f};  // greyed until earned
-    Label(cell, "Title", {-cellW / 2 + 70, 12, 0}, d.title, 20, done ? kInk : kMuted, 5, true, UILabel::Alignment::Left);
-    Label(cell, "Description", {-cellW / 2 + 70, -13, 0}, d.description, 15, done ? kInk : kMuted, 5, false,
+    Label(cell, "Title", {-cellW / 2 + 70, 12, 0}, d.title, 20, done ? kGold : kText, 5, true, UILabel::Alignment::Left);
+    Label(cell, "Description", {-cellW / 2 + 70, -13, 0}, d.description, 15, done ? kText : kMuted, 5, false,
           UILabel::Alignment::Left);
     const std::string status = done ? FormatDate(rec->unlockedAt)
                                : rec && rec->percentCompleted > 0

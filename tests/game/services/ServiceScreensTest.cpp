@@ -1,0 +1,185 @@
+// The local games service on the real scene: signed in from its own store, its screens
+// opened by the game's buttons over everything and closed by Back, the board's pages and
+// the player's own rank beyond them, the achievement list, the unlock notice that takes
+// no touches, and a game that plays on when the store cannot be opened.
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "engine/services/LocalGamesService.h"
+#include "engine/services/ServiceScreens.h"
+#include "engine/ui/UICollider.h"
+#include "engine/ui/UILabel.h"
+#include "game/services/Achievements.h"
+#include "game/services/ServiceCatalog.h"
+#include "game/services/SocialServices.h"
+#include "game/ui/NameEntryController.h"
+#include "game/ui/SubmitScoreResult.h"
+#include "tests/game/flow/RunSession.h"
+#include "tests/support/LogCapture.h"
+
+using game::SocialServices;
+using game::eGameStateType;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct LocalService : testrun::RunSession {
+  fs::path dir;
+  std::unique_ptr<eng::LocalGamesService> service;
+  LogCapture log;
+  virtual std::string DatabasePath() { return (dir / "games.db").string(); }
+  void SetUp() override {
+    SocialServices::ResetState();
+    dir = fs::temp_directory_path() /
+          ("tufton-service-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    service = std::make_unique<eng::LocalGamesService>(DatabasePath());
+    service->clock = [] { return int64_t{1766500000}; };
+    eng::GamesService::SetPlatformClient(service.get());
+    RunSession::SetUp();
+    service->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    Frames(3);
+  }
+  void TearDown() override {
+    RunSession::TearDown();
+    service.reset();
+    SocialServices::ResetState();
+    fs::remove_all(dir);
+  }
+  eng::ServiceScreens* Screens() { return service->screens(); }
+  std::string LabelText(eng::GameObject* root, const std::string& path) {
+    eng::GameObject* g = root;
+    size_t start = 0;
+    while (g && start <= path.size()) {
+      const size_t slash = path.find('/', start);
+      const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+      eng::GameObject* next = nullptr;
+      for (eng::GameObject* c : g->children())
+        if (c->name() == part) next = c;
+      g = next;
+      if (slash == std::string::npos) break;
+      start = slash + 1;
+    }
+    auto* l = g ? g->GetBehaviour<eng::UILabel>() : nullptr;
+    return l ? l->text : "<none>";
+  }
+  void ToMainMenu() {
+    game::GameStateManager::PopAll();
+    game::GameStateManager::PushGameState(eGameStateType::MainMenu);
+    Frames(90);  // the buttons slide in
+  }
+};
+
+TEST_F(LocalService, ScoresButtonOpensTheBoardsOverTheMenuAndBackClosesOnlyThem) {
+  ASSERT_TRUE(SocialServices::IsUserAuthenticated());
+  ToMainMenu();
+  ASSERT_TRUE(StackIs({eGameStateType::MainMenu}));
+  ASSERT_TRUE(Click("PanelMainMenu", "OnClickScores"));
+  ASSERT_NE(Screens(), nullptr);
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::Boards);
+  EXPECT_EQ(Screens()->gameObject()->parent(), Find("PanelHighScore"));
+  EXPECT_TRUE(Screens()->screenRoot()->activeInHierarchy());
+  // Both boards have a tab; the second opens its board.
+  ASSERT_TRUE(Screens()->Press("Tab Insanity"));
+  Step();
+  EXPECT_EQ(Screens()->currentBoard(), game::GameRoot::leaderboardInsanityId);
+  Press(eng::KeyEscape);
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
+  Frames(30);
+  EXPECT_TRUE(StackIs({eGameStateType::MainMenu}));  // Back went to the screen, not the menu
+  Press(eng::KeyEscape);
+  Frames(60);
+  EXPECT_FALSE(StackIs({eGameStateType::MainMenu}));
+}
+
+TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
+  const std::string& board = game::GameRoot::leaderboardChallengeId;
+  for (int i = 1; i <= 60; ++i) service->store().SubmitScore(board, "Rival " + std::to_string(i), 1000 * i, 100);
+  service->store().SubmitScore(board, "Player", 5, 200);
+  SocialServices::ShowLeaderboardsUI(eGameStateType::Easy, true);
+  eng::GameObject* plate = nullptr;
+  for (eng::GameObject* c : Screens()->screenRoot()->children())
+    if (c->name() == "Plate") plate = c;
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(LabelText(plate, "Row 1/Name"), "Rival 60");
+  EXPECT_EQ(LabelText(plate, "Row 1/Score"), "60,000");
+  EXPECT_EQ(LabelText(plate, "PageLabel"), "1-10 of 50");
+  EXPECT_EQ(LabelText(plate, "YourBest/Rank"), "#61");
+  for (int i = 0; i < 6; ++i) Screens()->Press("NextButton");  // stops at the last page
+  Step();
+  for (eng::GameObject* c : Screens()->screenRoot()->children())
+    if (c->name() == "Plate") plate = c;
+  EXPECT_EQ(Screens()->page(), 4);
+  EXPECT_EQ(LabelText(plate, "PageLabel"), "41-50 of 50");
+  EXPECT_EQ(LabelText(plate, "Row 50/Name"), "Rival 11");
+  ASSERT_TRUE(Screens()->Press("CloseButton"));
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
+}
+
+TEST_F(LocalService, AchievementsScreenListsAllSixteenWithTheCount) {
+  for (int i = 0; i < 2; ++i) {
+    SocialServices::AddAchievementProgress(i ? game::Achievements::cgcFourKill : game::Achievements::cgcCloseCall, 100);
+    Frames(2);
+  }
+  StartRun(eGameStateType::Challenge);
+  Die();
+  auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
+  entry->OnSubmit(game::SubmitScoreResult::GoToAchievements);
+  ASSERT_EQ(Screens()->current(), eng::ServiceScreens::Screen::Achievements);
+  eng::GameObject* plate = nullptr;
+  int cells = 0;
+  for (eng::GameObject* c : Screens()->screenRoot()->children())
+    if (c->name() == "Plate") plate = c;
+  for (eng::GameObject* c : plate->children()) cells += c->name().rfind("Achievement ", 0) == 0;
+  EXPECT_EQ(cells, 16);
+  EXPECT_EQ(LabelText(plate, "Count"), "2 of 16 unlocked");
+  EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcCloseCall + "/Status"),
+            eng::ServiceScreens::FormatDate(1766500000));
+  EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcNoItems + "/Status"), "Locked");
+  // Back here closes the screen and leaves the name-entry panel where it was.
+  Press(eng::KeyEscape);
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
+  EXPECT_TRUE(StackIs({eGameStateType::GameOver, eGameStateType::Challenge}));
+}
+
+TEST_F(LocalService, UnlockNoticeSlidesInDuringPlayWithoutTakingTouches) {
+  StartRun(eGameStateType::Challenge);
+  SocialServices::AddAchievementProgress(game::Achievements::cgcDefeatedMegaWolf, 100);
+  ASSERT_NE(Screens(), nullptr);
+  Frames(30);
+  eng::GameObject* notice = Screens()->noticeRoot();
+  ASSERT_NE(notice, nullptr);
+  EXPECT_TRUE(notice->activeInHierarchy());
+  EXPECT_EQ(LabelText(notice, "Heading"), "Achievement unlocked");
+  EXPECT_TRUE(notice->GetBehavioursInChildren<eng::UICollider>(true).empty());
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
+  Frames(240);
+  EXPECT_EQ(Screens()->noticeRoot(), nullptr);
+  EXPECT_TRUE(StackIs({eGameStateType::Challenge}));
+}
+
+// The store's folder is a plain file: nothing can be opened there.
+struct NoStore : LocalService {
+  std::string DatabasePath() override {
+    std::ofstream(dir / "blocked") << "a file, not a folder";
+    return (dir / "blocked" / "games.db").string();
+  }
+};
+
+TEST_F(NoStore, SignInFailsWithALogLineAndTheGamePlaysOn) {
+  EXPECT_FALSE(SocialServices::IsUserAuthenticated());
+  EXPECT_TRUE(log.Contains("Failed to authenticate"));
+  StartRun(eGameStateType::Challenge);
+  Sheep()->SetScoreDirectly(500);
+  Die();
+  auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
+  entry->OnSubmit(game::SubmitScoreResult::GoToScores);
+  EXPECT_TRUE(log.Contains("Attempted to submit a high score but the user isn't authenticated, aborting"));
+  ASSERT_NE(Screens(), nullptr);  // the screen still opens, and says why it is empty
+  entry->OnSubmit(game::SubmitScoreResult::PlayAgain);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+}
+
+}  // namespace
