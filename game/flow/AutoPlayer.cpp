@@ -182,7 +182,10 @@ void AutoPlayer::Update() {
     return;
   }
   if (focused == eGameStateType::HowToPlay) {
-    if (!TapTutorialButtons() && !TapItem() && !UseTutorialItem()) Act();
+    // In the item lesson the colour buttons are away: only the item is there to use.
+    const auto* tutorial = dynamic_cast<GameStateHowToPlay*>(GameStateManager::GetFocusedGameState());
+    const bool itemLesson = tutorial && tutorial->lesson() == GameStateHowToPlay::eLesson::Item;
+    if (!TapTutorialButtons() && !TapItem() && !UseTutorialItem() && !itemLesson) Act();
     return;
   }
   if (focused == eGameStateType::Practice) {
