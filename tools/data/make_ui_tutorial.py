@@ -14,6 +14,9 @@ def sprite(name, size, color="#ffffff", depth=1, **kw):
     d={"type":"UISprite","spriteName":name,"size":list(size),"color":color,"depth":depth}; d.update(kw); return d
 def label(text, size, color="#ffffff", depth=5, bold=False, effect="Outline", effectColor="#000000cc", **kw):
     d={"type":"UILabel","text":text,"fontSize":size,"color":color,"depth":depth,"bold":bold,"effect":effect,"effectColor":effectColor}; d.update(kw); return d
+# The colour marks under a swatch, for players who tell colours apart by other means.
+def marks(y, size, gap):
+    return obj("ColorMarks", (0, y), [{"type":"ColorMarks","ui":True,"markSize":size,"gap":gap,"depth":60}])
 def sliced(name,size,color,depth,border):
     return sprite(name,size,color,depth,spriteType="Sliced",borderLeft=border,borderRight=border,borderTop=border,borderBottom=border)
 
@@ -69,7 +72,7 @@ prompt = obj("PanelHowToPlay", (0,0), [
       obj("ColorNamePosTutorial", (30, 22)),
       obj("SwatchRoot", (-170, 28), [], [
         obj("Frame", (0,0), [sprite("swatch", (74,74), "#2c3440", 3)]),
-        obj("Swatch", (0,0), [sprite("swatch", (62,62), "#ff0000", 4)]),
+        obj("Swatch", (0,0), [sprite("swatch", (62,62), "#ff0000", 4)], [marks(-44, 22, 3)]),
       ]),
       obj("SwatchPosGame", (-170, 28)),
       obj("SwatchPosTutorial", (-170, 28)),
@@ -132,7 +135,7 @@ practice = obj("PanelPractice", (0,0), [
   obj("Grid", (-410, 290), [{"type":"UIGrid","cellWidth":70,"cellHeight":70,"maxPerLine":9,"sorted":True}], [
     obj("SwatchTemplate", (0,0), [{"type":"UICollider","size":[66,66]}, {"type":"UIButton","tweenTarget":"./Frame"}], [
       obj("Frame", (0,0), [sprite("swatch", (68,68), "#2c3440", 2)]),
-      obj("Swatch", (0,0), [sprite("swatch", (58,58), "#ffffff", 3)]),
+      obj("Swatch", (0,0), [sprite("swatch", (58,58), "#ffffff", 3)], [marks(-14, 15, 2)]),
       obj("Locked", (0,0), [sprite("lock", (58,58), "#ffffff", 3)], active=False),
     ]),
   ]),
