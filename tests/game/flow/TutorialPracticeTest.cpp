@@ -20,6 +20,7 @@
 #include "game/items/ItemBase.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICamera.h"
+#include "game/frame/TimeManager.h"
 #include "game/frame/Utilities.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/HowToPlayController.h"
@@ -267,6 +268,41 @@ TEST_F(TutorialPractice, PromptTextsForOneTwoAndThreeComponentColours) {
       EXPECT_FALSE(prompt->valueButtons[0].pulse && prompt->valueButtons[0].pulse->enabled());
     }
     if (c.arrow) EXPECT_FALSE(prompt->RedHighlight->gameObject()->activeSelf());
+  }
+}
+
+// When a run shows the prompt: a near wolf only in Easy, a practice dummy in every mode,
+// never while paused.
+TEST_F(TutorialPractice, RunsShowThePromptForNearWolvesInEasyAndForDummiesEverywhere) {
+  struct Case {
+    eGameStateType mode;
+    bool dummy;
+    bool paused;
+    bool shown;
+  };
+  const Case cases[] = {
+      {eGameStateType::Easy, false, false, true},       {eGameStateType::Challenge, false, false, false},
+      {eGameStateType::Insanity, false, false, false},  {eGameStateType::Challenge, true, false, true},
+      {eGameStateType::Easy, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(game::ToString(c.mode)) + (c.dummy ? " dummy" : " wolf") + (c.paused ? " paused" : ""));
+    StartRun(c.mode);
+    ASSERT_TRUE(Until([&] { return !game::Utilities::AreTweensActive(game::GameRoot::HUD()->gameObject()); }, 120));
+    // A wolf standing a little way in front of the sheep, well inside Easy's prompt distance.
+    const float x = Sheep()->gameObject()->position().x + 250;
+    game::Enemy* wolf = c.dummy ? Spawner()->SpawnDummyWolf(0.3f, {0, 1, 0, 1})
+                                : Spawner()->CreateEnemy(Spawner()->wolfTemplate.get(), {x, -230, 0});
+    ASSERT_NE(wolf, nullptr);
+    wolf->SetTrueColor({0, 1, 0, 1});
+    wolf->minSpeed = wolf->maxSpeed = 0;
+    if (!c.dummy) wolf->BeginMove(false);
+    game::TimeManager::SetPaused(c.paused);
+    Frames(3);
+    EXPECT_EQ(Find("PanelHowToPlay")->activeSelf(), c.shown);
+    if (c.shown) EXPECT_NE(Prompt()->CurrentText().find("GREEN"), std::string::npos) << Prompt()->CurrentText();
+    game::TimeManager::SetPaused(false);
+    Spawner()->ShutDown();
   }
 }
 
