@@ -1,0 +1,108 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/GameSetup.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/store/Settings.h"
+#include "engine/store/UserPaths.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Player.h"
+#include "game/frame/GameRoot.h"
+#include "game/items/ItemBase.h"
+#include "game/items/ItemMagicWand.h"
+#include "game/spawning/EnemySpawner.h"
+
+namespace {
+
+bool StartField(app::Session& session, benchmark::State& state) {
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("ALSOFT_DRIVERS", "null", 0);
+  const auto profile = std::filesystem::temp_directory_path() / "tufton-bench-profile";
+  eng::UserPaths::SetProfileDir(profile.string());
+  eng::Settings::Open(eng::UserPaths::SettingsFile());
+  eng::Log::SetQuiet(true);
+  session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+  session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+  session.seed = 3;
+  session.mode = app::StartMode::Challenge;
+  session.draw = false;
+  std::string error;
+  if (!session.Start(eng::BackendConfig{}, error)) {
+    state.SkipWithError(error.c_str());
+    return false;
+  }
+  session.Frame();
+  game::GameRoot::EnemySpawnerMain()->ShutDown();  // the bench places its own wolves
+  return true;
+}
+
+// n red wolves standing in view between the sheep and the spawner.
+void FillField(app::Session& session, int n) {
+  game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
+  spawner->KillAllEnemies();
+  session.scene().StepFrame(1 / 60.0);
+  const eng::Vec3 from = game::GameRoot::PlayerMain()->gameObject()->position();
+  const eng::Vec3 to = spawner->gameObject()->position();
+  for (int i = 0; i < n; ++i) {
+    const float t = 0.25f + 0.55f * static_cast<float>(i) / static_cast<float>(n);
+    game::Enemy* e = spawner->CreateEnemy(spawner->wolfTemplate.get(),
+                                          {from.x + (to.x - from.x) * t, to.y + static_cast<float>(i % 7) * 8 - 24, to.z});
+    if (!e) continue;
+    e->SetTrueColor({1, 0, 0, 1});
+    e->minSpeed = e->maxSpeed = 0;
+    e->BeginMove(false);
+  }
+}
+
+// Gathers a fresh item of the kind and uses it, as the button would.
+game::ItemBase* UseItem(game::ItemType type) {
+  game::ItemBase* item = game::GameRoot::EnemySpawnerMain()->SpawnItem(type, nullptr);
+  if (!item) return nullptr;
+  game::GameRoot::PlayerMain()->AddItemToInventory(item);
+  if (auto* wand = dynamic_cast<game::ItemMagicWand*>(item)) wand->SetColorSelection(0);
+  item->Activate();
+  return item;
+}
+
+// One frame of play while an item acts on 100 wolves: the gust's front sweeping over them
+// and knocking them back, or the wand's 100 orbs rising, hovering, swooping and slashing.
+// When the item is done the field and the item are set up again off the clock.
+void BM_ItemFrame(benchmark::State& state, game::ItemType type) {
+  app::Session session;
+  if (!StartField(session, state)) return;
+  const int n = static_cast<int>(state.range(0));
+  FillField(session, n);
+  eng::Ref<game::ItemBase> item(UseItem(type));
+  if (!item) {
+    state.SkipWithError("no item template");
+    return;
+  }
+  int uses = 1;
+  for (auto _ : state) {
+    session.scene().StepFrame(1 / 60.0);
+    auto* wand = dynamic_cast<game::ItemMagicWand*>(item.get());
+    if (!item || (wand && wand->canRefire)) {
+      state.PauseTiming();
+      FillField(session, n);
+      if (wand)
+        wand->Activate();  // its next charge
+      else
+        item = UseItem(type);
+      ++uses;
+      state.ResumeTiming();
+    }
+  }
+  state.counters["uses"] = uses;
+  game::GameRoot::EnemySpawnerMain()->KillAllEnemies();
+  session.Stop();
+  eng::Log::SetQuiet(false);
+}
+BENCHMARK_CAPTURE(BM_ItemFrame, GustOfWind, game::ItemType::GustOfWind)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemFrame, MagicWand, game::ItemType::MagicWand)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
