@@ -78,6 +78,7 @@ int Run(int argc, char** argv) {
   session.sceneName = opt.scene;
   session.seed = opt.seed;
   session.trace = opt.trace;
+  session.fixedStep = opt.fixedStep;
   session.mode = opt.mode;
   session.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
   session.autoplayRounds = opt.autoplayRounds;

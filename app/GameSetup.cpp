@@ -96,7 +96,8 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 bool Session::Frame() {
   if (!backend_->PumpEvents()) return false;
   eng::Application::screenSize = backend_->ScreenSize();
-  eng::Time::Advance(backend_->FrameSeconds());
+  const double real = backend_->FrameSeconds();
+  eng::Time::Advance(fixedStep ? 1.0 / 60 : real);
   scene_->Update();
   scene_->AdvanceSequences();
   scene_->LateUpdate();

@@ -27,6 +27,8 @@ class Session {
   bool headless = true;
   std::optional<uint64_t> seed;
   bool trace = false;
+  // Every frame lasts 1/60 s whatever the clock says, so a window replays a seeded run.
+  bool fixedStep = false;
   std::optional<StartMode> mode;
   bool autoplay = false;
   std::optional<int> autoplayRounds;

@@ -142,6 +142,7 @@ const std::vector<OptionDef>& OptionTable() {
          o.serviceScreen = v;
          return std::string();
        }},
+      {"--fixed-step", nullptr, [](auto, Options& o) { o.fixedStep = true; return std::string(); }},
   };
   return table;
 }
@@ -176,6 +177,8 @@ std::string Usage() {
          "  --scores               print the leaderboards and achievements and exit\n"
          "  --service-screen NAME  open the games service's leaderboard, leaderboards or\n"
          "                         achievements screen at start, or show a sample unlock notice\n"
+         "  --fixed-step           step 1/60 s every frame in a window too, so a seeded run\n"
+         "                         (and its --screenshot) is the same every time\n"
          "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

@@ -31,6 +31,7 @@ struct Options {
   bool trace = false;                 // keep "[TRACE]" log lines
   bool scores = false;                // print the boards and achievements, then exit
   std::string serviceScreen;          // a games-service screen to open at start (pictures)
+  bool fixedStep = false;             // a window steps 1/60 s per frame as headless does
   bool operator==(const Options&) const = default;
 };
 

@@ -134,8 +134,9 @@ bool AutoPlayer::UseItem() {
   switch (item->itemType()) {
     case ItemType::Shield: worthIt = true; break;  // a bubble is never wasted
     case ItemType::MagicWand: worthIt = onScreen > 0; break;
-    case ItemType::Pocketwatch: worthIt = onScreen >= 2 || nearest < 0.5f; break;
-    case ItemType::GustOfWind: worthIt = onScreen >= 3 || nearest < 0.35f; break;
+    // The watch and the gust are kept for a crowded field or a wolf close by.
+    case ItemType::Pocketwatch: worthIt = onScreen >= 4 || nearest < 0.4f; break;
+    case ItemType::GustOfWind: worthIt = onScreen >= 5 || nearest < 0.3f; break;
     default: worthIt = onScreen > 0; break;
   }
   if (!worthIt) return false;
