@@ -84,6 +84,7 @@
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemGustOfWind.h"
+#include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/items/ItemPocketwatch.h"
 
@@ -125,6 +126,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<ItemGustOfWind>("ItemGustOfWind");
   eng::TypeRegistry::Register<ItemEffectGustOfWind>("ItemEffectGustOfWind");
   eng::TypeRegistry::Register<ItemMagicWand>("ItemMagicWand");
+  eng::TypeRegistry::Register<ItemLightning>("ItemLightning");
 
   eng::TypeRegistry::Register<UIButtonMessage>("UIButtonMessage");
   eng::TypeRegistry::Register<FadeController>("FadeController");

@@ -9,6 +9,7 @@
 
 namespace eng {
 class ParticleEmitter;
+class SoundSource;
 class SpriteRenderer;
 class UILabel;
 }  // namespace eng

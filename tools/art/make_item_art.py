@@ -194,6 +194,49 @@ def slash_glow():
     return svg(240, 50, body, defs)
 
 
+def shock_icon():
+    inner = (
+        '<path d="M70 16 L36 70 L60 70 L48 112 L92 52 L66 52 L80 16 Z" fill="#ffe14d" stroke="#b8860b" stroke-width="4" stroke-linejoin="round"/>'
+        '<path d="M70 22 L46 64 L56 64" fill="none" stroke="#ffffff" stroke-width="3" stroke-linecap="round" stroke-opacity="0.8"/>'
+        '<path d="M22 40 L30 46 M104 84 L96 78 M26 90 L34 84 M102 36 L94 42" stroke="#fff6b0" stroke-width="4" stroke-linecap="round"/>')
+    return badge(inner)
+
+
+def bolt(seed):
+    # A jagged bolt from the top of a tall picture down to its bottom centre, with a glow.
+    import random
+    rnd = random.Random(seed)
+    w, h = 160, 900
+    x, y = w / 2 + rnd.uniform(-30, 30), 0.0
+    pts = [(x, y)]
+    while y < h - 40:
+        y += rnd.uniform(40, 90)
+        x = max(25, min(w - 25, x + rnd.uniform(-38, 38)))
+        pts.append((x, y))
+    pts.append((w / 2, h))
+    d = "M" + " L".join(f"{px:.1f} {py:.1f}" for px, py in pts)
+    branch = ""
+    for k in range(2):
+        i = rnd.randrange(1, len(pts) - 2)
+        bx, by = pts[i]
+        ex, ey = bx + rnd.choice([-1, 1]) * rnd.uniform(30, 55), by + rnd.uniform(60, 120)
+        branch += f'<path d="M{bx:.1f} {by:.1f} L{(bx + ex) / 2 + rnd.uniform(-10, 10):.1f} {(by + ey) / 2:.1f} L{ex:.1f} {ey:.1f}" fill="none" stroke="#fff7c0" stroke-width="4" stroke-linejoin="round"/>'
+    body = (f'<path d="{d}" fill="none" stroke="#ffe14d" stroke-width="22" stroke-opacity="0.35" stroke-linejoin="round"/>'
+            f'<path d="{d}" fill="none" stroke="#fff4a0" stroke-width="10" stroke-linejoin="round"/>'
+            f'<path d="{d}" fill="none" stroke="#ffffff" stroke-width="4" stroke-linejoin="round"/>' + branch)
+    return svg(w, h, body)
+
+
+def flash(strength):
+    defs = radial("f", [(0, "#ffffff", strength), (35, "#fff8d0", strength * 0.6), (100, "#fff0a0", 0)])
+    return svg(256, 256, '<circle cx="128" cy="128" r="128" fill="url(#f)"/>', defs)
+
+
+def blank():
+    # The last frame of a one-shot flash: all but invisible (a picture of nothing is refused).
+    return svg(8, 8, '<circle cx="4" cy="4" r="1" fill="#ffffff" fill-opacity="0.02"/>')
+
+
 def main():
     write("slashRedIcon", wand_icon("#ff3b3b", "#8a1010"))
     write("slashGreenIcon", wand_icon("#3bdc4a", "#126a1a"))
@@ -216,6 +259,12 @@ def main():
     write("item_orb", orb())
     write("item_slash", slash())
     write("item_slash_glow", slash_glow())
+    write("shockIcon", shock_icon())
+    for i in range(3):
+        write(f"item_bolt_{i}", bolt(11 + i))
+    for i, a in enumerate([1.0, 0.6, 0.3]):
+        write(f"item_flash_{i}", flash(a))
+    write("item_blank", blank())
 
 
 if __name__ == "__main__":

@@ -314,4 +314,33 @@ TEST_F(Items, TheWandSlashesEveryWolfWithItsColourOverThreeChargesThenGoes) {
   EXPECT_EQ(Sheep()->activeItem(), nullptr);
 }
 
+TEST_F(Items, LightningStrikesTheFourWolvesNearestTheSheepAndGoes) {
+  std::vector<game::Enemy*> wolves;
+  for (int i = 0; i < 5; ++i) wolves.push_back(Wolf(-300.0f + 150 * i, {0, 0, 1, 1}));
+  ItemBase* bolt = Held(ItemType::Lightning);
+  eng::Ref<ItemBase> ref(bolt);
+  TapButton();
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(wolves[static_cast<size_t>(i)]->canBite()) << i;
+  EXPECT_TRUE(wolves[4]->canBite());
+  EXPECT_TRUE(Until([&] { return !ref; }, 120));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(wolves[static_cast<size_t>(i)]->isDead()) << i;
+    EXPECT_EQ(wolves[static_cast<size_t>(i)]->GetDeathType(), game::Enemy::eDeathType::Lightning);
+  }
+  EXPECT_FALSE(wolves[4]->isDead());
+}
+
+TEST_F(Items, LightningWithNoWolfToStrikeIsRefusedAndWithOnlyJumpersEndsAtOnce) {
+  ItemBase* bolt = Held(ItemType::Lightning);
+  EXPECT_FALSE(bolt->CanUseItem());  // an empty field
+  game::Enemy* jumper = Wolf(200, {1, 0, 0, 1});
+  jumper->isJumper = true;
+  ASSERT_TRUE(bolt->CanUseItem());
+  eng::Ref<ItemBase> ref(bolt);
+  TapButton();
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_FALSE(jumper->isDead());
+}
+
 }  // namespace
