@@ -87,6 +87,9 @@
 #include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/items/ItemPocketwatch.h"
+#include "game/world/CreatureManager.h"
+#include "game/world/BasicCreature.h"
+#include "game/world/FlyingCreature.h"
 
 namespace game {
 
@@ -153,6 +156,9 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<LandingPoint>("LandingPoint");
   eng::TypeRegistry::Register<ScalingEnforcer>("ScalingEnforcer");
   eng::TypeRegistry::Register<GradientEffect>("GradientEffect");
+  eng::TypeRegistry::Register<CreatureManager>("CreatureManager");
+  eng::TypeRegistry::Register<BasicCreature>("BasicCreature");
+  eng::TypeRegistry::Register<FlyingCreature>("FlyingCreature");
 
   GameStateManager::RegisterStateClass<GameStatePlay>(eGameStateType::Play);
   GameStateManager::RegisterStateClass<GameStateChallenge>(eGameStateType::Challenge);

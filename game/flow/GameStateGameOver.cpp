@@ -18,6 +18,7 @@
 #include "game/ui/NameEntryController.h"
 #include "game/ui/UIButtonMessage.h"
 #include "game/world/BackgroundManager.h"
+#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -38,6 +39,7 @@ void GameStateGameOver::SetKillerColor(eng::Color color) {
 void GameStateGameOver::OnFocusStart() {
   if (Player* p = GameRoot::PlayerMain()) p->DoExplosion();
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->KillAllEnemies();
+  if (CreatureManager* creatures = CreatureManager::Main()) creatures->ClearCreatures();
   PennerTween::timeScale = 1;
 }
 

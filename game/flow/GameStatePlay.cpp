@@ -17,6 +17,7 @@
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"
 #include "game/world/MusicManager.h"
+#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -115,6 +116,7 @@ void GameStatePlay::OnFocusEnd() {
 }
 
 void GameStatePlay::OnActiveEnd() {
+  if (CreatureManager* creatures = CreatureManager::Main()) creatures->ClearCreatures();
   if (hudPanel) hudPanel->SetActive(false);
   ShowPausePanel(false);
 }

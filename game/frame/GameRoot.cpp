@@ -24,6 +24,7 @@
 #include "game/services/Achievements.h"
 #include "game/services/SocialServices.h"
 #include "game/world/BackgroundManager.h"
+#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -54,6 +55,7 @@ HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudControll
 EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
 CameraShake* GameRoot::CameraShakeMain() { return dynamic_cast<CameraShake*>(cameraShake.get()); }
 BackgroundManager* GameRoot::BackgroundManagerMain() { return dynamic_cast<BackgroundManager*>(backgroundManager.get()); }
+CreatureManager* GameRoot::CreatureManagerMain() { return dynamic_cast<CreatureManager*>(creatureManager.get()); }
 MusicManager* GameRoot::MusicManagerMain() { return dynamic_cast<MusicManager*>(musicManager.get()); }
 
 std::string GameRoot::GetScoreReportString() {

@@ -71,6 +71,7 @@ class GameRoot : public eng::Behaviour {
   static CameraShake* CameraShakeMain();
   static MusicManager* MusicManagerMain();
   static BackgroundManager* BackgroundManagerMain();
+  static CreatureManager* CreatureManagerMain();
   // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
   static std::string GetScoreReportString();
 

@@ -3,17 +3,22 @@
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
 #include "game/world/CameraShake.h"
+#include "game/world/CreatureManager.h"
 
 namespace game::ItemEvents {
 
 void ItemTypeUsed(ItemType type) { Achievements::SetItemTypeUsed(static_cast<int>(type)); }
 
-// CreatureManager.ItemDropped() is called here once the ambient animals are in the game.
-void ItemDropped() {}
+void ItemDropped() {
+  if (CreatureManager* creatures = CreatureManager::Main()) creatures->ItemDropped();
+}
 
-// CreatureManager.Excited() and then CreatureManager.ItemUsed() are called here once the
-// ambient animals are in the game.
-void ItemUsed() {}
+void ItemUsed() {
+  if (CreatureManager* creatures = CreatureManager::Main()) {
+    creatures->Excited();
+    creatures->ItemUsed();
+  }
+}
 
 void ShakeCamera() {
   if (CameraShake* shake = GameRoot::CameraShakeMain()) shake->Begin();

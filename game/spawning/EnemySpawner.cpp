@@ -31,6 +31,7 @@
 #include "game/ui/HUDController.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
+#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -262,6 +263,8 @@ void EnemySpawner::DamageAll(Beam* beam) {
   Player* owner = beam->ownerPlayer.get();
   if (!owner) owner = player();
   if (owner) owner->RecordBeam(toKill, doStreakAdjustment, hitSomething);
+  if (n > 1)
+    if (CreatureManager* creatures = CreatureManager::Main()) creatures->Excited();
 }
 
 void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType) {

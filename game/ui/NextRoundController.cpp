@@ -19,6 +19,7 @@
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
+#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -100,6 +101,8 @@ eng::Sequence NextRoundController::ShowUI() {
 
   Player* player = GameRoot::PlayerMain();
   if (player) player->DoWinAnimation();
+  CreatureManager* creatures = CreatureManager::Main();
+  if (creatures) creatures->StartCheering();
   if (roundCompleteLabel) {
     roundCompleteLabel->SetActive(true);
     roundCompleteLabel->Walk(true, [](eng::GameObject* g) {
@@ -119,6 +122,7 @@ eng::Sequence NextRoundController::ShowUI() {
       co_await eng::NextFrame{};
     }
 
+  if (creatures) creatures->NewCreatureOpportunity(player ? player->FurthestRound() : 0);
   StartSequence(FullSpeedWatcher());
   const int amount = ComputeBonusAmount();
   const bool perfect = player ? player->PerfectRoundSoFar() : false;
@@ -227,6 +231,7 @@ eng::Sequence NextRoundController::ExitSequence(bool activateReverse) {
   if (player) player->Reset(false);
   if (activateReverse && player)
     if (auto* anim = player->gameObject()->GetBehaviourInChildren<eng::SpriteAnimation>()) anim->Play("WinIntro");
+  if (CreatureManager* creatures = CreatureManager::Main()) creatures->StopCheering();
   exiting = false;
   GameStateManager::PopGameState();
 }

@@ -20,7 +20,7 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
   EXPECT_EQ(bank.LoadFolder(std::string(TUFTON_SOURCE_DIR) + "/assets/sounds"), 0);
   const char* effects[] = {"fire",     "colorchange", "bite",         "death",         "explosion", "wolfarrive",
                            "wolfdeath", "multikill",  "layeroff",     "itemdrop",      "itemcollect", "shield",
-                           "lightning", "wind",       "roundcomplete", "countup",      "button",    "pause",
+                           "lightning", "wind",       "roundcomplete", "countup",      "button",    "pause", "chirp",
                            "gameover"};
   const char* dump = std::getenv("TUFTON_SOUND_DUMP");
 
