@@ -76,6 +76,8 @@
 #include "game/world/ParticleSelfDestruct.h"
 #include "game/world/LandingPoint.h"
 #include "game/world/GradientEffect.h"
+#include "game/ui/LinkButton.h"
+#include "game/ui/UIHideOnCreation.h"
 #include "game/ui/ScalingEnforcer.h"
 #include "game/world/BackgroundManager.h"
 #include "game/items/InventoryButtonController.h"
@@ -156,6 +158,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<LandingPoint>("LandingPoint");
   eng::TypeRegistry::Register<ScalingEnforcer>("ScalingEnforcer");
   eng::TypeRegistry::Register<GradientEffect>("GradientEffect");
+  eng::TypeRegistry::Register<LinkButton>("LinkButton");
+  eng::TypeRegistry::Register<UIHideOnCreation>("UIHideOnCreation");
   eng::TypeRegistry::Register<CreatureManager>("CreatureManager");
   eng::TypeRegistry::Register<BasicCreature>("BasicCreature");
   eng::TypeRegistry::Register<FlyingCreature>("FlyingCreature");

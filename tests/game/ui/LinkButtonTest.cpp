@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Application.h"
+#include "engine/core/Scene.h"
+#include "game/flow/GameStateManager.h"
+#include "game/ui/LinkButton.h"
+#include "game/ui/UIHideOnCreation.h"
+
+namespace {
+
+struct Links : ::testing::Test {
+  eng::Scene scene;
+  std::vector<std::string> opened;
+  game::LinkButton* link = nullptr;
+  void SetUp() override {
+    scene.MakeCurrent();
+    eng::Application::openUrlHandler = [this](const std::string& u) { opened.push_back(u); };
+    link = scene.CreateObject("Link")->AddBehaviour<game::LinkButton>();
+    link->UrlForApp = "store://tufton";
+    link->UrlForSite = "https://example.org/tufton";
+    scene.StepFrame(1 / 60.0);
+  }
+  void TearDown() override {
+    game::LinkButton::runsOnPhone = false;
+    eng::Application::openUrlHandler = nullptr;
+    eng::SequenceScheduler::Clear();
+  }
+};
+
+// On the desktop the site opens at once; there is no store app to try.
+TEST_F(Links, DesktopOpensTheSiteStraightAway) {
+  link->OnClick();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/tufton"}));
+}
+
+// On a phone the app link goes first; when the app takes over (the game goes to the
+// background) the site is not opened, otherwise it is, a second later.
+TEST_F(Links, PhoneTriesTheAppAndFallsBackOnlyWhenNothingTookOver) {
+  game::LinkButton::runsOnPhone = true;
+  for (bool appTookOver : {true, false}) {
+    opened.clear();
+    link->OnClick();
+    EXPECT_EQ(opened, (std::vector<std::string>{"store://tufton"}));
+    if (appTookOver)
+      for (auto& cb : eng::Application::onFocus) cb(false);
+    for (int i = 0; i < 75; ++i) scene.StepFrame(1 / 60.0);
+    EXPECT_EQ(opened.size(), appTookOver ? 1u : 2u);
+    for (auto& cb : eng::Application::onFocus) cb(true);
+  }
+}
+
+// Outside its screens the object and its children are switched off on creation.
+TEST(HideOnCreation, StaysOnlyOnTheListedScreens) {
+  eng::Scene scene;
+  scene.MakeCurrent();
+  eng::GameObject* g = scene.CreateObject("Badge");
+  g->SetActive(false);
+  auto* hide = g->AddBehaviour<game::UIHideOnCreation>();
+  hide->desiredGameStates = {game::eGameStateType::MainMenu};
+  g->SetActive(true);  // nothing is focused: not the main menu
+  EXPECT_FALSE(g->activeSelf());
+  eng::SequenceScheduler::Clear();
+}
+
+}  // namespace
