@@ -5,6 +5,7 @@
 
 #include "engine/render/TextFormat.h"
 #include "engine/services/GamesStore.h"
+#include "engine/services/LocalGamesService.h"
 #include "engine/services/ServiceScreens.h"
 #include "engine/store/UserPaths.h"
 #include "game/services/ServiceCatalog.h"
@@ -27,7 +28,7 @@ std::string Pad(const std::string& s, size_t width, bool right) {
 std::string ScoresReport(eng::GamesStore& store, const std::vector<eng::LeaderboardDefinition>& boards,
                          const std::vector<eng::AchievementDefinition>& achievements, int rows) {
   std::string out;
-  const std::string me = store.LocalName().value_or("");
+  const std::string me = store.LocalName().value_or(eng::LocalGamesService::cDefaultName);
   for (const auto& b : boards) {
     out += b.title + " leaderboard (" + b.id + ")\n";
     const auto top = store.Top(b.id, rows);

@@ -87,3 +87,28 @@ TEST(Program, StartUpWarningsCarryThePrefixAndTheLazyPausePanelIsNoError) {
   }
   EXPECT_TRUE(sawMove) << r.output;
 }
+
+namespace {
+
+// A bot's run ends in game over and leaves through the name-entry panel's menu button,
+// which submits its score: the terminal report then shows it on the Challenge board.
+TEST(Program, BotRunScoreShowsInTheScoresReport) {
+  const fs::path profile = FreshDir("tufton-profile-scores");
+  Result before = RunProgram("--scores --profile " + profile.string());
+  EXPECT_EQ(before.status, 0);
+  EXPECT_NE(before.output.find("No games recorded yet"), std::string::npos) << before.output;
+  Result run = RunProgram("--headless --mode challenge --autoplay --autoplay-rounds 1 --seed 5 --frames 3000 --profile " +
+                          profile.string());
+  ASSERT_EQ(run.status, 0) << run.output;
+  ASSERT_NE(run.output.find("Successfully submitted high score"), std::string::npos) << run.output;
+  Result report = RunProgram("--scores --profile " + profile.string());
+  ASSERT_EQ(report.status, 0) << report.output;
+  std::smatch m;
+  const std::string challenge = report.output.substr(0, report.output.find("Insanity leaderboard"));
+  EXPECT_TRUE(std::regex_search(challenge, m, std::regex(R"(#1\s+Player\s+[1-9][0-9,]*\s+\d{4}-\d\d-\d\d  <- you)")))
+      << report.output;
+  EXPECT_NE(report.output.find("Achievements: "), std::string::npos);
+  EXPECT_NE(report.output.find(" of 16 unlocked"), std::string::npos);
+}
+
+}  // namespace

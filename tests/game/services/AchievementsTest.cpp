@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <set>
 
+#include <optional>
+
 #include "engine/render/SpriteAnimation.h"
 #include "engine/store/Settings.h"
 #include "game/color/ColorMap.h"
@@ -37,14 +39,17 @@ std::set<std::string> Unlocked(const FakeGamesService& fake) {
 
 struct ServiceRun : testrun::RunSession {
   FakeGamesService fake;
-  LogCapture log;
+  // Made after the session starts: its log prefix wraps whatever sink is there then.
+  std::optional<LogCapture> log;
   void SetUp() override {
     Forget();
     RunSession::SetUp();
+    log.emplace();
     Frames(3);
     ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
   }
   void TearDown() override {
+    log.reset();
     RunSession::TearDown();
     Forget();
   }
@@ -109,12 +114,12 @@ TEST_F(ServiceRun, ItemBitsCountOnlyTheSevenNonWandKinds) {
 TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
   StartRun(eGameStateType::Challenge);
   Achievements::SetItemTypeUsed(-1);
-  EXPECT_TRUE(log.Contains("Marking item None used"));
+  EXPECT_TRUE(log->Contains("Marking item None used"));
   EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 0);
   EXPECT_FALSE(Achievements::mUsedAnyItem);
 
   Achievements::SetItemTypeUsed(2);  // the pocketwatch: an item, not a shield
-  EXPECT_TRUE(log.Contains("Marking item Pocketwatch used"));
+  EXPECT_TRUE(log->Contains("Marking item Pocketwatch used"));
   EXPECT_TRUE(Achievements::mUsedAnyItem);
   EXPECT_FALSE(Achievements::mUsedShield);
   for (int t = 1; t <= 7; ++t) Achievements::SetItemTypeUsed(t);
@@ -127,7 +132,7 @@ TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
   for (int b = 0; b < 3; ++b) Achievements::SetBackgroundVisited(b);
   EXPECT_FALSE(fake.Reported(Achievements::cgcAllBackgrounds));
   Achievements::SetBackgroundVisited(3);
-  EXPECT_TRUE(log.Contains("Marking background Field visited"));
+  EXPECT_TRUE(log->Contains("Marking background Field visited"));
   EXPECT_TRUE(fake.Reported(Achievements::cgcAllBackgrounds));
 
   // A new play clears the per-play flags, through the play state becoming active.

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include <optional>
+
 #include "engine/services/LocalGamesService.h"
 #include "engine/services/ServiceScreens.h"
 #include "engine/ui/UICollider.h"
@@ -27,7 +29,8 @@ namespace {
 struct LocalService : testrun::RunSession {
   fs::path dir;
   std::unique_ptr<eng::LocalGamesService> service;
-  LogCapture log;
+  // Made after the session starts: its log prefix wraps whatever sink is there then.
+  std::optional<LogCapture> log;
   virtual std::string DatabasePath() { return (dir / "games.db").string(); }
   void SetUp() override {
     SocialServices::ResetState();
@@ -39,10 +42,12 @@ struct LocalService : testrun::RunSession {
     service->clock = [] { return int64_t{1766500000}; };
     eng::GamesService::SetPlatformClient(service.get());
     RunSession::SetUp();
+    log.emplace();
     service->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
     Frames(3);
   }
   void TearDown() override {
+    log.reset();
     RunSession::TearDown();
     service.reset();
     SocialServices::ResetState();
@@ -170,13 +175,13 @@ struct NoStore : LocalService {
 
 TEST_F(NoStore, SignInFailsWithALogLineAndTheGamePlaysOn) {
   EXPECT_FALSE(SocialServices::IsUserAuthenticated());
-  EXPECT_TRUE(log.Contains("Failed to authenticate"));
+  EXPECT_TRUE(log->Contains("Failed to authenticate"));
   StartRun(eGameStateType::Challenge);
   Sheep()->SetScoreDirectly(500);
   Die();
   auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
   entry->OnSubmit(game::SubmitScoreResult::GoToScores);
-  EXPECT_TRUE(log.Contains("Attempted to submit a high score but the user isn't authenticated, aborting"));
+  EXPECT_TRUE(log->Contains("Attempted to submit a high score but the user isn't authenticated, aborting"));
   ASSERT_NE(Screens(), nullptr);  // the screen still opens, and says why it is empty
   entry->OnSubmit(game::SubmitScoreResult::PlayAgain);
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));

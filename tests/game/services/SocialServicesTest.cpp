@@ -1,6 +1,8 @@
 // The game's layer over the games service, with a service the test controls: the window
 // before the first load answers, the higher local progress winning, the submission that
 // retries one request at a time, and which board a run's score goes to.
+#include <optional>
+
 #include "game/services/SocialServices.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
@@ -16,12 +18,15 @@ namespace {
 
 struct Social : testrun::RunSession {
   FakeGamesService fake;
-  LogCapture log;
+  // Made after the session starts: its log prefix wraps whatever sink is there then.
+  std::optional<LogCapture> log;
   void SetUp() override {
     SocialServices::ResetState();
     RunSession::SetUp();
+    log.emplace();
   }
   void TearDown() override {
+    log.reset();
     RunSession::TearDown();
     SocialServices::ResetState();
   }
@@ -30,40 +35,40 @@ struct Social : testrun::RunSession {
 TEST_F(Social, SignInOnTheFirstFrameThenReportsWaitForTheFirstLoad) {
   EXPECT_FALSE(SocialServices::IsUserAuthenticated());  // nothing answers inside a call
   EXPECT_FALSE(SocialServices::ReportAchievementProgress("a", 100));  // signed out: silent
-  EXPECT_FALSE(log.Contains("Achievement already complete"));
+  EXPECT_FALSE(log->Contains("Achievement already complete"));
   Step();  // the root's first frame asks; the answer comes on a later one
   Step();
   ASSERT_TRUE(SocialServices::IsUserAuthenticated());
-  EXPECT_TRUE(log.Contains("Authenticated, checking achievements"));
+  EXPECT_TRUE(log->Contains("Authenticated, checking achievements"));
   EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
 
   // Inside the window: swallowed as if complete, and the service never hears of it.
   EXPECT_TRUE(SocialServices::AddAchievementProgress("a", 100));
-  EXPECT_TRUE(log.Contains("Achievement already complete"));
+  EXPECT_TRUE(log->Contains("Achievement already complete"));
   EXPECT_TRUE(fake.progressReports.empty());
 
   Step();
   ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
-  EXPECT_TRUE(log.Contains("No new completed achievements found"));
+  EXPECT_TRUE(log->Contains("No new completed achievements found"));
   EXPECT_FALSE(SocialServices::AddAchievementProgress("a", 100));  // the answer comes later
   ASSERT_EQ(fake.progressReports.size(), 1u);
   Step();
-  EXPECT_TRUE(log.Contains("Successfully reported progress"));
+  EXPECT_TRUE(log->Contains("Successfully reported progress"));
   Step();
   EXPECT_TRUE(SocialServices::IsAchievementComplete("a"));
-  log.lines.clear();
+  log->lines.clear();
   EXPECT_TRUE(SocialServices::AddAchievementProgress("a", 100));
-  EXPECT_TRUE(log.Contains("Achievement already complete"));
+  EXPECT_TRUE(log->Contains("Achievement already complete"));
   EXPECT_EQ(fake.progressReports.size(), 1u);
 }
 
 TEST_F(Social, AFailedSignInIsLoggedAndEverythingStaysQuiet) {
   fake.signInSucceeds = false;
   Frames(3);
-  EXPECT_TRUE(log.Contains("Failed to authenticate"));
+  EXPECT_TRUE(log->Contains("Failed to authenticate"));
   EXPECT_FALSE(SocialServices::AddAchievementProgress("a", 100));
   SocialServices::SubmitHighScore(10, eGameStateType::Challenge);
-  EXPECT_TRUE(log.Contains("Attempted to submit a high score but the user isn't authenticated, aborting"));
+  EXPECT_TRUE(log->Contains("Attempted to submit a high score but the user isn't authenticated, aborting"));
   Frames(3);
   EXPECT_TRUE(fake.scoreReports.empty());
   EXPECT_TRUE(fake.progressReports.empty());
@@ -75,8 +80,8 @@ TEST_F(Social, HigherLocalProgressWinsOverALoadedRecord) {
   SocialServices::achievements["half"] = {"half", 60, false, 0};
   SocialServices::LoadAchievements();
   Step();
-  EXPECT_TRUE(log.Contains("Got 3 complete achievements"));
-  EXPECT_TRUE(log.Contains("Previous achievement record was better than received achievement progress, prev = 60, received = 20"));
+  EXPECT_TRUE(log->Contains("Got 3 complete achievements"));
+  EXPECT_TRUE(log->Contains("Previous achievement record was better than received achievement progress, prev = 60, received = 20"));
   EXPECT_EQ(SocialServices::achievements["half"].percentCompleted, 60);
   EXPECT_EQ(SocialServices::achievements["new"].percentCompleted, 40);
   EXPECT_EQ(SocialServices::achievements.count(""), 0u);
@@ -89,8 +94,8 @@ TEST_F(Social, FailedSubmissionIsRetriedOneRequestAtATime) {
   Frames(10);
   ASSERT_EQ(fake.scoreReports.size(), 3u);
   EXPECT_EQ(fake.mostOutstandingScores, 1);
-  EXPECT_EQ(log.Count("Submitting high score to table tufton.leaderboard.challenge"), 3);
-  EXPECT_EQ(log.Count("Successfully submitted high score"), 1);
+  EXPECT_EQ(log->Count("Submitting high score to table tufton.leaderboard.challenge"), 3);
+  EXPECT_EQ(log->Count("Successfully submitted high score"), 1);
 }
 
 TEST_F(Social, EachModeGoesToItsBoard) {
