@@ -16,25 +16,26 @@ TEST(Log, ALogFileThatIsNotARegularFileIsRefusedWithoutWaiting) {
   fs::create_directories(dir);
   const std::string fifo = (dir / "tufton.log").string();
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  // In a child, so a log that waits for a reader fails the test instead of hanging it.
+  const std::string plain = (dir / "plain.log").string();
+  // In a child, so a log that waits for a reader fails the test instead of hanging it, and
+  // the log's handler and file are as this process left them afterwards.
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     alarm(20);
+    eng::Log::SetHandler(nullptr);
     eng::Log::SetQuiet(true);
     eng::Log::SetLogFile(fifo);
     eng::Log::Info("after");
+    // A regular file still takes the log.
+    eng::Log::SetLogFile(plain);
+    eng::Log::Info("kept");
+    eng::Log::SetLogFile("");
     _exit(0);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "setting the log file never returned";
-
-  // A regular file still takes the log.
-  const std::string plain = (dir / "plain.log").string();
-  eng::Log::SetLogFile(plain);
-  eng::Log::Info("kept");
-  eng::Log::SetLogFile("");
   std::ifstream in(plain);
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), "kept\n");
   fs::remove_all(dir);
