@@ -44,6 +44,7 @@
 #include "game/ui/PracticeController.h"
 #include "game/ui/ColorMarks.h"
 #include "game/ui/ColorMarksToggle.h"
+#include "game/ui/ControlsHint.h"
 #include "game/flow/GameStateMainMenu.h"
 #include "game/flow/GameStateTitle.h"
 #include "game/flow/GameStateUITransition.h"
@@ -101,6 +102,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<Player>("Player");
   eng::TypeRegistry::Register<ColorMarks>("ColorMarks");
   eng::TypeRegistry::Register<ColorMarksToggle>("ColorMarksToggle");
+  eng::TypeRegistry::Register<ControlsHint>("ControlsHint");
   eng::TypeRegistry::Register<Beam>("Beam");
   eng::TypeRegistry::Register<SheepButtonController>("SheepButtonController");
   eng::TypeRegistry::Register<ResetColorButtonController>("ResetColorButtonController");

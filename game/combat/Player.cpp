@@ -17,6 +17,7 @@
 #include "engine/render/ParticleEmitter.h"
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/ui/UICamera.h"
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
@@ -247,7 +248,21 @@ void Player::UpdateInput() {
     activeValue = -1;
     UIDoubleImageButton* components[3] = {ButtonR.get(), ButtonG.get(), ButtonB.get()};
     UIDoubleImageButton* levels[2] = {ButtonHalf.get(), ButtonFull.get()};
-    auto pressed = [](UIDoubleImageButton* b) { return b && b->IsPressed(); };
+    UpdateMouseHolds(components, levels);
+    // A pad holds buttons as fingers do: X, Y, B the colours; the shoulders and triggers
+    // the levels (left half, right full); A fires.
+    Input::padHeldByPlay = !TimeManager::Paused();
+    if (Input::GetPadButtonDown(eng::PadA) && !TimeManager::Paused()) FireBeam();
+    const bool padComponent[3] = {Input::GetPadButton(eng::PadX), Input::GetPadButton(eng::PadY), Input::GetPadButton(eng::PadB)};
+    const bool padHalf = Input::GetPadButton(eng::PadLeftShoulder) || Input::GetPadButton(eng::PadLeftTrigger);
+    const bool padFull = Input::GetPadButton(eng::PadRightShoulder) || Input::GetPadButton(eng::PadRightTrigger);
+    auto pressed = [&](UIDoubleImageButton* b) {
+      if (!b) return false;
+      for (int i = 0; i < 3; ++i)
+        if (b == components[i] && padComponent[i]) return true;
+      if ((b == levels[0] && padHalf) || (b == levels[1] && padFull)) return true;
+      return b->IsPressed();
+    };
     const bool componentHeld = pressed(components[0]) || pressed(components[1]) || pressed(components[2]);
     const bool levelHeld = pressed(levels[0]) || pressed(levels[1]);
     auto setAlpha = [](UIDoubleImageButton* b, float a) {
@@ -266,9 +281,12 @@ void Player::UpdateInput() {
     }
     if (pressed(levels[0])) activeValue = 0.5f;
     if (pressed(levels[1])) activeValue = 1;
-    if (activeValue >= 0)
+    if (activeValue >= 0) {
       for (int i = 0; i < 3; ++i)
         if (pressed(components[i])) SetSlider(sliders[i], activeValue);
+      // The level a mouse click chose lets go of the colours it held.
+      if (AnyMouseHold()) ReleaseMouseHolds();
+    }
   }
 
   sliderTint = {SteppedValue(SliderR.get()), SteppedValue(SliderG.get()), SteppedValue(SliderB.get()), 1};
@@ -290,7 +308,31 @@ void Player::UpdateInput() {
 // ---------------------------------------------------------------------------------------
 // colour
 
+void Player::UpdateMouseHolds(UIDoubleImageButton* const components[3], UIDoubleImageButton* const levels[2]) {
+  (void)levels;
+  // A mouse press on a colour button starts or ends its hold.
+  if (eng::Input::GetMouseButtonDown())
+    if (eng::GameObject* at = eng::UICamera::PressedObject(-1))
+      for (int i = 0; i < 3; ++i)
+        if (components[i] && components[i]->gameObject() == at && components[i]->enabled()) {
+          mouseHold_[i] = !mouseHold_[i];
+          // The click's own release would show it let go: the hold shows it held instead.
+          if (!mouseHold_[i]) components[i]->SetIsPressed(false);
+        }
+  for (int i = 0; i < 3; ++i)
+    if (mouseHold_[i] && components[i] && !components[i]->IsPressed()) components[i]->SetIsPressed(true);
+}
+
+void Player::ReleaseMouseHolds() {
+  UIDoubleImageButton* components[3] = {ButtonR.get(), ButtonG.get(), ButtonB.get()};
+  for (int i = 0; i < 3; ++i) {
+    if (mouseHold_[i] && components[i]) components[i]->SetIsPressed(false);
+    mouseHold_[i] = false;
+  }
+}
+
 void Player::ResetColorSliders() {
+  ReleaseMouseHolds();
   SetSlider(SliderR.get(), 0);
   SetSlider(SliderG.get(), 0);
   SetSlider(SliderB.get(), 0);

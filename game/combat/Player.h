@@ -111,6 +111,7 @@ class Player : public Entity {
   eng::Ref<ItemEffectShield> shieldEffect;
   eng::Ref<ItemEffectPocketwatch> pocketwatchEffect;
   eng::Ref<ItemEffectGustOfWind> gustOfWindEffect;
+  bool mouseHold_[3] = {false, false, false};
 
   static void Describe(eng::FieldTable& f);
   void Update() override;
@@ -118,6 +119,13 @@ class Player : public Entity {
   // --- colour control ---
   eng::Color SliderColor() const { return sliderTint; }
   void ResetColorSliders();
+  // One pointer cannot hold a colour and a level together: a mouse click on a colour
+  // button holds it (shown held) until a level is clicked, it is clicked again, or the
+  // mix is cleared. Touch keeps holding both.
+  bool MouseHolds(int component) const { return component >= 0 && component < 3 && mouseHold_[component]; }
+  bool AnyMouseHold() const { return mouseHold_[0] || mouseHold_[1] || mouseHold_[2]; }
+  void ReleaseMouseHolds();
+  void UpdateMouseHolds(UIDoubleImageButton* const components[3], UIDoubleImageButton* const levels[2]);
   void Reset(bool resetScore = true);
   void FireBeam();
   void InvokeOnColorChanged(eng::Color previousSpriteColor, eng::Color newSpriteColor, eng::Color previousTrueColor,

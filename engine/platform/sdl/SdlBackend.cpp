@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/Gamepads.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/RenderDevice.h"
 #include "engine/platform/sdl/KeyMap.h"
@@ -17,6 +18,7 @@ namespace {
 class SdlBackend final : public Backend {
  public:
   ~SdlBackend() override {
+    gamepads_.reset();
     device_.reset();
     if (window_) SDL_DestroyWindow(window_);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
@@ -49,6 +51,7 @@ class SdlBackend final : public Backend {
     CapToRenderer();
     last_ = SDL_GetPerformanceCounter();
     SDL_StartTextInput();
+    gamepads_ = std::make_unique<Gamepads>();
     return true;
   }
 
@@ -129,6 +132,7 @@ class SdlBackend final : public Backend {
         default: break;
       }
     }
+    if (gamepads_) gamepads_->Poll();
     return keepGoing;
   }
 
@@ -168,6 +172,7 @@ class SdlBackend final : public Backend {
  private:
   SDL_Window* window_ = nullptr;
   std::unique_ptr<RenderDevice> device_;
+  std::unique_ptr<Gamepads> gamepads_;
   TextureStore* textures_ = nullptr;
   Uint64 last_ = 0;
 };

@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+
+namespace eng {
+class UILabel;
+}
+
+namespace game {
+
+// The play screen's line that names the controls of whatever the player last used: the
+// keys at the keyboard, the pad's buttons on a pad, the two clicks with the mouse (and,
+// once a colour is held, what to click next). A touch player sees nothing: the buttons
+// speak for themselves under a finger.
+class ControlsHint : public eng::Behaviour {
+ public:
+  eng::Ref<eng::UILabel> label;
+  std::string keysText = "KEYS: 1 2 3 RED  4 5 6 GREEN  7 8 9 BLUE (OFF, HALF, FULL)  SPACE FIRES";
+  std::string padText = "PAD: HOLD X RED, Y GREEN OR B BLUE WITH LB HALF OR RB FULL  A FIRES  START PAUSES";
+  std::string mouseText = "CLICK A COLOUR BUTTON, THEN HALF OR FULL; CLICK TUFTON TO FIRE";
+  std::string mouseHeldText = "NOW CLICK HALF OR FULL FOR THE HELD COLOUR (CLICK IT AGAIN TO LET GO)";
+
+  static void Describe(eng::FieldTable& f);
+  void Update() override;
+  // What it shows now (empty for touch).
+  const std::string& text() const { return shown_; }
+
+ private:
+  std::string shown_;
+};
+
+}  // namespace game
