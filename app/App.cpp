@@ -31,10 +31,25 @@ namespace app {
 
 namespace {
 
+// Where the window was left, kept in the settings store.
+constexpr const char* cppWindowX = "WindowX";
+constexpr const char* cppWindowY = "WindowY";
+constexpr const char* cppWindowWidth = "WindowWidth";
+constexpr const char* cppWindowHeight = "WindowHeight";
+constexpr const char* cppWindowFullscreen = "WindowFullscreen";
+
 std::string DefaultDataDir() {
+  namespace fs = std::filesystem;
+  // Installed: under the prefix the program sits in (PREFIX/bin/tufton reads
+  // PREFIX/share/tufton/data), wherever it is started from.
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "tufton" / "data";
+    if (fs::exists(installed / "scene.json", ec)) return installed.string();
+  }
   // Next to the executable's source tree when run from a build, else the current folder.
-  if (std::filesystem::exists(std::filesystem::path(TUFTON_SOURCE_DIR) / "data" / "scene.json"))
-    return (std::filesystem::path(TUFTON_SOURCE_DIR) / "data").string();
+  if (fs::exists(fs::path(TUFTON_SOURCE_DIR) / "data" / "scene.json")) return (fs::path(TUFTON_SOURCE_DIR) / "data").string();
   return "data";
 }
 
@@ -83,11 +98,20 @@ int Run(int argc, char** argv) {
   session.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
   session.autoplayRounds = opt.autoplayRounds;
   eng::BackendConfig config;
+  // The window comes back as it was left, unless the command line says otherwise.
+  if (!opt.headless && eng::Settings::GetInt(cppWindowWidth) > 0 && eng::Settings::GetInt(cppWindowHeight) > 0) {
+    config.width = eng::Settings::GetInt(cppWindowWidth);
+    config.height = eng::Settings::GetInt(cppWindowHeight);
+    config.hasPosition = true;
+    config.x = eng::Settings::GetInt(cppWindowX);
+    config.y = eng::Settings::GetInt(cppWindowY);
+    config.fullscreen = eng::Settings::GetInt(cppWindowFullscreen) == 1;
+  }
   if (opt.window) {
     config.width = opt.window->width;
     config.height = opt.window->height;
   }
-  config.fullscreen = opt.fullscreen;
+  if (opt.fullscreen) config.fullscreen = true;
 
   std::string error;
   if (!session.Start(config, error)) {
@@ -106,6 +130,13 @@ int Run(int argc, char** argv) {
   }
   int status = 0;
   if (!opt.screenshot.empty() && !session.Screenshot(opt.screenshot)) status = 1;
+  if (eng::WindowState w; session.backend().GetWindowState(w) && w.width > 0 && w.height > 0) {
+    eng::Settings::SetInt(cppWindowX, w.x);
+    eng::Settings::SetInt(cppWindowY, w.y);
+    eng::Settings::SetInt(cppWindowWidth, w.width);
+    eng::Settings::SetInt(cppWindowHeight, w.height);
+    eng::Settings::SetInt(cppWindowFullscreen, w.fullscreen ? 1 : 0);
+  }
   session.Stop();
   eng::Settings::Save();
   return status;

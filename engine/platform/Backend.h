@@ -15,6 +15,16 @@ struct BackendConfig {
   int height = 720;
   bool fullscreen = false;
   std::string title = "Tufton";
+  // A remembered place: the window goes back there if a display still shows it.
+  bool hasPosition = false;
+  int x = 0, y = 0;
+};
+
+// Where the window is, in the desktop's points: its place and size when not full screen
+// (the size to come back to), and whether it is full screen now.
+struct WindowState {
+  int x = 0, y = 0, width = 0, height = 0;
+  bool fullscreen = false;
 };
 
 // What the frame loop needs from the machine: events into Input, the real length of a
@@ -32,6 +42,8 @@ class Backend {
   virtual bool SaveScreenshot(const std::string& pngPath, const DrawList& last, Color clear) = 0;
   virtual bool IsHeadless() const = 0;
   virtual void OpenUrl(const std::string& url) = 0;
+  // False when there is no window (headless).
+  virtual bool GetWindowState(WindowState&) const { return false; }
 
   // Focus and pause (minimise) events, delivered to the game.
   std::function<void(bool)> onFocus;

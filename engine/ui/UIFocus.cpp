@@ -213,7 +213,7 @@ void UIFocus::Route(Scene& scene) {
   }
   f.rect = all[static_cast<size_t>(at)].screen;
   if (textKeys) return;
-  for (int key : {KeyReturn, KeySpace})
+  for (int key : {KeyReturn, KeyPadEnter, KeySpace})
     if (Input::GetKeyDown(key)) {
       Input::Consume(key);
       Activate(all[static_cast<size_t>(at)].object);

@@ -252,7 +252,7 @@ void Player::UpdateInput() {
     // A pad holds buttons as fingers do: X, Y, B the colours; the shoulders and triggers
     // the levels (left half, right full); A fires.
     Input::padHeldByPlay = !TimeManager::Paused();
-    if (Input::GetPadButtonDown(eng::PadA) && !TimeManager::Paused()) FireBeam();
+    if (Input::GetPadButtonDown(eng::PadA) && FireKeyAllowed()) fire = true;
     const bool padComponent[3] = {Input::GetPadButton(eng::PadX), Input::GetPadButton(eng::PadY), Input::GetPadButton(eng::PadB)};
     const bool padHalf = Input::GetPadButton(eng::PadLeftShoulder) || Input::GetPadButton(eng::PadLeftTrigger);
     const bool padFull = Input::GetPadButton(eng::PadRightShoulder) || Input::GetPadButton(eng::PadRightTrigger);

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Gamepads.h"
+#include "engine/platform/WindowPlacement.h"
 #include "engine/platform/Input.h"
 #include "engine/platform/RenderDevice.h"
 #include "engine/platform/sdl/KeyMap.h"
@@ -36,13 +38,24 @@ class SdlBackend final : public Backend {
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                               config.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = config.width, h = config.height;
+    if (config.hasPosition) {
+      // Back where it was, unless that display is gone: then centred on the main one.
+      std::vector<WindowRect> displays;
+      for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect r;
+        if (SDL_GetDisplayUsableBounds(i, &r) == 0 || SDL_GetDisplayBounds(i, &r) == 0) displays.push_back({r.x, r.y, r.w, r.h});
+      }
+      const WindowRect placed = PlaceWindow({config.x, config.y, w, h}, displays);
+      x = placed.x, y = placed.y, w = placed.w, h = placed.h;
+    }
+    window_ = SDL_CreateWindow(config.title.c_str(), x, y, w, h, flags);
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
       return false;
     }
     textures_ = &textures;
+    RememberWindowed();
     device_ = RenderDevice::CreateForWindow(window_, true);
     if (!device_) {
       error = std::string("cannot create a renderer: ") + SDL_GetError();
@@ -126,6 +139,8 @@ class SdlBackend final : public Backend {
             case SDL_WINDOWEVENT_FOCUS_LOST: if (onFocus) onFocus(false); break;
             case SDL_WINDOWEVENT_MINIMIZED: if (onPause) onPause(true); break;
             case SDL_WINDOWEVENT_RESTORED: if (onPause) onPause(false); break;
+            case SDL_WINDOWEVENT_MOVED:
+            case SDL_WINDOWEVENT_SIZE_CHANGED: RememberWindowed(); break;
             default: break;
           }
           break;
@@ -134,6 +149,19 @@ class SdlBackend final : public Backend {
     }
     if (gamepads_) gamepads_->Poll();
     return keepGoing;
+  }
+
+  // The place and size to come back to: only a window that is not full screen tells them.
+  void RememberWindowed() {
+    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+  }
+  bool GetWindowState(WindowState& out) const override {
+    if (!window_) return false;
+    out = windowed_;
+    out.fullscreen = SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return true;
   }
 
   void ToggleFullscreen() {
@@ -173,6 +201,7 @@ class SdlBackend final : public Backend {
   SDL_Window* window_ = nullptr;
   std::unique_ptr<RenderDevice> device_;
   std::unique_ptr<Gamepads> gamepads_;
+  WindowState windowed_;
   TextureStore* textures_ = nullptr;
   Uint64 last_ = 0;
 };
