@@ -95,6 +95,14 @@ void Activate(GameObject* g) {
 
 }  // namespace
 
+namespace {
+bool TakeKeepSpace() {
+  const bool v = UIFocus::keepSpace;
+  UIFocus::keepSpace = false;
+  return v;
+}
+}  // namespace
+
 std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
   std::vector<Candidate> out;
   auto cams = scene.FindBehaviours<UICamera>();
@@ -160,6 +168,7 @@ void UIFocus::Route(Scene& scene) {
     f = FocusState{};
     f.scene = &scene;
   }
+  const bool keepSpace = TakeKeepSpace();
   const std::vector<Candidate> all = Candidates(scene);
   auto indexOf = [&](const GameObject* g) {
     for (size_t i = 0; i < all.size(); ++i)
@@ -214,7 +223,7 @@ void UIFocus::Route(Scene& scene) {
   f.rect = all[static_cast<size_t>(at)].screen;
   if (textKeys) return;
   for (int key : {KeyReturn, KeyPadEnter, KeySpace})
-    if (Input::GetKeyDown(key)) {
+    if (Input::GetKeyDown(key) && !(key == KeySpace && keepSpace)) {
       Input::Consume(key);
       Activate(all[static_cast<size_t>(at)].object);
       break;

@@ -35,6 +35,10 @@ class UIFocus {
   // Where the focused object is on screen; false when nothing is focused.
   static bool FocusedRect(Rect& out);
   static void Reset();
+
+  // Set each frame by a game whose play uses Space itself (fire): Space is then left to
+  // the game and only Return presses the focused button. Read and cleared once a frame.
+  static inline bool keepSpace = false;
 };
 
 }  // namespace eng

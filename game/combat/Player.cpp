@@ -18,6 +18,7 @@
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UICamera.h"
+#include "engine/ui/UIFocus.h"
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
@@ -252,6 +253,8 @@ void Player::UpdateInput() {
     // A pad holds buttons as fingers do: X, Y, B the colours; the shoulders and triggers
     // the levels (left half, right full); A fires.
     Input::padHeldByPlay = !TimeManager::Paused();
+    // Space fires here, even where buttons on screen (practice's swatches) hold the focus.
+    eng::UIFocus::keepSpace = !TimeManager::Paused();
     if (Input::GetPadButtonDown(eng::PadA) && FireKeyAllowed()) fire = true;
     const bool padComponent[3] = {Input::GetPadButton(eng::PadX), Input::GetPadButton(eng::PadY), Input::GetPadButton(eng::PadB)};
     const bool padHalf = Input::GetPadButton(eng::PadLeftShoulder) || Input::GetPadButton(eng::PadLeftTrigger);

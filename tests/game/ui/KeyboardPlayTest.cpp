@@ -10,6 +10,7 @@
 #include "engine/store/Settings.h"
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UILabel.h"
+#include "game/combat/Beam.h"
 #include "game/ui/ColorMarks.h"
 #include "tests/game/flow/RunSession.h"
 
@@ -168,6 +169,25 @@ TEST_F(Keys, RoundCompleteAndNameEntryByKeys) {
   EXPECT_EQ(Focused(), "Content/AchievementsButton");
   Keys_({Up, Ret});  // the menu button
   EXPECT_TRUE(Until([this] { return StackIs({eGameStateType::MainMenu}); }));
+}
+
+}  // namespace
+
+namespace {
+
+// Practice: the swatch grid takes the focus, Return picks the focused colour, and Space
+// still fires as in play.
+TEST_F(Keys, PracticeGridByKeysWhileSpaceStillFires) {
+  game::GameStateManager::PopAll();
+  game::GameStateManager::PushGameState(eGameStateType::Practice);
+  Settle(true);
+  eng::GameObject* focused = eng::UIFocus::focused();
+  ASSERT_NE(focused, nullptr);
+  Keys_({Right});
+  ASSERT_NE(eng::UIFocus::focused(), focused) << "the arrows walk the grid";
+  Press('3');  // red, full
+  Press(Space);
+  EXPECT_TRUE(Sheep()->beam->isEnabled()) << "Space fires, it does not press the swatch";
 }
 
 }  // namespace
