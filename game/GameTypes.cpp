@@ -87,6 +87,8 @@
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemGustOfWind.h"
+#include "game/items/ItemEffectFairy.h"
+#include "game/items/ItemFairy.h"
 #include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/items/ItemPocketwatch.h"
@@ -134,6 +136,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<ItemEffectGustOfWind>("ItemEffectGustOfWind");
   eng::TypeRegistry::Register<ItemMagicWand>("ItemMagicWand");
   eng::TypeRegistry::Register<ItemLightning>("ItemLightning");
+  eng::TypeRegistry::Register<ItemFairy>("ItemFairy");
+  eng::TypeRegistry::Register<ItemEffectFairy>("ItemEffectFairy");
 
   eng::TypeRegistry::Register<UIButtonMessage>("UIButtonMessage");
   eng::TypeRegistry::Register<FadeController>("FadeController");

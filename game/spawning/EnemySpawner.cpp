@@ -27,6 +27,7 @@
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
 #include "game/items/ItemBase.h"
+#include "game/items/ItemEffectFairy.h"
 #include "game/items/ItemEvents.h"
 #include "game/ui/HUDController.h"
 #include "game/world/BackgroundManager.h"
@@ -249,7 +250,13 @@ void EnemySpawner::DamageAll(Beam* beam) {
     else
       toKill.push_back(e);
   }
-  const bool hitSomething = hitAny;
+  bool hitSomething = hitAny;
+  // A wolf a fairy's fireball just took still counts as hit for the streak.
+  if (!hitSomething && ItemEffectFairy::FairyCount() > 0)
+    for (auto& ref : spawnedEnemies)
+      if (Enemy* e = ref.get(); e && e->isDead() && e->targetedByFairy &&
+                                Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1)
+        hitSomething = true;
 
   // Nearest the sheep first, so a multi-kill ripples outward.
   std::stable_sort(toKill.begin(), toKill.end(), [](Enemy* a, Enemy* b) {

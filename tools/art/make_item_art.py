@@ -237,6 +237,48 @@ def blank():
     return svg(8, 8, '<circle cx="4" cy="4" r="1" fill="#ffffff" fill-opacity="0.02"/>')
 
 
+def fairy_body(wing_up, casting):
+    # A small glowing fairy: a soft halo, translucent wings, a pink dress and a wand.
+    defs = radial("h", [(0, "#fff6c0", 0.9), (50, "#ffd6f0", 0.35), (100, "#ffd6f0", 0)])
+    wy = -18 if wing_up else 10
+    wings = (f'<ellipse cx="40" cy="{48 + wy / 2:.0f}" rx="22" ry="{30 if wing_up else 22}" fill="#d8f4ff" fill-opacity="0.75" '
+             f'stroke="#9fdcff" stroke-width="2" transform="rotate(-25 40 {48 + wy / 2:.0f})"/>'
+             f'<ellipse cx="88" cy="{48 + wy / 2:.0f}" rx="22" ry="{30 if wing_up else 22}" fill="#d8f4ff" fill-opacity="0.75" '
+             f'stroke="#9fdcff" stroke-width="2" transform="rotate(25 88 {48 + wy / 2:.0f})"/>')
+    arm = ('<path d="M74 62 L104 40" stroke="#f3c9a8" stroke-width="5" stroke-linecap="round"/>'
+           '<path d="M104 40 L116 26" stroke="#8a5a2a" stroke-width="4" stroke-linecap="round"/>'
+           f'<path d="{star_path(118, 22, 12 if casting else 8, 5 if casting else 3)}" fill="#ffe14d" stroke="#ffffff" stroke-width="2"/>'
+           if casting else
+           '<path d="M74 64 L92 78" stroke="#f3c9a8" stroke-width="5" stroke-linecap="round"/>'
+           '<path d="M92 78 L100 92" stroke="#8a5a2a" stroke-width="4" stroke-linecap="round"/>'
+           f'<path d="{star_path(101, 95, 8, 3)}" fill="#ffe14d"/>')
+    body = ('<circle cx="64" cy="64" r="62" fill="url(#h)"/>' + wings +
+            '<path d="M64 58 L48 100 Q64 108 80 100 Z" fill="#ff7ab8" stroke="#c2407e" stroke-width="3" stroke-linejoin="round"/>'
+            '<circle cx="64" cy="44" r="15" fill="#f8dcc4" stroke="#c89a7a" stroke-width="2"/>'
+            '<path d="M48 40 Q52 24 66 26 Q80 26 80 42 Q72 32 60 36 Q54 38 48 40 Z" fill="#ffd24d" stroke="#c9981a" stroke-width="2"/>'
+            '<circle cx="59" cy="45" r="2.2" fill="#3a2a3a"/><circle cx="69" cy="45" r="2.2" fill="#3a2a3a"/>'
+            '<path d="M60 51 Q64 54 68 51" fill="none" stroke="#c2407e" stroke-width="2" stroke-linecap="round"/>' + arm)
+    return svg(128, 128, body, defs)
+
+
+def fairy_icon():
+    inner = ('<circle cx="64" cy="64" r="40" fill="#ffd6f0" fill-opacity="0.25"/>'
+             '<ellipse cx="46" cy="52" rx="16" ry="24" fill="#d8f4ff" fill-opacity="0.85" stroke="#9fdcff" stroke-width="2" transform="rotate(-25 46 52)"/>'
+             '<ellipse cx="82" cy="52" rx="16" ry="24" fill="#d8f4ff" fill-opacity="0.85" stroke="#9fdcff" stroke-width="2" transform="rotate(25 82 52)"/>'
+             '<path d="M64 60 L50 96 Q64 102 78 96 Z" fill="#ff7ab8" stroke="#c2407e" stroke-width="3" stroke-linejoin="round"/>'
+             '<circle cx="64" cy="46" r="13" fill="#f8dcc4" stroke="#c89a7a" stroke-width="2"/>'
+             '<path d="M51 42 Q55 28 66 30 Q78 30 78 44 Q70 36 60 39 Z" fill="#ffd24d"/>'
+             f'<path d="{star_path(98, 30, 10, 4)}" fill="#ffe14d" stroke="#ffffff" stroke-width="2"/>')
+    return badge(inner)
+
+
+def fireball():
+    defs = radial("c", [(0, "#ffffff", 1), (30, "#fff09a", 1), (65, "#ff9a2e", 0.9), (100, "#ff4a1a", 0)])
+    body = ('<path d="M0 48 Q40 24 96 34 Q120 48 96 62 Q40 72 0 48 Z" fill="#ff7a1a" fill-opacity="0.55"/>'
+            '<circle cx="96" cy="48" r="30" fill="url(#c)"/>')
+    return svg(128, 96, body, defs)
+
+
 def main():
     write("slashRedIcon", wand_icon("#ff3b3b", "#8a1010"))
     write("slashGreenIcon", wand_icon("#3bdc4a", "#126a1a"))
@@ -265,6 +307,11 @@ def main():
     for i, a in enumerate([1.0, 0.6, 0.3]):
         write(f"item_flash_{i}", flash(a))
     write("item_blank", blank())
+    write("fairyIcon", fairy_icon())
+    write("item_fairy_fly_0", fairy_body(True, False))
+    write("item_fairy_fly_1", fairy_body(False, False))
+    write("item_fairy_cast_0", fairy_body(True, True))
+    write("item_fireball", fireball())
 
 
 if __name__ == "__main__":

@@ -15,6 +15,7 @@
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
 #include "game/items/ItemEffectGustOfWind.h"
+#include "game/items/ItemEffectFairy.h"
 #include "game/items/ItemEffectShield.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/items/ItemPocketwatch.h"
@@ -341,6 +342,26 @@ TEST_F(Items, LightningWithNoWolfToStrikeIsRefusedAndWithOnlyJumpersEndsAtOnce) 
   Step();
   EXPECT_FALSE(ref);
   EXPECT_FALSE(jumper->isDead());
+}
+
+TEST_F(Items, TheFairyThrowsFireballsAtTheNearestWolfInReachAndLeavesTheFarOnes) {
+  game::Enemy* near = Wolf(-200, {0, 1, 0, 1});
+  game::Enemy* far = Wolf(700, {0, 1, 0, 1});
+  ItemBase* item = Held(ItemType::Fairy);
+  eng::Ref<ItemBase> ref(item);
+  TapButton();
+  Step();
+  EXPECT_FALSE(ref);  // the item goes; the fairy stays
+  EXPECT_EQ(game::ItemEffectFairy::FairyCount(), 1);
+  ASSERT_TRUE(Until([&] { return near->isDead(); }, 240));
+  EXPECT_TRUE(near->targetedByFairy);
+  Frames(300);
+  EXPECT_FALSE(far->isDead());  // beyond the fairy's reach
+  EXPECT_TRUE(far->canBite());
+  // A run that ends takes the fairy with it.
+  game::GameStateManager::PopAll();
+  Frames(2);
+  EXPECT_EQ(game::ItemEffectFairy::FairyCount(), 0);
 }
 
 }  // namespace
