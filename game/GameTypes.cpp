@@ -78,6 +78,8 @@
 #include "game/world/LandingPoint.h"
 #include "game/world/GradientEffect.h"
 #include "game/ui/LinkButton.h"
+#include "game/world/FlipSprite.h"
+#include "game/world/OpacityInterpolation.h"
 #include "game/ui/UIHideOnCreation.h"
 #include "game/ui/ScalingEnforcer.h"
 #include "game/world/BackgroundManager.h"
@@ -165,6 +167,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<ScalingEnforcer>("ScalingEnforcer");
   eng::TypeRegistry::Register<GradientEffect>("GradientEffect");
   eng::TypeRegistry::Register<LinkButton>("LinkButton");
+  eng::TypeRegistry::Register<FlipSprite>("FlipSprite");
+  eng::TypeRegistry::Register<OpacityInterpolation>("OpacityInterpolation");
   eng::TypeRegistry::Register<UIHideOnCreation>("UIHideOnCreation");
   eng::TypeRegistry::Register<CreatureManager>("CreatureManager");
   eng::TypeRegistry::Register<BasicCreature>("BasicCreature");

@@ -9,9 +9,11 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextureStore.h"
 #include "engine/ui/UIAssets.h"
+#include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
+#include "game/items/ItemEffectShield.h"
 #include "game/services/Achievements.h"
 #include "game/ui/FadeController.h"
 #include "game/world/LandingPoint.h"
@@ -202,6 +204,10 @@ void BackgroundManager::OnRoundCompleted(int completedRoundNumber) {
 eng::Sequence BackgroundManager::SwitchSequence(float finishedDelay) {
   isSwitching = true;
   FadeController* fade = FadeController::Main();
+  // The shield's sparkles would hang in the air over the new scenery.
+  if (Player* p = GameRoot::PlayerMain())
+    if (auto* shield = p->gameObject()->GetBehaviourInChildren<ItemEffectShield>(true); shield && shield->IsRunning())
+      shield->ClearSparkles();
   const bool realGame = GameRoot::IsRealGameActive();
   if (realGame) {
     TimeManager::SetPaused(true);
