@@ -70,7 +70,8 @@ game::ItemBase* UseItem(game::ItemType type) {
 }
 
 // One frame of play while an item acts on 100 wolves: the gust's front sweeping over them
-// and knocking them back, or the wand's 100 orbs rising, hovering, swooping and slashing.
+// and knocking them back, the wand's 100 orbs rising, hovering, swooping and slashing, or
+// the roots' trees and 100 traps growing, holding and shattering.
 // When the item is done the field and the item are set up again off the clock.
 void BM_ItemFrame(benchmark::State& state, game::ItemType type) {
   app::Session session;
@@ -104,5 +105,6 @@ void BM_ItemFrame(benchmark::State& state, game::ItemType type) {
 }
 BENCHMARK_CAPTURE(BM_ItemFrame, GustOfWind, game::ItemType::GustOfWind)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ItemFrame, MagicWand, game::ItemType::MagicWand)->Arg(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ItemFrame, EntanglingRoots, game::ItemType::Entangling)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -89,7 +89,9 @@
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemGustOfWind.h"
+#include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectFairy.h"
+#include "game/items/ItemEntanglingRoots.h"
 #include "game/items/ItemFairy.h"
 #include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
@@ -139,6 +141,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<ItemMagicWand>("ItemMagicWand");
   eng::TypeRegistry::Register<ItemLightning>("ItemLightning");
   eng::TypeRegistry::Register<ItemFairy>("ItemFairy");
+  eng::TypeRegistry::Register<ItemEntanglingRoots>("ItemEntanglingRoots");
+  eng::TypeRegistry::Register<ItemEffectEntanglingRoots>("ItemEffectEntanglingRoots");
   eng::TypeRegistry::Register<ItemEffectFairy>("ItemEffectFairy");
 
   eng::TypeRegistry::Register<UIButtonMessage>("UIButtonMessage");

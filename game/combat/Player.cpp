@@ -34,6 +34,7 @@
 #include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemBase.h"
+#include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemEffectShield.h"
@@ -100,6 +101,7 @@ void Player::Describe(eng::FieldTable& f) {
   f.Behaviour("shieldEffect", &Player::shieldEffect, "ItemEffectShield");
   f.Behaviour("pocketwatchEffect", &Player::pocketwatchEffect, "ItemEffectPocketwatch");
   f.Behaviour("gustOfWindEffect", &Player::gustOfWindEffect, "ItemEffectGustOfWind");
+  f.Behaviour("entanglingRootsEffect", &Player::entanglingRootsEffect, "ItemEffectEntanglingRoots");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -423,7 +425,8 @@ void Player::Reset(bool resetScore) {
   // not show its hidden shockwave.
   const eng::GameObject* effects[] = {shieldEffect ? shieldEffect->gameObject() : nullptr,
                                       pocketwatchEffect ? pocketwatchEffect->gameObject() : nullptr,
-                                      gustOfWindEffect ? gustOfWindEffect->gameObject() : nullptr};
+                                      gustOfWindEffect ? gustOfWindEffect->gameObject() : nullptr,
+                                      entanglingRootsEffect ? entanglingRootsEffect->gameObject() : nullptr};
   for (auto* s : gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true)) {
     bool inEffect = false;
     for (const eng::GameObject* e : effects) inEffect = inEffect || (e && s->gameObject()->IsDescendantOf(e));

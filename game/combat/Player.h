@@ -23,6 +23,7 @@ class Beam;
 class Enemy;
 class Health;
 class ItemBase;
+class ItemEffectEntanglingRoots;
 class ItemEffectGustOfWind;
 class ItemEffectPocketwatch;
 class ItemEffectShield;
@@ -111,6 +112,7 @@ class Player : public Entity {
   eng::Ref<ItemEffectShield> shieldEffect;
   eng::Ref<ItemEffectPocketwatch> pocketwatchEffect;
   eng::Ref<ItemEffectGustOfWind> gustOfWindEffect;
+  eng::Ref<ItemEffectEntanglingRoots> entanglingRootsEffect;
   bool mouseHold_[3] = {false, false, false};
 
   static void Describe(eng::FieldTable& f);

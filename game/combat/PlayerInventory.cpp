@@ -11,6 +11,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemBase.h"
+#include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemEffectShield.h"
@@ -33,7 +34,7 @@ bool Player::IsActiveItemOfType(ItemType type) const {
 }
 
 void Player::WakeItemEffects() {
-  eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get()};
+  eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get(), entanglingRootsEffect.get()};
   for (eng::Behaviour* e : effects)
     if (e && !e->gameObject()->activeSelf()) e->gameObject()->SetActive(true);
 }

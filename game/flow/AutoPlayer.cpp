@@ -137,6 +137,7 @@ bool AutoPlayer::UseItem() {
     // The watch and the gust are kept for a crowded field or a wolf close by.
     case ItemType::Pocketwatch: worthIt = onScreen >= 4 || nearest < 0.4f; break;
     case ItemType::GustOfWind: worthIt = onScreen >= 5 || nearest < 0.3f; break;
+    case ItemType::Entangling: worthIt = onScreen >= 3 || nearest < 0.4f; break;
     case ItemType::Fairy: worthIt = onScreen > 0; break;  // a companion is best sent early
     case ItemType::Lightning: worthIt = onScreen >= 3 || nearest < 0.35f; break;
     default: worthIt = onScreen > 0; break;

@@ -279,6 +279,64 @@ def fireball():
     return svg(128, 96, body, defs)
 
 
+def trap_icon():
+    inner = ('<ellipse cx="64" cy="92" rx="40" ry="12" fill="#b07cff" fill-opacity="0.55" stroke="#e0c8ff" stroke-width="3"/>'
+             '<path d="M40 94 Q30 60 50 40 Q44 64 58 88" fill="#3f8f3a" stroke="#1f5a1c" stroke-width="3" stroke-linejoin="round"/>'
+             '<path d="M64 96 Q60 50 78 24 Q76 60 72 92" fill="#4fae46" stroke="#1f5a1c" stroke-width="3" stroke-linejoin="round"/>'
+             '<path d="M84 94 Q100 66 92 46 Q106 64 92 92" fill="#3f8f3a" stroke="#1f5a1c" stroke-width="3" stroke-linejoin="round"/>'
+             '<circle cx="58" cy="60" r="4" fill="#ff7ab8"/><circle cx="80" cy="44" r="4" fill="#ffe14d"/>')
+    return badge(inner)
+
+
+def tree(tall):
+    h = 420 if tall else 300
+    w = 240
+    trunk_top = h * 0.45
+    body = (f'<path d="M{w / 2 - 18} {h} L{w / 2 - 12} {trunk_top} L{w / 2 + 12} {trunk_top} L{w / 2 + 18} {h} Z" fill="#7a4a26" stroke="#4a2a12" stroke-width="4"/>'
+            f'<path d="M{w / 2} {trunk_top + 40} L{w / 2 - 50} {trunk_top - 10}" stroke="#7a4a26" stroke-width="10" stroke-linecap="round"/>'
+            f'<path d="M{w / 2} {trunk_top + 60} L{w / 2 + 55} {trunk_top}" stroke="#7a4a26" stroke-width="10" stroke-linecap="round"/>')
+    blobs = [(w / 2, trunk_top * 0.55, 90), (w / 2 - 60, trunk_top * 0.85, 62), (w / 2 + 62, trunk_top * 0.8, 64),
+             (w / 2, trunk_top * 0.25 if tall else trunk_top * 0.3, 60)]
+    for cx, cy, r in blobs:
+        body += f'<circle cx="{cx:.0f}" cy="{cy:.0f}" r="{r}" fill="#3f9a3a" stroke="#1f5a1c" stroke-width="5"/>'
+    for cx, cy, r in blobs[:3]:
+        body += f'<circle cx="{cx - r * 0.3:.0f}" cy="{cy - r * 0.3:.0f}" r="{r * 0.35:.0f}" fill="#6cc85a" fill-opacity="0.7"/>'
+    body += ''.join(f'<circle cx="{x}" cy="{y}" r="5" fill="#fff6a0" fill-opacity="0.9"/>' for x, y in [(80, 90), (160, 120), (120, 40), (60, 150)])
+    return svg(w, h, body)
+
+
+def summon_circle():
+    defs = radial("g", [(0, "#e8d8ff", 0.0), (70, "#b07cff", 0.35), (88, "#e0c8ff", 0.9), (100, "#b07cff", 0)])
+    runes = "".join(f'<path d="M128 22 L134 34 L122 34 Z" fill="#f4ecff" transform="rotate({a} 128 128)"/>' for a in range(0, 360, 30))
+    body = ('<circle cx="128" cy="128" r="126" fill="url(#g)"/>'
+            '<circle cx="128" cy="128" r="100" fill="none" stroke="#f4ecff" stroke-width="4" stroke-dasharray="18 10"/>'
+            '<circle cx="128" cy="128" r="70" fill="none" stroke="#d6bcff" stroke-width="3"/>'
+            f'<path d="{star_path(128, 128, 66, 26, 6)}" fill="none" stroke="#f4ecff" stroke-width="3"/>' + runes)
+    return svg(256, 256, body, defs)
+
+
+def vines(frame):
+    # Vines wrapping a wolf-sized space; later frames climb higher.
+    h = [0.45, 0.75, 1.0][frame]
+    body = ""
+    for k, (x0, bend) in enumerate([(30, 40), (70, -30), (115, 35), (160, -40), (190, 25)]):
+        top = 170 - 150 * h * (0.8 + 0.2 * ((k * 37) % 5) / 4)
+        body += (f'<path d="M{x0} 170 Q{x0 + bend} {(170 + top) / 2:.0f} {x0 + bend / 2:.0f} {top:.0f}" fill="none" stroke="#2f7a2a" stroke-width="12" stroke-linecap="round"/>'
+                 f'<path d="M{x0} 170 Q{x0 + bend} {(170 + top) / 2:.0f} {x0 + bend / 2:.0f} {top:.0f}" fill="none" stroke="#5cb84a" stroke-width="5" stroke-linecap="round"/>'
+                 f'<ellipse cx="{x0 + bend * 0.7:.0f}" cy="{(170 + top) / 2:.0f}" rx="10" ry="5" fill="#6cc85a" transform="rotate(-30 {x0 + bend * 0.7:.0f} {(170 + top) / 2:.0f})"/>')
+    if frame == 2:
+        body += '<path d="M20 120 Q100 80 200 118" fill="none" stroke="#2f7a2a" stroke-width="10" stroke-linecap="round"/>'
+        body += '<path d="M20 120 Q100 80 200 118" fill="none" stroke="#5cb84a" stroke-width="4" stroke-linecap="round"/>'
+    return svg(220, 180, body)
+
+
+def vines_cracks():
+    body = ''.join(f'<path d="{d}" fill="none" stroke="#f6ffe8" stroke-width="4" stroke-linecap="round"/>' for d in [
+        "M40 150 L55 120 L48 96 L62 70", "M110 160 L100 128 L116 100 L104 64", "M170 150 L160 118 L176 90",
+        "M30 118 L70 104 L92 112", "M130 96 L160 88 L190 104"])
+    return svg(220, 180, body)
+
+
 def main():
     write("slashRedIcon", wand_icon("#ff3b3b", "#8a1010"))
     write("slashGreenIcon", wand_icon("#3bdc4a", "#126a1a"))
@@ -312,6 +370,13 @@ def main():
     write("item_fairy_fly_1", fairy_body(False, False))
     write("item_fairy_cast_0", fairy_body(True, True))
     write("item_fireball", fireball())
+    write("trapIcon", trap_icon())
+    write("item_tree_short", tree(False))
+    write("item_tree_tall", tree(True))
+    write("item_summon_circle", summon_circle())
+    for i in range(3):
+        write(f"item_vines_{i}", vines(i))
+    write("item_vines_cracks", vines_cracks())
 
 
 if __name__ == "__main__":

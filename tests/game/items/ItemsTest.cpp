@@ -15,6 +15,7 @@
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
 #include "game/items/ItemEffectGustOfWind.h"
+#include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectFairy.h"
 #include "game/items/ItemEffectShield.h"
 #include "game/items/ItemMagicWand.h"
@@ -362,6 +363,25 @@ TEST_F(Items, TheFairyThrowsFireballsAtTheNearestWolfInReachAndLeavesTheFarOnes)
   game::GameStateManager::PopAll();
   Frames(2);
   EXPECT_EQ(game::ItemEffectFairy::FairyCount(), 0);
+}
+
+TEST_F(Items, RootsHoldTheWolvesInViewForAWhileAndLetThemGo) {
+  game::Enemy* wolf = Wolf(100, {1, 0, 0, 1});
+  wolf->minSpeed = wolf->maxSpeed = 60;
+  wolf->BeginMove(false);
+  game::Enemy* jumper = Wolf(300, {0, 1, 0, 1});
+  jumper->isJumper = true;
+  ItemBase* roots = Held(ItemType::Entangling);
+  eng::Ref<ItemBase> ref(roots);
+  TapButton();
+  ASSERT_TRUE(Until([&] { return wolf->entangled(); }, 120));
+  const float heldAt = wolf->gameObject()->position().x;
+  Frames(60);
+  EXPECT_FLOAT_EQ(wolf->gameObject()->position().x, heldAt);  // held still
+  EXPECT_FALSE(jumper->entangled());
+  EXPECT_TRUE(Until([&] { return !wolf->entangled(); }, 400));
+  EXPECT_TRUE(Until([&] { return !ref; }, 600));
+  EXPECT_FALSE(Sheep()->entanglingRootsEffect->IsRunning());
 }
 
 }  // namespace
