@@ -16,6 +16,29 @@ constexpr int kPad = 1;  // empty pixels around each glyph so linear filtering n
 constexpr int kMaxAtlas = 4096;
 }  // namespace
 
+namespace {
+std::vector<std::string>& Fallbacks() {
+  static std::vector<std::string> paths = {
+      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+      "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+      "/usr/share/fonts/opentype/unifont/unifont.otf",
+  };
+  return paths;
+}
+bool& MissingReported() {
+  static bool reported = false;
+  return reported;
+}
+}  // namespace
+
+const std::vector<std::string>& Font::FallbackPaths() { return Fallbacks(); }
+
+void Font::SetFallbackPaths(std::vector<std::string> paths) {
+  Fallbacks() = std::move(paths);
+  MissingReported() = false;
+}
+
 std::string Font::DefaultPath(bool bold) {
   return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
               : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
@@ -64,6 +87,8 @@ Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore
 }
 
 Font::~Font() {
+  for (TTF_Font* f : fallbacks_)
+    if (f) TTF_CloseFont(f);
   if (font_) TTF_CloseFont(font_);
   store_.Remove(atlas_);
 }
@@ -71,14 +96,41 @@ Font::~Font() {
 const Font::Glyph& Font::GetGlyph(char32_t cp) {
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;
-  if (cp > 0x10FFFF || !TTF_GlyphIsProvided32(font_, cp)) {
-    const char32_t fallback = TTF_GlyphIsProvided32(font_, 0xFFFD) ? 0xFFFD : U'?';
-    if (cp != fallback) {
-      Glyph g = GetGlyph(fallback);
-      return glyphs_.emplace(cp, g).first->second;
+  if (cp <= 0x10FFFF && TTF_GlyphIsProvided32(font_, cp)) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
+  int topShift = 0;
+  if (cp <= 0x10FFFF)
+    if (TTF_Font* face = FallbackFor(cp, topShift)) return glyphs_.emplace(cp, Rasterise(face, cp, topShift)).first->second;
+  const char32_t fallback = TTF_GlyphIsProvided32(font_, 0xFFFD) ? 0xFFFD : U'?';
+  if (cp == fallback) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
+  Glyph g = GetGlyph(fallback);
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
+  if (!fallbacksOpened_) {
+    fallbacksOpened_ = true;
+    std::string missing;
+    for (const std::string& path : Fallbacks()) {
+      std::error_code ec;
+      TTF_Font* f = std::filesystem::is_regular_file(path, ec) ? TTF_OpenFont(path.c_str(), pixelSize_) : nullptr;
+      if (f)
+        fallbacks_.push_back(f);
+      else
+        missing += (missing.empty() ? "" : ", ") + path;
+    }
+    if (!missing.empty() && !MissingReported()) {
+      MissingReported() = true;
+      Log::Warning("Font: fallback fonts not found, some letters will show as a replacement mark: " + missing +
+                   " (they come with fonts-freefont-ttf, fonts-droid-fallback, fonts-symbola and fonts-unifont)");
     }
   }
-  return glyphs_.emplace(cp, Rasterise(cp)).first->second;
+  for (TTF_Font* f : fallbacks_)
+    if (TTF_GlyphIsProvided32(f, cp)) {
+      // Every face sits on the primary's baseline.
+      topShift = ascent_ - TTF_FontAscent(f);
+      return f;
+    }
+  return nullptr;
 }
 
 bool Font::Reserve(int w, int h, int& x, int& y) {
@@ -105,12 +157,12 @@ bool Font::Reserve(int w, int h, int& x, int& y) {
   return true;
 }
 
-Font::Glyph Font::Rasterise(char32_t cp) {
+Font::Glyph Font::Rasterise(TTF_Font* face, char32_t cp, int topShift) {
   Glyph g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
-  if (TTF_GlyphMetrics32(font_, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
+  if (TTF_GlyphMetrics32(face, cp, &minx, &maxx, &miny, &maxy, &advance) != 0) return g;
   g.advance = advance;
-  SDL_Surface* raw = TTF_RenderGlyph32_Blended(font_, cp, SDL_Color{255, 255, 255, 255});
+  SDL_Surface* raw = TTF_RenderGlyph32_Blended(face, cp, SDL_Color{255, 255, 255, 255});
   if (!raw) return g;  // spaces come back empty
   SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(raw);
@@ -145,7 +197,7 @@ Font::Glyph Font::Rasterise(char32_t cp) {
       g.h = h;
       // SDL_ttf shifts a glyph with a negative left bearing right by that bearing.
       g.offsetX = x0 + std::min(0, minx);
-      g.offsetTop = y0;
+      g.offsetTop = y0 + topShift;
     } else {
       Log::Error("Font:GetGlyph: the glyph atlas of '" + path_ + "' at " + std::to_string(pixelSize_) +
                  " px is full; U+" + std::to_string(static_cast<uint32_t>(cp)) + " is not drawn");

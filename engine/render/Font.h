@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/render/TextureStore.h"
 
@@ -25,14 +26,20 @@ class Font {
 
   // DejaVu Sans from fonts-dejavu-core.
   static std::string DefaultPath(bool bold = false);
+  // Faces asked in turn for a glyph the font lacks, so a name typed in any script shows:
+  // wide coverage first (fonts-freefont-ttf), then CJK (fonts-droid-fallback), symbols and
+  // emoji (fonts-symbola), and the whole basic plane (fonts-unifont). Missing files are
+  // skipped, with one warning per process.
+  static const std::vector<std::string>& FallbackPaths();
+  static void SetFallbackPaths(std::vector<std::string> paths);
   // Logs an error naming the file and returns nullptr if it is missing or unreadable.
   static std::unique_ptr<Font> Open(const std::string& path, int pixelSize, TextureStore& store);
   ~Font();
   Font(const Font&) = delete;
   Font& operator=(const Font&) = delete;
 
-  // Rasterises the glyph into the atlas on first use. A code point the font lacks is
-  // drawn as U+FFFD (or '?').
+  // Rasterises the glyph into the atlas on first use, from the first face of the chain
+  // that has it. A code point no face has is drawn as U+FFFD (or '?').
   const Glyph& GetGlyph(char32_t codePoint);
   int Kerning(char32_t previous, char32_t codePoint);
 
@@ -46,10 +53,14 @@ class Font {
 
  private:
   Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store);
-  Glyph Rasterise(char32_t codePoint);
+  Glyph Rasterise(_TTF_Font* face, char32_t codePoint, int topShift);
+  // The fallback face that draws the code point, opened on first need; nullptr if none.
+  _TTF_Font* FallbackFor(char32_t codePoint, int& topShift);
   bool Reserve(int w, int h, int& x, int& y);
 
   _TTF_Font* font_;
+  bool fallbacksOpened_ = false;
+  std::vector<_TTF_Font*> fallbacks_;
   std::string path_;
   int pixelSize_;
   int ascent_ = 0, height_ = 0, lineSkip_ = 0;

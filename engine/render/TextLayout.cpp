@@ -37,14 +37,42 @@ std::u32string DecodeUtf8(std::string_view s) {
 
 namespace {
 
+float Luminance(Color c) {
+  auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+  return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
+
+}  // namespace
+
+float ContrastRatio(Color a, Color b) {
+  const float la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+Color LegibleAgainst(Color text, Color background, float minRatio) {
+  if (ContrastRatio(text, background) >= minRatio) return text;
+  const Color end = Luminance(background) < 0.18f ? Color{1, 1, 1, text.a} : Color{0, 0, 0, text.a};
+  float lo = 0, hi = 1;
+  for (int i = 0; i < 16; ++i) {
+    const float mid = (lo + hi) / 2;
+    (ContrastRatio(Color::Lerp(text, end, mid), background) >= minRatio ? hi : lo) = mid;
+  }
+  Color out = Color::Lerp(text, end, hi);
+  out.a = text.a;
+  return out;
+}
+
+namespace {
+
 struct Piece {
   char32_t cp;
   Color color;
 };
 
-std::vector<Piece> Pieces(std::string_view text, bool markup, Color base) {
+std::vector<Piece> Pieces(std::string_view text, bool markup, Color base, Color legibleOn = {0, 0, 0, 0}) {
   std::vector<Piece> out;
   auto add = [&](std::string_view s, Color c) {
+    if (legibleOn.a > 0) c = LegibleAgainst(c, legibleOn);
     for (char32_t cp : DecodeUtf8(s)) out.push_back({cp, c});
   };
   if (!markup) {
@@ -88,7 +116,7 @@ Vec2 TextLayout::Measure(Font& font, std::string_view text, bool markup) {
 void TextLayout::Build(Font& font, std::string_view text, const Options& o) {
   quads_.clear();
   atlas_ = font.Atlas();
-  const std::vector<Piece> pieces = Pieces(text, o.markup, o.color);
+  const std::vector<Piece> pieces = Pieces(text, o.markup, o.color, o.legibleOn);
   const std::vector<int> widths = LineWidths(font, pieces);
   size_ = BlockSize(font, widths);
   lineCount_ = static_cast<int>(widths.size());

@@ -29,6 +29,9 @@ class TextLayout {
     VAlign vAlign = VAlign::Top;
     Color color;          // multiplies every glyph's markup colour, alpha included
     bool markup = true;   // false: brackets are plain text
+    // When opaque, every colour too close to this background is moved towards white (or
+    // black, on a light background) until it reads clearly, keeping its hue.
+    Color legibleOn{0, 0, 0, 0};
   };
 
   void Build(Font& font, std::string_view text, const Options& options);
@@ -51,6 +54,12 @@ class TextLayout {
   int lineCount_ = 0;
   TextureId atlas_;
 };
+
+// `text` moved towards white or black, as little as it takes, until its contrast with
+// `background` is at least `minRatio` (luminance ratio as in the web's accessibility rules).
+Color LegibleAgainst(Color text, Color background, float minRatio = 4.5f);
+// From 1 (the same luminance) to 21 (black on white).
+float ContrastRatio(Color a, Color b);
 
 // Decodes UTF-8; malformed bytes become U+FFFD each.
 std::u32string DecodeUtf8(std::string_view text);

@@ -20,6 +20,8 @@ void UILabel::Describe(FieldTable& f) {
   f.Enum("effect", &UILabel::effect, {"None", "Shadow", "Outline"});
   f.Color("effectColor", &UILabel::effectColor);
   f.Vec2("effectDistance", &UILabel::effectDistance, {-100, 100});
+  f.Float("maxWidth", &UILabel::maxWidth, {0, 100000});
+  f.Color("legibleOn", &UILabel::legibleOn);
 }
 
 void UILabel::SetText(const std::string& t) {
@@ -36,11 +38,15 @@ void UILabel::Remeasure() {
   measuredText_ = text;
   measuredSize_ = fontSize;
   measuredBold_ = bold;
-  size = text.empty() ? Vec2{0, static_cast<float>(font->Height())} : TextLayout::Measure(*font, text, markup);
+  measuredMaxWidth_ = maxWidth;
+  const Vec2 natural = text.empty() ? Vec2{0, static_cast<float>(font->Height())} : TextLayout::Measure(*font, text, markup);
+  shrink_ = maxWidth > 0 && natural.x > maxWidth ? maxWidth / natural.x : 1;
+  size = natural * shrink_;
 }
 
 Vec2 UILabel::PrintedSize() {
-  if (measuredText_ != text || measuredSize_ != fontSize || measuredBold_ != bold) Remeasure();
+  if (measuredText_ != text || measuredSize_ != fontSize || measuredBold_ != bold || measuredMaxWidth_ != maxWidth)
+    Remeasure();
   return size;
 }
 
@@ -73,13 +79,14 @@ void UILabel::Draw(RenderContext& ctx) {
   // crisp however far the UI is scaled up; the layout is shrunk back into label units.
   // The scale is taken in quarter steps so a label that is tweened in size reuses a few
   // fonts instead of rasterising a new one every frame.
-  const float k = std::round((ToScreen(ctx.camera, {1, 0}) - ToScreen(ctx.camera, {0, 0})).Length() * 4) / 4;
-  float inv = 1;
+  const float k =
+      std::round((ToScreen(ctx.camera, {1, 0}) - ToScreen(ctx.camera, {0, 0})).Length() * shrink_ * 4) / 4;
+  float inv = shrink_;
   if (k > 1.05f && k < 8.0f) {
     const int px = static_cast<int>(std::lround(fontSize * k));
     if (Font* sharp = UIAssets::GetFont(px, bold)) {
       font = sharp;
-      inv = static_cast<float>(fontSize) / static_cast<float>(px);
+      inv = static_cast<float>(fontSize) * shrink_ / static_cast<float>(px);
     }
   }
 
@@ -107,7 +114,7 @@ void UILabel::Draw(RenderContext& ctx) {
     }
   }
   TextLayout layout;
-  layout.Build(*font, text, {h, VAlign::Top, tint, markup});
+  layout.Build(*font, text, {h, VAlign::Top, tint, markup, legibleOn});
   emit(layout, {0, 0});
 }
 

@@ -24,6 +24,12 @@ class UILabel : public UIWidget {
   Effect effect = Effect::None;
   Color effectColor{0, 0, 0, 1};
   Vec2 effectDistance{1, 1};
+  // Widest the printed text may be, in label units; longer text is drawn smaller to fit.
+  // 0: no limit.
+  float maxWidth = 0;
+  // The colour the label is read against; when opaque, markup colours that would be hard
+  // to read on it are lightened (or darkened) until they read clearly.
+  Color legibleOn{0, 0, 0, 0};
 
   static void Describe(FieldTable& f);
 
@@ -47,6 +53,8 @@ class UILabel : public UIWidget {
   std::string measuredText_;
   int measuredSize_ = -1;
   bool measuredBold_ = false;
+  float measuredMaxWidth_ = -1;
+  float shrink_ = 1;  // drawn size over the font's own size, below 1 when `maxWidth` is reached
 };
 
 }  // namespace eng

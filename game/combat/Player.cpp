@@ -421,6 +421,7 @@ void Player::FireBeam() {
 
 void Player::Reset(bool resetScore) {
   SetEnabled(true);
+  FadeController::ResetPositions();  // the death's darkness goes back over the whole screen
   // The item effects keep their own sprites' states: a bubble that outlives the reset must
   // not show its hidden shockwave.
   const eng::GameObject* effects[] = {shieldEffect ? shieldEffect->gameObject() : nullptr,
@@ -689,22 +690,31 @@ eng::Sequence Player::Explosion() {
   const eng::Vec3 startPos = go->position();
   eng::SpriteRenderer* body = sprite.get();
   const eng::Vec3 startScale = body ? body->gameObject()->localScale() : eng::Vec3{1, 1, 1};
+  // The field goes dark with the sheep standing in front of the darkness.
+  eng::Ref<FadeController> fade(FadeController::Main());
+  if (fade) {
+    const float overlayZ = fade->MoveIntoWorld();
+    go->SetPosition({startPos.x, startPos.y, overlayZ - 5});
+    fade->Fade(1, 0.25f);
+    while (fade && fade->isFading) co_await eng::NextFrame{};
+  }
+  const eng::Vec3 from = go->position();
 
   // The slide ends under the screen's centre, the sheep's feet half its height below it.
-  eng::Vec3 centre = startPos;
+  eng::Vec3 centre = from;
   if (auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour())) {
     const eng::Vec2 screen = eng::Application::ScreenSize();
     float halfSpriteHeight = 0;
     if (body) {
       const eng::Rect b = body->WorldBounds();
-      const eng::Vec2 lo = cam->WorldToScreen({b.x, b.y, startPos.z});
-      const eng::Vec2 hi = cam->WorldToScreen({b.x, b.y + b.h, startPos.z});
+      const eng::Vec2 lo = cam->WorldToScreen({b.x, b.y, from.z});
+      const eng::Vec2 hi = cam->WorldToScreen({b.x, b.y + b.h, from.z});
       halfSpriteHeight = static_cast<float>(static_cast<int>(hi.y - lo.y) / 2);
     }
     const float sx = static_cast<float>(static_cast<int>(screen.x) / 2);
     const float sy = static_cast<float>(static_cast<int>(screen.y) / 2) - halfSpriteHeight;
-    const eng::Vec3 w = cam->ScreenToWorld({sx, sy}, startPos.z);
-    centre = {w.x, w.y, startPos.z};
+    const eng::Vec3 w = cam->ScreenToWorld({sx, sy}, from.z);
+    centre = {w.x, w.y, from.z};
   }
 
   const float startUniform = std::max(startScale.x, startScale.y);
@@ -712,7 +722,7 @@ eng::Sequence Player::Explosion() {
   for (float t = 0; t < 0.5f; t += eng::Time::deltaTime) {
     const float a = eng::Clamp01(tuftonDeathCurve.Evaluate(t / 0.5f));
     magnitude = 20 * a;
-    const eng::Vec3 p = startPos + (centre - startPos) * a;
+    const eng::Vec3 p = from + (centre - from) * a;
     go->SetPosition({p.x + magnitude * eng::Random::Range(-1.0f, 1.0f), p.y, p.z});
     if (body) {
       const float s = eng::Lerp(startUniform, 2.5f, a);
@@ -776,7 +786,7 @@ eng::Sequence Player::Explosion() {
     if (blasts[i]) blasts[i]->gameObject()->SetLocalPosition(localPositions[i]);
   if (body) body->gameObject()->SetLocalScale(startScale);
   go->SetPosition(startPos);
-  if (FadeController* fade = FadeController::Main()) fade->Fade(0.8f, 0.2f, true);
+  if (fade) fade->Fade(0.8f, 0.2f, true);
   if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::Death);
   if (GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>()) over->ShowUI();
 }

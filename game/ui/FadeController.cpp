@@ -5,16 +5,38 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 
 namespace game {
 
+void FadeController::Describe(eng::FieldTable& f) {
+  f.Behaviour("worldSprite", &FadeController::worldSprite, "SpriteRenderer");
+}
+
 void FadeController::Awake() {
   originalPosition = gameObject()->position();
   sprite = gameObject()->GetBehaviour<eng::UISprite>();
-  if (sprite) sprite->color.a = 0;
+  ChangeOpacity(0);
+  if (worldSprite) worldSprite->SetEnabled(false);
   CoverScreen();
+}
+
+// The window may change size at any time, paused or not: the overlay follows it.
+void FadeController::LateUpdate() { CoverScreen(); }
+
+float FadeController::MoveIntoWorld() {
+  if (!worldSprite) return gameObject()->position().z;
+  inWorld = true;
+  if (sprite) worldSprite->color = sprite->color;
+  ShowOverlay();
+  return worldSprite->gameObject()->position().z;
+}
+
+void FadeController::ShowOverlay() {
+  if (sprite) sprite->SetEnabled(!inWorld || !worldSprite);
+  if (worldSprite) worldSprite->SetEnabled(inWorld);
 }
 
 void FadeController::CoverScreen() {
@@ -30,10 +52,12 @@ float FadeController::currentOpacity() const { return sprite ? sprite->color.a :
 
 void FadeController::ChangeOpacity(float opacity) {
   if (sprite) sprite->color.a = opacity;
+  if (worldSprite) worldSprite->color.a = opacity;
 }
 
 void FadeController::ChangeColor(eng::Color color) {
   if (sprite) sprite->color = color.WithAlpha(sprite->color.a);
+  if (worldSprite) worldSprite->color = color.WithAlpha(worldSprite->color.a);
 }
 
 float FadeController::StepTime(double& lastReal) const {
@@ -58,7 +82,7 @@ void FadeController::Fade(float inTargetOpacity, float inTime, bool inUseRealTim
 
 eng::Sequence FadeController::FadeSequence() {
   isFading = true;
-  if (sprite) sprite->SetEnabled(true);
+  ShowOverlay();
   float t = 0;
   const float d = targetOpacity - startOpacity;
   double lastReal = eng::Time::realTimeSinceStartup;
@@ -84,7 +108,7 @@ void FadeController::FadeColor(eng::Color inTargetColor, float inTime, bool inUs
 
 eng::Sequence FadeController::FadeColorSequence() {
   isFading = true;
-  if (sprite) sprite->SetEnabled(true);
+  ShowOverlay();
   float t = 0;
   double lastReal = eng::Time::realTimeSinceStartup;
   while (t <= time) {
@@ -103,7 +127,11 @@ void FadeController::HideAll() {
 
 void FadeController::ResetPositions() {
   if (eng::Scene* sc = eng::Scene::Current())
-    for (auto* f : sc->FindBehaviours<FadeController>(true)) f->gameObject()->SetPosition(f->originalPosition);
+    for (auto* f : sc->FindBehaviours<FadeController>(true)) {
+      f->gameObject()->SetPosition(f->originalPosition);
+      f->inWorld = false;
+      f->ShowOverlay();
+    }
 }
 
 FadeController* FadeController::Main() {

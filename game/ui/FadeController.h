@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 
 namespace eng {
+class SpriteRenderer;
 class UISprite;
 }
 
@@ -11,10 +12,13 @@ namespace game {
 
 // The full-screen overlay that dims or blacks out the screen: pause, background switches,
 // the sheep's death, the menu. One fade at a time; a new one starts from where the last
-// one stands.
+// one stands. The overlay can also be drawn inside the field (`worldSprite`), so that
+// something of the field can stand in front of it: the dying sheep does.
 class FadeController : public eng::Behaviour {
  public:
   eng::Ref<eng::UISprite> sprite;
+  eng::Ref<eng::SpriteRenderer> worldSprite;  // the same overlay among the field's sprites
+  bool inWorld = false;
   bool isFading = false;
   eng::Vec3 originalPosition;
   float targetOpacity = 0;
@@ -24,8 +28,12 @@ class FadeController : public eng::Behaviour {
   eng::Color targetColor{0, 0, 0, 1};
   eng::Color startColor{0, 0, 0, 1};
 
-  static void Describe(eng::FieldTable&) {}
+  static void Describe(eng::FieldTable& f);
   void Awake() override;
+  void LateUpdate() override;
+  // Draws the overlay in the field from now on, until ResetPositions; returns its z there,
+  // so a caller can stand in front of it. Without a field sprite it stays over the UI.
+  float MoveIntoWorld();
 
   float currentOpacity() const;
   void Fade(float inTargetOpacity, float inTime) { Fade(inTargetOpacity, inTime, false); }
@@ -43,6 +51,7 @@ class FadeController : public eng::Behaviour {
 
  private:
   void CoverScreen();
+  void ShowOverlay();
   eng::Sequence FadeSequence();
   eng::Sequence FadeColorSequence();
   float StepTime(double& lastReal) const;

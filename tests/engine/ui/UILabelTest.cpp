@@ -6,6 +6,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
+#include "engine/render/TextLayout.h"
 #include "engine/render/TextureStore.h"
 #include "engine/ui/UIAssets.h"
 #include "engine/ui/UILabel.h"
@@ -97,4 +98,28 @@ TEST(UISceneFile, WidgetsLoadByNameAndBadValuesAreRefused) {
     {"name": "L", "behaviours": [{"type": "UILabel", "alignment": "Middle"}]}]})"), "ui.json", err));
   EXPECT_NE(err.find("ui.json"), std::string::npos) << err;
   EXPECT_NE(err.find("alignment"), std::string::npos) << err;
+}
+
+TEST_F(UILabelTest, ALabelKeepsToItsWidthAndLiftsColoursTooDarkForItsBackground) {
+  const Color panel{0.17f, 0.2f, 0.26f, 1};
+  UILabel* l = Label("[0000FF]BLUE[-] + [FFFFFF]WHITE[-] + [FF0000]RED[-]");
+  const float natural = l->PrintedSize().x;
+  l->maxWidth = natural / 2;
+  l->legibleOn = panel;
+  EXPECT_FLOAT_EQ(l->PrintedSize().x, natural / 2);
+  Frame();
+  DrawList list;
+  SceneRenderer::Build(scene, store, Camera::screenSize, list);
+  const auto& v = list.Vertices();
+  ASSERT_FALSE(v.empty());
+  float left = v[0].pos.x, right = v[0].pos.x;
+  bool sawWhite = false;
+  for (const Vertex& x : v) {
+    left = std::min(left, x.pos.x);
+    right = std::max(right, x.pos.x);
+    EXPECT_EQ(LegibleAgainst(x.color, panel), x.color) << "a colour drawn too dark for the panel";
+    sawWhite = sawWhite || x.color == Color{1, 1, 1, 1};
+  }
+  EXPECT_TRUE(sawWhite) << "colours that read already are left alone";
+  EXPECT_LE(right - left, natural / 2 + 1);
 }

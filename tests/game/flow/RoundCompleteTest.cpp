@@ -158,11 +158,14 @@ struct BonusCase {
   bool inLoop;
 };
 
+void PrintTo(const BonusCase& c, std::ostream* os) { *os << c.name; }
+
 class RoundBonus : public RoundComplete,
                    public ::testing::WithParamInterface<std::tuple<eGameStateType, BonusCase>> {};
 
 TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheMode) {
   const auto [mode, c] = GetParam();
+  EXPECT_EQ(::testing::PrintToString(GetParam()), std::string("(") + game::ToString(mode) + ", " + c.name + ")");
   StartRun(mode);
   game::EnemySpawner* spawner = Spawner();
   ASSERT_NE(spawner, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,11 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/ChallengeOptionsController.h"
 #include "game/ui/UIButtonMessage.h"
+
+namespace game {
+// Modes show by name in the test log.
+inline void PrintTo(eGameStateType type, std::ostream* os) { *os << ToString(type); }
+}  // namespace game
 
 namespace testrun {
 

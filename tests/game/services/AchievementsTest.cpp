@@ -64,10 +64,13 @@ struct ThresholdCase {
   std::vector<std::string*> unlocked;
 };
 
+void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
+
 class ScoreThresholds : public ServiceRun, public ::testing::WithParamInterface<ThresholdCase> {};
 
 TEST_P(ScoreThresholds, StrictlyAboveEachLineInItsMode) {
   const ThresholdCase& c = GetParam();
+  EXPECT_EQ(::testing::PrintToString(c), c.name);
   StartRun(c.mode);
   SetScore(c.score);
   ASSERT_EQ(Sheep()->Score(), c.score);

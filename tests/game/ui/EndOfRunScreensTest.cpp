@@ -1,6 +1,10 @@
 // What the end-of-run screens say and do on the real scene: the Easy panel's two texts,
 // the name-entry panel's colour tip, and its leaving buttons pressed more than once.
+#include <ostream>
+
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
+#include "game/color/ColorMap.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "game/ui/UIButtonMessage.h"
@@ -18,10 +22,14 @@ struct EasyCase {
   const char* message;
 };
 
+// Parameters show by name in the test log.
+void PrintTo(const EasyCase& c, std::ostream* os) { *os << c.name; }
+
 class EasyGameOver : public RunSession, public ::testing::WithParamInterface<EasyCase> {};
 
 TEST_P(EasyGameOver, TextsAndButtonFollowTheScore) {
   const EasyCase c = GetParam();
+  EXPECT_EQ(::testing::PrintToString(c), c.name);
   StartRun(eGameStateType::Easy);
   Sheep()->SetScoreDirectly(c.score * 2);  // Easy halves what it is given
   ASSERT_EQ(Sheep()->Score(), c.score);
@@ -46,10 +54,13 @@ struct TipCase {
   bool tip;
 };
 
+void PrintTo(const TipCase& c, std::ostream* os) { *os << c.name; }
+
 class KillerTip : public RunSession, public ::testing::WithParamInterface<TipCase> {};
 
 TEST_P(KillerTip, OnlyAMixedColourGetsATip) {
   const TipCase c = GetParam();
+  EXPECT_EQ(::testing::PrintToString(c), c.name);
   StartRun(eGameStateType::Challenge);
   Die(c.killer);
   ASSERT_TRUE(Find("PanelNameEntry")->activeSelf());
@@ -68,6 +79,34 @@ INSTANTIATE_TEST_SUITE_P(Killers, KillerTip,
                                            TipCase{"TwoComponents", {1, 0.5f, 0, 1}, true},
                                            TipCase{"ThreeComponents", {0.5f, 1, 0.5f, 1}, true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct Tips : RunSession {};
+
+TEST_F(Tips, EveryTipFitsThePanelAndIsReadAgainstIt) {
+  StartRun(eGameStateType::Challenge);
+  Die();
+  auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
+  eng::UILabel* label = entry->killerReportLabel.get();
+  auto* plate = Find("PanelNameEntry/Content/Plate")->GetBehaviour<eng::UISprite>();
+  ASSERT_TRUE(label && plate);
+  const float inside = plate->size.x - plate->borderLeft - plate->borderRight;
+  // The panel's lighter end, the hardest place to read a dark colour.
+  const eng::Color panel{0x2f / 255.0f, 0x3b / 255.0f, 0x4c / 255.0f, 1};
+  int tips = 0;
+  for (const game::ColorPair& pair : game::ColorMap::Instance()->colorPairs) {
+    entry->UpdateKillerColor(pair.input);
+    if (label->text.empty()) continue;
+    ++tips;
+    EXPECT_LE(label->PrintedSize().x * label->gameObject()->localScale().x, inside) << label->text;
+    EXPECT_GE(label->legibleOn.a, 1.0f) << "markup colours are drawn as they are, dark blue on the dark panel";
+  }
+  EXPECT_GT(tips, 0);
+  if (label->legibleOn.a >= 1)
+    EXPECT_LT(std::abs(label->legibleOn.r - panel.r) + std::abs(label->legibleOn.g - panel.g) +
+                  std::abs(label->legibleOn.b - panel.b),
+              0.05f)
+        << "the label is read against the panel's colour";
+}
 
 struct NameEntry : RunSession {
   game::NameEntryController* Entry() { return Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>(); }

@@ -1,6 +1,10 @@
 // Pausing a run on the real scene: the dead cannot pause, a second Back during a transition
 // is ignored, and the main menu from a paused run brings nothing of the run back.
+#include "engine/render/Camera.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
 #include "game/frame/PennerTween.h"
+#include "game/ui/FadeController.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/world/BackgroundManager.h"
@@ -70,6 +74,30 @@ TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
   EXPECT_FALSE(Find("PanelPlay")->activeSelf()) << "the HUD does not come back over the menu";
   EXPECT_FALSE(Find("PanelPause")->activeSelf());
   EXPECT_TRUE(Find("PanelMainMenu")->activeSelf());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Pause, TheDimmingCoversTheWindowAfterAResizeWhilePaused) {
+  StartRun(eGameStateType::Challenge);
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return MenuShown() && !Controller()->isTransitioningToPause(); }, 300));
+  game::FadeController* fade = game::FadeController::Main();
+  ASSERT_NE(fade, nullptr);
+  auto* root = session.scene().Find("/UI Root")->GetBehaviour<eng::UIRoot>();
+  ASSERT_NE(root, nullptr);
+  const eng::Vec2 before = eng::Camera::screenSize;
+  for (eng::Vec2 window : {eng::Vec2{2560, 720}, eng::Vec2{720, 1280}}) {
+    eng::Camera::screenSize = window;  // what the next frame's drawing sets after a resize
+    Frames(2);
+    SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
+    EXPECT_GE(fade->sprite->size.x, root->activeWidth());
+    EXPECT_GE(fade->sprite->size.y, root->activeHeight());
+    EXPECT_GT(fade->currentOpacity(), 0.1f);
+  }
+  eng::Camera::screenSize = before;
 }
 
 }  // namespace
