@@ -695,7 +695,8 @@ eng::Sequence Player::Explosion() {
   if (fade) {
     const float overlayZ = fade->MoveIntoWorld();
     go->SetPosition({startPos.x, startPos.y, overlayZ - 5});
-    fade->Fade(1, 0.25f);
+    // Real time: a background switch may be holding game time, and waits on this fade too.
+    fade->Fade(1, 0.25f, true);
     while (fade && fade->isFading) co_await eng::NextFrame{};
   }
   const eng::Vec3 from = go->position();
