@@ -258,6 +258,8 @@ void Player::UpdateInput() {
     // Space fires here, even where buttons on screen (practice's swatches) hold the focus.
     eng::UIFocus::keepSpace = !TimeManager::Paused();
     if (Input::GetPadButtonDown(eng::PadA) && FireKeyAllowed()) fire = true;
+    // The pad has no off level: Back clears the mix, as the clear button does.
+    if (Input::GetPadButtonDown(eng::PadBack)) ResetColorSliders();
     const bool padComponent[3] = {Input::GetPadButton(eng::PadX), Input::GetPadButton(eng::PadY), Input::GetPadButton(eng::PadB)};
     const bool padHalf = Input::GetPadButton(eng::PadLeftShoulder) || Input::GetPadButton(eng::PadLeftTrigger);
     const bool padFull = Input::GetPadButton(eng::PadRightShoulder) || Input::GetPadButton(eng::PadRightTrigger);

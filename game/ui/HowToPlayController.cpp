@@ -83,9 +83,17 @@ bool SamePair(const ColorPair& a, const ColorPair& b) {
 float Channel(eng::Color c, int j) { return j == 0 ? c.r : j == 1 ? c.g : c.b; }
 
 // The number keys that set a component to a level: red 1 2 3, green 4 5 6, blue 7 8 9.
-char KeyFor(int component, float level) {
+bool OnPad() { return eng::Input::lastDevice() == eng::Input::Device::Pad; }
+
+// The key (or, after pad input, the pad's buttons) that sets a component to a level.
+std::string KeyFor(int component, float level) {
   const int step = level > 0.7f ? 2 : level > 0.2f ? 1 : 0;
-  return static_cast<char>('1' + component * 3 + step);
+  if (OnPad()) {
+    static const char* colour[3] = {"X", "Y", "B"};
+    if (step == 0) return "BACK";
+    return std::string(colour[component]) + (step == 2 ? "+RB" : "+LB");
+  }
+  return std::string(1, static_cast<char>('1' + component * 3 + step));
 }
 
 const std::string cKeyHintOpen = "\n[AAAAAA]or PRESS ";
@@ -219,7 +227,8 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
       if (keys) {
         std::string k;
         for (int j = 0; j < 3; ++j)
-          if (Channel(P, j) > 0) k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
+          // On a pad one Back clears every component.
+          if (Channel(P, j) > 0 && !(OnPad() && !k.empty())) k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
         if (!k.empty()) text += cKeyHintOpen + k + "[-]";
       }
       SetExplanation(nullptr, text);
@@ -249,7 +258,8 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
     if (keys) {
       std::string k;
       for (int j = 0; j < 3; ++j)
-        if (Channel(P, j) > 0 && Channel(E, j) <= 0) k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
+        if (Channel(P, j) > 0 && Channel(E, j) <= 0 && !(OnPad() && !k.empty()))
+          k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
       text += cKeyHintOpen + k + "[-]";
     }
     SetExplanation(hasLastColor ? &lastColorDisplayed : nullptr, text);
@@ -350,7 +360,7 @@ void HowToPlayController::UpdateTutorialSprites() {
 void HowToPlayController::ShowFirePrompt(eng::Color fireColor, eng::Color expected) {
   std::string text = firePrompt;
   ReplaceAll(text, "__FinalColorHex", ColorMap::ColorToRGBHex(fireColor));
-  if (NameKeys()) text += cKeyHintOpen + "SPACE[-]";
+  if (NameKeys()) text += cKeyHintOpen + (OnPad() ? "A" : "SPACE") + "[-]";
   const ColorPair* pair = nullptr;
   if (IsOpaqueBlack(expected)) {
     text = "By default Tufton is [AAAAAA]BLACK[-]. Just " + text;

@@ -306,6 +306,34 @@ TEST_F(TutorialPractice, RunsShowThePromptForNearWolvesInEasyAndForDummiesEveryw
   }
 }
 
+// After pad input the prompt names the pad's buttons instead of keys.
+TEST_F(TutorialPractice, PromptNamesThePadsButtonsAfterPadInput) {
+  StartRun(eGameStateType::Challenge);
+  game::HowToPlayController* prompt = Prompt();
+  ShowPromptOverADummy();
+  ASSERT_TRUE(prompt->hasStarted);
+  const game::ColorMap* palette = game::ColorMap::Instance();
+  const struct {
+    const char* have;
+    const char* want;
+    const char* buttons;
+  } cases[] = {
+      {"Red", "Dark Red", "KEY X+LB"},
+      {"Black", "Yellow", "KEYS X+RB Y+RB"},
+      {"Magenta", "Red", "or PRESS BACK[-]"},
+      {"Red", "Red", "or PRESS A[-]"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.have) + " -> " + c.want);
+    Step([] { eng::Input::PadButtonDown(eng::PadX); });
+    Step([] { eng::Input::PadButtonUp(eng::PadX); });
+    Sheep()->SetTrueColor(palette->FindColorPairByName(c.have)->input);
+    prompt->UpdateText(Sheep(), *palette->FindColorPairByName(c.want));
+    const std::string text = prompt->CurrentText();
+    EXPECT_NE(text.find(c.buttons), std::string::npos) << text;
+  }
+}
+
 TEST_F(TutorialPractice, TheResetLessonAsksForResetOnlyWhileTheColourIsWrong) {
   StartRun(eGameStateType::Challenge);
   game::HowToPlayController* prompt = Prompt();

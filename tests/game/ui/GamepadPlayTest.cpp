@@ -7,6 +7,7 @@
 #include "engine/ui/UIFocus.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
+#include "game/ui/ControlsHint.h"
 #include "tests/game/flow/RunSession.h"
 
 using namespace testrun;
@@ -108,6 +109,22 @@ TEST_F(Pad, MenusByPadThenOrangeMixedAndFired) {
   EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->TrueColor(), {1, 0.5f, 0, 1}));
   // B in play is blue, not Back: the run goes on.
   EXPECT_FALSE(game::TimeManager::Paused());
+  // The play screen names the pad's buttons.
+  EXPECT_EQ(Find("PanelPlay/ControlsHint")->GetBehaviour<game::ControlsHint>()->text(),
+            Find("PanelPlay/ControlsHint")->GetBehaviour<game::ControlsHint>()->padText);
+  // Back clears the mix; mix it again.
+  Tap(SDL_CONTROLLER_BUTTON_BACK);
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->SliderColor(), {0, 0, 0, 1}));
+  for (auto [colour, level] : {std::pair{SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER},
+                               std::pair{SDL_CONTROLLER_BUTTON_Y, SDL_CONTROLLER_BUTTON_LEFTSHOULDER}}) {
+    Hold(colour, true);
+    Hold(level, true);
+    PadStep();
+    Hold(colour, false);
+    Hold(level, false);
+    PadStep();
+  }
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->SliderColor(), {1, 0.5f, 0, 1}));
 
   Tap(SDL_CONTROLLER_BUTTON_A);
   EXPECT_TRUE(Sheep()->beam->isEnabled());
