@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -21,7 +22,7 @@ int Shell(const std::string& cmd) {
 }
 
 TEST(Install, PutsTheGameAndItsDesktopFilesUnderThePrefixAndRunsFromThere) {
-  const fs::path prefix = fs::path(::testing::TempDir()) / "tufton-install";
+  const fs::path prefix = fs::path(::testing::TempDir()) / ("tufton-install-" + std::to_string(getpid()));
   fs::remove_all(prefix);
   ASSERT_EQ(Shell("cmake --install '" + std::string(TUFTON_BUILD_DIR) + "' --prefix '" + prefix.string() + "'"), 0);
 
@@ -46,7 +47,7 @@ TEST(Install, PutsTheGameAndItsDesktopFilesUnderThePrefixAndRunsFromThere) {
 
   // Started from elsewhere, it reads the data under its prefix: spoiling that data stops
   // it, and the real data runs.
-  const fs::path elsewhere = fs::path(::testing::TempDir()) / "tufton-elsewhere";
+  const fs::path elsewhere = fs::path(::testing::TempDir()) / ("tufton-elsewhere-" + std::to_string(getpid()));
   fs::create_directories(elsewhere);
   const std::string run = "cd '" + elsewhere.string() + "' && SDL_VIDEODRIVER=dummy ALSOFT_DRIVERS=null '" +
                           (prefix / "bin/tufton").string() + "' --headless --frames 3 --profile '" + (elsewhere / "profile").string() + "'";

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unistd.h>
 #include <sys/wait.h>
 
 namespace fs = std::filesystem;
@@ -31,7 +32,7 @@ int Stored(const nlohmann::json& v, const char* key) { return v.contains(key) ? 
 }  // namespace
 
 TEST(WindowMemory, SizeAndPlaceComeBackAndALostDisplayFallsBackToTheMainOne) {
-  const fs::path profile = fs::path(::testing::TempDir()) / "tufton-window-memory";
+  const fs::path profile = fs::path(::testing::TempDir()) / ("tufton-window-memory-" + std::to_string(getpid()));
   fs::remove_all(profile);
   fs::create_directories(profile);
   ASSERT_EQ(RunWindowed(profile, "--window 800x600"), 0);
