@@ -18,6 +18,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/ChallengeOptionsController.h"
+#include "engine/ui/UILabel.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/UIButtonMessage.h"
 
@@ -96,8 +97,19 @@ struct Tour {
     Click("PanelNextRound", "Exit");
     Until([] { return GameStateManager::Stack().size() == 1; });
     Frames(60);
+    // The second screen, while its bonus is being counted into the score.
+    CompleteRound();
+    Until([&] { return next->roundBonusPointsLabel && next->roundBonusPointsLabel->gameObject()->activeInHierarchy() &&
+                       next->roundBonusPointsLabel->alpha >= 1; });
+    Frames(12);
+    Shot("07b_second_round_counting");
+    Until([&] { return !next->runningIntro; });
+    Click("PanelNextRound", "Exit");
+    Until([] { return GameStateManager::Stack().size() == 1; });
+    Frames(60);
 
-    Die({1, 0.5f, 0, 1});
+    // Pastel blue mixes all three components: the longest tip.
+    Die({0.5f, 0.5f, 1, 1});
     Frames(20);
     Shot("08_death");
     Until([&] { return Panel("PanelNameEntry")->activeInHierarchy(); });
@@ -155,7 +167,9 @@ struct Tour {
 }  // namespace
 
 int main(int argc, char** argv) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  // "--window" after the folder: the pictures come from a real window (under Xvfb, say).
+  const bool window = argc > 2 && std::string(argv[2]) == "--window";
+  if (!window) setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   Tour tour;
   tour.out = argc > 1 ? argv[1] : ".";
@@ -168,6 +182,7 @@ int main(int argc, char** argv) {
   tour.session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
   tour.session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   tour.session.seed = 3;
+  tour.session.headless = !window;
   std::string error;
   if (!tour.session.Start(eng::BackendConfig{}, error)) {
     std::fprintf(stderr, "tufton_tour: %s\n", error.c_str());
