@@ -186,7 +186,8 @@ TEST_F(Items, ANewItemThrowsTheHeldOneAwayAndTheButtonShowsTheNewOne) {
 
 TEST_F(Items, TheButtonFiresAUsableItemAndRefusesOtherwise) {
   // Refused: a shield for a shielded sheep, anything for a dead one.
-  ItemBase* shield = Held(ItemType::Shield);
+  // Held by reference: a used shield is spent and destroyed within the tap's frame.
+  eng::Ref<ItemBase> shield(Held(ItemType::Shield));
   Sheep()->IsShielded = true;
   Frames(2);
   EXPECT_FLOAT_EQ(Button()->sprite->color.a, 0.5f);
@@ -200,7 +201,7 @@ TEST_F(Items, TheButtonFiresAUsableItemAndRefusesOtherwise) {
   Frames(2);
   EXPECT_FLOAT_EQ(Button()->sprite->color.a, 1.0f);
   TapButton();
-  EXPECT_TRUE(shield->WasUsed());
+  EXPECT_TRUE(!shield || shield->WasUsed());
   EXPECT_TRUE(Sheep()->IsShielded);
   EXPECT_FALSE(Sheep()->HasAnyItem());
 }
