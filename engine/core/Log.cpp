@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +46,11 @@ DefaultHandler& Default() {
   static DefaultHandler h;
   return h;
 }
-LogHandler* gHandler = nullptr;
+// The installed handlers, bottom first. The log is the process's one stream of lines.
+std::vector<LogHandler*>& Stack() {
+  static std::vector<LogHandler*> stack;
+  return stack;
+}
 
 void Emit(LogLevel level, const std::string& message) {
   Log::GetHandler()->LogFormat(level, "{0}", {message});
@@ -58,8 +63,26 @@ void Log::Warning(const std::string& m) { Emit(LogLevel::Warning, m); }
 void Log::Error(const std::string& m) { Emit(LogLevel::Error, m); }
 void Log::Exception(const std::exception& e) { GetHandler()->LogException(e); }
 
-LogHandler* Log::GetHandler() { return gHandler ? gHandler : &Default(); }
-void Log::SetHandler(LogHandler* handler) { gHandler = handler; }
+LogHandler* Log::GetHandler() { return Stack().empty() ? &Default() : Stack().back(); }
+void Log::SetHandler(LogHandler* handler) {
+  Stack().clear();
+  if (handler) Stack().push_back(handler);
+}
+void Log::Install(LogHandler* handler) {
+  if (!handler) return;
+  Uninstall(handler);
+  Stack().push_back(handler);
+}
+void Log::Uninstall(LogHandler* handler) {
+  auto& s = Stack();
+  s.erase(std::remove(s.begin(), s.end(), handler), s.end());
+}
+LogHandler* Log::Next(const LogHandler* handler) {
+  auto& s = Stack();
+  for (size_t i = s.size(); i-- > 0;)
+    if (s[i] == handler) return i > 0 ? s[i - 1] : &Default();
+  return &Default();
+}
 
 void Log::SetLogFile(const std::string& path) {
   if (path.empty()) {

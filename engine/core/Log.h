@@ -9,7 +9,9 @@ namespace eng {
 enum class LogLevel { Info, Warning, Error, Exception };
 
 // The log sink: every message of the program passes through the installed handler.
-// A handler may wrap the one installed before it (see Log::GetHandler).
+// Handlers stack up: the latest installed hears a message first, and a handler that
+// wraps another passes it on to Log::Next(this), so a wrapper never keeps a pointer to a
+// handler that may be gone by the time it writes.
 class LogHandler {
  public:
   virtual ~LogHandler() = default;
@@ -25,8 +27,12 @@ class Log {
   static void Error(const std::string& message);
   static void Exception(const std::exception& e);
 
-  static LogHandler* GetHandler();
-  static void SetHandler(LogHandler* handler);  // not owned; nullptr restores the default
+  static LogHandler* GetHandler();  // the top of the stack, or the default
+  // Replaces the whole stack with this one handler (not owned); nullptr restores the default.
+  static void SetHandler(LogHandler* handler);
+  static void Install(LogHandler* handler);    // on top (moved there if installed already)
+  static void Uninstall(LogHandler* handler);  // from wherever it is in the stack
+  static LogHandler* Next(const LogHandler* handler);  // the one below it, or the default
   // Where the default handler writes besides standard error (empty: nowhere).
   static void SetLogFile(const std::string& path);
   static void SetQuiet(bool quiet);  // stop writing to stderr (tests)

@@ -1,5 +1,6 @@
 #include "game/flow/GameStateManager.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <unordered_map>
@@ -12,13 +13,19 @@ namespace game {
 
 namespace {
 struct Registered {
+  std::type_index type;
   eGameStateType kind;
   GameStateManager::Factory factory;
 };
-// Every state class and the one kind it declares.
-std::unordered_map<std::type_index, Registered>& ClassTable() {
-  static std::unordered_map<std::type_index, Registered> t;
+// Every state class and the one kind it declares, in the order they were registered.
+std::vector<Registered>& ClassTable() {
+  static std::vector<Registered> t;
   return t;
+}
+const Registered* FindClass(std::type_index type) {
+  for (auto& r : ClassTable())
+    if (r.type == type) return &r;
+  return nullptr;
 }
 // enumToSystemTypeMap: kind -> class, built at the manager's creation.
 std::map<eGameStateType, GameStateManager::Factory>& EnumToSystemTypeMap() {
@@ -49,12 +56,23 @@ void GameStateManager::Describe(eng::FieldTable& f) {
 }
 
 void GameStateManager::RegisterFactory(std::type_index type, eGameStateType kind, Factory factory) {
-  ClassTable().insert_or_assign(type, Registered{kind, std::move(factory)});
+  auto& t = ClassTable();
+  t.erase(std::remove_if(t.begin(), t.end(), [&](const Registered& r) { return r.type == type; }), t.end());
+  t.push_back(Registered{type, kind, std::move(factory)});
+}
+
+GameStateManager::ClassTableScope::ClassTableScope(bool startEmpty)
+    : saved_(std::make_shared<std::vector<Registered>>(ClassTable())) {
+  if (startEmpty) ClassTable().clear();
+}
+
+GameStateManager::ClassTableScope::~ClassTableScope() {
+  ClassTable() = std::move(*std::static_pointer_cast<std::vector<Registered>>(saved_));
 }
 
 eGameStateType GameStateManager::DeclaredTypeOf(const GameStateBase& state) {
-  auto it = ClassTable().find(std::type_index(typeid(state)));
-  return it == ClassTable().end() ? eGameStateType::None : it->second.kind;
+  const Registered* r = FindClass(std::type_index(typeid(state)));
+  return r ? r->kind : eGameStateType::None;
 }
 
 eGameStateType GameStateBase::GetGameStateType() const { return GameStateManager::DeclaredTypeOf(*this); }
@@ -62,8 +80,8 @@ eGameStateType GameStateBase::GetGameStateType() const { return GameStateManager
 void GameStateManager::BuildEnumToSystemTypeMap() {
   auto& map = EnumToSystemTypeMap();
   map.clear();
-  for (auto& [type, reg] : ClassTable())
-    if (reg.kind != eGameStateType::None && !map.count(reg.kind)) map.emplace(reg.kind, reg.factory);
+  for (auto& reg : ClassTable())  // a later registration of a kind replaces an earlier one
+    if (reg.kind != eGameStateType::None) map.insert_or_assign(reg.kind, reg.factory);
   int kinds = 0;
   AllGameStateTypes(kinds);
   if (static_cast<int>(map.size()) != kinds)

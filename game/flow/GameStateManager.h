@@ -23,11 +23,25 @@ class GameStateManager : public eng::Behaviour {
   void Update() override;
   void OnDestroy() override;
 
-  // The registry of kind -> class. Each state class registers its one kind here.
+  // The registry of kind -> class. Each state class registers its one kind here; the
+  // latest registration of a kind is the one a manager builds.
   template <class T>
   static void RegisterStateClass(eGameStateType kind) {
     RegisterFactory(std::type_index(typeid(T)), kind, [](eng::GameObject* g) -> GameStateBase* { return g->AddBehaviour<T>(); });
   }
+  // Keeps the registry as it was when made and puts it back when it goes, so whoever
+  // registers stand-in states for a while (a test) leaves the registry as it found it.
+  // `startEmpty` hides every class registered before it for its lifetime.
+  class ClassTableScope {
+   public:
+    explicit ClassTableScope(bool startEmpty);
+    ~ClassTableScope();
+    ClassTableScope(const ClassTableScope&) = delete;
+    ClassTableScope& operator=(const ClassTableScope&) = delete;
+
+   private:
+    std::shared_ptr<void> saved_;
+  };
   static void RegisterFactory(std::type_index type, eGameStateType kind, Factory factory);
   static eGameStateType DeclaredTypeOf(const GameStateBase& state);
 

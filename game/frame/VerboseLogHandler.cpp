@@ -10,9 +10,7 @@ namespace game {
 
 void VerboseLogHandler::Install() {
   static VerboseLogHandler handler;
-  if (eng::Log::GetHandler() == &handler) return;
-  defaultLogHandler = eng::Log::GetHandler();
-  eng::Log::SetHandler(&handler);
+  eng::Log::Install(&handler);  // on top of whatever sink is there now
 }
 
 std::string VerboseLogHandler::Prefix() {
@@ -30,11 +28,11 @@ std::string VerboseLogHandler::Prefix() {
 
 void VerboseLogHandler::LogFormat(eng::LogLevel level, const std::string& format, const std::vector<std::string>& args) {
   if (!EmitTraces && !args.empty() && args[0].rfind("[TRACE]", 0) == 0) return;
-  if (defaultLogHandler) defaultLogHandler->LogFormat(level, Prefix() + " " + format, args);
+  eng::Log::Next(this)->LogFormat(level, Prefix() + " " + format, args);
 }
 
 void VerboseLogHandler::LogException(const std::exception& e) {
-  if (defaultLogHandler) defaultLogHandler->LogException(e);
+  eng::Log::Next(this)->LogException(e);
 }
 
 }  // namespace game

@@ -8,13 +8,8 @@
 // Collects log lines for the length of a test instead of printing them.
 class LogCapture : public eng::LogHandler {
  public:
-  LogCapture() : previous_(eng::Log::GetHandler()) { eng::Log::SetHandler(this); }
-  ~LogCapture() override {
-    eng::Log::SetHandler(previous_ == this ? nullptr : previous_);
-    // A scene started meanwhile may have wrapped this capture in the timestamping sink;
-    // that sink must not keep writing to it once it is gone.
-    game::VerboseLogHandler::Forget(this);
-  }
+  LogCapture() { eng::Log::Install(this); }
+  ~LogCapture() override { eng::Log::Uninstall(this); }
   void LogFormat(eng::LogLevel, const std::string& format, const std::vector<std::string>& args) override {
     lines.push_back(eng::Log::Expand(format, args));
   }
@@ -26,7 +21,4 @@ class LogCapture : public eng::LogHandler {
     return n;
   }
   std::vector<std::string> lines;
-
- private:
-  eng::LogHandler* previous_;
 };

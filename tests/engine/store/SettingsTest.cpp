@@ -40,10 +40,10 @@ class SettingsTest : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     file = (dir / "settings.json").string();
-    eng::Log::SetHandler(&log);
+    eng::Log::Install(&log);
   }
   void TearDown() override {
-    eng::Log::SetHandler(nullptr);
+    eng::Log::Uninstall(&log);
     // Leave the shared store clean and bound to nothing that outlives the test.
     Settings::Open((dir / "gone.json").string());
     fs::remove_all(dir);

@@ -31,6 +31,7 @@ struct SheepTest : ::testing::Test {
   eng::UISlider* sliders[3] = {};
   UIDoubleImageButton* buttons[5] = {};  // R, G, B, Half, Full
   int notified = 0;
+  GameStateManager::ClassTableScope classes{false};  // FightState stands in for Challenge
 
   void SetUp() override {
     scene.MakeCurrent();

@@ -30,6 +30,7 @@ struct StateMachineTest : ::testing::Test {
   std::vector<std::string> calls;
   eng::Scene scene;
   GameStateManager* mgr = nullptr;
+  GameStateManager::ClassTableScope classes{true};  // only this test's states
   void SetUp() override {
     gCalls = &calls;
     scene.MakeCurrent();
@@ -97,4 +98,26 @@ TEST_F(StateMachineTest, QueriesSeeDerivedClassesButKindsAreNotInherited) {
   EXPECT_EQ(GameStateManager::PushGameState(eGameStateType::Fade), nullptr);
   EXPECT_TRUE(log.Contains("GameStateManager:PushGameState: cannot push game state type Fade"));
   EXPECT_EQ(GameStateManager::GetFocusedGameStateType(), eGameStateType::MainMenu);
+}
+
+// A scope puts the registry back as it found it, so one test's stand-in states never
+// reach the next test; inside it the latest class registered for a kind is the one built.
+TEST_F(StateMachineTest, ARegistryScopeRestoresTheClassesAndTheLatestClassOfAKindWins) {
+  {
+    GameStateManager::ClassTableScope inner(false);
+    GameStateManager::RegisterStateClass<StateC>(eGameStateType::MainMenu);
+    Start({eGameStateType::MainMenu});
+    EXPECT_NE(GameStateManager::GetActiveGameState<StateC>(), nullptr);
+    EXPECT_EQ(GameStateManager::GetFocusedGameStateType(), eGameStateType::MainMenu);
+    GameStateManager::PopAll();
+    mgr->gameObject()->SetActive(false);
+  }
+  eng::GameObject* g = scene.CreateObject("Another");
+  g->SetActive(false);
+  auto* other = g->AddBehaviour<GameStateManager>();
+  other->initialGameStateStack = {eGameStateType::MainMenu};
+  calls.clear();
+  g->SetActive(true);
+  EXPECT_EQ(calls, (std::vector<std::string>{"A.ActiveStart", "A.FocusStart"}));
+  EXPECT_EQ(g->AddBehaviour<StateC>()->GetGameStateType(), eGameStateType::None);
 }
