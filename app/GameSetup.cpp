@@ -134,6 +134,7 @@ void Session::Stop() {
   eng::UIAssets::ReleaseFonts();
   eng::UIAssets::SetTextures(nullptr);
   textures_.reset();
+  game::VerboseLogHandler::Uninstall();
   started_ = false;
 }
 

@@ -137,6 +137,7 @@ void GameRoot::LateUpdate() { lastRealTime = static_cast<float>(eng::Time::realT
 
 void GameRoot::OnDestroy() {
   if (instance.get() == this) instance.reset();
+  VerboseLogHandler::Uninstall();  // the game's log lines leave with the game
 }
 
 void GameRoot::ApplyMutedSetting() {

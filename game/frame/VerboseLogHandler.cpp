@@ -8,10 +8,15 @@
 
 namespace game {
 
-void VerboseLogHandler::Install() {
+namespace {
+VerboseLogHandler& Handler() {
   static VerboseLogHandler handler;
-  eng::Log::Install(&handler);  // on top of whatever sink is there now
+  return handler;
 }
+}  // namespace
+
+void VerboseLogHandler::Install() { eng::Log::Install(&Handler()); }  // on top of the sink there now
+void VerboseLogHandler::Uninstall() { eng::Log::Uninstall(&Handler()); }
 
 std::string VerboseLogHandler::Prefix() {
   using namespace std::chrono;

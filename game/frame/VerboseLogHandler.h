@@ -11,6 +11,7 @@ class VerboseLogHandler : public eng::LogHandler {
   // Installs itself on top of the sink installed now; it writes through whatever sink is
   // below it when a line comes.
   static void Install();
+  static void Uninstall();
   static std::string Prefix();  // "[HH:mm:ss:fff][F(0000)]"
 
   void LogFormat(eng::LogLevel level, const std::string& format, const std::vector<std::string>& args) override;

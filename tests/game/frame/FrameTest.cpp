@@ -26,7 +26,7 @@ TEST(VerboseLogHandler, PrefixesTimeAndFrameAndDropsTraces) {
   VerboseLogHandler::EmitTraces = true;
   eng::Log::Info("[TRACE] shown");
   VerboseLogHandler::EmitTraces = false;
-  eng::Log::Install(&capture);  // the prefixing handler stays installed, below the capture
+  VerboseLogHandler::Uninstall();  // the test leaves the log as it found it
   ASSERT_EQ(capture.lines.size(), 2u);
   EXPECT_TRUE(std::regex_match(capture.lines[0], std::regex(R"(\[\d\d:\d\d:\d\d:\d\d\d\]\[F\(0007\)\] hello)")))
       << capture.lines[0];
