@@ -87,7 +87,7 @@ float GalleryController::Pace() const {
 
 void GalleryController::Update() {
   if (sweepColors.size() < 2 || sweepSeconds <= 0) return;
-  progress_ += eng::Time::deltaTime * Pace() / sweepSeconds;
+  progress_ += eng::Time::deltaTime() * Pace() / sweepSeconds;
   while (progress_ >= 1) {
     progress_ -= 1;
     ++pass_;

@@ -30,11 +30,9 @@ Session::Session() = default;
 Session::~Session() { Stop(); }
 
 bool Session::Start(const eng::BackendConfig& config, std::string& error) {
-  eng::Time::Reset();
+  // A new scene brings a fresh clock and input: no finger held down in the last session
+  // stays pressed in this one.
   game::TimeManager::Reset();
-  // A run starts with no finger down: one held when the last session stopped would
-  // otherwise stay pressed for ever and keep the sheep from firing.
-  eng::Input::Reset();
   eng::Application::quitRequested = false;
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;
@@ -49,7 +47,6 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   textures_ = std::make_unique<eng::TextureStore>();
   drawList_ = std::make_unique<eng::DrawList>();
   if (!backend_->Init(config, *textures_, error)) return false;
-  eng::Application::screenSize = backend_->ScreenSize();
   eng::Application::openUrlHandler = [this](const std::string& url) { backend_->OpenUrl(url); };
   backend_->onFocus = [](bool f) {
     for (auto& cb : eng::Application::onFocus) cb(f);
@@ -74,9 +71,11 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::UIAssets::SetTextures(textures_.get());
 
   if (!game::LoadGameData(dataDir, error)) return false;
+  gameData_ = game::HoldGameData();
 
   scene_ = std::make_unique<eng::Scene>();
   scene_->MakeCurrent();
+  scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
   const std::string scenePath = (std::filesystem::path(dataDir) / (sceneName + ".json")).string();
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath, error)) return false;
   game::StartRequest request;
@@ -94,20 +93,22 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 }
 
 bool Session::Frame() {
+  eng::Scene::Scope scope(scene_.get());  // the input of this frame goes to this scene
   if (!backend_->PumpEvents()) return false;
-  eng::Application::screenSize = backend_->ScreenSize();
+  // The scene's screen follows the window when the window changes (a test may set another).
+  if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
   const double real = backend_->FrameSeconds();
-  eng::Time::Advance(fixedStep ? 1.0 / 60 : real);
+  scene_->time().Advance(fixedStep ? 1.0 / 60 : real);
   scene_->Update();
   scene_->AdvanceSequences();
   scene_->LateUpdate();
   drawList_->Clear();
   if (draw) {
-    eng::SceneRenderer::Build(*scene_, *textures_, backend_->ScreenSize(), *drawList_);
+    eng::SceneRenderer::Build(*scene_, *textures_, scene_->screenSize(), *drawList_);
     backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
   }
   scene_->EndOfFrame();
-  eng::Audio::Update(eng::Time::unscaledDeltaTime);
+  eng::Audio::Update(scene_->time().unscaledDeltaTime);
   ++frames_;
   return true;
 }
@@ -124,10 +125,8 @@ bool Session::Screenshot(const std::string& pngPath) {
 
 void Session::Stop() {
   eng::UIAssets::SetTextures(nullptr);
-  if (scene_) {
-    eng::SequenceScheduler::Clear();
-    scene_.reset();
-  }
+  scene_.reset();
+  gameData_.reset();
   drawList_.reset();
   backend_.reset();
   // The widgets' fonts hold textures of this store: they go first.

@@ -55,6 +55,8 @@ class Session {
   std::unique_ptr<eng::TextureStore> textures_;
   std::unique_ptr<eng::DrawList> drawList_;
   std::unique_ptr<eng::Scene> scene_;
+  std::shared_ptr<void> gameData_;  // the authored data the scene runs on
+  eng::Vec2 windowSize_{};          // the backend's screen when the scene last followed it
   int frames_ = 0;
   bool started_ = false;
 };

@@ -9,7 +9,7 @@ class Spinner : public eng::Behaviour {
  public:
   float angle = 0;
   void Update() override {
-    angle += eng::Time::deltaTime * 90;
+    angle += eng::Time::deltaTime() * 90;
     gameObject()->SetLocalRotation(angle);
   }
   eng::Sequence Bob() {
@@ -27,7 +27,6 @@ class Spinner : public eng::Behaviour {
 
 // One frame of a busy scene: 1,000 behaviours updating and 1,000 sequences advancing.
 void BM_FrameWithThousandBehavioursAndSequences(benchmark::State& state) {
-  eng::Time::Reset();
   eng::Scene scene;
   scene.MakeCurrent();
   for (int i = 0; i < 1000; ++i) {
@@ -35,7 +34,6 @@ void BM_FrameWithThousandBehavioursAndSequences(benchmark::State& state) {
     s->StartSequence(s->Bob());
   }
   for (auto _ : state) scene.StepFrame(1 / 60.0);
-  eng::SequenceScheduler::Clear();
 }
 BENCHMARK(BM_FrameWithThousandBehavioursAndSequences)->Unit(benchmark::kMicrosecond);
 

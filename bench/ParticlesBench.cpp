@@ -35,7 +35,6 @@ struct Field {
     }
     for (int f = 0; f < 150; ++f) scene.StepFrame(1 / 60.0);  // fill to the steady state
   }
-  ~Field() { SequenceScheduler::Clear(); }
 };
 
 void BM_ParticlesUpdate(benchmark::State& state) {
@@ -49,7 +48,7 @@ BENCHMARK(BM_ParticlesUpdate);
 
 void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
   Field field;
-  Camera::screenSize = {1280, 720};
+  field.scene.SetScreenSize({1280, 720});
   auto* cam = field.scene.CreateObject("Camera")->AddBehaviour<Camera>();
   TextureStore textures;
   DrawList list;

@@ -119,13 +119,13 @@ void BM_BotChallengeTenGameMinutes(benchmark::State& state) {
         state.SkipWithError("the sheep is not alive at the start of a run");
         return;
       }
-      double start = eng::Time::realTimeSinceStartup, end = start;
+      double start = eng::Time::realTimeSinceStartup(), end = start;
       const auto t0 = std::chrono::steady_clock::now();
       auto t1 = t0;
       while (played < cFrames && sheepAlive()) {
         session.Frame();
         ++played;
-        end = eng::Time::realTimeSinceStartup;
+        end = eng::Time::realTimeSinceStartup();
         t1 = std::chrono::steady_clock::now();
       }
       wallSeconds += std::chrono::duration<double>(t1 - t0).count();

@@ -197,11 +197,16 @@ void RegisterGameTypes() {
 
 namespace {
 // Authored assets that live for the whole program.
-std::unique_ptr<ColorMap> gPalette;
-std::unique_ptr<EncounterLibrary> gEncounters;
+std::shared_ptr<ColorMap> gPalette;
+std::shared_ptr<EncounterLibrary> gEncounters;
+// The data a running scene holds (see HoldGameData) and the folder it came from: a second
+// scene started on the same folder meanwhile shares it instead of replacing it under the first.
+std::weak_ptr<void> gHeld;
+std::string gHeldDir;
 }  // namespace
 
 bool LoadGameData(const std::string& dataDir, std::string& error) {
+  if (!gHeld.expired() && gHeldDir == dataDir) return true;
   const std::string palettePath = (std::filesystem::path(dataDir) / "palette.json").string();
   auto palette = ColorMap::LoadFile(palettePath, error);
   if (!palette) return false;
@@ -214,10 +219,23 @@ bool LoadGameData(const std::string& dataDir, std::string& error) {
   gPalette = std::move(palette);
   gEncounters = std::move(encounters);
   BrindleTweakables::Install(std::move(tweaks));
+  gHeldDir = dataDir;
+  gHeld.reset();
   return true;
 }
 
 EncounterLibrary* Encounters() { return gEncounters.get(); }
+
+std::shared_ptr<void> HoldGameData() {
+  struct Held {
+    std::shared_ptr<ColorMap> palette;
+    std::shared_ptr<EncounterLibrary> encounters;
+  };
+  if (auto held = gHeld.lock()) return held;
+  std::shared_ptr<void> held = std::make_shared<Held>(Held{gPalette, gEncounters});
+  gHeld = held;
+  return held;
+}
 
 void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {
   if (request.autoplay || request.autoplayRounds) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,9 @@ void RegisterGameTypes();
 // Loads and checks the authored data that lives for the whole program (palette, tuning,
 // encounters). False with `error` naming the file and place on bad data.
 bool LoadGameData(const std::string& dataDir, std::string& error);
+// Keeps the data loaded now alive for as long as the holder lives, so a scene that runs on
+// it outlives a later load (a second scene side by side).
+std::shared_ptr<void> HoldGameData();
 class EncounterLibrary;
 // The encounters loaded by LoadGameData (nullptr before).
 EncounterLibrary* Encounters();

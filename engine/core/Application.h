@@ -14,11 +14,10 @@ class Application {
   static void OpenURL(const std::string& url) {
     if (openUrlHandler) openUrlHandler(url);
   }
-  static Vec2 ScreenSize() { return screenSize; }
+  static Vec2 ScreenSize();  // the screen of the scene being run
 
   static inline bool quitRequested = false;
   static inline bool isHeadless = false;
-  static inline Vec2 screenSize{1280, 720};
   static inline std::function<void(const std::string&)> openUrlHandler;
   // Focus and pause events of the window, for whoever listens (the pause screen).
   static inline std::vector<std::function<void(bool)>> onFocus, onPause;

@@ -33,7 +33,7 @@ SequenceHandle Behaviour::StartSequence(Sequence&& sequence) {
                (gameObject_ ? gameObject_->name() : std::string("?")) + "'");
     return nullptr;
   }
-  return SequenceScheduler::Start(this, std::move(sequence), "");
+  return gameObject_->scene()->sequences().Start(this, std::move(sequence), "");
 }
 
 SequenceHandle Behaviour::StartSequence(const std::string& name, const std::any& argument) {
@@ -46,7 +46,7 @@ SequenceHandle Behaviour::StartSequence(const std::string& name, const std::any&
     Log::Error("Behaviour:StartSequence: cannot start " + name + " on an inactive or destroyed object");
     return nullptr;
   }
-  return SequenceScheduler::Start(this, it->second(argument), name);
+  return gameObject_->scene()->sequences().Start(this, it->second(argument), name);
 }
 
 void Behaviour::StopSequence(const std::string& name) { SequenceScheduler::StopAllOf(this, &name); }

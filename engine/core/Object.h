@@ -1,40 +1,28 @@
 #pragma once
 #include <cstddef>
-#include <cstdint>
+#include <memory>
 
 namespace eng {
 
-// An id with a generation: once the object it named is gone, the slot's generation moves
-// on and every old id for it reads as stale.
-struct ObjectId {
-  uint32_t index = 0;  // 0 is never a live slot
-  uint32_t generation = 0;
-  constexpr bool operator==(const ObjectId&) const = default;
-  constexpr bool IsNull() const { return index == 0; }
-};
-
 class Object;
 
-class ObjectTable {
- public:
-  static ObjectId Register(Object* object);
-  static void Unregister(ObjectId id);
-  static Object* Get(ObjectId id);  // nullptr when stale
-  static bool IsAlive(ObjectId id) { return Get(id) != nullptr; }
-  static size_t LiveCount();
+// What a weak reference holds on to: it outlives its object and reads as empty once the
+// object is gone. Each object owns its own, so no table is shared between scenes.
+struct Lifeline {
+  Object* object;
 };
 
 // Base of everything a weak reference may point at (scene objects and behaviours).
 class Object {
  public:
-  Object() : id_(ObjectTable::Register(this)) {}
-  virtual ~Object() { ObjectTable::Unregister(id_); }
+  Object() : life_(std::make_shared<Lifeline>(Lifeline{this})) {}
+  virtual ~Object() { life_->object = nullptr; }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
-  ObjectId Id() const { return id_; }
+  const std::shared_ptr<Lifeline>& life() const { return life_; }
 
  private:
-  ObjectId id_;
+  std::shared_ptr<Lifeline> life_;
 };
 
 // A weak reference: empty once its target is destroyed, never dangling.
@@ -43,18 +31,17 @@ class Ref {
  public:
   Ref() = default;
   Ref(std::nullptr_t) {}
-  Ref(T* target) : id_(target ? target->Id() : ObjectId{}), ptr_(target) {}
-  T* get() const { return (ptr_ && ObjectTable::IsAlive(id_)) ? ptr_ : nullptr; }
+  Ref(T* target) : life_(target ? target->life() : nullptr), ptr_(target) {}
+  T* get() const { return (life_ && life_->object) ? ptr_ : nullptr; }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* o) const { return get() == o; }
   void reset() { *this = Ref(); }
-  ObjectId id() const { return id_; }
 
  private:
-  ObjectId id_{};
+  std::shared_ptr<Lifeline> life_;  // kept alive by the reference, cleared by the object
   T* ptr_ = nullptr;
 };
 

@@ -2,23 +2,51 @@
 
 #include <algorithm>
 
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 
 namespace eng {
 
+namespace {
+thread_local Scene* tCurrent = nullptr;
+}
+
+Scene* Scene::Current() { return tCurrent; }
+void Scene::MakeCurrent() { tCurrent = this; }
+Scene::Scope::Scope(Scene* scene) : previous_(tCurrent) { tCurrent = scene; }
+Scene::Scope::~Scope() { tCurrent = previous_; }
+
+const Clock& Time::Get() {
+  static const Clock none{};
+  Scene* s = Scene::Current();
+  return s ? s->time() : none;
+}
+void Time::SetTimeScale(float scale) {
+  if (Scene* s = Scene::Current()) s->time().timeScale = scale;
+}
+
+Vec2 Application::ScreenSize() {
+  Scene* s = Scene::Current();
+  return s ? s->screenSize() : Vec2{1280, 720};
+}
+
 Scene::Scene() {
-  if (!current_) current_ = this;
+  if (!tCurrent) tCurrent = this;
 }
 
 Scene::~Scene() {
   // Tear down as a scene unload would: callbacks run, then everything goes.
+  Scene* previous = tCurrent;
+  tCurrent = this;
+  sequences_.Clear();
   for (auto* b : behaviours_) b->StopAllSequences();
   for (auto* b : pendingBehaviours_) b->StopAllSequences();
   for (auto* r : std::vector<GameObject*>(roots_)) DestroyNow(r);
   for (auto* t : std::vector<GameObject*>(templates_)) DestroyNow(t);
   PurgeDestroyed();
   objects_.clear();
-  if (current_ == this) current_ = nullptr;
+  for (auto& slot : slots_) slot.reset();
+  tCurrent = previous == this ? nullptr : previous;
 }
 
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
@@ -77,6 +105,7 @@ void Scene::MergePending() {
 }
 
 void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) {
+  Scope scope(this);
   if (loadDepth_ > 0) --loadDepth_;
   if (loadDepth_ > 0) return;
   std::vector<Behaviour*> wake;
@@ -95,6 +124,7 @@ void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) {
 }
 
 void Scene::Activate(Behaviour* b) {
+  Scope scope(this);
   Ref<Behaviour> ref(b);
   if (!b->awoken_) {
     b->awoken_ = true;
@@ -107,6 +137,7 @@ void Scene::Activate(Behaviour* b) {
 }
 
 void Scene::Deactivate(Behaviour* b) {
+  Scope scope(this);
   b->StopAllSequences();
   if (b->enableCalled_) {
     b->enableCalled_ = false;
@@ -148,6 +179,7 @@ void Scene::DestroyImmediate(GameObject* object) {
 }
 
 void Scene::Update() {
+  Scope scope(this);
   MergePending();
   inPhase_ = true;
   const size_t n = behaviours_.size();
@@ -165,9 +197,13 @@ void Scene::Update() {
   inPhase_ = false;
 }
 
-void Scene::AdvanceSequences() { SequenceScheduler::AdvanceWaiting(); }
+void Scene::AdvanceSequences() {
+  Scope scope(this);
+  sequences_.AdvanceWaiting();
+}
 
 void Scene::LateUpdate() {
+  Scope scope(this);
   MergePending();
   inPhase_ = true;
   const size_t n = behaviours_.size();
@@ -179,7 +215,8 @@ void Scene::LateUpdate() {
 }
 
 void Scene::EndOfFrame() {
-  SequenceScheduler::AdvanceEndOfFrame();
+  Scope scope(this);
+  sequences_.AdvanceEndOfFrame();
   // Destruction may queue more destruction (OnDestroy handlers); drain until quiet.
   while (!destroyQueue_.empty() || !destroyBehaviourQueue_.empty()) {
     auto objs = std::move(destroyQueue_);
@@ -196,7 +233,8 @@ void Scene::EndOfFrame() {
 }
 
 void Scene::StepFrame(double realSeconds) {
-  Time::Advance(realSeconds);
+  Scope scope(this);
+  clock_.Advance(realSeconds);
   Update();
   AdvanceSequences();
   LateUpdate();
@@ -204,6 +242,7 @@ void Scene::StepFrame(double realSeconds) {
 }
 
 void Scene::RemoveBehaviourNow(Behaviour* b) {
+  Scope scope(this);
   Deactivate(b);
   if (b->awoken_) b->OnDestroy();
   b->destroyed_ = true;
@@ -220,6 +259,7 @@ void Scene::RemoveBehaviourNow(Behaviour* b) {
 }
 
 void Scene::DestroyNow(GameObject* object) {
+  Scope scope(this);
   std::vector<GameObject*> nodes;
   object->WalkImpl(true, [&](GameObject* g) {
     nodes.push_back(g);

@@ -4,11 +4,24 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Sequence.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
 
 namespace eng {
 
-// Owns every scene object and runs the behaviour lifecycle. One frame is:
-// Update(), SequenceScheduler::AdvanceWaiting(), LateUpdate(), drawing, EndOfFrame().
+// State an engine module keeps per scene that the core knows nothing of (the UI's touch
+// routing): one slot per kind, made on first use, gone with the scene.
+struct SceneState {
+  virtual ~SceneState() = default;
+};
+enum class SceneSlot { UIRouting, Count };
+
+// Owns its world: every scene object, the behaviour lifecycle, the frame clock, the input
+// of the frame, the running sequences, the screen its cameras draw to and the state of
+// the modules above it. Two scenes live side by side; the one being run is the current
+// one, which the game's shared reads (Time, Input) go to. One frame is:
+// Update(), AdvanceSequences(), LateUpdate(), drawing, EndOfFrame().
 class Scene {
  public:
   Scene();
@@ -16,8 +29,31 @@ class Scene {
   Scene(const Scene&) = delete;
   Scene& operator=(const Scene&) = delete;
 
-  static Scene* Current() { return current_; }
-  void MakeCurrent() { current_ = this; }
+  // The scene being run on this thread: the one made current, and while a scene runs a
+  // frame phase (or loads), that scene.
+  static Scene* Current();
+  void MakeCurrent();
+  // Makes a scene current for a while and puts the previous one back.
+  class Scope {
+   public:
+    explicit Scope(Scene* scene);
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Scene* previous_;
+  };
+
+  Clock& time() { return clock_; }
+  const Clock& time() const { return clock_; }
+  InputState& input() { return input_; }
+  SequenceScheduler& sequences() { return sequences_; }
+  // The screen this scene's cameras draw to, in pixels: set by the frame before drawing.
+  Vec2 screenSize() const { return screenSize_; }
+  void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  SceneState* state(SceneSlot slot) const { return slots_[static_cast<int>(slot)].get(); }
+  void SetState(SceneSlot slot, std::unique_ptr<SceneState> state) { slots_[static_cast<int>(slot)] = std::move(state); }
 
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
   // Deferred to the end of the frame; the object and its subtree leave together.
@@ -80,7 +116,12 @@ class Scene {
   void PurgeDestroyed();
   void RemoveBehaviourNow(Behaviour* b);
 
-  static inline Scene* current_ = nullptr;
+  // Declared first: the objects and their sequences go before the clock they read.
+  Clock clock_;
+  InputState input_;
+  Vec2 screenSize_{1280, 720};
+  std::unique_ptr<SceneState> slots_[static_cast<int>(SceneSlot::Count)];
+  SequenceScheduler sequences_{clock_};
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> templates_;

@@ -5,17 +5,10 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
 namespace eng {
-
-namespace {
-std::vector<SequenceHandle>& All() {
-  static std::vector<SequenceHandle> all;
-  return all;
-}
-SequenceState* gCurrent = nullptr;
-}  // namespace
 
 void Sequence::promise_type::unhandled_exception() {
   try {
@@ -49,18 +42,18 @@ static SequenceState* StateOf(Sequence::Handle h) { return h.promise().state; }
 void NextFrame::await_suspend(Sequence::Handle h) const noexcept {
   auto* s = StateOf(h);
   s->wait = WaitKind::NextFrame;
-  s->waitFrame = Time::frameCount;
+  s->waitFrame = s->scheduler->clock().frameCount;
 }
 void Seconds::await_suspend(Sequence::Handle h) const noexcept {
   auto* s = StateOf(h);
   s->wait = WaitKind::ScaledSeconds;
-  s->waitStart = Time::time;
+  s->waitStart = s->scheduler->clock().time;
   s->waitSeconds = seconds;
 }
 void RealSeconds::await_suspend(Sequence::Handle h) const noexcept {
   auto* s = StateOf(h);
   s->wait = WaitKind::RealSeconds;
-  s->waitStart = Time::realTimeSinceStartup;
+  s->waitStart = s->scheduler->clock().realTimeSinceStartup;
   s->waitSeconds = seconds;
 }
 void EndOfFrame::await_suspend(Sequence::Handle h) const noexcept { StateOf(h)->wait = WaitKind::EndOfFrame; }
@@ -75,16 +68,15 @@ void WaitFor::await_suspend(Sequence::Handle h) const noexcept {
 WaitFor operator co_await(SequenceHandle other) { return WaitFor{std::move(other)}; }
 
 WaitFor operator co_await(Sequence&& other) {
-  SequenceState* cur = SequenceScheduler::Current();
+  Scene* scene = Scene::Current();
+  SequenceState* cur = scene ? scene->sequences().Current() : nullptr;
   Behaviour* owner = cur ? cur->owner : nullptr;
   if (!owner) {
     Log::Error("Sequence: a nested sequence can only be awaited from inside a running sequence");
     return WaitFor{nullptr};
   }
-  return WaitFor{SequenceScheduler::Start(owner, std::move(other), "")};
+  return WaitFor{cur->scheduler->Start(owner, std::move(other), "")};
 }
-
-SequenceState* SequenceScheduler::Current() { return gCurrent; }
 
 SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, const std::string& name) {
   if (!seq.Valid()) return nullptr;
@@ -92,10 +84,10 @@ SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, const 
   s->handle = seq.Release();
   s->handle.promise().state = s.get();
   s->owner = owner;
-  s->ownerId = owner ? owner->Id() : ObjectId{};
+  s->scheduler = this;
   s->name = name;
   s->self = s;
-  All().push_back(s);
+  all_.push_back(s);
   if (owner) {
     auto& mine = owner->sequences_;
     // Forget finished ones whenever the list has doubled since the last sweep, so a
@@ -119,12 +111,13 @@ void SequenceScheduler::Resume(const SequenceHandle& s) {
   if (s->Done()) return;
   s->wait = WaitKind::None;
   s->awaited.reset();
-  SequenceState* prev = gCurrent;
-  gCurrent = s.get();
+  SequenceScheduler& sched = *s->scheduler;
+  SequenceState* prev = sched.current_;
+  sched.current_ = s.get();
   s->running = true;
   s->handle.resume();
   s->running = false;
-  gCurrent = prev;
+  sched.current_ = prev;
   if (s->handle.done()) {
     s->finished = true;
     OnEnded(s);
@@ -160,16 +153,17 @@ void SequenceScheduler::StopAllOf(const Behaviour* owner, const std::string* nam
 }
 
 void SequenceScheduler::AdvanceWaiting() {
-  auto& all = All();
+  auto& all = all_;
+  const Clock& c = clock_;
   // Sequences started during this pass join it; their first step has already run.
   for (size_t i = 0; i < all.size(); ++i) {
     SequenceHandle s = all[i];
     if (s->Done()) continue;
     bool ready = false;
     switch (s->wait) {
-      case WaitKind::NextFrame: ready = Time::frameCount > s->waitFrame; break;
-      case WaitKind::ScaledSeconds: ready = Time::time - s->waitStart >= s->waitSeconds; break;
-      case WaitKind::RealSeconds: ready = Time::realTimeSinceStartup - s->waitStart >= s->waitSeconds; break;
+      case WaitKind::NextFrame: ready = c.frameCount > s->waitFrame; break;
+      case WaitKind::ScaledSeconds: ready = c.time - s->waitStart >= s->waitSeconds; break;
+      case WaitKind::RealSeconds: ready = c.realTimeSinceStartup - s->waitStart >= s->waitSeconds; break;
       default: break;
     }
     if (ready) Resume(s);
@@ -178,23 +172,26 @@ void SequenceScheduler::AdvanceWaiting() {
 }
 
 void SequenceScheduler::AdvanceEndOfFrame() {
-  auto& all = All();
+  auto& all = all_;
   const size_t n = all.size();  // a wait made now resumes at the end of the next frame
-  std::vector<SequenceHandle> ready;
+  std::vector<SequenceHandle> ready = std::move(ready_);
+  ready.clear();
   for (size_t i = 0; i < n; ++i)
     if (!all[i]->Done() && all[i]->wait == WaitKind::EndOfFrame) ready.push_back(all[i]);
   for (auto& s : ready) Resume(s);
+  ready.clear();
+  ready_ = std::move(ready);
 }
 
-size_t SequenceScheduler::RunningCount() {
+size_t SequenceScheduler::RunningCount() const {
   size_t n = 0;
-  for (auto& s : All()) n += s->Done() ? 0 : 1;
+  for (auto& s : all_) n += s->Done() ? 0 : 1;
   return n;
 }
 
 void SequenceScheduler::Clear() {
-  auto all = std::move(All());
-  All().clear();
+  auto all = std::move(all_);
+  all_.clear();
   for (auto& s : all) {
     s->stopped = true;
     if (s->handle && !s->running) {

@@ -9,6 +9,8 @@
 namespace eng {
 
 class Behaviour;
+struct Clock;
+class SequenceScheduler;
 struct SequenceState;
 // What a started sequence is known by: another sequence can wait on it, anyone can ask
 // whether it is still running.
@@ -50,7 +52,7 @@ enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, O
 struct SequenceState {
   Sequence::Handle handle{};
   Behaviour* owner = nullptr;
-  ObjectId ownerId{};
+  SequenceScheduler* scheduler = nullptr;  // of the owner's scene
   std::string name;  // non-empty only when started by name
   WaitKind wait = WaitKind::None;
   int64_t waitFrame = 0;
@@ -100,21 +102,31 @@ WaitFor operator co_await(SequenceHandle other);
 // `co_await SomeSequence()` starts it on the same owner and waits for it to end.
 WaitFor operator co_await(Sequence&& other);
 
-// Runs every sequence of the process; the scene's frame drives it.
+// Runs every sequence of one scene, by that scene's clock; the scene's frame drives it.
 class SequenceScheduler {
  public:
-  static SequenceHandle Start(Behaviour* owner, Sequence&& seq, const std::string& name);
+  explicit SequenceScheduler(const Clock& clock) : clock_(clock) {}
+  ~SequenceScheduler() { Clear(); }
+  SequenceScheduler(const SequenceScheduler&) = delete;
+  SequenceScheduler& operator=(const SequenceScheduler&) = delete;
+
+  SequenceHandle Start(Behaviour* owner, Sequence&& seq, const std::string& name);
   static void Stop(const SequenceHandle& s);
-  static void AdvanceWaiting();    // the sequence-advance point of the frame
-  static void AdvanceEndOfFrame();  // after drawing
+  void AdvanceWaiting();     // the sequence-advance point of the frame
+  void AdvanceEndOfFrame();  // after drawing
   static void StopAllOf(const Behaviour* owner, const std::string* name);
-  static size_t RunningCount();
-  static void Clear();
-  static SequenceState* Current();  // the sequence whose step is running, if any
+  size_t RunningCount() const;
+  void Clear();
+  SequenceState* Current() const { return current_; }  // the sequence whose step is running
+  const Clock& clock() const { return clock_; }
 
  private:
   static void Resume(const SequenceHandle& s);
   static void OnEnded(const SequenceHandle& s);
+  const Clock& clock_;
+  std::vector<SequenceHandle> all_;
+  std::vector<SequenceHandle> ready_;  // kept between frames so a frame allocates nothing
+  SequenceState* current_ = nullptr;
 };
 
 }  // namespace eng

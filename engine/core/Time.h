@@ -3,18 +3,18 @@
 
 namespace eng {
 
-// Frame clock of the running loop. The loop writes it; everybody reads it.
-struct Time {
-  static inline float deltaTime = 0;          // scaled frame time (real frame time x timeScale)
-  static inline float unscaledDeltaTime = 0;  // real frame time, capped
-  static inline double time = 0;              // scaled time since start
-  static inline double realTimeSinceStartup = 0;
-  static inline int64_t frameCount = 0;
-  static inline float timeScale = 1;
-  static inline float maxDeltaTime = 1.0f / 10.0f;  // a hitch never becomes one giant step
+// The frame clock of one scene. The loop advances it; everybody reads it.
+struct Clock {
+  float deltaTime = 0;          // scaled frame time (real frame time x timeScale)
+  float unscaledDeltaTime = 0;  // real frame time, capped
+  double time = 0;              // scaled time since start
+  double realTimeSinceStartup = 0;
+  int64_t frameCount = 0;
+  float timeScale = 1;
+  float maxDeltaTime = 1.0f / 10.0f;  // a hitch never becomes one giant step
 
   // Advances the clock by one frame of the given real length.
-  static void Advance(double realSeconds) {
+  void Advance(double realSeconds) {
     float dt = static_cast<float>(realSeconds);
     if (dt > maxDeltaTime) dt = maxDeltaTime;
     if (dt < 0) dt = 0;
@@ -24,12 +24,19 @@ struct Time {
     realTimeSinceStartup += realSeconds;
     ++frameCount;
   }
-  static void Reset() {
-    deltaTime = unscaledDeltaTime = 0;
-    time = realTimeSinceStartup = 0;
-    frameCount = 0;
-    timeScale = 1;
-  }
+};
+
+// The clock of the scene being run, as game code reads it. Without a scene every reading
+// is zero and a change goes nowhere.
+struct Time {
+  static float deltaTime() { return Get().deltaTime; }
+  static float unscaledDeltaTime() { return Get().unscaledDeltaTime; }
+  static double time() { return Get().time; }
+  static double realTimeSinceStartup() { return Get().realTimeSinceStartup; }
+  static int64_t frameCount() { return Get().frameCount; }
+  static float timeScale() { return Get().timeScale; }
+  static void SetTimeScale(float scale);
+  static const Clock& Get();
 };
 
 }  // namespace eng

@@ -2,48 +2,50 @@
 
 #include <algorithm>
 
+#include "engine/core/Scene.h"
+
 namespace eng {
 
 static bool ValidKey(int key) { return key > 0 && key < KeyCount; }
 
-bool Input::GetKey(int key) { return ValidKey(key) && keys_[key]; }
-void Input::UseKeyDown(int key) {
+bool InputState::GetKey(int key) { return ValidKey(key) && keys_[key]; }
+void InputState::UseKeyDown(int key) {
   if (key >= 0 && key < KeyCount) keysDown_[key] = false;
 }
 
-bool Input::GetKeyDown(int key) { return ValidKey(key) && keysDown_[key]; }
-bool Input::GetKeyUp(int key) { return ValidKey(key) && keysUp_[key]; }
+bool InputState::GetKeyDown(int key) { return ValidKey(key) && keysDown_[key]; }
+bool InputState::GetKeyUp(int key) { return ValidKey(key) && keysUp_[key]; }
 
 static bool ValidPad(int b) { return b >= 0 && b < PadButtonCount; }
-bool Input::GetPadButton(int b) { return ValidPad(b) && pad_[b]; }
-bool Input::GetPadButtonDown(int b) { return ValidPad(b) && padDown_[b]; }
-bool Input::GetPadButtonUp(int b) { return ValidPad(b) && padUp_[b]; }
+bool InputState::GetPadButton(int b) { return ValidPad(b) && pad_[b]; }
+bool InputState::GetPadButtonDown(int b) { return ValidPad(b) && padDown_[b]; }
+bool InputState::GetPadButtonUp(int b) { return ValidPad(b) && padUp_[b]; }
 
-void Input::Consume(int key) {
+void InputState::Consume(int key) {
   if (ValidKey(key)) keysDown_[key] = false;
 }
 
-void Input::PadButtonDown(int b) {
+void InputState::PadButtonDown(int b) {
   if (!ValidPad(b)) return;
   if (!pad_[b]) padDown_[b] = true;
   pad_[b] = true;
   lastDevice_ = Device::Pad;
 }
 
-void Input::PadButtonUp(int b) {
+void InputState::PadButtonUp(int b) {
   if (!ValidPad(b) || !pad_[b]) return;
   pad_[b] = false;
   padUp_[b] = true;
 }
 
-void Input::PadKeyDown(int key) {
+void InputState::PadKeyDown(int key) {
   KeyDown(key);
   lastDevice_ = Device::Pad;
 }
 
-void Input::PadKeyUp(int key) { KeyUp(key); }
+void InputState::PadKeyUp(int key) { KeyUp(key); }
 
-void Input::BeginFrame() {
+void InputState::BeginFrame() {
   // Touches that ended last frame leave; the rest stand still until moved.
   touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                 [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
@@ -70,7 +72,7 @@ void Input::BeginFrame() {
   ApplyQueued();
 }
 
-void Input::ApplyQueued() {
+void InputState::ApplyQueued() {
   if (queued_.empty()) return;
   std::vector<Queued> later;
   auto now = std::move(queued_);
@@ -95,30 +97,30 @@ void Input::ApplyQueued() {
   queued_ = std::move(later);
 }
 
-void Input::QueuePointerDown(int fingerId, Vec2 pos, int afterFrames) {
+void InputState::QueuePointerDown(int fingerId, Vec2 pos, int afterFrames) {
   queued_.push_back({Queued::Down, fingerId, pos, {}, afterFrames});
 }
-void Input::QueuePointerMove(int fingerId, Vec2 pos, int afterFrames) {
+void InputState::QueuePointerMove(int fingerId, Vec2 pos, int afterFrames) {
   queued_.push_back({Queued::Move, fingerId, pos, {}, afterFrames});
 }
-void Input::QueuePointerUp(int fingerId, Vec2 pos, int afterFrames) {
+void InputState::QueuePointerUp(int fingerId, Vec2 pos, int afterFrames) {
   queued_.push_back({Queued::Up, fingerId, pos, {}, afterFrames});
 }
-void Input::QueueTap(Vec2 pos, int fingerId) {
+void InputState::QueueTap(Vec2 pos, int fingerId) {
   QueuePointerDown(fingerId, pos, 0);
   QueuePointerUp(fingerId, pos, 1);
 }
-void Input::QueueKeyDown(int key, int afterFrames) { queued_.push_back({Queued::KeyD, key, {}, {}, afterFrames}); }
-void Input::QueueKeyUp(int key, int afterFrames) { queued_.push_back({Queued::KeyU, key, {}, {}, afterFrames}); }
-void Input::QueueKeyPress(int key) {
+void InputState::QueueKeyDown(int key, int afterFrames) { queued_.push_back({Queued::KeyD, key, {}, {}, afterFrames}); }
+void InputState::QueueKeyUp(int key, int afterFrames) { queued_.push_back({Queued::KeyU, key, {}, {}, afterFrames}); }
+void InputState::QueueKeyPress(int key) {
   QueueKeyDown(key, 0);
   QueueKeyUp(key, 1);
 }
-void Input::QueueText(const std::string& utf8, int afterFrames) {
+void InputState::QueueText(const std::string& utf8, int afterFrames) {
   queued_.push_back({Queued::Txt, 0, {}, utf8, afterFrames});
 }
 
-void Input::PointerDown(int fingerId, Vec2 pos) {
+void InputState::PointerDown(int fingerId, Vec2 pos) {
   lastDevice_ = fingerId < 0 ? Device::Mouse : Device::Touch;
   if (fingerId < 0) {
     mouseDown_ = true;
@@ -134,7 +136,7 @@ void Input::PointerDown(int fingerId, Vec2 pos) {
   touches_.push_back(Touch{fingerId, pos, {}, TouchPhase::Began});
 }
 
-void Input::PointerMove(int fingerId, Vec2 pos) {
+void InputState::PointerMove(int fingerId, Vec2 pos) {
   if (fingerId < 0) mousePos_ = pos;
   for (auto& t : touches_)
     if (t.fingerId == fingerId && t.phase != TouchPhase::Ended) {
@@ -144,7 +146,7 @@ void Input::PointerMove(int fingerId, Vec2 pos) {
     }
 }
 
-void Input::PointerUp(int fingerId, Vec2 pos) {
+void InputState::PointerUp(int fingerId, Vec2 pos) {
   if (fingerId < 0) {
     mouseDown_ = false;
     mouseReleased_ = true;
@@ -163,22 +165,22 @@ void Input::PointerUp(int fingerId, Vec2 pos) {
     }
 }
 
-void Input::KeyDown(int key) {
+void InputState::KeyDown(int key) {
   if (!ValidKey(key)) return;
   lastDevice_ = Device::Keyboard;
   if (!keys_[key]) keysDown_[key] = true;
   keys_[key] = true;
 }
 
-void Input::KeyUp(int key) {
+void InputState::KeyUp(int key) {
   if (!ValidKey(key)) return;
   keys_[key] = false;
   keysUp_[key] = true;
 }
 
-void Input::Text(const std::string& utf8) { text_ += utf8; }
+void InputState::Text(const std::string& utf8) { text_ += utf8; }
 
-void Input::Reset() {
+void InputState::Reset() {
   lastDevice_ = Device::Touch;
   queued_.clear();
   touches_.clear();
@@ -193,6 +195,13 @@ void Input::Reset() {
   padCount_ = 0;
   padHeldByPlay = false;
   text_.clear();
+}
+
+InputState& Input::Current() {
+  // Without a scene, input goes to a frame nobody reads.
+  static thread_local InputState nowhere;
+  Scene* s = Scene::Current();
+  return s ? s->input() : nowhere;
 }
 
 }  // namespace eng

@@ -41,88 +41,88 @@ enum PadButton : int {
 };
 
 
-// The input of the current frame, gathered by the backend before the updates run.
+// The input of one scene's current frame, gathered by the backend before the updates run.
 // Touches carry the mouse too (finger id -1), so game code has one path for both.
-class Input {
+class InputState {
  public:
-  static int touchCount() { return static_cast<int>(touches_.size()); }
-  static const Touch& GetTouch(int i) { return touches_[static_cast<size_t>(i)]; }
-  static const std::vector<Touch>& touches() { return touches_; }
-  static bool GetMouseButton() { return mouseDown_; }
-  static bool GetMouseButtonDown() { return mousePressed_; }
-  static bool GetMouseButtonUp() { return mouseReleased_; }
-  static Vec2 mousePosition() { return mousePos_; }
-  static bool GetKey(int key);
-  static bool GetKeyDown(int key);
-  static bool GetKeyUp(int key);
-  static const std::string& inputString() { return text_; }  // text typed this frame
+  int touchCount() { return static_cast<int>(touches_.size()); }
+  const Touch& GetTouch(int i) { return touches_[static_cast<size_t>(i)]; }
+  const std::vector<Touch>& touches() { return touches_; }
+  bool GetMouseButton() { return mouseDown_; }
+  bool GetMouseButtonDown() { return mousePressed_; }
+  bool GetMouseButtonUp() { return mouseReleased_; }
+  Vec2 mousePosition() { return mousePos_; }
+  bool GetKey(int key);
+  bool GetKeyDown(int key);
+  bool GetKeyUp(int key);
+  const std::string& inputString() { return text_; }  // text typed this frame
   // A screen drawn over others that handled this key's press hides it from the rest of
   // the frame, so what lies below does not act on it too.
-  static void UseKeyDown(int key);
+  void UseKeyDown(int key);
   // What the player last pressed with: screens that name controls can name keys to a
   // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
   // The pad counts as keys for the focus ring, and names its own buttons in hints.
   enum class Device { Touch, Mouse, Keyboard, Pad };
-  static Device lastDevice() { return lastDevice_; }
-  static bool GetPadButton(int button);
-  static bool GetPadButtonDown(int button);
-  static bool GetPadButtonUp(int button);
-  static int padCount() { return padCount_; }
+  Device lastDevice() { return lastDevice_; }
+  bool GetPadButton(int button);
+  bool GetPadButtonDown(int button);
+  bool GetPadButtonUp(int button);
+  int padCount() { return padCount_; }
   // A key press already acted on (by the UI focus): GetKeyDown reads false for it for
   // the rest of the frame, so nobody acts on it twice.
-  static void Consume(int key);
+  void Consume(int key);
   // Set by the game while play reads the pad's face buttons itself; the pad then sends no
   // menu keys (B is not Back, A is not Return) until it is cleared.
-  static inline bool padHeldByPlay = false;
+  bool padHeldByPlay = false;
 
   // --- for backends and scripted input ---
-  static void BeginFrame();  // ends last frame's taps and clears one-frame flags
-  static void PointerDown(int fingerId, Vec2 pos);
-  static void PointerMove(int fingerId, Vec2 pos);
-  static void PointerUp(int fingerId, Vec2 pos);
-  static void KeyDown(int key);
-  static void KeyUp(int key);
-  static void Text(const std::string& utf8);
-  static void PadButtonDown(int button);
-  static void PadButtonUp(int button);
-  static void SetPadCount(int n) { padCount_ = n; }
+  void BeginFrame();  // ends last frame's taps and clears one-frame flags
+  void PointerDown(int fingerId, Vec2 pos);
+  void PointerMove(int fingerId, Vec2 pos);
+  void PointerUp(int fingerId, Vec2 pos);
+  void KeyDown(int key);
+  void KeyUp(int key);
+  void Text(const std::string& utf8);
+  void PadButtonDown(int button);
+  void PadButtonUp(int button);
+  void SetPadCount(int n) { padCount_ = n; }
   // A key pressed on the pad's behalf (menu navigation): counts as pad input.
-  static void PadKeyDown(int key);
-  static void PadKeyUp(int key);
-  static void Reset();
+  void PadKeyDown(int key);
+  void PadKeyUp(int key);
+  void Reset();
 
   // --- scripted input (tests, bots, replays) ---
   // Queued events take effect at the start of a later frame, after the backend has aged
   // the last one, exactly as if a person had done them then. `afterFrames` 0 means the
   // next frame.
-  static void QueuePointerDown(int fingerId, Vec2 pos, int afterFrames = 0);
-  static void QueuePointerMove(int fingerId, Vec2 pos, int afterFrames = 0);
-  static void QueuePointerUp(int fingerId, Vec2 pos, int afterFrames = 0);
-  static void QueueTap(Vec2 pos, int fingerId = -1);  // down next frame, up the frame after
-  static void QueueKeyDown(int key, int afterFrames = 0);
-  static void QueueKeyUp(int key, int afterFrames = 0);
-  static void QueueKeyPress(int key);  // down next frame, up the frame after
-  static void QueueText(const std::string& utf8, int afterFrames = 0);
-  static size_t QueuedCount() { return queued_.size(); }
+  void QueuePointerDown(int fingerId, Vec2 pos, int afterFrames = 0);
+  void QueuePointerMove(int fingerId, Vec2 pos, int afterFrames = 0);
+  void QueuePointerUp(int fingerId, Vec2 pos, int afterFrames = 0);
+  void QueueTap(Vec2 pos, int fingerId = -1);  // down next frame, up the frame after
+  void QueueKeyDown(int key, int afterFrames = 0);
+  void QueueKeyUp(int key, int afterFrames = 0);
+  void QueueKeyPress(int key);  // down next frame, up the frame after
+  void QueueText(const std::string& utf8, int afterFrames = 0);
+  size_t QueuedCount() { return queued_.size(); }
 
  private:
-  static inline std::vector<Touch> touches_;
-  static inline bool mouseDown_ = false, mousePressed_ = false, mouseReleased_ = false;
-  static inline Vec2 mousePos_;
-  static inline bool keys_[KeyCount] = {};
-  static inline bool keysDown_[KeyCount] = {};
-  static inline bool keysUp_[KeyCount] = {};
-  static inline std::string text_;
-  static inline Device lastDevice_ = Device::Touch;
-  static inline bool pad_[PadButtonCount] = {};
-  static inline bool padDown_[PadButtonCount] = {};
-  static inline bool padUp_[PadButtonCount] = {};
-  static inline int padCount_ = 0;
+  std::vector<Touch> touches_;
+  bool mouseDown_ = false, mousePressed_ = false, mouseReleased_ = false;
+  Vec2 mousePos_;
+  bool keys_[KeyCount] = {};
+  bool keysDown_[KeyCount] = {};
+  bool keysUp_[KeyCount] = {};
+  std::string text_;
+  Device lastDevice_ = Device::Touch;
+  bool pad_[PadButtonCount] = {};
+  bool padDown_[PadButtonCount] = {};
+  bool padUp_[PadButtonCount] = {};
+  int padCount_ = 0;
   struct PendingUp {
     int fingerId;
     Vec2 pos;
   };
-  static inline std::vector<PendingUp> pendingUps_;
+  std::vector<PendingUp> pendingUps_;
   struct Queued {
     enum Kind { Down, Move, Up, KeyD, KeyU, Txt } kind;
     int id;
@@ -130,8 +130,75 @@ class Input {
     std::string text;
     int delay;
   };
-  static inline std::vector<Queued> queued_;
-  static void ApplyQueued();
+  std::vector<Queued> queued_;
+  void ApplyQueued();
+};
+
+// The input of the scene being run, as game code reads it (and scripted input writes it).
+class Input {
+ public:
+  static int touchCount() { return Current().touchCount(); }
+  static const Touch& GetTouch(int i) { return Current().GetTouch(i); }
+  static const std::vector<Touch>& touches() { return Current().touches(); }
+  static bool GetMouseButton() { return Current().GetMouseButton(); }
+  static bool GetMouseButtonDown() { return Current().GetMouseButtonDown(); }
+  static bool GetMouseButtonUp() { return Current().GetMouseButtonUp(); }
+  static Vec2 mousePosition() { return Current().mousePosition(); }
+  static bool GetKey(int key) { return Current().GetKey(key); }
+  static bool GetKeyDown(int key) { return Current().GetKeyDown(key); }
+  static bool GetKeyUp(int key) { return Current().GetKeyUp(key); }
+  static const std::string& inputString() { return Current().inputString(); }  // text typed this frame
+  // A screen drawn over others that handled this key's press hides it from the rest of
+  // the frame, so what lies below does not act on it too.
+  static void UseKeyDown(int key) { return Current().UseKeyDown(key); }
+  // What the player last pressed with: screens that name controls can name keys to a
+  // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
+  // The pad counts as keys for the focus ring, and names its own buttons in hints.
+  using Device = InputState::Device;
+  static Device lastDevice() { return Current().lastDevice(); }
+  static bool GetPadButton(int button) { return Current().GetPadButton(button); }
+  static bool GetPadButtonDown(int button) { return Current().GetPadButtonDown(button); }
+  static bool GetPadButtonUp(int button) { return Current().GetPadButtonUp(button); }
+  static int padCount() { return Current().padCount(); }
+  // A key press already acted on (by the UI focus): GetKeyDown reads false for it for
+  // the rest of the frame, so nobody acts on it twice.
+  static void Consume(int key) { return Current().Consume(key); }
+  // Set by the game while play reads the pad's face buttons itself; the pad then sends no
+  // menu keys (B is not Back, A is not Return) until it is cleared.
+  static bool padHeldByPlay() { return Current().padHeldByPlay; }
+  static void SetPadHeldByPlay(bool held) { Current().padHeldByPlay = held; }
+
+  // --- for backends and scripted input ---
+  static void BeginFrame() { return Current().BeginFrame(); }  // ends last frame's taps and clears one-frame flags
+  static void PointerDown(int fingerId, Vec2 pos) { return Current().PointerDown(fingerId, pos); }
+  static void PointerMove(int fingerId, Vec2 pos) { return Current().PointerMove(fingerId, pos); }
+  static void PointerUp(int fingerId, Vec2 pos) { return Current().PointerUp(fingerId, pos); }
+  static void KeyDown(int key) { return Current().KeyDown(key); }
+  static void KeyUp(int key) { return Current().KeyUp(key); }
+  static void Text(const std::string& utf8) { return Current().Text(utf8); }
+  static void PadButtonDown(int button) { return Current().PadButtonDown(button); }
+  static void PadButtonUp(int button) { return Current().PadButtonUp(button); }
+  static void SetPadCount(int n) { return Current().SetPadCount(n); }
+  // A key pressed on the pad's behalf (menu navigation): counts as pad input.
+  static void PadKeyDown(int key) { return Current().PadKeyDown(key); }
+  static void PadKeyUp(int key) { return Current().PadKeyUp(key); }
+  static void Reset() { return Current().Reset(); }
+
+  // --- scripted input (tests, bots, replays) ---
+  // Queued events take effect at the start of a later frame, after the backend has aged
+  // the last one, exactly as if a person had done them then. `afterFrames` 0 means the
+  // next frame.
+  static void QueuePointerDown(int fingerId, Vec2 pos, int afterFrames = 0) { return Current().QueuePointerDown(fingerId, pos, afterFrames); }
+  static void QueuePointerMove(int fingerId, Vec2 pos, int afterFrames = 0) { return Current().QueuePointerMove(fingerId, pos, afterFrames); }
+  static void QueuePointerUp(int fingerId, Vec2 pos, int afterFrames = 0) { return Current().QueuePointerUp(fingerId, pos, afterFrames); }
+  static void QueueTap(Vec2 pos, int fingerId = -1) { return Current().QueueTap(pos, fingerId); }  // down next frame, up the frame after
+  static void QueueKeyDown(int key, int afterFrames = 0) { return Current().QueueKeyDown(key, afterFrames); }
+  static void QueueKeyUp(int key, int afterFrames = 0) { return Current().QueueKeyUp(key, afterFrames); }
+  static void QueueKeyPress(int key) { return Current().QueueKeyPress(key); }  // down next frame, up the frame after
+  static void QueueText(const std::string& utf8, int afterFrames = 0) { return Current().QueueText(utf8, afterFrames); }
+  static size_t QueuedCount() { return Current().QueuedCount(); }
+
+  static InputState& Current();
 };
 
 }  // namespace eng

@@ -16,10 +16,21 @@ void Camera::Describe(FieldTable& f) {
   f.Color("backgroundColor", &Camera::backgroundColor);
 }
 
+Vec2 Camera::ScreenSize() {
+  Scene* s = Scene::Current();
+  return s ? s->screenSize() : Vec2{1280, 720};
+}
+
+Vec2 Camera::screenSize() const {
+  Scene* s = scene();
+  return s ? s->screenSize() : ScreenSize();
+}
+
 OrthoCamera Camera::Projection() const {
   OrthoCamera o;
   o.SetOrthographicSize(orthographicSize);
-  o.SetScreenSize(screenSize.x, screenSize.y);
+  const Vec2 screen = screenSize();
+  o.SetScreenSize(screen.x, screen.y);
   o.SetPosition(gameObject()->position());
   return o;
 }

@@ -21,8 +21,9 @@ class Camera : public Behaviour {
 
   static void Describe(FieldTable& f);
 
-  // The screen this camera renders to, set by the frame before drawing (and by tests).
-  static inline Vec2 screenSize{1280, 720};
+  // The screen of the scene being run (what its cameras draw to).
+  static Vec2 ScreenSize();
+  Vec2 screenSize() const;  // the screen of this camera's scene
 
   float aspect() const;
   float pixelsPerUnit() const;  // screen pixels per world unit

@@ -178,7 +178,7 @@ bool ObjectAnimation::Play(const std::string& name, float startTime) {
   ++serial_;
   current_ = index;
   time_ = startTime < 0 ? 0 : startTime;
-  playedOnFrame_ = Time::frameCount;
+  playedOnFrame_ = Time::frameCount();
   Apply();
   return true;
 }
@@ -234,8 +234,8 @@ void ObjectAnimation::Start() {
 }
 
 void ObjectAnimation::LateUpdate() {
-  if (playedOnFrame_ == Time::frameCount) return;
-  Advance((useRealTime ? Time::unscaledDeltaTime : Time::deltaTime) * timeScale);
+  if (playedOnFrame_ == Time::frameCount()) return;
+  Advance((useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * timeScale);
 }
 
 }  // namespace eng

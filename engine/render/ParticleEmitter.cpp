@@ -225,7 +225,7 @@ void ParticleEmitter::Simulate(float dt) {
 }
 
 void ParticleEmitter::Update() {
-  Simulate(useRealTime ? Time::unscaledDeltaTime : Time::deltaTime);
+  Simulate(useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime());
 }
 
 float ParticleEmitter::SizeFactor(float life) const {

@@ -11,8 +11,9 @@ namespace eng {
 
 float Renderer::SortDepth() const { return gameObject()->position().z; }
 
-void SceneRenderer::Build(const Scene& scene, TextureStore& textures, Vec2 screenSize, DrawList& out) {
-  Camera::screenSize = screenSize;
+void SceneRenderer::Build(Scene& scene, TextureStore& textures, Vec2 screenSize, DrawList& out) {
+  Scene::Scope scope(&scene);
+  scene.SetScreenSize(screenSize);
   const auto cameras = Camera::AllActive(scene);
   const auto renderers = scene.FindBehaviours<Renderer>();
   struct Item {

@@ -11,7 +11,7 @@ class TextureStore;
 // on the layers it draws, back to front.
 class SceneRenderer {
  public:
-  static void Build(const Scene& scene, TextureStore& textures, Vec2 screenSize, DrawList& out);
+  static void Build(Scene& scene, TextureStore& textures, Vec2 screenSize, DrawList& out);
   // The colour behind everything: the first camera that clears, else a dark grey.
   static Color ClearColor(const Scene& scene);
 };

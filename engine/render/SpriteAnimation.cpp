@@ -146,7 +146,7 @@ bool SpriteAnimation::Play(const std::string& name, float startTime) {
   time_ = startTime < 0 ? 0 : startTime;
   if (len > 0 && time_ >= len) time_ = c.wrap == WrapMode::Loop ? std::fmod(time_, len) : len - 1e-6f;
   frame_ = std::min(static_cast<int>(time_ * c.fps + kEpsilon), static_cast<int>(c.frames.size()) - 1);
-  playedOnFrame_ = Time::frameCount;
+  playedOnFrame_ = Time::frameCount();
   Show();
   RaiseEvents(frame_ - 1, frame_);
   return true;
@@ -257,8 +257,8 @@ void SpriteAnimation::FollowLeader() {
 void SpriteAnimation::LateUpdate() {
   if (leader) return;  // a follower moves only when its leader does
   // A clip started during this frame shows its first frame until the next one.
-  if (playedOnFrame_ == Time::frameCount) return;
-  Advance((useRealTime ? Time::unscaledDeltaTime : Time::deltaTime) * timeScale);
+  if (playedOnFrame_ == Time::frameCount()) return;
+  Advance((useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime()) * timeScale);
 }
 
 }  // namespace eng

@@ -37,7 +37,7 @@ void TrailRenderer::Step(float dt) {
   if (points_.empty() || (here - points_.back().position).Length() >= minVertexDistance) points_.push_back({here, 0});
 }
 
-void TrailRenderer::LateUpdate() { Step(useRealTime ? Time::unscaledDeltaTime : Time::deltaTime); }
+void TrailRenderer::LateUpdate() { Step(useRealTime ? Time::unscaledDeltaTime() : Time::deltaTime()); }
 
 void TrailRenderer::Draw(RenderContext& ctx) {
   // The head follows the object between laid points, so the ribbon never lags behind it.

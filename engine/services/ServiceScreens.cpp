@@ -130,7 +130,7 @@ void ServiceScreens::Update() {
     return;
   }
   // Slides down, waits, slides back up; real time, so it runs while the game is paused.
-  noticeTime_ += Time::unscaledDeltaTime;
+  noticeTime_ += Time::unscaledDeltaTime();
   const float total = 2 * cNoticeSlide + cNoticeHold;
   const float in = std::min(1.0f, noticeTime_ / cNoticeSlide);
   const float out = std::clamp((noticeTime_ - cNoticeSlide - cNoticeHold) / cNoticeSlide, 0.0f, 1.0f);

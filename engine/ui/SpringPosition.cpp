@@ -24,7 +24,7 @@ SpringPosition* SpringPosition::Begin(GameObject* go, Vec3 target, float strengt
 }
 
 void SpringPosition::Update() {
-  const float dt = ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
+  const float dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
   GameObject* g = gameObject();
   const Vec3 now = worldSpace ? g->position() : g->localPosition();
   // Exponential approach: the fraction closed depends on time, not on the frame count.

@@ -68,7 +68,7 @@ void UIButton::TweenTo(Color c) {
 
 void UIButton::Update() {
   if (t_ >= 1) return;
-  t_ = std::min(1.0f, t_ + Time::unscaledDeltaTime / duration);
+  t_ = std::min(1.0f, t_ + Time::unscaledDeltaTime() / duration);
   if (UIWidget* w = target()) w->color = Color::Lerp(from_, to_, t_);
 }
 

@@ -26,19 +26,34 @@ struct TouchState {
   bool ended = false;  // forgotten at the next routing
 };
 
-struct Router {
+// The routing state of one scene, kept in the scene.
+struct Router : SceneState {
   std::map<int, TouchState> touches;
   Ref<GameObject> hovered;
   Ref<GameObject> selected;
   int64_t routedFrame = -1;
-  const Scene* routedScene = nullptr;
   bool mouseSeen = false;
   Vec2 firstMouse{};
+  Vec2 currentTouchPosition{};
+  int currentTouchId = 0;
+  UICamera* currentCamera = nullptr;
+  std::vector<std::function<void(const Touch&)>> onFallthrough;
 };
 
-Router& R() {
-  static Router r;
-  return r;
+// The router of a scene, made when the scene first routes or asks.
+Router& R(Scene& scene) {
+  auto* r = static_cast<Router*>(scene.state(SceneSlot::UIRouting));
+  if (!r) {
+    auto made = std::make_unique<Router>();  // the mouse has not moved yet: it sits at 0, 0
+    r = made.get();
+    scene.SetState(SceneSlot::UIRouting, std::move(made));
+  }
+  return *r;
+}
+// The router of the scene being run; nullptr without one.
+Router* R() {
+  Scene* s = Scene::Current();
+  return s ? &R(*s) : nullptr;
 }
 
 struct Hit {
@@ -96,25 +111,25 @@ void UICamera::Awake() {
 void UICamera::Update() {
   if (Camera* c = camera())
     if (const UIRoot* root = UIRoot::Find(gameObject())) c->orthographicSize = root->activeHeight() / 2;
-  Router& r = R();
+  Router& r = R(*scene());
   // Every UI camera calls in; the first of the frame routes for all of them.
-  if (r.routedFrame == Time::frameCount && r.routedScene == scene()) return;
-  r.routedFrame = Time::frameCount;
-  r.routedScene = scene();
+  if (r.routedFrame == scene()->time().frameCount) return;
+  r.routedFrame = scene()->time().frameCount;
   Route(*scene());
 }
 
 void UICamera::Route(Scene& scene) {
-  Router& r = R();
+  Router& r = R(scene);
+  InputState& input = scene.input();
   for (auto it = r.touches.begin(); it != r.touches.end();) it = it->second.ended ? r.touches.erase(it) : std::next(it);
 
   const UICamera* settings = scene.FindBehaviour<UICamera>();
   const bool useMouse = !settings || settings->useMouse, useTouch = !settings || settings->useTouch;
 
   // Hover follows the free mouse once it has moved at all (a touch screen never hovers).
-  const Vec2 mouse = Input::mousePosition();
+  const Vec2 mouse = input.mousePosition();
   if (!r.mouseSeen && !(mouse == r.firstMouse)) r.mouseSeen = true;
-  if (useMouse && r.mouseSeen && !Input::GetMouseButton()) {
+  if (useMouse && r.mouseSeen && !input.GetMouseButton()) {
     GameObject* now = RaycastIn(scene, mouse).object;
     if (now != r.hovered.get()) {
       GameObject* was = r.hovered.get();
@@ -125,30 +140,30 @@ void UICamera::Route(Scene& scene) {
   }
 
   // A copy: receivers may act on input (and even add scripted touches) while we walk.
-  const std::vector<Touch> touches = Input::touches();
+  const std::vector<Touch> touches = input.touches();
   for (const Touch& t : touches) {
     if (t.fingerId < 0 ? !useMouse : !useTouch) continue;
-    currentTouchId = t.fingerId;
-    currentTouchPosition = t.position;
+    r.currentTouchId = t.fingerId;
+    r.currentTouchPosition = t.position;
     const Hit hit = RaycastIn(scene, t.position);
     auto found = r.touches.find(t.fingerId);
     if (t.phase == TouchPhase::Began || found == r.touches.end()) {
       if (t.phase != TouchPhase::Began) continue;  // a touch from before the router woke
       TouchState& s = r.touches[t.fingerId];
       s = TouchState{Ref<GameObject>(hit.object), Ref<GameObject>(hit.object), Ref<UICamera>(hit.camera), hit.object != nullptr, false};
-      currentCamera = hit.camera;
+      r.currentCamera = hit.camera;
       r.selected = Ref<GameObject>(hit.object);
       if (hit.object) {
         UIEventReceiver::SendPress(hit.object, true);
       } else {
-        auto callbacks = onFallthrough;
+        auto callbacks = r.onFallthrough;
         for (auto& cb : callbacks)
           if (cb) cb(t);
       }
       continue;
     }
     TouchState& s = found->second;
-    currentCamera = s.camera.get();
+    r.currentCamera = s.camera.get();
     if (hit.object != s.over.get()) {
       GameObject* was = s.over.get();
       s.over = Ref<GameObject>(hit.object);
@@ -169,13 +184,36 @@ void UICamera::Route(Scene& scene) {
       }
     }
   }
-  currentCamera = nullptr;
+  r.currentCamera = nullptr;
   UIFocus::Route(scene);
 }
 
-GameObject* UICamera::hoveredObject() { return R().hovered.get(); }
-GameObject* UICamera::selectedObject() { return R().selected.get(); }
-void UICamera::SetSelectedObject(GameObject* g) { R().selected = Ref<GameObject>(g); }
+GameObject* UICamera::hoveredObject() {
+  Router* r = R();
+  return r ? r->hovered.get() : nullptr;
+}
+GameObject* UICamera::selectedObject() {
+  Router* r = R();
+  return r ? r->selected.get() : nullptr;
+}
+void UICamera::SetSelectedObject(GameObject* g) {
+  if (Router* r = R()) r->selected = Ref<GameObject>(g);
+}
+Vec2 UICamera::currentTouchPosition() {
+  Router* r = R();
+  return r ? r->currentTouchPosition : Vec2{};
+}
+int UICamera::currentTouchId() {
+  Router* r = R();
+  return r ? r->currentTouchId : 0;
+}
+UICamera* UICamera::currentCamera() {
+  Router* r = R();
+  return r ? r->currentCamera : nullptr;
+}
+void UICamera::AddFallthrough(Scene& scene, std::function<void(const Touch&)> callback) {
+  R(scene).onFallthrough.push_back(std::move(callback));
+}
 
 GameObject* UICamera::Raycast(Vec2 screen) {
   const Scene* s = Scene::Current();
@@ -183,29 +221,35 @@ GameObject* UICamera::Raycast(Vec2 screen) {
 }
 
 bool UICamera::TouchTakenByUI(int fingerId) {
-  auto& t = R().touches;
+  Router* r = R();
+  if (!r) return false;
+  auto& t = r->touches;
   auto it = t.find(fingerId);
   return it != t.end() && it->second.taken;
 }
 
 bool UICamera::AnyTouchTakenByUI() {
-  for (auto& [id, s] : R().touches)
+  Router* r = R();
+  if (!r) return false;
+  for (auto& [id, s] : r->touches)
     if (s.taken) return true;
   return false;
 }
 
 GameObject* UICamera::PressedObject(int fingerId) {
-  auto& t = R().touches;
+  Router* r = R();
+  if (!r) return nullptr;
+  auto& t = r->touches;
   auto it = t.find(fingerId);
   return it != t.end() ? it->second.pressed.get() : nullptr;
 }
 
 void UICamera::ResetRouting() {
-  R() = Router{};
-  R().firstMouse = Input::mousePosition();
-  currentCamera = nullptr;
-  onFallthrough.clear();
-  UIFocus::Reset();
+  if (Scene* s = Scene::Current()) {
+    s->SetState(SceneSlot::UIRouting, nullptr);
+    R(*s).firstMouse = s->input().mousePosition();  // a mouse resting where it is has not moved
+    UIFocus::Reset();
+  }
 }
 
 }  // namespace eng

@@ -33,7 +33,7 @@ class UICamera : public Behaviour {
   void Awake() override;
   void Update() override;
 
-  // --- routing state, shared by every UI camera ---
+  // --- routing state of the scene being run, shared by its UI cameras ---
   static GameObject* hoveredObject();
   // The object the last touch went down on (nullptr after a touch on nothing): what a
   // text field watches to know it has the focus.
@@ -48,11 +48,12 @@ class UICamera : public Behaviour {
   static bool AnyTouchTakenByUI();
   static GameObject* PressedObject(int fingerId);
   // The touch being delivered right now, for receivers that need its position.
-  static inline Vec2 currentTouchPosition{};
-  static inline int currentTouchId = 0;
-  static inline UICamera* currentCamera = nullptr;
-  static inline std::vector<std::function<void(const Touch&)>> onFallthrough;
-  // Forgets every touch, hover and selection (a new scene, tests).
+  static Vec2 currentTouchPosition();
+  static int currentTouchId();
+  static UICamera* currentCamera();
+  // Hears every touch of the scene that starts on no UI collider.
+  static void AddFallthrough(Scene& scene, std::function<void(const Touch&)> callback);
+  // Forgets every touch, hover and selection of the scene being run.
   static void ResetRouting();
 
  private:

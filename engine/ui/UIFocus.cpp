@@ -106,7 +106,7 @@ bool TakeKeepSpace() {
 std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
   std::vector<Candidate> out;
   auto cams = scene.FindBehaviours<UICamera>();
-  const Vec2 screen = Camera::screenSize;
+  const Vec2 screen = scene.screenSize();
   for (UICollider* c : scene.FindBehaviours<UICollider>()) {
     if (!c->isActiveAndEnabled()) continue;
     GameObject* g = c->gameObject();

@@ -15,15 +15,18 @@ UIRoot* UIRoot::Find(const GameObject* near) {
   return s ? s->FindBehaviour<UIRoot>() : nullptr;
 }
 
+Vec2 UIRoot::screen() const { return scene() ? scene()->screenSize() : Camera::ScreenSize(); }
+
 float UIRoot::activeWidth() const {
-  const Vec2 screen = Camera::screenSize;
+  const Vec2 screen = this->screen();
   return screen.y > 0 ? activeHeight() * screen.x / screen.y : activeHeight();
 }
 
-float UIRoot::pixelsPerUnit() const { return Camera::screenSize.y / activeHeight(); }
+float UIRoot::pixelsPerUnit() const { return screen().y / activeHeight(); }
 
 float UIRoot::pixelSizeAdjustment() const {
-  return Camera::screenSize.y > 0 ? activeHeight() / Camera::screenSize.y : 1.0f;
+  const float h = screen().y;
+  return h > 0 ? activeHeight() / h : 1.0f;
 }
 
 }  // namespace eng

@@ -17,6 +17,7 @@ class UIRoot : public Behaviour {
   // UI units over the screen's height and width.
   float activeHeight() const { return static_cast<float>(manualHeight > 0 ? manualHeight : 1); }
   float activeWidth() const;
+  Vec2 screen() const;  // the screen of its scene, in pixels
   float pixelsPerUnit() const;        // screen pixels per UI unit
   float pixelSizeAdjustment() const;  // UI units per screen pixel
 };

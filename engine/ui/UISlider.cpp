@@ -54,7 +54,7 @@ bool UISlider::Track(Rect& out) const {
 }
 
 void UISlider::SetFromScreen(Vec2 screen) {
-  UICamera* uc = UICamera::currentCamera;
+  UICamera* uc = UICamera::currentCamera();
   const Camera* cam = uc ? uc->camera() : nullptr;
   Rect track;
   if (!cam || !Track(track)) return;
@@ -65,11 +65,11 @@ void UISlider::SetFromScreen(Vec2 screen) {
 }
 
 void UISlider::OnPress(bool pressed) {
-  if (pressed && enabled()) SetFromScreen(UICamera::currentTouchPosition);
+  if (pressed && enabled()) SetFromScreen(UICamera::currentTouchPosition());
 }
 
 void UISlider::OnDrag(Vec2) {
-  if (enabled()) SetFromScreen(UICamera::currentTouchPosition);
+  if (enabled()) SetFromScreen(UICamera::currentTouchPosition());
 }
 
 void UISlider::UpdateVisuals() {

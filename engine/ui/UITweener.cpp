@@ -57,7 +57,7 @@ void UITweener::Restart(float newDuration) {
 }
 
 void UITweener::Update() {
-  float dt = ignoreTimeScale ? Time::unscaledDeltaTime : Time::deltaTime;
+  float dt = ignoreTimeScale ? Time::unscaledDeltaTime() : Time::deltaTime();
   if (delayArmed_) {
     delayArmed_ = false;
     delayLeft_ = delay;

@@ -79,7 +79,7 @@ eng::Sequence Beam::DealDamageAndMaintainBeam() {
   float t = 0;
   while (t <= maintainBeamTime) {
     co_await eng::NextFrame{};
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
   }
   SetEnabled(false, {1, 1, 1, 1});
 }
@@ -91,7 +91,7 @@ eng::Sequence Beam::GlowballFade() {
   const float L = clipLength / 2;
   float t = 0;
   while (t <= L) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     const float u = L > 0 ? eng::Clamp01(t / L) : 1.0f;
     const float smooth = u * u * (3 - 2 * u);
     if (auto* g = glowballSprite.get()) g->color = color().WithAlpha((1 - smooth) * maxGlowballOpacity);

@@ -30,7 +30,7 @@ eng::Sequence Dummy::GrowIn() {
     s.y = Utilities::EaseInOutBackElastic(0, targetY, p);
     g->SetLocalScale(s);
     if (p >= 1) break;
-    p = eng::Clamp01(p + scaleSpeed * eng::Time::deltaTime);
+    p = eng::Clamp01(p + scaleSpeed * eng::Time::deltaTime());
     co_await eng::NextFrame{};
   }
 }

@@ -94,7 +94,7 @@ void Enemy::AddExtraColor(eng::Color c) {
 }
 
 void Enemy::PlaySoundForSpawn(bool jumper, bool limitBigWolfSounds) {
-  const float now = static_cast<float>(eng::Time::time);
+  const float now = static_cast<float>(eng::Time::time());
   if (HasNextColor() && !bigWolfSound.empty() &&
       (!limitBigWolfSounds || now - timeOfLastBigWolfSound >= bigWolfSoundTimeLimit)) {
     PlaySound(bigWolfSound);
@@ -193,7 +193,7 @@ void Enemy::SetEntangled(bool value) {
 
 bool Enemy::IsBiting() const { return ClipPlaying("Bite"); }
 
-float Enemy::OwnDeltaTime() const { return eng::Time::deltaTime * timeScale; }
+float Enemy::OwnDeltaTime() const { return eng::Time::deltaTime() * timeScale; }
 
 float Enemy::attackRange() const { return _enemyData ? _enemyData->attackRange : 150.0f; }
 
@@ -203,13 +203,13 @@ bool Enemy::IsOffscreen() const {
   const eng::GameObject* g = sprite->gameObject();
   const eng::Vec3 pos = g->position();
   const float left = pos.x - sprite->LocalSize().x * g->lossyScale().x * 0.5f;
-  return cam->WorldToScreen({left, pos.y, pos.z}).x >= eng::Camera::screenSize.x;
+  return cam->WorldToScreen({left, pos.y, pos.z}).x >= eng::Camera::ScreenSize().x;
 }
 
 bool Enemy::IsMostlyOnScreen() const {
   eng::Camera* cam = MainCamera();
   if (!sprite || !cam) return false;
-  return cam->WorldToScreen(sprite->gameObject()->position()).x <= eng::Camera::screenSize.x;
+  return cam->WorldToScreen(sprite->gameObject()->position()).x <= eng::Camera::ScreenSize().x;
 }
 
 float Enemy::GetDistanceToPlayerPctPlayArea() const {
@@ -217,7 +217,7 @@ float Enemy::GetDistanceToPlayerPctPlayArea() const {
   if (!cam || !playerTransform) return 1;
   const float s = cam->WorldToScreen(playerTransform->position()).x;
   const float w = cam->WorldToScreen(gameObject()->position()).x;
-  const float area = eng::Camera::screenSize.x - s;
+  const float area = eng::Camera::ScreenSize().x - s;
   return area > 0 ? std::fabs(s - w) / area : 0;
 }
 
@@ -297,7 +297,7 @@ eng::Sequence Enemy::KnockbackSequence(float multiplier) {
     p.x = startX + curve.Evaluate(std::clamp(t, 0.0f, duration)) * multiplier;
     gameObject()->SetPosition(p);
     co_await eng::NextFrame{};
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
   }
   if (!isDead()) BeginMove();
 }

@@ -378,7 +378,7 @@ eng::Sequence Player::UpdateColorChangeEffect() {
       ring->SetEnabled(false);
       co_return;
     }
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     const float u = colorChangeRingScaleTime > 0 ? t / colorChangeRingScaleTime : 1.0f;
     const float s = colorChangeRingMaxScale * colorChangeRingScaleCurve.Evaluate(u);
     ring->gameObject()->SetLocalScale({s, s, 1});
@@ -393,7 +393,7 @@ eng::Sequence Player::ReturnToBlack_Coroutine(eng::Color startColor) {
   const eng::Color black{0, 0, 0, 1};
   const eng::Color finalSpriteColor = map ? map->GetRenderColor(black) : black;
   while (t < returnToBlackPeriod) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     SetTrueColor(eng::Color::Lerp(startColor, finalSpriteColor, eng::Clamp01(t / returnToBlackPeriod)));
     co_await eng::NextFrame{};
   }
@@ -648,12 +648,12 @@ eng::Sequence Player::FadeInSequence() {
   if (auto* s = shadow.get()) s->SetEnabled(true);
   PlayClip("Idle");
   const float shadowOpacity = shadow ? shadow->opacity : 1.0f;
-  float t = -eng::Time::deltaTime;
+  float t = -eng::Time::deltaTime();
   while (t < 0.33f) {
     const float a = eng::Clamp01(t / 0.33f);
     if (auto* s = sprite.get()) s->opacity = a;
     if (auto* s = shadow.get()) s->opacity = a * shadowOpacity;
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     co_await eng::NextFrame{};
   }
   if (auto* s = sprite.get()) s->opacity = 1;
@@ -668,9 +668,9 @@ eng::Sequence Player::Ring(eng::SpriteRenderer* ringSprite) {
   if (!ring) co_return;
   const eng::Vec3 scale = ring->gameObject()->localScale();
   ring->SetEnabled(true);
-  float t = -eng::Time::deltaTime;
+  float t = -eng::Time::deltaTime();
   while (t <= ringExplodeTime) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     const float u = ringExplodeTime > 0 ? t / ringExplodeTime : 1.0f;
     if (!ring) co_return;
     ring->opacity = ringOpacityCurve.Evaluate(u);
@@ -722,7 +722,7 @@ eng::Sequence Player::Explosion() {
 
   const float startUniform = std::max(startScale.x, startScale.y);
   float magnitude = 0;
-  for (float t = 0; t < 0.5f; t += eng::Time::deltaTime) {
+  for (float t = 0; t < 0.5f; t += eng::Time::deltaTime()) {
     const float a = eng::Clamp01(tuftonDeathCurve.Evaluate(t / 0.5f));
     magnitude = 20 * a;
     const eng::Vec3 p = from + (centre - from) * a;
@@ -733,7 +733,7 @@ eng::Sequence Player::Explosion() {
     }
     co_await eng::NextFrame{};
   }
-  for (float t = 0; t < 0.33f; t += eng::Time::deltaTime) {
+  for (float t = 0; t < 0.33f; t += eng::Time::deltaTime()) {
     const float a = eng::Clamp01(tuftonDeathCurve.Evaluate(t / 0.33f));
     const float m = eng::Lerp(magnitude, magnitude + 40, a);
     go->SetPosition({centre.x + m * eng::Random::Range(-1.0f, 1.0f), centre.y, centre.z});

@@ -67,7 +67,7 @@ eng::Sequence WolfSpriteAnimationEvent::HoldBite() {
     co_await eng::NextFrame{};
     if (!spanim) co_return;
     if (!enemy || enemy->isDead()) break;
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     if (t >= cBiteHoldTime) break;
   }
   spanim->timeScale = saved;

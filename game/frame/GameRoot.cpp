@@ -133,7 +133,7 @@ void GameRoot::Start() {
   SocialServices::Initialize();
 }
 
-void GameRoot::LateUpdate() { lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup); }
+void GameRoot::LateUpdate() { lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup()); }
 
 void GameRoot::OnDestroy() {
   if (instance.get() == this) instance.reset();
@@ -195,6 +195,6 @@ const std::string& GameRoot::GetLeaderboardNameForGameType(eGameStateType type) 
   return type == eGameStateType::Insanity ? leaderboardInsanityId : leaderboardChallengeId;
 }
 
-float GameRoot::RealDeltaTime() { return static_cast<float>(eng::Time::realTimeSinceStartup) - lastRealTime; }
+float GameRoot::RealDeltaTime() { return static_cast<float>(eng::Time::realTimeSinceStartup()) - lastRealTime; }
 
 }  // namespace game

@@ -152,7 +152,7 @@ eng::Sequence PennerTween::Run(eng::Vec3 from, eng::Vec3 to) {
     if (t >= d) break;
     SetPosition(o.type == EaseType::EaseOutBounce ? Utilities::EaseOutBounce(t, from, to, d)
                                                   : Utilities::EaseInOutBackElastic(t, from, to, d));
-    t += o.useRealTime ? GameRoot::RealDeltaTime() * TimeManager::GlobalTimeScale() : eng::Time::deltaTime;
+    t += o.useRealTime ? GameRoot::RealDeltaTime() * TimeManager::GlobalTimeScale() : eng::Time::deltaTime();
     t = std::clamp(t, 0.0f, d);
     co_await eng::NextFrame{};
   }

@@ -13,7 +13,7 @@ void TimeManager::SetPaused(bool value) {
   if (paused == value) return;
   paused = value;
   if (paused)
-    eng::Time::timeScale = 0;
+    eng::Time::SetTimeScale(0);
   else
     EvaluateRequests();
 }
@@ -57,7 +57,7 @@ void TimeManager::Reset() {
   requestList.clear();
   paused = false;
   globalTimeScale = 1;
-  eng::Time::timeScale = 1;
+  eng::Time::SetTimeScale(1);
 }
 
 void TimeManager::EvaluateRequests() {
@@ -68,7 +68,7 @@ void TimeManager::EvaluateRequests() {
     smallest = requestList.front()->scale;
     for (const auto& h : requestList) smallest = std::min(smallest, h->scale);
   }
-  eng::Time::timeScale = paused ? 0.0f : smallest * globalTimeScale;
+  eng::Time::SetTimeScale(paused ? 0.0f : smallest * globalTimeScale);
 }
 
 }  // namespace game

@@ -27,7 +27,7 @@ std::string VerboseLogHandler::Prefix() {
   localtime_r(&t, &local);
   char buf[64];
   std::snprintf(buf, sizeof buf, "[%02d:%02d:%02d:%03d][F(%04lld)]", local.tm_hour, local.tm_min, local.tm_sec, ms,
-                static_cast<long long>(eng::Time::frameCount));
+                static_cast<long long>(eng::Time::frameCount()));
   return buf;
 }
 

@@ -115,7 +115,7 @@ eng::Sequence InventoryButtonController::Intro() {
       SetUniformScale(s->gameObject(), baseScale * scaleCurve.Evaluate(t));
     }
     co_await eng::NextFrame{};
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
   }
   introDone_ = true;
   ItemBase* it = item_.get();
@@ -177,7 +177,7 @@ eng::Sequence InventoryButtonController::Outro() {
     if (!target)
       if ((s = sprite.get())) s->color.a = a;
     co_await eng::NextFrame{};
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
   }
   if ((e = expandingSprite.get())) e->SetEnabled(false);
   if ((s = sprite.get())) s->SetEnabled(target);

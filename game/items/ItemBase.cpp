@@ -156,9 +156,9 @@ eng::Sequence ItemBase::MonitorDespawn() {
 
   // The toss: a straight line from the wolf to the ground with a parabola on top.
   const float d = tossDuration;
-  float t = -eng::Time::deltaTime;
+  float t = -eng::Time::deltaTime();
   while (t < d) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     const float u = d > 0 ? eng::Clamp01(t / d) : 1.0f;
     const float arc = 1 - 4 * (u - 0.5f) * (u - 0.5f);
     g->SetPosition({spawnPos.x + u * (landingPos.x - spawnPos.x),
@@ -172,9 +172,9 @@ eng::Sequence ItemBase::MonitorDespawn() {
   if (fadesToAutodestroy) {
     if (EasyActive()) co_await eng::Seconds{3};
     const float F = 2;
-    float ft = -eng::Time::deltaTime;
+    float ft = -eng::Time::deltaTime();
     while (ft < F) {
-      ft += eng::Time::deltaTime;
+      ft += eng::Time::deltaTime();
       const float u = eng::Clamp01(ft / F);
       const float h = std::min(u * u, 1.0f);
       const float s = 3 * h * h - 2 * h * h * h;

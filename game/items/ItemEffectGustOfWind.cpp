@@ -65,7 +65,7 @@ eng::Sequence ItemEffectGustOfWind::RunSequence() {
   if (auto* s = birdSound.get()) s->Play();
   if (auto* s = gustSound.get()) s->Play();
   const float D = duration;
-  for (float t = 0; t < D; t += eng::Time::deltaTime) {
+  for (float t = 0; t < D; t += eng::Time::deltaTime()) {
     const float c = std::clamp(t, 0.0f, D);
     if (eng::SpriteRenderer* w = waveFront.get()) {
       w->opacity = opacityCurve.Evaluate(D > 0 ? c / D : 1);
@@ -85,7 +85,7 @@ eng::Sequence ItemEffectGustOfWind::RunSequence() {
   float limit = 0;
   if (gustSound)
     if (auto clip = eng::Audio::Clip(gustSound->clip)) limit = clip->Length();
-  for (float waited = 1 + D; gustSound && gustSound->IsPlaying() && waited < limit + 0.5f; waited += eng::Time::deltaTime)
+  for (float waited = 1 + D; gustSound && gustSound->IsPlaying() && waited < limit + 0.5f; waited += eng::Time::deltaTime())
     co_await eng::NextFrame{};
   running = false;
   gameObject()->SetActive(false);

@@ -60,10 +60,10 @@ eng::Sequence ItemEffectPocketwatch::RunSequence() {
   if (auto* h = hourHand.get()) h->gameObject()->SetLocalRotation(initialHourHandRotation);
   if (auto* m = minuteHand.get()) m->gameObject()->SetLocalRotation(initialMinuteHandRotation);
   const float D = duration;
-  for (float t = 0; t < D; t += eng::Time::deltaTime) {
+  for (float t = 0; t < D; t += eng::Time::deltaTime()) {
     const float n = D > 0 ? std::clamp(t, 0.0f, D) / D : 1.0f;
     const float a = opacityCurve.Evaluate(n);
-    const float dt = eng::Time::deltaTime;
+    const float dt = eng::Time::deltaTime();
     if (auto* s = clock.get()) s->opacity = a * initialClockOpacity;
     if (auto* s = minuteHand.get()) {
       s->opacity = a * initialMinuteHandOpacity;

@@ -88,7 +88,7 @@ eng::Sequence ItemEffectShield::RunSequence() {
   if (auto* s = formSound.get()) s->Play();
 
   // Forming: the bubble grows in and brightens.
-  for (float t = 0; t < F; t += eng::Time::deltaTime) {
+  for (float t = 0; t < F; t += eng::Time::deltaTime()) {
     const float c = std::clamp(t, 0.0f, F);
     const float a = formingAlphaCurve.Evaluate(c);
     const float k = formingScaleCurve.Evaluate(c);
@@ -104,7 +104,7 @@ eng::Sequence ItemEffectShield::RunSequence() {
   // Holding: a glint runs over the bubble every few seconds while the shield lasts.
   float countdown = 0;
   while (ShieldUp()) {
-    countdown -= eng::Time::deltaTime;
+    countdown -= eng::Time::deltaTime();
     if (countdown <= 0) {
       eng::SpriteRenderer* glint = shimmer.get();
       eng::SpriteAnimation* anim = glint ? glint->gameObject()->GetBehaviour<eng::SpriteAnimation>() : nullptr;
@@ -126,7 +126,7 @@ eng::Sequence ItemEffectShield::RunSequence() {
   Show(blowoutPreventer.get(), false);
   Show(shockwave.get(), true);
   const float S = shockwaveScaleCurve.Duration();
-  for (float t = 0; t < S; t += eng::Time::deltaTime) {
+  for (float t = 0; t < S; t += eng::Time::deltaTime()) {
     const float c = std::clamp(t, 0.0f, S);
     if (auto* w = shockwave.get()) {
       w->opacity = 1 - c / S;

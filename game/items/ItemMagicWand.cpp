@@ -142,7 +142,7 @@ void ItemMagicWand::Activate() {
   // The orbs may rise as high as the top of the field, less half an orb.
   float top = A.y + 100;
   if (auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour()))
-    top = cam->ScreenToWorld({0, eng::Camera::screenSize.y}, 0).y;
+    top = cam->ScreenToWorld({0, cam->screenSize().y}, 0).y;
 
   float delay = 0;
   for (Enemy* target : targets) {
@@ -236,7 +236,7 @@ eng::Sequence ItemMagicWand::Orb(OrbPlan plan) {
       rememberedNearTop = true;
     }
     co_await eng::NextFrame{};
-    t += timeDilation.Evaluate(n) * eng::Time::deltaTime;
+    t += timeDilation.Evaluate(n) * eng::Time::deltaTime();
   }
   const eng::Vec3 drift = Normalised(orb->position() - previous);
   for (ProjectileData& d : projectiles)
@@ -244,7 +244,7 @@ eng::Sequence ItemMagicWand::Orb(OrbPlan plan) {
 
   // Hover, drifting on, until every orb of this use has risen.
   for (;;) {
-    orb->SetPosition(orb->position() + drift * (waitDriftSpeed * eng::Time::deltaTime));
+    orb->SetPosition(orb->position() + drift * (waitDriftSpeed * eng::Time::deltaTime()));
     if (!AnyRising()) break;
     co_await eng::NextFrame{};
   }
@@ -254,7 +254,7 @@ eng::Sequence ItemMagicWand::Orb(OrbPlan plan) {
   eng::Vec3 velocity{0, 0, 0};
   eng::Vec3 startScale = orbSprite ? orbSprite->gameObject()->localScale() : eng::Vec3{1, 1, 1};
   for (float t = 0; t <= timeToStrike;) {
-    const float dt = eng::Time::deltaTime;
+    const float dt = eng::Time::deltaTime();
     const eng::Vec3 aim = plan.target ? plan.target->center() : orb->position();
     eng::Vec3 d = Normalised(aim - orb->position());
     d.z = 0;
@@ -299,7 +299,7 @@ eng::Sequence ItemMagicWand::Orb(OrbPlan plan) {
       slash->gameObject()->SetLocalScale(s);
     }
     if (slashGlow) slashGlow->opacity = a;
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     if (slash && nextStreak <= t && shown < toShow) {
       eng::SpriteRenderer* streak = streaks[static_cast<size_t>(shown)];
       eng::GameObject* sg = slash->gameObject();
@@ -328,7 +328,7 @@ eng::Sequence ItemMagicWand::Streak(eng::Ref<eng::SpriteRenderer> streak, float 
   const float remaining = slashTime - startTime;
   if (!streak) co_return;
   const float startScale = streak->gameObject()->localScale().x;
-  for (float t = 0; t < remaining; t += eng::Time::deltaTime) {
+  for (float t = 0; t < remaining; t += eng::Time::deltaTime()) {
     if (!streak) co_return;
     const float u = t / remaining;
     streak->opacity = streakOpacity.Evaluate(u);

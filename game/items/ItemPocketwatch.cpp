@@ -59,7 +59,7 @@ eng::Sequence ItemPocketwatch::Dilation() {
   auto fraction = [F](float t) { return F > 0 ? std::clamp(t / F, 0.0f, 1.0f) : 1.0f; };
   float s = 1;
   for (float t = 0; t < F;) {
-    t = std::min(t + eng::Time::deltaTime, F);
+    t = std::min(t + eng::Time::deltaTime(), F);
     s = 1 + (E - 1) * fraction(t);
     spawner->ChangeTimeScaleForEnemies(s);
     if (tick) tick->SetPitch(s);
@@ -68,7 +68,7 @@ eng::Sequence ItemPocketwatch::Dilation() {
   spawner->ChangeTimeScaleForEnemies(E);
   co_await eng::Seconds{effectDuration};
   for (float t = 0; t < F;) {
-    t = std::min(t + eng::Time::deltaTime, F);
+    t = std::min(t + eng::Time::deltaTime(), F);
     s = E + (1 - E) * fraction(t);
     spawner->ChangeTimeScaleForEnemies(s);
     if (tick) tick->SetVolume(F > 0 ? t / F : 1);

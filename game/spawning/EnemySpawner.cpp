@@ -38,7 +38,7 @@ namespace game {
 
 namespace {
 
-double Now() { return eng::Time::time; }
+double Now() { return eng::Time::time(); }
 
 template <class T>
 void DropDestroyed(std::vector<eng::Ref<T>>& list) {
@@ -718,7 +718,7 @@ eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpaw
           co_await eng::EndOfFrame{};
           // Fewer wolves alive than the round calls for brings the next one sooner.
           const int wanted = std::min(displayedRoundNumber, 3) - static_cast<int>(livingEnemies.size());
-          deltaTimeToNextSpawn -= eng::Time::deltaTime * 2 * static_cast<float>(std::max(wanted, 0));
+          deltaTimeToNextSpawn -= eng::Time::deltaTime() * 2 * static_cast<float>(std::max(wanted, 0));
         }
       }
     }

@@ -116,7 +116,7 @@ eng::Sequence ChallengeOptionsController::SlideOut() {
 
 void ChallengeOptionsController::UpdateSwatchSizes() {
   eng::UIRoot* root = eng::UIRoot::Find(gameObject());
-  const eng::Vec2 screen = eng::Camera::screenSize;
+  const eng::Vec2 screen = eng::Camera::ScreenSize();
   if (!root || screen.y <= 0) return;
   const float H = root->activeHeight();
   const float S = screen.y;

@@ -61,8 +61,8 @@ void FadeController::ChangeColor(eng::Color color) {
 }
 
 float FadeController::StepTime(double& lastReal) const {
-  if (!useRealTime) return eng::Time::deltaTime;
-  const double now = eng::Time::realTimeSinceStartup;
+  if (!useRealTime) return eng::Time::deltaTime();
+  const double now = eng::Time::realTimeSinceStartup();
   const float dt = static_cast<float>(now - lastReal);
   lastReal = now;
   return dt;
@@ -85,7 +85,7 @@ eng::Sequence FadeController::FadeSequence() {
   ShowOverlay();
   float t = 0;
   const float d = targetOpacity - startOpacity;
-  double lastReal = eng::Time::realTimeSinceStartup;
+  double lastReal = eng::Time::realTimeSinceStartup();
   while (t <= time) {
     ChangeOpacity(startOpacity + std::clamp(time > 0 ? t / time : 1.0f, 0.0f, 1.0f) * d);
     t += StepTime(lastReal);
@@ -110,7 +110,7 @@ eng::Sequence FadeController::FadeColorSequence() {
   isFading = true;
   ShowOverlay();
   float t = 0;
-  double lastReal = eng::Time::realTimeSinceStartup;
+  double lastReal = eng::Time::realTimeSinceStartup();
   while (t <= time) {
     ChangeColor(eng::Color::Lerp(startColor, targetColor, std::clamp(time > 0 ? t / time : 1.0f, 0.0f, 1.0f)));
     t += StepTime(lastReal);

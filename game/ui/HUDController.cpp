@@ -120,7 +120,7 @@ void HUDController::Update() {
   if (!player || !scoreLabel) return;
   const float target = static_cast<float>(player->Score());
   if (scoreToDisplay != target) {
-    scoreToDisplay += scoringSpeed * eng::Time::deltaTime;
+    scoreToDisplay += scoringSpeed * eng::Time::deltaTime();
     // A score below the one shown is shown at once rather than counted down.
     if (scoreToDisplay > target || scoringSpeed <= 0) scoreToDisplay = target;
     ShowScoreNow(scoreToDisplay);
@@ -200,14 +200,14 @@ eng::Sequence HUDController::ShowComboRoutine() {
   label->SetEnabled(true);
   // Grow in over 0.2 s, hold, shrink away over 0.1 s.
   for (float t = 0; t < 0.2f;) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     if (!label) co_return;
     label->gameObject()->SetLocalScale(base * eng::Clamp01(t / 0.2f));
     co_await eng::NextFrame{};
   }
   co_await eng::Seconds{0.5f};
   for (float t = 0; t < 0.1f;) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     if (!label) co_return;
     label->gameObject()->SetLocalScale(base * (1 - eng::Clamp01(t / 0.1f)));
     co_await eng::NextFrame{};
@@ -246,7 +246,7 @@ eng::Sequence HUDController::Notification(std::string text, float holdDuration) 
   co_await eng::Seconds{holdDuration};
   float t = 0;
   do {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     const float a = 1 - eng::Clamp01(t / 0.15f);
     if (label) label->alpha = a;
     if (bg) bg->alpha = a * notificationBGAlpha;

@@ -153,7 +153,7 @@ eng::Sequence MultiplierJuicer::ColorCycle(int m) {
     }
     float t = 0;
     while (t < f) {
-      t += eng::Time::deltaTime;
+      t += eng::Time::deltaTime();
       if (widget) widget->color = eng::Color::Lerp(start, end, std::clamp(t / f, 0.0f, 1.0f));
       co_await eng::NextFrame{};
     }

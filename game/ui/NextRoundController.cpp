@@ -68,7 +68,7 @@ eng::Sequence NextRoundController::Beat() {
   float t = 0;
   while (t < beatDuration) {
     co_await eng::NextFrame{};
-    t += eng::Time::deltaTime / waitingToLeaveDurationFactor;
+    t += eng::Time::deltaTime() / waitingToLeaveDurationFactor;
   }
 }
 
@@ -148,7 +148,7 @@ eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::
   }
   float t = 0;
   while (t < bonusMoveAndFadeDuration) {
-    t += eng::Time::deltaTime / waitingToLeaveDurationFactor;
+    t += eng::Time::deltaTime() / waitingToLeaveDurationFactor;
     const float a = std::clamp(t / bonusMoveAndFadeDuration, 0.0f, 1.0f);
     const float e = std::clamp(Utilities::EaseOutBounce_Penner(a, 0, 1, 1), 0.0f, 1.0f);
     if (caption) {
@@ -166,7 +166,7 @@ eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::
   }
   t = 0;
   while (t < bonusPointFadeInDuration) {
-    t += eng::Time::deltaTime / waitingToLeaveDurationFactor;
+    t += eng::Time::deltaTime() / waitingToLeaveDurationFactor;
     if (points) points->alpha = std::clamp(t / bonusPointFadeInDuration, 0.0f, 1.0f);
     co_await eng::NextFrame{};
   }
@@ -178,7 +178,7 @@ eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::
   t = 0;
   while (t < bonusPointFadeInDuration) {
     // So fast that the caption is gone within a frame.
-    t += (eng::Time::deltaTime / waitingToLeaveDurationFactor) * 2000.5f;
+    t += (eng::Time::deltaTime() / waitingToLeaveDurationFactor) * 2000.5f;
     if (caption) caption->alpha = 1 - std::clamp(t / bonusPointFadeInDuration, 0.0f, 1.0f);
     co_await eng::NextFrame{};
   }

@@ -96,7 +96,7 @@ eng::Sequence PerfectMatchText::Fade() {
   while (tween) co_await eng::NextFrame{};
   float t = 0;
   while (t <= time) {
-    t += eng::Time::deltaTime;
+    t += eng::Time::deltaTime();
     if (label) label->alpha = std::max(0.0f, 1 - t / time);
     co_await eng::NextFrame{};
   }

@@ -261,9 +261,9 @@ eng::Color PracticeController::GetRandomDummyColor() const {
 }
 
 eng::Sequence PracticeController::Pop() {
-  float t = -eng::Time::deltaTime;
+  float t = -eng::Time::deltaTime();
   while (t < scaleTime) {
-    t = std::clamp(t + eng::Time::deltaTime, 0.0f, scaleTime);
+    t = std::clamp(t + eng::Time::deltaTime(), 0.0f, scaleTime);
     if (!dummy) co_return;
     const float s = scaleCurve.Evaluate(scaleTime > 0 ? t / scaleTime : 1) * scaleFactor;
     dummy->gameObject()->SetLocalScale({s, s, s});

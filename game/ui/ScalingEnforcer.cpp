@@ -31,7 +31,7 @@ void ScalingEnforcer::Describe(eng::FieldTable& f) {
 }
 
 float ScalingEnforcer::CameraAspect() const {
-  const eng::Vec2 s = eng::Camera::screenSize;
+  const eng::Vec2 s = eng::Camera::ScreenSize();
   return s.x > 0 ? s.y / s.x : 0.0f;
 }
 
@@ -42,7 +42,7 @@ void ScalingEnforcer::Update() {
 }
 
 void ScalingEnforcer::Enforce() {
-  const eng::Vec2 screen = eng::Camera::screenSize;
+  const eng::Vec2 screen = eng::Camera::ScreenSize();
   if (screen.x < 2 || screen.y < 2) return;
   const float aspect = CameraAspect();
   char buf[160];

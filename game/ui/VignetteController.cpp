@@ -62,15 +62,15 @@ void VignetteController::StartFade(float to, float duration, bool inUseRealTime)
 
 eng::Sequence VignetteController::FadeSequence(float a, float b, float d) {
   float t = 0;
-  double lastReal = eng::Time::realTimeSinceStartup;
+  double lastReal = eng::Time::realTimeSinceStartup();
   while (t <= d) {
     Apply(d <= 0 ? b : a + (b - a) * std::clamp(t / d, 0.0f, 1.0f));
     if (useRealTime) {
-      const double now = eng::Time::realTimeSinceStartup;
+      const double now = eng::Time::realTimeSinceStartup();
       t += static_cast<float>(now - lastReal);
       lastReal = now;
     } else {
-      t += eng::Time::deltaTime;
+      t += eng::Time::deltaTime();
     }
     co_await eng::EndOfFrame{};
   }

@@ -81,7 +81,7 @@ void CameraController::StepTowardsTargets(bool inForce) {
   targetSize = std::min(defaultSize, targetSize);
   const CameraShake* shake = cameraShake.get();
   const bool shaking = shake && shake->IsShaking();
-  const float dt = eng::Time::deltaTime;
+  const float dt = eng::Time::deltaTime();
   if (inForce) {
     if (!shaking) {
       gameObject()->SetPosition(targetPos);

@@ -56,7 +56,7 @@ eng::Sequence CameraShake::ShakeSequence() {
     eng::SpringPosition* s = eng::SpringPosition::Begin(gameObject(), unshookPosition + targetOffset, strength);
     s->worldSpace = true;
     while (SpringMoving()) {
-      t += eng::Time::deltaTime;
+      t += eng::Time::deltaTime();
       co_await eng::NextFrame{};
     }
   }

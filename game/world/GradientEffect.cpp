@@ -60,7 +60,7 @@ void GradientEffect::LateUpdate() {
   if (!running) return;
   eng::Material* m = material();
   const GradientEffectOptions& o = gradientOptions;
-  distanceCovered += o.speed * eng::Time::deltaTime;
+  distanceCovered += o.speed * eng::Time::deltaTime();
   percentComplete = distanceCovered / o.maxHeight;
   if (percentComplete >= 1) {
     running = false;

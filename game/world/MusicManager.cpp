@@ -113,7 +113,7 @@ void MusicManager::Update() {
       volume = d.targetVolume * smooth + d.fadeStartVolume * (1 - smooth);
     }
     s->SetVolume(volume);
-    d.fadeTime += eng::Time::deltaTime;
+    d.fadeTime += eng::Time::deltaTime();
     if (volume == d.targetVolume) {
       d.fadeTime = 0;
       if (d.targetVolume <= 0) s->Pause();

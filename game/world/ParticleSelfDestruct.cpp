@@ -29,7 +29,7 @@ void ParticleSelfDestruct::Awake() {
 }
 
 void ParticleSelfDestruct::Update() {
-  aliveTime += eng::Time::deltaTime;
+  aliveTime += eng::Time::deltaTime();
   bool anyAlive = false;
   for (auto& e : particleSystemRefs)
     if (e && e->IsAlive(false)) anyAlive = true;

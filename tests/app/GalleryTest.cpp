@@ -47,8 +47,6 @@ class GalleryScene : public ::testing::Test {
   app::Session session;
 
   void SetUp() override {
-    eng::Input::Reset();
-    eng::UICamera::ResetRouting();
     session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
     session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session.sceneName = "gallery";
@@ -60,8 +58,6 @@ class GalleryScene : public ::testing::Test {
   }
   void TearDown() override {
     session.Stop();
-    eng::Input::Reset();
-    eng::UICamera::ResetRouting();
   }
 
   void Frames(int n) {

@@ -42,7 +42,6 @@ struct LoaderTest : ::testing::Test {
     TypeRegistry::Register<Mover>("Mover");
     scene.MakeCurrent();
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
   std::string LoadError(const char* text) {
     std::string err;
     EXPECT_FALSE(SceneLoader::LoadJson(scene, json::parse(text), "data/test.json", err));

@@ -25,10 +25,8 @@ struct SceneTest : ::testing::Test {
   Scene scene;
   void SetUp() override {
     gLog = &log;
-    Time::Reset();
     scene.MakeCurrent();
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
 };
 }  // namespace
 
@@ -59,21 +57,22 @@ TEST_F(SceneTest, InactiveParentDefersCreationUntilActivated) {
   EXPECT_TRUE(child->activeInHierarchy());
 }
 
-TEST_F(SceneTest, WeakReferenceReadsEmptyAfterDestructionAndSlotReuseIsDetected) {
+TEST_F(SceneTest, WeakReferenceReadsEmptyAfterDestructionAndMemoryReuseIsDetected) {
   GameObject* g = scene.CreateObject("A");
   Probe* p = g->AddBehaviour<Probe>();
   Ref<GameObject> rg(g);
   Ref<Probe> rp(p);
-  ObjectId oldId = g->Id();
   scene.Destroy(g);
   EXPECT_TRUE(rg);
   scene.StepFrame(1 / 60.0);
   EXPECT_FALSE(rg);
   EXPECT_FALSE(rp);
-  // A new object may take the same slot; the old id stays stale.
-  GameObject* h = scene.CreateObject("B");
-  EXPECT_EQ(ObjectTable::Get(oldId), nullptr);
-  EXPECT_TRUE(Ref<GameObject>(h));
+  // New objects may well be made in the old one's memory; the old reference stays empty.
+  std::vector<GameObject*> made;
+  for (int i = 0; i < 8; ++i) made.push_back(scene.CreateObject("B"));
+  EXPECT_FALSE(rg);
+  EXPECT_EQ(rg.get(), nullptr);
+  for (auto* h : made) EXPECT_TRUE(Ref<GameObject>(h));
 }
 
 TEST_F(SceneTest, WorldTransformFollowsParent) {

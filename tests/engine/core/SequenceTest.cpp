@@ -55,11 +55,9 @@ struct SequenceTest : ::testing::Test {
   Scene scene;
   Runner* r = nullptr;
   void SetUp() override {
-    Time::Reset();
     scene.MakeCurrent();
     r = scene.CreateObject("R")->AddBehaviour<Runner>();
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
   void Frame() { scene.StepFrame(1 / 60.0); }
 };
 }  // namespace
@@ -73,13 +71,13 @@ TEST_F(SequenceTest, FirstStepRunsInsideStartCall) {
 }
 
 TEST_F(SequenceTest, ScaledWaitNeverEndsAtTimeScaleZeroButRealWaitDoes) {
-  Time::timeScale = 0;
+  Time::SetTimeScale(0);
   auto scaled = r->StartSequence(r->Wait(0.1f));
   r->StartSequence(r->WaitReal(0.1f));
   for (int i = 0; i < 30; ++i) Frame();
   EXPECT_FALSE(scaled->Done());
   EXPECT_NE(std::find(r->log.begin(), r->log.end(), "real done"), r->log.end());
-  Time::timeScale = 1;
+  Time::SetTimeScale(1);
   for (int i = 0; i < 7; ++i) Frame();
   EXPECT_TRUE(scaled->Done());
 }

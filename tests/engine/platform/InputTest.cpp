@@ -2,36 +2,35 @@
 
 #include "engine/platform/Input.h"
 
-using eng::Input;
 
 // What each frame shows after the backend's BeginFrame, for a queued tap and key press.
 TEST(Input, QueuedTapAndKeyArriveFrameByFrameAsAPersonWouldMakeThem) {
-  Input::Reset();
-  Input::QueueTap({10, 20});
-  Input::QueueKeyPress(eng::KeyEscape);
-  Input::BeginFrame();
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, eng::TouchPhase::Began);
-  EXPECT_TRUE(Input::GetMouseButtonDown());
-  EXPECT_TRUE(Input::GetKeyDown(eng::KeyEscape));
-  Input::BeginFrame();
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, eng::TouchPhase::Ended);
-  EXPECT_TRUE(Input::GetMouseButtonUp());
-  EXPECT_TRUE(Input::GetKeyUp(eng::KeyEscape));
-  EXPECT_FALSE(Input::GetKey(eng::KeyEscape));
-  Input::BeginFrame();
-  EXPECT_EQ(Input::touchCount(), 0);
-  EXPECT_EQ(Input::QueuedCount(), 0u);
+  eng::InputState input;  // a frame's input of its own, as each scene has
+  input.QueueTap({10, 20});
+  input.QueueKeyPress(eng::KeyEscape);
+  input.BeginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, eng::TouchPhase::Began);
+  EXPECT_TRUE(input.GetMouseButtonDown());
+  EXPECT_TRUE(input.GetKeyDown(eng::KeyEscape));
+  input.BeginFrame();
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, eng::TouchPhase::Ended);
+  EXPECT_TRUE(input.GetMouseButtonUp());
+  EXPECT_TRUE(input.GetKeyUp(eng::KeyEscape));
+  EXPECT_FALSE(input.GetKey(eng::KeyEscape));
+  input.BeginFrame();
+  EXPECT_EQ(input.touchCount(), 0);
+  EXPECT_EQ(input.QueuedCount(), 0u);
 }
 
 TEST(Input, PressAndReleaseInOneFrameStillShowsThePress) {
-  Input::Reset();
-  Input::BeginFrame();
-  Input::PointerDown(3, {1, 1});
-  Input::PointerUp(3, {1, 1});
-  ASSERT_EQ(Input::touchCount(), 1);
-  EXPECT_EQ(Input::GetTouch(0).phase, eng::TouchPhase::Began);
-  Input::BeginFrame();
-  EXPECT_EQ(Input::GetTouch(0).phase, eng::TouchPhase::Ended);
+  eng::InputState input;  // a frame's input of its own, as each scene has
+  input.BeginFrame();
+  input.PointerDown(3, {1, 1});
+  input.PointerUp(3, {1, 1});
+  ASSERT_EQ(input.touchCount(), 1);
+  EXPECT_EQ(input.GetTouch(0).phase, eng::TouchPhase::Began);
+  input.BeginFrame();
+  EXPECT_EQ(input.GetTouch(0).phase, eng::TouchPhase::Ended);
 }

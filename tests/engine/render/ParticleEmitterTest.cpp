@@ -17,11 +17,9 @@ namespace {
 struct ParticleEmitterTest : ::testing::Test {
   Scene scene;
   void SetUp() override {
-    Time::Reset();
     Random::Seed(7);
     scene.MakeCurrent();
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
   ParticleEmitter* MakeBurst(const std::string& name, GameObject* parent, float lifetime) {
     GameObject* g = scene.CreateObject(name, parent);
     auto* e = g->AddBehaviour<ParticleEmitter>();
@@ -93,7 +91,6 @@ TEST_F(ParticleEmitterTest, RateMotionAndCapAreDeterministicForOneSeed) {
     for (int i = 0; i < 10; ++i) s.StepFrame(0.1);
     std::vector<float> ys;
     for (auto& p : e->Particles()) ys.push_back(p.position.y);
-    SequenceScheduler::Clear();
     return ys;
   };
   const auto a = run(3), b = run(3), c = run(4);
@@ -113,7 +110,7 @@ TEST_F(ParticleEmitterTest, ColourOverLifeAndSoftDotWhenNoImage) {
   scene.StepFrame(0.1);
   e->Emit(3);
   e->Simulate(0.5f);
-  Camera::screenSize = {1280, 720};
+  scene.SetScreenSize({1280, 720});
   auto* cam = scene.CreateObject("Cam")->AddBehaviour<Camera>();
   TextureStore textures;
   DrawList list;

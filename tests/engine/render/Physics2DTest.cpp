@@ -20,12 +20,11 @@ struct Physics2DTest : ::testing::Test {
   Camera* camera = nullptr;
   void SetUp() override {
     scene.MakeCurrent();
-    Camera::screenSize = {1280, 720};
+    scene.SetScreenSize({1280, 720});
     GameObject* c = scene.CreateObject("Camera");
     c->SetLocalPosition({0, 0, -100});
     camera = c->AddBehaviour<Camera>();
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
   template <class C>
   C* Add(const std::string& name, Vec3 pos, const std::string& layer = "Pickups") {
     GameObject* g = scene.CreateObject(name);

@@ -12,7 +12,6 @@ using namespace eng;
 TEST(SpriteAnimationLeader, LayersShowTheLeadersClipAndFrame) {
   Scene scene;
   scene.MakeCurrent();
-  Time::Reset();
   GameObject* top = scene.CreateObject("Wool");
   auto* topSprite = top->AddBehaviour<SpriteRenderer>();
   auto* lead = top->AddBehaviour<SpriteAnimation>();

@@ -21,7 +21,6 @@ struct SpriteAnimationTest : ::testing::Test {
   std::vector<std::string> events;  // "frame:name" or "stopped", with the frame number of the scene
 
   void SetUp() override {
-    Time::Reset();
     scene.MakeCurrent();
     GameObject* g = scene.CreateObject("Wolf");
     sprite = g->AddBehaviour<SpriteRenderer>();
@@ -38,8 +37,7 @@ struct SpriteAnimationTest : ::testing::Test {
     anim->OnStopped.push_back([this](SpriteAnimation&) { events.push_back(Stamp() + "stopped"); });
     scene.StepFrame(0.05);  // wake up
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
-  std::string Stamp() const { return std::to_string(Time::frameCount) + ":"; }
+  std::string Stamp() const { return std::to_string(Time::frameCount()) + ":"; }
   void Steps(int n) {
     for (int i = 0; i < n; ++i) scene.StepFrame(0.05);
   }
@@ -49,7 +47,7 @@ struct SpriteAnimationTest : ::testing::Test {
 
 TEST_F(SpriteAnimationTest, OnceClipShowsEachFrameForItsTimeAndStopsOnItsLastFrame) {
   ASSERT_TRUE(anim->Play("Bite"));
-  const int64_t start = Time::frameCount;
+  const int64_t start = Time::frameCount();
   EXPECT_EQ(sprite->image, "b0");
   std::vector<std::string> shown;
   for (int i = 0; i < 9; ++i) {
@@ -89,13 +87,13 @@ TEST_F(SpriteAnimationTest, StartTimeTimeScalePauseAndRealTime) {
   EXPECT_EQ(anim->CurrentFrame(), 3);
   anim->Resume();
   anim->timeScale = 1;
-  Time::timeScale = 0;  // the game is paused; a real-time animation goes on
+  Time::SetTimeScale(0);  // the game is paused; a real-time animation goes on
   Steps(2);
   EXPECT_EQ(anim->CurrentFrame(), 3);
   anim->useRealTime = true;
   Steps(2);
   EXPECT_EQ(anim->CurrentFrame(), 0);  // wrapped
-  Time::timeScale = 1;
+  Time::SetTimeScale(1);
 }
 
 TEST_F(SpriteAnimationTest, LoopSwitchedToOnceEndsAtTheEndOfTheCurrentLoop) {
@@ -154,7 +152,6 @@ TEST(SpriteClipParse, RejectsBadClipsNamingThePlace) {
 }
 
 TEST(ObjectAnimationTest, LeapMovesTheChildFromItsRestPoseAndReportsItsEnd) {
-  Time::Reset();
   Scene scene;
   scene.MakeCurrent();
   GameObject* wolf = scene.CreateObject("Wolf");
@@ -184,7 +181,6 @@ TEST(ObjectAnimationTest, LeapMovesTheChildFromItsRestPoseAndReportsItsEnd) {
   EXPECT_FALSE(anim->IsPlaying());
   EXPECT_EQ(stopped, 1);
   EXPECT_EQ(body->localPosition(), Vec3(0, 10, 0));
-  SequenceScheduler::Clear();
 }
 
 TEST(ObjectClipParse, NumbersBeyondReasonAreRefusedNamingThePlace) {

@@ -24,13 +24,12 @@ struct SpriteRendererTest : ::testing::Test {
 
   void SetUp() override {
     scene.MakeCurrent();
-    Camera::screenSize = {1280, 720};
+    scene.SetScreenSize({1280, 720});
     camera = scene.CreateObject("Camera")->AddBehaviour<Camera>();
     camera->orthographicSize = 360;
     std::vector<uint8_t> px(40 * 20 * 4, 255);
     textures.CreateFromPixels("box", 40, 20, px.data());
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
 
   SpriteRenderer* MakeSprite(const std::string& name, Vec3 pos) {
     GameObject* g = scene.CreateObject(name);

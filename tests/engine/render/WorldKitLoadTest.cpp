@@ -19,7 +19,6 @@ struct WorldKitLoadTest : ::testing::Test {
     RegisterEngineTypes();
     scene.MakeCurrent();
   }
-  void TearDown() override { SequenceScheduler::Clear(); }
 };
 }  // namespace
 

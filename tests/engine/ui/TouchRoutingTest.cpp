@@ -52,7 +52,7 @@ TEST_F(TouchRoutingTest, ADisabledColliderLetsTheTouchThrough) {
   // With nothing left under the finger the touch is the world's.
   under->GetBehaviour<UICollider>()->SetEnabled(false);
   std::vector<Vec2> fellThrough;
-  UICamera::onFallthrough.push_back([&](const Touch& t) { fellThrough.push_back(t.position); });
+  UICamera::AddFallthrough(scene, [&](const Touch& t) { fellThrough.push_back(t.position); });
   Frame([&] { Input::PointerDown(3, Screen(0, 0)); });
   EXPECT_FALSE(UICamera::TouchTakenByUI(3));
   EXPECT_FALSE(UICamera::IsPointerOverUI(Screen(0, 0)));

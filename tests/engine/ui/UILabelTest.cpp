@@ -67,7 +67,7 @@ TEST_F(UILabelTest, ShadowDrawsBehindInItsOwnColourFadedWithTheText) {
   l->alpha = 0.5f;
   Frame();
   DrawList list;
-  SceneRenderer::Build(scene, store, Camera::screenSize, list);
+  SceneRenderer::Build(scene, store, scene.screenSize(), list);
   const auto& v = list.Vertices();
   ASSERT_EQ(v.size(), 16u);  // two glyphs, each shadowed
   EXPECT_EQ(v[0].color, (Color{0, 0, 0, 0.5f}));

@@ -14,7 +14,7 @@ struct UIPanelTest : UITestScene {
   // Draws the frame and returns the alpha of each drawn quad, in drawing order.
   std::vector<float> DrawnAlphas() {
     list.Clear();
-    SceneRenderer::Build(scene, store, Camera::screenSize, list);
+    SceneRenderer::Build(scene, store, scene.screenSize(), list);
     std::vector<float> out;
     for (size_t i = 0; i < list.Vertices().size(); i += 4) out.push_back(list.Vertices()[i].color.a);
     return out;

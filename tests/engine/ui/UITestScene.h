@@ -23,10 +23,7 @@ struct UITestScene : ::testing::Test {
   eng::GameObject* cameraObject = nullptr;
 
   void SetUp() override {
-    eng::Time::Reset();
-    eng::Input::Reset();
-    eng::Camera::screenSize = {1280, 720};
-    eng::UICamera::ResetRouting();
+    scene.SetScreenSize({1280, 720});
     scene.MakeCurrent();
     root = scene.CreateObject("UI Root");
     root->AddBehaviour<eng::UIRoot>()->manualHeight = 720;
@@ -35,10 +32,6 @@ struct UITestScene : ::testing::Test {
     cameraObject->AddBehaviour<eng::UICamera>();
   }
   void TearDown() override {
-    eng::SequenceScheduler::Clear();
-    eng::Input::Reset();
-    eng::UICamera::ResetRouting();
-    eng::Time::Reset();
   }
 
   // One frame: the input of the frame first, as the backend delivers it, then the updates.

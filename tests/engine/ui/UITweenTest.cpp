@@ -92,11 +92,11 @@ TEST_F(UITweenTest, RealTimeTweensRunWhileTheGameIsFrozen) {
   GameObject* other = scene.CreateObject("Scaled", root);
   auto* scaled = TweenScale::Begin(other, 1, {3, 3, 3});
   scaled->ignoreTimeScale = false;
-  Time::timeScale = 0;
+  Time::SetTimeScale(0);
   Frames(30);
   EXPECT_NEAR(X(), 50, 0.1f);
   EXPECT_EQ(other->localScale(), (Vec3{1, 1, 1}));
-  Time::timeScale = 1;
+  Time::SetTimeScale(1);
   Frames(70);
   EXPECT_EQ(other->localScale(), (Vec3{3, 3, 3}));
 }
@@ -120,7 +120,7 @@ TEST_F(UITweenTest, SpringArrivesExactlyAndSwitchesItselfOff) {
   int arrived = 0;
   SpringPosition* spring = SpringPosition::Begin(s, {200, -40, 0}, 8);
   spring->onFinished.push_back([&] { ++arrived; });
-  Time::timeScale = 0;  // springs run on real time too
+  Time::SetTimeScale(0);  // springs run on real time too
   float lastDistance = 1e9f;
   int frames = 0;
   while (spring->enabled() && frames < 600) {

@@ -37,10 +37,8 @@ struct FieldFixture : ::testing::Test {
 
   void SetUp() override {
     scene.MakeCurrent();
-    eng::Time::Reset();
-    eng::Input::Reset();
     game::TimeManager::Reset();
-    eng::Camera::screenSize = {1280, 720};
+    scene.SetScreenSize({1280, 720});
     // Learned colours go to a store of the test's own, never the player's.
     eng::Settings::Open((std::filesystem::temp_directory_path() / "tufton_field_test_settings.json").string());
     eng::Settings::DeleteAll();
@@ -73,8 +71,6 @@ struct FieldFixture : ::testing::Test {
   }
   void TearDown() override {
     game::GameStateManager::PopAll();
-    eng::SequenceScheduler::Clear();
-    eng::Input::Reset();
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {

@@ -35,8 +35,6 @@ struct SheepTest : ::testing::Test {
 
   void SetUp() override {
     scene.MakeCurrent();
-    eng::Time::Reset();
-    eng::Input::Reset();
     TimeManager::Reset();
     std::string error;
     palette = ColorMap::LoadFile(std::string(TUFTON_SOURCE_DIR) + "/data/palette.json", error);
@@ -78,8 +76,6 @@ struct SheepTest : ::testing::Test {
   }
   void TearDown() override {
     GameStateManager::PopAll();
-    eng::SequenceScheduler::Clear();
-    eng::Input::Reset();
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {

@@ -40,7 +40,6 @@ struct StateMachineTest : ::testing::Test {
     g->SetActive(false);
     mgr = g->AddBehaviour<GameStateManager>();
   }
-  void TearDown() override { eng::SequenceScheduler::Clear(); }
   void Start(std::vector<eGameStateType> initial) {
     mgr->initialGameStateStack = std::move(initial);
     mgr->gameObject()->SetActive(true);

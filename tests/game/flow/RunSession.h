@@ -41,7 +41,6 @@ struct RunSession : ::testing::Test {
   void SetUp() override {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    eng::Input::Reset();
     session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
     session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session.seed = 7;
@@ -51,7 +50,6 @@ struct RunSession : ::testing::Test {
   void TearDown() override {
     session.Stop();
     game::TimeManager::Reset();
-    eng::Input::Reset();
   }
 
   static Kinds Stack() {  // top first

@@ -20,7 +20,9 @@ using namespace game;
 TEST(VerboseLogHandler, PrefixesTimeAndFrameAndDropsTraces) {
   LogCapture capture;
   VerboseLogHandler::Install();
-  eng::Time::frameCount = 7;
+  eng::Scene scene;
+  eng::Scene::Scope running(&scene);
+  scene.time().frameCount = 7;
   eng::Log::Info("hello");
   eng::Log::Info("[TRACE] hidden");
   VerboseLogHandler::EmitTraces = true;
@@ -35,32 +37,34 @@ TEST(VerboseLogHandler, PrefixesTimeAndFrameAndDropsTraces) {
 
 TEST(TimeManager, SlowestRequestWinsAndPauseIsOneFlag) {
   LogCapture log;
+  eng::Scene scene;  // whose clock the requests scale
+  eng::Scene::Scope running(&scene);
   TimeManager::Reset();
   int a, b;
   auto half = TimeManager::RequestTimeScale(0.5f, &a);
   auto quarter = TimeManager::RequestTimeScale(0.25f, &b);
   auto fast = TimeManager::RequestTimeScale(2.0f, &b);
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.25f);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.25f);
   TimeManager::SetPaused(true);
   TimeManager::SetPaused(true);
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
   TimeManager::SetGlobalTimeScale(2);  // stays 0 while paused
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
   TimeManager::SetPaused(false);
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.5f);  // the request times the global scale, not 1
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.5f);  // the request times the global scale, not 1
   TimeManager::EndTimeRequest(quarter);
   TimeManager::EndTimeRequest(quarter);  // second end: nothing
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 1.0f);
   TimeManager::SetGlobalTimeScale(0);
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0);
   TimeManager::SetGlobalTimeScale(1);
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.5f);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.5f);
   auto refused = TimeManager::RequestTimeScale(0.1f, nullptr);
   EXPECT_TRUE(log.Contains("TimeManager:RequestTimeScale: context was null, ignoring request!"));
   const size_t before = log.lines.size();
   TimeManager::EndTimeRequest(refused);
   EXPECT_EQ(log.lines.size(), before);
-  EXPECT_FLOAT_EQ(eng::Time::timeScale, 0.5f);
+  EXPECT_FLOAT_EQ(eng::Time::timeScale(), 0.5f);
   (void)half;
   (void)fast;
   TimeManager::Reset();

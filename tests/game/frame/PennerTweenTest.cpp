@@ -16,14 +16,12 @@ struct PennerTweenTest : ::testing::Test {
   eng::Scene scene;
   eng::GameObject* go = nullptr;
   void SetUp() override {
-    eng::Time::Reset();
     TimeManager::Reset();
     PennerTween::timeScale = 1;
     scene.MakeCurrent();
     go = scene.CreateObject("Panel");
   }
   void TearDown() override {
-    eng::SequenceScheduler::Clear();
     PennerTween::timeScale = 1;
     TimeManager::Reset();
   }

@@ -37,13 +37,11 @@ struct ReadoutScene : ::testing::Test {
   void SetUp() override {
     eng::UIAssets::SetTextures(&store);
     scene.MakeCurrent();
-    eng::Time::Reset();
     std::string error;
     palette = ColorMap::LoadFile(std::string(TUFTON_SOURCE_DIR) + "/data/palette.json", error);
     ASSERT_TRUE(palette) << error;
   }
   void TearDown() override {
-    eng::SequenceScheduler::Clear();
     eng::UIAssets::SetTextures(nullptr);
     eng::UIAssets::ReleaseFonts();
   }

@@ -73,7 +73,6 @@ struct Juicer : ::testing::Test {
     juicer->changeColors = false;
     g->SetActive(true);
   }
-  void TearDown() override { eng::SequenceScheduler::Clear(); }
   // An update, then time for its pop to settle.
   eng::Vec3 Update(int m) {
     juicer->UpdateMultiplier(m);

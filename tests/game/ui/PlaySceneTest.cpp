@@ -53,7 +53,6 @@ struct PlayScene : ::testing::Test {
     ASSERT_TRUE(player && hud);
   }
   void TearDown() override {
-    eng::Input::Reset();
     session.Stop();
   }
   void Step(int frames = 1) {

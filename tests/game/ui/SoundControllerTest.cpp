@@ -35,5 +35,4 @@ TEST(SoundController, StoredMuteStartsSilentAndAClickTurnsSoundOnAndSaves) {
   EXPECT_TRUE(on->gameObject()->activeSelf());
   eng::Settings::Open(file.string());  // what was saved
   EXPECT_EQ(eng::Settings::GetInt("Muted", -1), 0);
-  eng::SequenceScheduler::Clear();
 }

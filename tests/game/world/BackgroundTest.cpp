@@ -81,11 +81,11 @@ TEST_F(Backgrounds, FadedSwitchHoldsTheNextRoundUntilItEnds) {
   ASSERT_TRUE(Until([&] { return !game::TimeManager::Paused(); }, 120));
   EXPECT_EQ(Bg()->backgroundSprite->image, "forest_backdrop");
   EXPECT_EQ(Bg()->instantiatedProps->name().rfind("PropsForest", 0), 0u);
-  const double unpausedAt = eng::Time::time;
+  const double unpausedAt = eng::Time::time();
   EXPECT_TRUE(Bg()->isSwitching);
   EXPECT_EQ(Stack().front(), eGameStateType::SwitchBackgrounds);
   ASSERT_TRUE(Switched());
-  EXPECT_NEAR(eng::Time::time - unpausedAt, 1.0, 0.05);
+  EXPECT_NEAR(eng::Time::time() - unpausedAt, 1.0, 0.05);
   EXPECT_NE(eng::Settings::GetInt("VisitedBackgrounds") & (1 << static_cast<int>(eBackground::Forest)), 0);
 }
 

@@ -22,7 +22,6 @@ struct ShakeFixture : ::testing::Test {
     shake = cam->AddBehaviour<game::CameraShake>();
     scene.StepFrame(1 / 60.0);
   }
-  void TearDown() override { eng::SequenceScheduler::Clear(); }
   // Steps until the shake has ended; the largest distance from rest seen on the way.
   float RunOut(int limit) {
     float widest = 0;
@@ -93,7 +92,6 @@ TEST(CameraController, PlayFramingSizeCapAndShakeLeavesPositionAlone) {
   shake->Stop();
   for (int i = 0; i < 600; ++i) scene.StepFrame(1 / 60.0);
   EXPECT_NEAR(g->position().x, -400, 1.0f);  // glides to the new framing once it ends
-  eng::SequenceScheduler::Clear();
 }
 
 }  // namespace

@@ -13,12 +13,7 @@
 
 namespace {
 
-struct Scaling : testrun::RunSession {
-  void TearDown() override {
-    eng::Camera::screenSize = {1280, 720};
-    RunSession::TearDown();
-  }
-};
+struct Scaling : testrun::RunSession {};
 
 TEST_F(Scaling, EveryWindowShapeShowsTheWholeFieldAndInterface) {
   struct Case {
@@ -38,7 +33,7 @@ TEST_F(Scaling, EveryWindowShapeShowsTheWholeFieldAndInterface) {
   ASSERT_TRUE(root);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    eng::Camera::screenSize = {c.w, c.h};
+    session.scene().SetScreenSize({c.w, c.h});
     Frames(2);  // a new shape is fitted on the next frame, at once
     EXPECT_NEAR(cam->orthographicSize, c.halfHeight, 0.01f);
     const eng::Rect seen = cam->VisibleWorldRect();

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/GalleryController.h"
+#include "app/GameSetup.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UILabel.h"
+#include "game/combat/Player.h"
+
+namespace {
+
+void Configure(app::Session& s, const std::string& sceneName) {
+  s.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+  s.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+  s.sceneName = sceneName;
+  s.headless = true;
+  s.draw = false;
+  s.seed = 3;
+}
+
+void ConfigureGame(app::Session& s) {
+  Configure(s, "scene");
+  s.mode = app::StartMode::Challenge;
+  s.autoplay = true;
+}
+
+int GameScoreAfter(app::Session& game, int frames) {
+  for (int i = 0; i < frames; ++i) EXPECT_TRUE(game.Frame());
+  auto* sheep = game.scene().FindBehaviour<game::Player>();
+  return sheep ? sheep->Score() : -1;
+}
+
+}  // namespace
+
+// Each scene owns its clock, input, sequences and touch routing, so the gallery and a
+// bot's run stepped in turn in one process neither see nor disturb each other: the run
+// scores exactly what it scores alone, and a tap given to the gallery counts there only.
+TEST(TwoScenes, TheGalleryAndTheGameStepSideBySideEachInItsOwnWorld) {
+  constexpr int kFrames = 600;
+  int alone = 0;
+  {
+    app::Session game;
+    ConfigureGame(game);
+    std::string error;
+    ASSERT_TRUE(game.Start({}, error)) << error;
+    alone = GameScoreAfter(game, kFrames);
+  }
+  ASSERT_GT(alone, 0) << "the bot scores nothing alone, so the comparison says nothing";
+
+  app::Session game, gallery;
+  ConfigureGame(game);
+  Configure(gallery, "gallery");
+  std::string error;
+  ASSERT_TRUE(game.Start({}, error)) << error;
+  ASSERT_TRUE(gallery.Start({}, error)) << error;
+
+  eng::GameObject* tap = gallery.scene().Find("/UI Root/Panel/Buttons/Tap");
+  ASSERT_NE(tap, nullptr);
+  const auto* uiCamera = gallery.scene().Find("/UI Root/UI Camera")->GetBehaviour<eng::UICamera>();
+  const eng::Vec2 onTap = uiCamera->UIToScreen(tap->position());
+
+  int together = 0;
+  for (int i = 0; i < kFrames; ++i) {
+    if (i == 100) gallery.scene().input().QueueTap(onTap);
+    ASSERT_TRUE(game.Frame());
+    if (i % 2 == 0) ASSERT_TRUE(gallery.Frame());
+  }
+  auto* sheep = game.scene().FindBehaviour<game::Player>();
+  ASSERT_NE(sheep, nullptr);
+  together = sheep->Score();
+
+  EXPECT_EQ(together, alone);
+  EXPECT_EQ(game.scene().time().frameCount, kFrames);
+  EXPECT_EQ(gallery.scene().time().frameCount, kFrames / 2);
+  EXPECT_GT(gallery.scene().time().time, 0);
+  EXPECT_EQ(gallery.scene().Find("/Gallery")->GetBehaviour<app::GalleryController>()->clicks(), 1);
+  EXPECT_GT(gallery.scene().Find("/Gallery")->GetBehaviour<app::GalleryController>()->sweepProgress(), 0);
+  EXPECT_EQ(eng::Scene::Current(), &gallery.scene()) << "the scene made current last stays current";
+  gallery.Stop();
+  game.Stop();
+  EXPECT_EQ(eng::Scene::Current(), nullptr);
+}
