@@ -10,12 +10,13 @@ ctest --test-dir build --output-on-failure -j"$(nproc)" "$@"
 [ $# -gt 0 ] && exit 0  # a filtered ctest run asks for nothing more
 
 logs=$(mktemp -d)
+chmod 755 "$logs"  # tests that drop to another user still reach their temporary files
 trap 'rm -rf "$logs"' EXIT
 runs=("in-order:" "shuffled-seed-1:--gtest_shuffle --gtest_random_seed=1" "shuffled-seed-2:--gtest_shuffle --gtest_random_seed=2")
 pids=()
 for r in "${runs[@]}"; do
   # Each run gets its own temporary folder, so the runs side by side never share a file.
-  mkdir -p "$logs/${r%%:*}.tmp"
+  mkdir -p "$logs/${r%%:*}.tmp" && chmod 1777 "$logs/${r%%:*}.tmp"
   # shellcheck disable=SC2086
   TMPDIR="$logs/${r%%:*}.tmp" TEST_TMPDIR="$logs/${r%%:*}.tmp" build/tufton_tests ${r#*:} >"$logs/${r%%:*}.log" 2>&1 &
   pids+=($!)

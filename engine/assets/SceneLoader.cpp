@@ -338,6 +338,7 @@ class Loader {
         }
       r.object->SetParent(target, false);
       created.erase(std::remove(created.begin(), created.end(), r.object), created.end());
+      hung.push_back(r.object);
     }
     return true;
   }
@@ -376,6 +377,9 @@ class Loader {
   };
   std::vector<PendingParent> reparents;
   std::vector<GameObject*> created;
+  // Top objects hung under another object by "parent": they may hang under an object of
+  // an earlier load, so neither undoing nor waking this load may reach them through `created`.
+  std::vector<GameObject*> hung;
   std::vector<GameObject*> templates;
 };
 
@@ -449,13 +453,20 @@ static bool Finish(Scene& scene, Loader& L, bool ok, std::string& error) {
   if (!ok) {
     error = L.error;
     scene.EndLoad({});
-    for (auto* g : L.created) scene.DestroyImmediate(g);
+    // References, since destroying one object may take others of the list with it.
+    std::vector<Ref<GameObject>> made(L.hung.begin(), L.hung.end());
+    made.insert(made.end(), L.created.begin(), L.created.end());
+    for (auto& g : made)
+      if (g) scene.DestroyImmediate(g.get());
     return false;
   }
   for (auto* t : L.templates) scene.MarkTemplate(t);
   std::vector<GameObject*> roots;
   for (auto* g : L.created)
     if (std::find(L.templates.begin(), L.templates.end(), g) == L.templates.end()) roots.push_back(g);
+  // Last, so an object hung inside this load wakes where its new parent's walk finds it;
+  // one hung under an older object wakes through this entry.
+  roots.insert(roots.end(), L.hung.begin(), L.hung.end());
   scene.EndLoad(roots);
   return true;
 }

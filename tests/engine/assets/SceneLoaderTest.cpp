@@ -147,6 +147,37 @@ TEST_F(LoaderTest, ATopObjectHangsUnderTheParentItNamesEvenOneMadeLater) {
   EXPECT_EQ(scene.Find("/Panel"), nullptr);
 }
 
+// A later file may hang its objects under an object an earlier load made. Refused, it
+// takes them away again; accepted, they get their creation call like every other object.
+class Waker : public Behaviour {
+ public:
+  bool awoken = false;
+  static void Describe(FieldTable&) {}
+  void Awake() override { awoken = true; }
+};
+
+TEST_F(LoaderTest, ObjectsHungUnderAnEarlierLoadAreUndoneWhenRefusedAndWokenWhenAccepted) {
+  TypeRegistry::Register<Waker>("Waker");
+  std::string err;
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({"objects": [{"name": "UI Root"}]})"), "data/a.json", err))
+      << err;
+  const size_t before = scene.ObjectCount();
+  EXPECT_FALSE(SceneLoader::LoadJson(scene, json::parse(R"({
+    "objects": [{"name": "Panel", "parent": "/UI Root", "children": [{"name": "Inner"}],
+                 "behaviours": [{"type": "Mover", "buddy": "/Nowhere"}]}]})"),
+                                     "data/b.json", err));
+  EXPECT_EQ(scene.Find("/UI Root/Panel"), nullptr) << "a refused load left its object behind";
+  EXPECT_EQ(scene.ObjectCount(), before);
+
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({
+    "objects": [{"name": "Panel", "parent": "/UI Root", "behaviours": [{"type": "Waker"}]}]})"),
+                                    "data/c.json", err))
+      << err;
+  GameObject* panel = scene.Find("/UI Root/Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->GetBehaviour<Waker>()->awoken);
+}
+
 TEST_F(LoaderTest, MalformedJsonFileNamesLineAndColumn) {
   const std::string path = ::testing::TempDir() + "/broken_scene.json";
   FILE* f = fopen(path.c_str(), "w");
