@@ -78,7 +78,7 @@ eng::Sequence FlyingCreature::Flight(eng::Ref<LandingPoint> target) {
   const float duration = std::max(0.05f, (end - start).Length() * 1.3f / speed);
   float t = 0;
   for (;;) {
-    t += eng::Time::deltaTime * WolfTimeScale();
+    t += eng::Time::deltaTime() * WolfTimeScale();
     const float e = std::clamp(Utilities::EaseOut(0, 1, std::clamp(t / duration, 0.0f, 1.0f)), 0.0f, 1.0f);
     eng::Vec3 p = start + (end - start) * e;
     p.y += (1 - (2 * e - 1) * (2 * e - 1)) * h;

@@ -26,7 +26,6 @@ struct Links : ::testing::Test {
   void TearDown() override {
     game::LinkButton::runsOnPhone = false;
     eng::Application::openUrlHandler = nullptr;
-    eng::SequenceScheduler::Clear();
   }
 };
 
@@ -62,7 +61,6 @@ TEST(HideOnCreation, StaysOnlyOnTheListedScreens) {
   hide->desiredGameStates = {game::eGameStateType::MainMenu};
   g->SetActive(true);  // nothing is focused: not the main menu
   EXPECT_FALSE(g->activeSelf());
-  eng::SequenceScheduler::Clear();
 }
 
 }  // namespace
