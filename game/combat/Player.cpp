@@ -254,7 +254,7 @@ void Player::UpdateInput() {
     UpdateMouseHolds(components, levels);
     // A pad holds buttons as fingers do: X, Y, B the colours; the shoulders and triggers
     // the levels (left half, right full); A fires.
-    Input::padHeldByPlay = !TimeManager::Paused();
+    Input::SetPadHeldByPlay(!TimeManager::Paused());
     // Space fires here, even where buttons on screen (practice's swatches) hold the focus.
     eng::UIFocus::keepSpace = !TimeManager::Paused();
     if (Input::GetPadButtonDown(eng::PadA) && FireKeyAllowed()) fire = true;

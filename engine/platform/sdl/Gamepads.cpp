@@ -121,8 +121,8 @@ void Gamepads::Poll() {
   s.stick[3] = hysteresis(s.stick[3], lx);
 
   // Play reads the pad itself; the game says so each frame.
-  const bool play = Input::padHeldByPlay;
-  Input::padHeldByPlay = false;
+  const bool play = Input::padHeldByPlay();
+  Input::SetPadHeldByPlay(false);
   bool want[NavCount] = {};
   if (!play) {
     want[NavUp] = now[PadUp] || s.stick[0];
