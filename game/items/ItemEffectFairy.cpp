@@ -79,7 +79,7 @@ eng::Sequence ItemEffectFairy::FairySequence() {
   while (casts < strikes) {
     g->SetPosition({home.x + 50 * std::sin(2.5f * tau) + 15 * std::sin(2 * tau),
                     home.y + 50 * std::sin(1.2f * tau) + 25 * std::sin(3 * tau), home.z});
-    tau += eng::Time::deltaTime;
+    tau += eng::Time::deltaTime();
     if (GameStateManager::IsActive(eGameStateType::GameOver) || !GameRoot::IsRealGameActive()) {
       scene()->Destroy(g);
       co_return;
@@ -87,7 +87,7 @@ eng::Sequence ItemEffectFairy::FairySequence() {
     PlayClip(!happyClip.empty() && GameStateManager::IsActive(eGameStateType::NextRound) ? happyClip : fairyFlyClip);
     co_await eng::NextFrame{};
     if (cooldown > 0) {
-      cooldown -= eng::Time::deltaTime;
+      cooldown -= eng::Time::deltaTime();
       continue;
     }
     Player* p = GameRoot::PlayerMain();
@@ -144,7 +144,7 @@ eng::Sequence ItemEffectFairy::Fireball(eng::Ref<Enemy> target) {
     const float ex = aim.x - pos.x, ey = aim.y - pos.y, ez = aim.z - pos.z;
     if (ex * ex + ey * ey < 60) break;
     const float len = std::sqrt(ex * ex + ey * ey + ez * ez);
-    const float step = 1000 * eng::Time::deltaTime;
+    const float step = 1000 * eng::Time::deltaTime();
     ball->SetPosition(len <= step ? aim : pos + eng::Vec3{ex, ey, ez} * (step / len));
     co_await eng::NextFrame{};
   }

@@ -28,7 +28,7 @@ void OpacityInterpolation::Update() {
     const float phase = t / period;
     s->opacity = opacityCurve.Evaluate(phase - std::floor(phase));
   }
-  t += eng::Time::deltaTime;
+  t += eng::Time::deltaTime();
 }
 
 }  // namespace game

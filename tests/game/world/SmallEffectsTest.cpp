@@ -41,5 +41,4 @@ TEST(SmallEffects, OpacityPulseRepeatsAndFlipsMirrorSomeSprites) {
   }
   EXPECT_GT(flipped, 5);
   EXPECT_LT(flipped, 35);
-  eng::SequenceScheduler::Clear();
 }
