@@ -88,7 +88,7 @@ eng::Sequence ItemEffectEntanglingRoots::RunSequence() {
   auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
   float a = cam ? cam->WorldToScreen(P).x : 0;
   if (treeCount > 0 && cam) {
-    const float spacing = (eng::Camera::screenSize.x - a) / static_cast<float>(treeCount + 1);
+    const float spacing = (eng::Camera::ScreenSize().x - a) / static_cast<float>(treeCount + 1);
     float delay = 0;
     for (int i = 0; i < treeCount; ++i) {
       eng::GameObject* tmpl = eng::Random::Value() < 0.5f ? treeShort.get() : treeTall.get();
@@ -133,7 +133,7 @@ eng::Sequence ItemEffectEntanglingRoots::RunSequence() {
     if (trees.empty() && vines.empty()) break;
     if (auto* f = firefliesParticleSystem.get()) {
       eng::GameObject* g = f->gameObject();
-      g->SetPosition(g->position() + eng::Vec3{fireflySpeed * eng::Time::deltaTime, 0, 0});
+      g->SetPosition(g->position() + eng::Vec3{fireflySpeed * eng::Time::deltaTime(), 0, 0});
     }
     co_await eng::NextFrame{};
   }
@@ -152,7 +152,7 @@ eng::Sequence ItemEffectEntanglingRoots::Tree(eng::Ref<eng::GameObject> tree, fl
   sprite->SetEnabled(true);
   const float T = std::max(timeToTreeFullOpacity, timeToTreeFullScale);
   const eng::Vec3 base = sprite->gameObject()->localScale();
-  for (float t = 0; t < T && sprite; t += eng::Time::deltaTime) {
+  for (float t = 0; t < T && sprite; t += eng::Time::deltaTime()) {
     eng::Vec3 s = base;
     s.y = base.y * treeScaleCurve.Evaluate(timeToTreeFullScale > 0 ? t / timeToTreeFullScale : 1);
     sprite->gameObject()->SetLocalScale(s);
@@ -169,8 +169,8 @@ eng::Sequence ItemEffectEntanglingRoots::Tree(eng::Ref<eng::GameObject> tree, fl
     if (!rising) break;
     co_await eng::NextFrame{};
   }
-  for (float t = 0; t < timeTreeFullOpacity; t += eng::Time::deltaTime) co_await eng::NextFrame{};
-  for (float t = 0; t < timeToFadeOutTrees && sprite; t += eng::Time::deltaTime) {
+  for (float t = 0; t < timeTreeFullOpacity; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
+  for (float t = 0; t < timeToFadeOutTrees && sprite; t += eng::Time::deltaTime()) {
     sprite->opacity = treeExitOpacityCurve.Evaluate(t / timeToFadeOutTrees);
     co_await eng::NextFrame{};
   }
@@ -180,7 +180,7 @@ eng::Sequence ItemEffectEntanglingRoots::Tree(eng::Ref<eng::GameObject> tree, fl
 }
 
 eng::Sequence ItemEffectEntanglingRoots::Spin(eng::Ref<eng::SpriteRenderer> circle) {
-  for (float t = 0; circle; t += eng::Time::deltaTime) {
+  for (float t = 0; circle; t += eng::Time::deltaTime()) {
     const float n = timeToSummonCircleFull > 0 ? t / timeToSummonCircleFull : 1;
     eng::GameObject* g = circle->gameObject();
     g->SetLocalRotation(g->localRotation() + summonCircleRotationCurve.Evaluate(n) * summonCircleRotationRate);
@@ -212,7 +212,7 @@ eng::Sequence ItemEffectEntanglingRoots::Trap(eng::Ref<eng::GameObject> trap, en
   stage = EntangleStage::CircleGrow;
   const eng::Vec3 circleScale = circle ? circle->gameObject()->localScale() : eng::Vec3{1, 1, 1};
   float t = 0;
-  for (; t < timeToSummonCircleFull; t += eng::Time::deltaTime) {
+  for (; t < timeToSummonCircleFull; t += eng::Time::deltaTime()) {
     const float n = t / timeToSummonCircleFull;
     if (circle) {
       circle->opacity = summonCircleOpacityCurve.Evaluate(n);
@@ -220,7 +220,7 @@ eng::Sequence ItemEffectEntanglingRoots::Trap(eng::Ref<eng::GameObject> trap, en
     }
     co_await eng::NextFrame{};
   }
-  for (t += delay; t < timeToTrapSpring; t += eng::Time::deltaTime) co_await eng::NextFrame{};
+  for (t += delay; t < timeToTrapSpring; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
 
   if (vine) {
     vine->SetEnabled(true);
@@ -230,18 +230,18 @@ eng::Sequence ItemEffectEntanglingRoots::Trap(eng::Ref<eng::GameObject> trap, en
   if (wolf) wolf->SetEntangled(true);
   stage = EntangleStage::Entrap;
   float u = 0;
-  for (; u < timeToSummonCircleFadeOut; u += eng::Time::deltaTime) {
+  for (; u < timeToSummonCircleFadeOut; u += eng::Time::deltaTime()) {
     if (circle) circle->opacity = summonCircleOpacityCurve.Evaluate(1 - u / timeToSummonCircleFadeOut);
     co_await eng::NextFrame{};
   }
-  for (; u < timeSpentEntangled && wolf && !wolf->isDead(); u += eng::Time::deltaTime) co_await eng::NextFrame{};
+  for (; u < timeSpentEntangled && wolf && !wolf->isDead(); u += eng::Time::deltaTime()) co_await eng::NextFrame{};
 
   if (overlay) {
     overlay->SetEnabled(true);
     overlay->opacity = 0;
   }
   stage = EntangleStage::Breaking;
-  for (float v = 0; v < timeToBreakVines && wolf && !wolf->isDead(); v += eng::Time::deltaTime) {
+  for (float v = 0; v < timeToBreakVines && wolf && !wolf->isDead(); v += eng::Time::deltaTime()) {
     if (overlay) overlay->opacity = vinesOverlayOpacityCurve.Evaluate(v / timeToBreakVines);
     co_await eng::NextFrame{};
   }

@@ -109,7 +109,7 @@ TEST_F(UILabelTest, ALabelKeepsToItsWidthAndLiftsColoursTooDarkForItsBackground)
   EXPECT_FLOAT_EQ(l->PrintedSize().x, natural / 2);
   Frame();
   DrawList list;
-  SceneRenderer::Build(scene, store, Camera::screenSize, list);
+  SceneRenderer::Build(scene, store, scene.screenSize(), list);
   const auto& v = list.Vertices();
   ASSERT_FALSE(v.empty());
   float left = v[0].pos.x, right = v[0].pos.x;

@@ -88,16 +88,14 @@ TEST_F(Pause, TheDimmingCoversTheWindowAfterAResizeWhilePaused) {
   ASSERT_NE(fade, nullptr);
   auto* root = session.scene().Find("/UI Root")->GetBehaviour<eng::UIRoot>();
   ASSERT_NE(root, nullptr);
-  const eng::Vec2 before = eng::Camera::screenSize;
   for (eng::Vec2 window : {eng::Vec2{2560, 720}, eng::Vec2{720, 1280}}) {
-    eng::Camera::screenSize = window;  // what the next frame's drawing sets after a resize
+    session.scene().SetScreenSize(window);  // what the frame sets after a resize
     Frames(2);
     SCOPED_TRACE(std::to_string(window.x) + "x" + std::to_string(window.y));
     EXPECT_GE(fade->sprite->size.x, root->activeWidth());
     EXPECT_GE(fade->sprite->size.y, root->activeHeight());
     EXPECT_GT(fade->currentOpacity(), 0.1f);
   }
-  eng::Camera::screenSize = before;
 }
 
 }  // namespace
