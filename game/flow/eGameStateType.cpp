@@ -1,5 +1,7 @@
 #include "game/flow/eGameStateType.h"
 
+#include <ostream>
+
 namespace game {
 
 namespace {
@@ -51,5 +53,7 @@ bool GameStateTypeFromString(const std::string& name, eGameStateType& out) {
     }
   return false;
 }
+
+std::ostream& operator<<(std::ostream& os, eGameStateType type) { return os << ToString(type); }
 
 }  // namespace game

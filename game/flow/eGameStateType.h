@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <string>
 
 namespace game {
@@ -24,6 +25,8 @@ enum class eGameStateType : int {
 };
 
 const char* ToString(eGameStateType type);
+// Logs and test names show a kind by its name.
+std::ostream& operator<<(std::ostream& os, eGameStateType type);
 // Every kind except None, in value order.
 const eGameStateType* AllGameStateTypes(int& count);
 bool GameStateTypeFromString(const std::string& name, eGameStateType& out);

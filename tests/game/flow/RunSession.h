@@ -24,11 +24,6 @@
 #include "game/ui/ChallengeOptionsController.h"
 #include "game/ui/UIButtonMessage.h"
 
-namespace game {
-// Modes show by name in the test log.
-inline void PrintTo(eGameStateType type, std::ostream* os) { *os << ToString(type); }
-}  // namespace game
-
 namespace testrun {
 
 using game::eGameStateType;
