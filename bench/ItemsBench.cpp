@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
+#include "bench/BenchSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -20,23 +21,7 @@
 namespace {
 
 bool StartField(app::Session& session, benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  const auto profile = std::filesystem::temp_directory_path() / "tufton-bench-profile";
-  eng::UserPaths::SetProfileDir(profile.string());
-  eng::Settings::Open(eng::UserPaths::SettingsFile());
-  eng::Log::SetQuiet(true);
-  session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
-  session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
-  session.seed = 3;
-  session.mode = app::StartMode::Challenge;
-  session.draw = false;
-  std::string error;
-  if (!session.Start(eng::BackendConfig{}, error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  session.Frame();
+  if (!bench::StartChallenge(session, false, state)) return false;
   game::GameRoot::EnemySpawnerMain()->ShutDown();  // the bench places its own wolves
   return true;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
+#include "bench/BenchSession.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -21,28 +22,6 @@
 #include "game/spawning/EnemySpawner.h"
 
 namespace {
-
-bool StartChallenge(app::Session& session, bool autoplay, benchmark::State& state) {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("ALSOFT_DRIVERS", "null", 0);
-  const auto profile = std::filesystem::temp_directory_path() / "tufton-bench-profile";
-  eng::UserPaths::SetProfileDir(profile.string());
-  eng::Settings::Open(eng::UserPaths::SettingsFile());
-  eng::Log::SetQuiet(true);
-  session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
-  session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
-  session.seed = 3;
-  session.mode = app::StartMode::Challenge;
-  session.autoplay = autoplay;
-  session.draw = false;
-  std::string error;
-  if (!session.Start(eng::BackendConfig{}, error)) {
-    state.SkipWithError(error.c_str());
-    return false;
-  }
-  session.Frame();
-  return true;
-}
 
 // A field of n wolves standing between the sheep and the spawner, all in view and red.
 int FillField(app::Session& session, int n) {
@@ -70,7 +49,7 @@ int FillField(app::Session& session, int n) {
 // Kill: every wolf matches and dies, with its score; the field is refilled untimed.
 void BM_DamageAll(benchmark::State& state, bool kill) {
   app::Session session;
-  if (!StartChallenge(session, false, state)) return;
+  if (!bench::StartChallenge(session, false, state)) return;
   game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
   game::Player* sheep = game::GameRoot::PlayerMain();
   spawner->ShutDown();  // no encounter: the bench places its own wolves
@@ -113,7 +92,7 @@ void BM_BotChallengeTenGameMinutes(benchmark::State& state) {
   for (auto _ : state) {
     for (int played = 0; played < cFrames;) {
       app::Session session;
-      if (!StartChallenge(session, true, state)) return;
+      if (!bench::StartChallenge(session, true, state)) return;
       ++runs;
       if (!sheepAlive()) {
         state.SkipWithError("the sheep is not alive at the start of a run");
