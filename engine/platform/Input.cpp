@@ -9,9 +9,6 @@ namespace eng {
 static bool ValidKey(int key) { return key > 0 && key < KeyCount; }
 
 bool InputState::GetKey(int key) { return ValidKey(key) && keys_[key]; }
-void InputState::UseKeyDown(int key) {
-  if (key >= 0 && key < KeyCount) keysDown_[key] = false;
-}
 
 bool InputState::GetKeyDown(int key) { return ValidKey(key) && keysDown_[key]; }
 bool InputState::GetKeyUp(int key) { return ValidKey(key) && keysUp_[key]; }

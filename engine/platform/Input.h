@@ -56,9 +56,6 @@ class InputState {
   bool GetKeyDown(int key);
   bool GetKeyUp(int key);
   const std::string& inputString() { return text_; }  // text typed this frame
-  // A screen drawn over others that handled this key's press hides it from the rest of
-  // the frame, so what lies below does not act on it too.
-  void UseKeyDown(int key);
   // What the player last pressed with: screens that name controls can name keys to a
   // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
   // The pad counts as keys for the focus ring, and names its own buttons in hints.
@@ -68,8 +65,8 @@ class InputState {
   bool GetPadButtonDown(int button);
   bool GetPadButtonUp(int button);
   int padCount() { return padCount_; }
-  // A key press already acted on (by the UI focus): GetKeyDown reads false for it for
-  // the rest of the frame, so nobody acts on it twice.
+  // A key press already acted on (by the UI focus, or a screen drawn over others):
+  // GetKeyDown reads false for it for the rest of the frame, so nobody acts on it twice.
   void Consume(int key);
   // Set by the game while play reads the pad's face buttons itself; the pad then sends no
   // menu keys (B is not Back, A is not Return) until it is cleared.
@@ -150,7 +147,6 @@ class Input {
   static const std::string& inputString() { return Current().inputString(); }  // text typed this frame
   // A screen drawn over others that handled this key's press hides it from the rest of
   // the frame, so what lies below does not act on it too.
-  static void UseKeyDown(int key) { return Current().UseKeyDown(key); }
   // What the player last pressed with: screens that name controls can name keys to a
   // keyboard player and say "hold" only to a finger, which can hold two buttons at once.
   // The pad counts as keys for the focus ring, and names its own buttons in hints.

@@ -122,7 +122,7 @@ bool ServiceScreens::Press(const std::string& buttonName) {
 
 void ServiceScreens::Update() {
   if (screen_ != Screen::None && Input::GetKeyDown(KeyEscape)) {
-    Input::UseKeyDown(KeyEscape);
+    Input::Consume(KeyEscape);
     Close();
   }
   if (!notice_) {
