@@ -121,7 +121,12 @@ int Run(int argc, char** argv) {
   }
   service.SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
   int frames = 0;
+  // Headless, nobody sees a picture but the screenshot's: build it only for the frame the
+  // screenshot shows (the last counted one). Without a frame count the last frame is not
+  // known in advance, so every frame is drawn as before.
+  const bool drawOnlyLast = opt.headless && opt.frames.has_value();
   while (!eng::Application::quitRequested) {
+    if (drawOnlyLast) session.draw = !opt.screenshot.empty() && frames + 1 >= *opt.frames;
     if (!session.Frame()) break;
     ++frames;
     // Once signed in (its answer comes on the second frame).

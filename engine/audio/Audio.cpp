@@ -23,7 +23,8 @@ void Audio::Init(bool silent, const std::string& soundsDir) {
   if (!gBank || gBankDir != soundsDir) {
     gBank = std::make_unique<SoundBank>();
     gBankDir = soundsDir;
-    const int failed = gBank->LoadFolder(soundsDir);
+    // A silent device plays nothing, so nothing is rendered unless someone reads samples.
+    const int failed = gBank->LoadFolder(soundsDir, !gDevice->IsSilent());
     if (failed > 0) Log::Error("Audio:Init: " + std::to_string(failed) + " sound recipes in " + soundsDir + " could not be read");
   }
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,14 +18,17 @@ class AudioClip {
 
   AudioClip(std::string name, std::vector<float> samples);
   AudioClip(std::string name, const std::vector<int16_t>& pcm16);
+  // A clip whose samples are made only when first asked for (a silent run never asks):
+  // its length is known at once. `render` must give exactly `sampleCount` samples.
+  AudioClip(std::string name, size_t sampleCount, std::function<std::vector<float>()> render);
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
   const std::string& Name() const { return name_; }
-  const std::vector<float>& Samples() const { return samples_; }
-  size_t SampleCount() const { return samples_.size(); }
-  float Length() const { return static_cast<float>(samples_.size()) / kSampleRate; }
+  const std::vector<float>& Samples() const;
+  size_t SampleCount() const { return count_; }
+  float Length() const { return static_cast<float>(count_) / kSampleRate; }
 
   // Measurements for checking authored sounds without listening to them.
   float Peak() const;      // largest absolute sample
@@ -34,7 +39,11 @@ class AudioClip {
  private:
   friend class AudioDevice;
   std::string name_;
-  std::vector<float> samples_;
+  mutable std::vector<float> samples_;
+  size_t count_ = 0;
+  bool lazy_ = false;
+  mutable std::function<std::vector<float>()> render_;  // lazy clips: run once, then dropped
+  mutable std::once_flag rendered_;
   mutable unsigned buffer_ = 0;                // AL buffer name, 0 until uploaded
   mutable AudioDevice* uploadedTo_ = nullptr;  // the device that owns buffer_
 };

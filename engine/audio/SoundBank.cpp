@@ -1,18 +1,24 @@
 #include "engine/audio/SoundBank.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
 #include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 
 namespace eng {
 
-int SoundBank::LoadFolder(const std::string& folder) {
+int SoundBank::LoadFolder(const std::string& folder, bool renderNow) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> files;
@@ -24,17 +30,52 @@ int SoundBank::LoadFolder(const std::string& folder) {
     return 1;
   }
   std::sort(files.begin(), files.end());  // the same order, and the same log, on every machine
+  // Read and checked in order, so errors are logged the same way every time.
   int failed = 0;
+  std::vector<std::pair<std::string, SoundRecipe>> recipes;
   for (const fs::path& file : files) {
     std::string error;
-    std::shared_ptr<AudioClip> clip = Synth::RenderFile(file.generic_string(), &error);
-    if (!clip) {
+    std::optional<SoundRecipe> recipe;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+      error = file.generic_string() + ": cannot read the file";
+    } else {
+      std::stringstream text;
+      text << in.rdbuf();
+      recipe = SoundRecipe::Parse(text.str(), file.generic_string(), &error);
+    }
+    if (!recipe) {
       Log::Error("SoundBank:LoadFolder: " + error);
       ++failed;
       continue;
     }
-    Add(file.stem().string(), std::move(clip));
+    recipes.emplace_back(file.stem().string(), std::move(*recipe));
   }
+  std::vector<std::shared_ptr<AudioClip>> clips(recipes.size());
+  if (!renderNow) {
+    for (size_t i = 0; i < recipes.size(); ++i) clips[i] = Synth::RenderLazily(recipes[i].second);
+  } else {
+    // Each recipe renders on its own (a pure function of the recipe), so they share the
+    // cores; the longest (the music) are started first so no core waits on one at the end.
+    std::vector<size_t> order(recipes.size());
+    std::vector<size_t> length(recipes.size());
+    for (size_t i = 0; i < recipes.size(); ++i) {
+      order[i] = i;
+      length[i] = Synth::SampleCount(recipes[i].second);
+    }
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] > length[b]; });
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+      for (size_t k; (k = next.fetch_add(1)) < order.size();) clips[order[k]] = Synth::Render(recipes[order[k]].second);
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, order.size() > 1 ? order.size() - 1 : 0);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+  }
+  for (size_t i = 0; i < recipes.size(); ++i) Add(recipes[i].first, std::move(clips[i]));
   return failed;
 }
 

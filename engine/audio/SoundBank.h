@@ -13,7 +13,9 @@ class SoundBank {
  public:
   // Renders every *.json in `folder`, each under its file stem. A broken recipe is logged
   // with its file and place and skipped; the others still load. Returns the number that failed.
-  int LoadFolder(const std::string& folder);
+  // Without `renderNow` each clip knows its length at once and renders on first use: what a
+  // run that plays no sound wants.
+  int LoadFolder(const std::string& folder, bool renderNow = true);
   void Add(const std::string& name, std::shared_ptr<AudioClip> clip);
 
   // The clip, or nullptr (logged once per missing name).

@@ -104,11 +104,14 @@ float EnvelopeAt(const Envelope& e, float t, float gate) {
 
 size_t Samples(float seconds) { return static_cast<size_t>(std::ceil(std::max(0.0f, seconds) * kRate)); }
 
+// The samples of one note: held for `gate`, then its release.
+size_t ToneSamples(const Tone& tone, float gate) { return Samples(gate + tone.envelope.release); }
+
 // Adds one held note (gate seconds, then the release) to `bus` from `offset`.
 void RenderTone(const Tone& tone, float f0, float f1, float slideTime, float gate, uint32_t seed, float gain,
                 std::vector<float>& bus, size_t offset) {
   const float total = gate + tone.envelope.release;
-  const size_t n = Samples(total);
+  const size_t n = ToneSamples(tone, gate);
   if (bus.size() < offset + n) bus.resize(offset + n, 0.0f);
   const float slide = slideTime > 0 ? slideTime : total;
   const bool doubled = tone.detuneCents > 0;
@@ -198,18 +201,50 @@ std::vector<float> RenderSound(const SoundRecipe& r) {
   return mix;
 }
 
+float NoteGate(const MusicNote& n, float step, const Instrument& ins) {
+  return static_cast<float>(n.lengthSteps) * step * ins.gate;
+}
+size_t NoteStart(const MusicNote& n, float step) {
+  return static_cast<size_t>(std::lround(static_cast<double>(n.startStep) * step * kRate));
+}
+size_t SongSamples(const SoundRecipe& r) {
+  return static_cast<size_t>(std::lround(static_cast<double>(r.lengthSteps) * r.StepSeconds() * kRate));
+}
+
+// How many samples Render gives, worked out the way it grows its buffers, without the sound.
+size_t RenderedSamples(const SoundRecipe& r) {
+  size_t mix = 0;
+  if (r.music) {
+    const float step = r.StepSeconds();
+    const size_t song = SongSamples(r);
+    if (r.loop && song > 0) return song;
+    mix = song;
+    for (size_t i = 0; i < r.instruments.size(); ++i) {
+      const Instrument& ins = r.instruments[i];
+      size_t bus = song;
+      for (const MusicNote& n : r.notes)
+        if (n.instrument == static_cast<int>(i)) bus = std::max(bus, NoteStart(n, step) + ToneSamples(ins.tone, NoteGate(n, step, ins)));
+      mix = std::max(mix, bus + EchoTail(ins.tone.echo));
+    }
+  } else {
+    for (const SoundVoice& v : r.voices)
+      mix = std::max(mix, Samples(v.start) + ToneSamples(v.tone, v.duration) + EchoTail(v.tone.echo));
+  }
+  return mix + EchoTail(r.echo);
+}
+
 std::vector<float> RenderMusic(const SoundRecipe& r) {
   const float step = r.StepSeconds();
-  const size_t song = static_cast<size_t>(std::lround(static_cast<double>(r.lengthSteps) * step * kRate));
+  const size_t song = SongSamples(r);
   std::vector<float> mix(song, 0.0f);
   for (size_t i = 0; i < r.instruments.size(); ++i) {
     const Instrument& ins = r.instruments[i];
     std::vector<float> bus(song, 0.0f);
     for (const MusicNote& n : r.notes) {
       if (n.instrument != static_cast<int>(i)) continue;
-      float gate = static_cast<float>(n.lengthSteps) * step * ins.gate;
+      float gate = NoteGate(n, step, ins);
       float f1 = ins.bend != 0 ? n.freq * std::exp2(ins.bend / 12.0f) : n.freq;
-      size_t at = static_cast<size_t>(std::lround(static_cast<double>(n.startStep) * step * kRate));
+      size_t at = NoteStart(n, step);
       RenderTone(ins.tone, n.freq, f1, ins.bendTime, gate, n.seed, n.volume, bus, at);
     }
     ApplyEcho(ins.tone.echo, bus);
@@ -235,7 +270,8 @@ void PutU16(std::ostream& o, uint16_t v) {
 
 }  // namespace
 
-std::shared_ptr<AudioClip> Synth::Render(const SoundRecipe& recipe) {
+namespace {
+std::vector<float> RenderSamples(const SoundRecipe& recipe) {
   std::vector<float> samples;
   if (recipe.music) {
     samples = RenderMusic(recipe);
@@ -245,7 +281,20 @@ std::shared_ptr<AudioClip> Synth::Render(const SoundRecipe& recipe) {
     BlockDc(samples);
   }
   Normalize(samples, recipe.peak);
-  return std::make_shared<AudioClip>(recipe.name, std::move(samples));
+  return samples;
+}
+}  // namespace
+
+std::shared_ptr<AudioClip> Synth::Render(const SoundRecipe& recipe) {
+  return std::make_shared<AudioClip>(recipe.name, RenderSamples(recipe));
+}
+
+size_t Synth::SampleCount(const SoundRecipe& recipe) { return RenderedSamples(recipe); }
+
+std::shared_ptr<AudioClip> Synth::RenderLazily(const SoundRecipe& recipe) {
+  auto held = std::make_shared<const SoundRecipe>(recipe);
+  return std::make_shared<AudioClip>(recipe.name, RenderedSamples(recipe),
+                                     [held] { return RenderSamples(*held); });
 }
 
 std::shared_ptr<AudioClip> Synth::RenderText(const std::string& jsonText, const std::string& source,

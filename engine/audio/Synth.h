@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,10 @@ struct SoundRecipe;
 class Synth {
  public:
   static std::shared_ptr<AudioClip> Render(const SoundRecipe& recipe);
+  // The number of samples Render gives, found without rendering.
+  static size_t SampleCount(const SoundRecipe& recipe);
+  // A clip of the right length whose samples are rendered the first time they are read.
+  static std::shared_ptr<AudioClip> RenderLazily(const SoundRecipe& recipe);
   // Parses and renders; on failure returns nullptr and sets *error ("<source>: <path>: <what>").
   static std::shared_ptr<AudioClip> RenderText(const std::string& jsonText, const std::string& source,
                                                std::string* error);

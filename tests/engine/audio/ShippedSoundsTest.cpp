@@ -81,3 +81,23 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
 }
 
 }  // namespace
+
+namespace {
+
+// A run without sound knows every clip's length without rendering it, and a clip rendered
+// late holds exactly the samples of one rendered at start-up.
+TEST(ShippedSounds, LazyBankMatchesTheRenderedOneSampleForSample) {
+  const std::string dir = std::string(TUFTON_SOURCE_DIR) + "/assets/sounds";
+  eng::SoundBank now, later;
+  ASSERT_EQ(now.LoadFolder(dir, true), 0);
+  ASSERT_EQ(later.LoadFolder(dir, false), 0);
+  ASSERT_EQ(now.Size(), later.Size());
+  for (const char* name : {"fire", "bite", "gameover", "wind"}) {
+    auto a = now.Get(name), b = later.Get(name);
+    ASSERT_TRUE(a && b) << name;
+    EXPECT_EQ(a->SampleCount(), b->SampleCount()) << name;
+    EXPECT_EQ(a->Samples(), b->Samples()) << name;
+  }
+}
+
+}  // namespace

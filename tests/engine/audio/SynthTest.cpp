@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synth.h"
 
 namespace {
@@ -136,6 +137,39 @@ TEST(Synth, WavFileHoldsTheSamples) {
   const int16_t want[] = {0, 16384, -16384, 32767, -32767};
   for (int i = 0; i < 5; ++i) EXPECT_NEAR(s16(44 + 2 * i), want[i], 1) << i;
   EXPECT_FALSE(Synth::WriteWav(clip, "/nonexistent-dir/x.wav"));
+}
+
+}  // namespace
+
+namespace {
+
+// The length a clip promises before it is rendered is the length rendering gives: voices
+// that start late, echoes on a voice and on the mix, music that loops and music that rings
+// past its end with an echoing instrument, and the game's own recipes.
+TEST(Synth, SampleCountIsKnownWithoutRendering) {
+  std::vector<std::string> recipes = {
+      R"({"voices":[{"wave":"sine","freq":440,"duration":0.1}]})",
+      R"({"voices":[{"wave":"saw","freq":[900,100],"duration":0.03,"echo":{"delay":0.07,"feedback":0.5}},
+                    {"wave":"noise","freq":3000,"start":0.31,"duration":0.013,"envelope":{"release":0.21}}],
+          "echo":{"delay":0.013,"feedback":0.3}})",
+      R"({"type":"music","tempo":133,"instruments":{"p":{"wave":"triangle","envelope":{"release":0.4}}},
+          "tracks":[{"instrument":"p","notes":". . C4 - - E4"}]})",
+      R"({"type":"music","loop":false,"tempo":97,"echo":{"delay":0.11,"feedback":0.4},
+          "instruments":{"p":{"wave":"square","gate":0.7,"envelope":{"release":0.9},"echo":{"delay":0.05,"feedback":0.6}},
+                         "d":{"wave":"noise","note":2000}},
+          "tracks":[{"instrument":"p","notes":"C3 . . E3+G3"},{"instrument":"d","notes":"x x . ."}]})",
+  };
+  const std::string dir = std::string(TUFTON_SOURCE_DIR) + "/assets/sounds";
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    std::ifstream in(e.path());
+    recipes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  for (const std::string& json : recipes) {
+    std::string error;
+    auto recipe = eng::SoundRecipe::Parse(json, "test.json", &error);
+    ASSERT_TRUE(recipe) << error;
+    EXPECT_EQ(Synth::SampleCount(*recipe), Synth::Render(*recipe)->SampleCount()) << json.substr(0, 200);
+  }
 }
 
 }  // namespace
