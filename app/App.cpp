@@ -2,10 +2,12 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
 
+#include "app/FrameStats.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
 #include "app/ScoresReport.h"
@@ -63,7 +65,7 @@ void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name)
 
 }  // namespace
 
-int Run(int argc, char** argv) {
+int Run(int argc, char** argv, AllocationCounter allocations) {
   ParseResult parsed = ParseOptions(argc, argv);
   if (parsed.exit) {
     if (!parsed.out.empty()) std::cout << parsed.out;
@@ -121,13 +123,31 @@ int Run(int argc, char** argv) {
   }
   service.SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
   int frames = 0;
+  FrameStats stats;
+  const bool countAllocations = opt.stats && allocations.on && allocations.count;
+  if (opt.stats) {
+    session.timed = true;
+    stats.Reserve(opt.frames ? static_cast<size_t>(*opt.frames) : 60 * 60 * 10);
+  }
   // Headless, nobody sees a picture but the screenshot's: build it only for the frame the
   // screenshot shows (the last counted one). Without a frame count the last frame is not
   // known in advance, so every frame is drawn as before.
   const bool drawOnlyLast = opt.headless && opt.frames.has_value();
   while (!eng::Application::quitRequested) {
     if (drawOnlyLast) session.draw = !opt.screenshot.empty() && frames + 1 >= *opt.frames;
-    if (!session.Frame()) break;
+    if (opt.stats) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const uint64_t before = countAllocations ? allocations.count->load() : 0;
+      if (countAllocations) allocations.on->store(true);
+      const bool more = session.Frame();
+      if (countAllocations) allocations.on->store(false);
+      const uint64_t made = countAllocations ? allocations.count->load() - before : 0;
+      if (!more) break;
+      stats.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), session.lastTiming.update,
+                session.lastTiming.draw, countAllocations ? std::optional<uint64_t>(made) : std::nullopt);
+    } else if (!session.Frame()) {
+      break;
+    }
     ++frames;
     // Once signed in (its answer comes on the second frame).
     if (frames == 4 && !opt.serviceScreen.empty()) OpenServiceScreen(service, opt.serviceScreen);
@@ -144,6 +164,7 @@ int Run(int argc, char** argv) {
   }
   session.Stop();
   eng::Settings::Save();
+  if (opt.stats) std::cout << stats.Report() << std::endl;
   return status;
 }
 

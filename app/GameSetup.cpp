@@ -3,6 +3,7 @@
 #include "engine/ui/UIAssets.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "app/GalleryController.h"
@@ -97,15 +98,22 @@ bool Session::Frame() {
   if (!backend_->PumpEvents()) return false;
   // The scene's screen follows the window when the window changes (a test may set another).
   if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point t0 = timed ? Clock::now() : Clock::time_point{};
   const double real = backend_->FrameSeconds();
   scene_->time().Advance(fixedStep ? 1.0 / 60 : real);
   scene_->Update();
   scene_->AdvanceSequences();
   scene_->LateUpdate();
+  const Clock::time_point t1 = timed ? Clock::now() : Clock::time_point{};
   drawList_->Clear();
   if (draw) {
     eng::SceneRenderer::Build(*scene_, *textures_, scene_->screenSize(), *drawList_);
     backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+  }
+  if (timed) {
+    lastTiming.update = std::chrono::duration<double>(t1 - t0).count();
+    lastTiming.draw = std::chrono::duration<double>(Clock::now() - t1).count();
   }
   scene_->EndOfFrame();
   eng::Audio::Update(scene_->time().unscaledDeltaTime);

@@ -35,6 +35,13 @@ class Session {
   // False skips building and presenting the frame's picture: for soak runs and benchmarks
   // that only need the game's rules. Screenshots then show nothing.
   bool draw = true;
+  // Frame() times its parts into lastTiming (for --stats); off, it reads no clock.
+  bool timed = false;
+  struct Timing {
+    double update = 0;  // seconds in input, updates, sequences and late updates
+    double draw = 0;    // seconds building and presenting the picture
+  };
+  Timing lastTiming;
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.

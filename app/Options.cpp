@@ -143,6 +143,7 @@ const std::vector<OptionDef>& OptionTable() {
          return std::string();
        }},
       {"--fixed-step", nullptr, [](auto, Options& o) { o.fixedStep = true; return std::string(); }},
+      {"--stats", nullptr, [](auto, Options& o) { o.stats = true; return std::string(); }},
   };
   return table;
 }
@@ -179,6 +180,9 @@ std::string Usage() {
          "                         achievements screen at start, or show a sample unlock notice\n"
          "  --fixed-step           step 1/60 s every frame in a window too, so a seeded run\n"
          "                         (and its --screenshot) is the same every time\n"
+         "  --stats                at exit, print the median and 99th-percentile frame time,\n"
+         "                         the shares of updating and drawing, and heap allocations\n"
+         "                         per frame\n"
          "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

@@ -32,6 +32,7 @@ struct Options {
   bool scores = false;                // print the boards and achievements, then exit
   std::string serviceScreen;          // a games-service screen to open at start (pictures)
   bool fixedStep = false;             // a window steps 1/60 s per frame as headless does
+  bool stats = false;                 // print frame times and heap allocations at exit
   bool operator==(const Options&) const = default;
 };
 

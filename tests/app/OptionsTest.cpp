@@ -57,6 +57,7 @@ TEST(Options, CommandLinesThatRun) {
       {{"--autoplay"}, With([](Options& o) { o.autoplay = true; })},
       {{"--autoplay-rounds", "3"}, With([](Options& o) { o.autoplay = true; o.autoplayRounds = 3; })},
       {{"--trace"}, With([](Options& o) { o.trace = true; })},
+      {{"--stats"}, With([](Options& o) { o.stats = true; })},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -93,7 +94,7 @@ TEST(Options, HelpAndVersionPrintToStdoutAndExitZero) {
   // Every option the parser knows is explained in the help.
   const std::string usage = app::Usage();
   for (const char* name : {"--headless", "--frames", "--seed", "--screenshot", "--profile", "--data", "--window",
-                           "--fullscreen", "--mode", "--autoplay", "--autoplay-rounds", "--trace", "--version"})
+                           "--fullscreen", "--mode", "--autoplay", "--autoplay-rounds", "--trace", "--stats", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

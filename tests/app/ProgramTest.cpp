@@ -112,3 +112,13 @@ TEST(Program, BotRunScoreShowsInTheScoresReport) {
 }
 
 }  // namespace
+
+// The program counts its own allocations, so --stats reports them rather than "not counted".
+TEST(Program, StatsAtExitGiveFrameTimesAndAllocations) {
+  const fs::path profile = FreshDir("tufton-profile-stats");
+  Result r = RunProgram("--headless --frames 30 --seed 1 --mode challenge --autoplay --stats --profile " + profile.string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(stats: 30 frames, frame time median \d+\.\d{3} ms, p99 \d+\.\d{3} ms, )"
+                                                     R"(update \d+\.\d %, draw \d+\.\d %, heap allocations per frame \d+\.\d \(median \d+\))")))
+      << r.output;
+}
