@@ -92,6 +92,8 @@
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectFairy.h"
 #include "game/items/ItemEntanglingRoots.h"
+#include "game/items/ItemEffectRainbowBeam.h"
+#include "game/items/ItemRainbowBeam.h"
 #include "game/items/ItemFairy.h"
 #include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
@@ -142,6 +144,8 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<ItemLightning>("ItemLightning");
   eng::TypeRegistry::Register<ItemFairy>("ItemFairy");
   eng::TypeRegistry::Register<ItemEntanglingRoots>("ItemEntanglingRoots");
+  eng::TypeRegistry::Register<ItemRainbowBeam>("ItemRainbowBeam");
+  eng::TypeRegistry::Register<ItemEffectRainbowBeam>("ItemEffectRainbowBeam");
   eng::TypeRegistry::Register<ItemEffectEntanglingRoots>("ItemEffectEntanglingRoots");
   eng::TypeRegistry::Register<ItemEffectFairy>("ItemEffectFairy");
 

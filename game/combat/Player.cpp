@@ -37,6 +37,7 @@
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
+#include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectShield.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
@@ -102,6 +103,7 @@ void Player::Describe(eng::FieldTable& f) {
   f.Behaviour("pocketwatchEffect", &Player::pocketwatchEffect, "ItemEffectPocketwatch");
   f.Behaviour("gustOfWindEffect", &Player::gustOfWindEffect, "ItemEffectGustOfWind");
   f.Behaviour("entanglingRootsEffect", &Player::entanglingRootsEffect, "ItemEffectEntanglingRoots");
+  f.Behaviour("rainbowBeamEffect", &Player::rainbowBeamEffect, "ItemEffectRainbowBeam");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -161,6 +163,11 @@ float Player::enemyDangerDistance() const {
 }
 
 void Player::UpdateMood() {
+  // The rainbow holds the sheep in its pose for its whole show, even through a fatal bite.
+  if (IsActiveItemOfType(ItemType::RainbowBeam)) {
+    if (!IsPlaying("RainbowBeam")) PlayClip("RainbowBeam");
+    return;
+  }
   const bool beamOn = beam && beam->isEnabled();
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   auto* tutorial = GameStateManager::GetFocusedGameStateType() == eGameStateType::HowToPlay
@@ -301,7 +308,8 @@ void Player::UpdateInput() {
   if (wasBeamActive && !beamActive && !SameColor(TrueColor(), sliderTint)) {
     returnToBlack = true;
     StartSequence("ReturnToBlack_Coroutine", TrueColor());
-  } else if (!returnToBlack) {
+  } else if (!returnToBlack && !IsActiveItemOfType(ItemType::RainbowBeam)) {
+    // The rainbow drives the wool's colour itself while it runs.
     // While the beam lasts the cleared sliders must not turn the sheep black.
     if (beamActive && ColorMap::ColorNonBlackRGBCount(sliderTint) == 0)
       SetTrueColor(beamHoldColor);
@@ -357,6 +365,8 @@ void Player::InvokeOnColorChanged(eng::Color previousSpriteColor, eng::Color new
 }
 
 void Player::OnColorChange(eng::Color, eng::Color, eng::Color, eng::Color newTrueColor) {
+  // The rainbow's colour steps come many a second: its hum is their sound.
+  if (IsActiveItemOfType(ItemType::RainbowBeam)) return;
   if (ColorMap::ColorNonBlackRGBCount(newTrueColor) > 0) PlaySound(colorChangeSource);
 }
 
@@ -409,6 +419,8 @@ void Player::FireBeam() {
   if (TimeManager::Paused()) return;
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
   if (!GameRoot::IsRealGameFocused() && focused != eGameStateType::Practice && focused != eGameStateType::HowToPlay) return;
+  // The rainbow is firing already, at every colour.
+  if (IsActiveItemOfType(ItemType::RainbowBeam)) return;
   if (returnToBlack) {
     StopSequence("ReturnToBlack_Coroutine");
     // Cleared first, so the cut to black counts as the end of the fade, not a new colour.
@@ -429,7 +441,8 @@ void Player::Reset(bool resetScore) {
   const eng::GameObject* effects[] = {shieldEffect ? shieldEffect->gameObject() : nullptr,
                                       pocketwatchEffect ? pocketwatchEffect->gameObject() : nullptr,
                                       gustOfWindEffect ? gustOfWindEffect->gameObject() : nullptr,
-                                      entanglingRootsEffect ? entanglingRootsEffect->gameObject() : nullptr};
+                                      entanglingRootsEffect ? entanglingRootsEffect->gameObject() : nullptr,
+                                      rainbowBeamEffect ? rainbowBeamEffect->gameObject() : nullptr};
   for (auto* s : gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true)) {
     bool inEffect = false;
     for (const eng::GameObject* e : effects) inEffect = inEffect || (e && s->gameObject()->IsDescendantOf(e));
@@ -441,6 +454,8 @@ void Player::Reset(bool resetScore) {
   for (auto* r : {ringSprite0.get(), ringSprite1.get(), ringSprite2.get(), colorChangeRing.get(), reliefPuffSprite.get()})
     if (r) r->SetEnabled(false);
   if (Beam* b = beam.get()) b->ShowSpritesForState();
+  // A rainbow's show ends with the round or run it was fired in, and gives the screen back.
+  if (ItemEffectRainbowBeam* rainbow = rainbowBeamEffect.get()) rainbow->Stop();
   // A shield outlives a round restart; every other running item ends with it.
   if (ItemBase* item = activeItem(); item && (item->itemType() != ItemType::Shield || resetScore)) {
     scene()->Destroy(item->gameObject());

@@ -26,6 +26,7 @@ class ItemBase;
 class ItemEffectEntanglingRoots;
 class ItemEffectGustOfWind;
 class ItemEffectPocketwatch;
+class ItemEffectRainbowBeam;
 class ItemEffectShield;
 class UIDoubleImageButton;
 
@@ -113,6 +114,7 @@ class Player : public Entity {
   eng::Ref<ItemEffectPocketwatch> pocketwatchEffect;
   eng::Ref<ItemEffectGustOfWind> gustOfWindEffect;
   eng::Ref<ItemEffectEntanglingRoots> entanglingRootsEffect;
+  eng::Ref<ItemEffectRainbowBeam> rainbowBeamEffect;
   bool mouseHold_[3] = {false, false, false};
 
   static void Describe(eng::FieldTable& f);

@@ -12,6 +12,7 @@
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemBase.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
+#include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemEffectShield.h"
@@ -34,7 +35,8 @@ bool Player::IsActiveItemOfType(ItemType type) const {
 }
 
 void Player::WakeItemEffects() {
-  eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get(), entanglingRootsEffect.get()};
+  eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get(), entanglingRootsEffect.get(),
+                               rainbowBeamEffect.get()};
   for (eng::Behaviour* e : effects)
     if (e && !e->gameObject()->activeSelf()) e->gameObject()->SetActive(true);
 }

@@ -34,6 +34,11 @@ float FadeController::MoveIntoWorld() {
   return worldSprite->gameObject()->position().z;
 }
 
+void FadeController::LeaveWorld() {
+  inWorld = false;
+  ShowOverlay();
+}
+
 void FadeController::ShowOverlay() {
   if (sprite) sprite->SetEnabled(!inWorld || !worldSprite);
   if (worldSprite) worldSprite->SetEnabled(inWorld);

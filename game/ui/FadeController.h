@@ -34,6 +34,8 @@ class FadeController : public eng::Behaviour {
   // Draws the overlay in the field from now on, until ResetPositions; returns its z there,
   // so a caller can stand in front of it. Without a field sprite it stays over the UI.
   float MoveIntoWorld();
+  // Back over the UI, as before MoveIntoWorld.
+  void LeaveWorld();
 
   float currentOpacity() const;
   void Fade(float inTargetOpacity, float inTime) { Fade(inTargetOpacity, inTime, false); }

@@ -21,7 +21,7 @@ void GradientEffect::Describe(eng::FieldTable& f) {
 }
 
 void GradientEffect::Awake() {
-  gradientOptions = {rangeInPixels_, sinMagnitude_, sinPhase_, maxHeight_, speed_};
+  ResetOptions();
   running = false;
   if (Entity* e = gameObject()->GetBehaviour<Entity>()) {
     entity = eng::Ref<Entity>(e);
@@ -39,6 +39,8 @@ void GradientEffect::Awake() {
     m->SetFloat("_Bot", 0);
   }
 }
+
+void GradientEffect::ResetOptions() { gradientOptions = {rangeInPixels_, sinMagnitude_, sinPhase_, maxHeight_, speed_}; }
 
 void GradientEffect::OnDestroy() {
   if (Entity* e = entity.get()) e->UnsubscribeOnColorChanged(token);

@@ -39,6 +39,8 @@ class GradientEffect : public eng::Behaviour {
   void Awake() override;
   void OnDestroy() override;
   void LateUpdate() override;
+  // Back to the authored options (an effect may have lent the sweep others).
+  void ResetOptions();
 
   eng::SpriteRenderer* WorldSprite() const { return worldSprite.get(); }
 

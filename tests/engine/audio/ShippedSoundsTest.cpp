@@ -21,7 +21,7 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
   const char* effects[] = {"fire",     "colorchange", "bite",         "death",         "explosion", "wolfarrive",
                            "wolfdeath", "multikill",  "layeroff",     "itemdrop",      "itemcollect", "shield",
                            "lightning", "wind",       "roundcomplete", "countup",      "button",    "pause", "chirp",
-                           "gameover"};
+                           "gameover", "roots", "fairycast"};
   const char* dump = std::getenv("TUFTON_SOUND_DUMP");
 
   auto checkLevels = [&](const eng::AudioClip& c) {
@@ -74,6 +74,17 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
     EXPECT_LT(clip->Rms(), 2.0 * effectsRms) << tune.name;
     checkLevels(*clip);
   }
+  // The rainbow's hum carries a whole show of some four seconds: longer than an effect,
+  // as loud as one, and silent at both ends so it neither clicks in nor is cut off.
+  auto hum = bank.Get("rainbowhum");
+  ASSERT_TRUE(hum);
+  EXPECT_GT(hum->Length(), 3.5f);
+  EXPECT_LT(hum->Length(), 6.0f);
+  EXPECT_LT(std::fabs(hum->Samples().front()), 0.01f);
+  EXPECT_LT(std::fabs(hum->Samples().back()), 0.01f);
+  EXPECT_GT(hum->Rms(), 0.5 * effectsRms);
+  EXPECT_LT(hum->Rms(), 2.0 * effectsRms);
+  checkLevels(*hum);
   auto sting = bank.Get("music_roundcomplete");
   ASSERT_TRUE(sting);
   EXPECT_LT(sting->Length(), 8.0f);

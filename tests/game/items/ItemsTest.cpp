@@ -10,6 +10,8 @@
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/render/SpriteAnimation.h"
+#include "game/combat/Beam.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/items/InventoryButtonController.h"
@@ -17,11 +19,16 @@
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectFairy.h"
+#include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectShield.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/items/ItemPocketwatch.h"
 #include "game/spawning/Encounter.h"
+#include "game/ui/FadeController.h"
 #include "game/ui/HUDController.h"
+#include "game/ui/UIDoubleImageButton.h"
+#include "game/world/CameraShake.h"
+#include "game/world/GradientEffect.h"
 #include "tests/game/flow/RunSession.h"
 
 namespace {
@@ -384,5 +391,157 @@ TEST_F(Items, RootsHoldTheWolvesInViewForAWhileAndLetThemGo) {
   EXPECT_TRUE(Until([&] { return !ref; }, 600));
   EXPECT_FALSE(Sheep()->entanglingRootsEffect->IsRunning());
 }
+
+
+// --- the rainbow beam -------------------------------------------------------------------
+
+struct RainbowBeam : Items {
+  static game::ItemEffectRainbowBeam* Effect() { return Sheep()->rainbowBeamEffect.get(); }
+  static float Overlay() { return game::FadeController::Main()->currentOpacity(); }
+  static bool Shaking() { return game::GameRoot::CameraShakeMain()->IsShaking(); }
+  static bool ColorButtonsOn() { return Sheep()->ButtonR->enabled() && Sheep()->ButtonHalf->enabled(); }
+  static float SweepSpeed() { return Sheep()->gameObject()->GetBehaviour<game::GradientEffect>()->gradientOptions.speed; }
+  // Everything the show touched is as it was before it.
+  void ExpectPutBack() {
+    EXPECT_TRUE(Until([&] { return !Effect()->running && Overlay() == 0 && !Shaking(); }, 400))
+        << Effect()->running << " " << Overlay() << " " << Shaking();
+    EXPECT_TRUE(ColorButtonsOn());
+    EXPECT_EQ(Sheep()->activeItem(), nullptr);
+    EXPECT_FLOAT_EQ(Spawner()->itemSpeedAndSpawnFactor, 1);
+    EXPECT_FLOAT_EQ(SweepSpeed(), authoredSweep);
+    EXPECT_FALSE(Effect()->innerBeamStretch->enabled());
+    EXPECT_FALSE(Effect()->gameObject()->activeSelf());
+  }
+  float authoredSweep = 0;
+  void SetUp() override {
+    Items::SetUp();
+    authoredSweep = SweepSpeed();
+  }
+};
+
+TEST_F(RainbowBeam, PulsesKillWhatIsInReachTheFlashTakesTheRestAndAllIsPutBack) {
+  Press('3');  // the sheep wears red before the beam
+  game::Enemy* near = Wolf(-200, {0, 1, 0, 1});
+  game::Enemy* jumper = Wolf(-100, {0, 0, 1, 1});
+  jumper->isJumper = true;
+  game::Enemy* far = Wolf(690, {1, 0, 0, 1});  // beyond the longest reach
+  ItemBase* beam = Held(ItemType::RainbowBeam);
+  eng::Ref<ItemBase> ref(beam);
+  EXPECT_TRUE(beam->CanUseItem());
+  TapButton();
+  ASSERT_TRUE(ref);
+  EXPECT_EQ(Sheep()->activeItem(), beam);  // it stays the active item while it runs
+  EXPECT_TRUE(Effect()->IsRunning());
+  EXPECT_FALSE(ColorButtonsOn());
+  ASSERT_TRUE(Until([&] { return near->isDead(); }, 30));
+  EXPECT_EQ(near->GetDeathType(), game::Enemy::eDeathType::Normal);
+  Frames(40);
+  EXPECT_TRUE(Sheep()->spriteAnimation->IsPlaying("RainbowBeam"));
+  EXPECT_GT(Overlay(), 0.7f);
+  EXPECT_TRUE(Shaking());
+  EXPECT_GT(SweepSpeed(), authoredSweep);
+  // The wool runs through the rainbow.
+  std::vector<eng::Color> seen;
+  for (int i = 0; i < 60; ++i) {
+    Step();
+    const eng::Color c = Sheep()->TrueColor();
+    bool known = false;
+    for (const eng::Color& k : seen) known = known || (k.r == c.r && k.g == c.g && k.b == c.b);
+    if (!known) seen.push_back(c);
+  }
+  EXPECT_GE(seen.size(), 6u);
+  EXPECT_FALSE(jumper->isDead());  // pulses spare a jumper
+  EXPECT_FALSE(far->isDead());     // and what lies beyond their reach
+  ASSERT_TRUE(Until([&] { return !ref; }, 400));
+  EXPECT_TRUE(jumper->isDead());  // the white flash takes both
+  EXPECT_TRUE(far->isDead());
+  ExpectPutBack();
+  EXPECT_EQ(Sheep()->TrueColor().r, 1);  // red again
+  EXPECT_EQ(Sheep()->TrueColor().g, 0);
+}
+
+TEST_F(RainbowBeam, WhileItRunsNoOtherItemCanBeUsedAndTheSheepDoesNotFire) {
+  Wolf(690, {1, 0, 0, 1});  // out of reach: keeps the hold going
+  ItemBase* beam = Held(ItemType::RainbowBeam);
+  TapButton();
+  ASSERT_TRUE(Effect()->IsRunning());
+  for (ItemType other : {ItemType::Shield, ItemType::GustOfWind, ItemType::Lightning, ItemType::Fairy}) {
+    ItemBase* item = Drop(other);
+    Land(item);
+    TapItem(item);
+    ASSERT_TRUE(item->gathered()) << ItemTypeName(other);
+    EXPECT_FALSE(item->CanUseItem()) << ItemTypeName(other);
+    TapButton();
+    EXPECT_FALSE(item->WasUsed()) << ItemTypeName(other);
+  }
+  EXPECT_FALSE(Sheep()->IsShielded);
+  EXPECT_EQ(Sheep()->activeItem(), beam);
+  Press(eng::KeySpace);
+  EXPECT_FALSE(Sheep()->beam->isEnabled());
+  // Once it is over, the held item is usable again.
+  ASSERT_TRUE(Until([&] { return Sheep()->activeItem() == nullptr; }, 600));
+  EXPECT_TRUE(Sheep()->GetFirstItemOfType(ItemType::Fairy)->CanUseItem());
+}
+
+TEST_F(RainbowBeam, FiredAtAnEmptyFieldItFormsFlashesAndEndsKillingNobody) {
+  ItemBase* beam = Held(ItemType::RainbowBeam);
+  eng::Ref<ItemBase> ref(beam);
+  ASSERT_TRUE(beam->CanUseItem());  // nothing but the base rule
+  TapButton();
+  // Forming, the extras, the slow-down, the flash and the restore: about two seconds.
+  EXPECT_TRUE(Until([&] { return !ref; }, 150));
+  EXPECT_EQ(Sheep()->Kills(), 0);
+  ExpectPutBack();
+}
+
+TEST_F(RainbowBeam, ABiteToDeathCutsTheShowShortSparesTheKillerAndTheDeathFollows) {
+  game::Enemy* far = Wolf(690, {1, 0, 0, 1});
+  ItemBase* beam = Held(ItemType::RainbowBeam);
+  eng::Ref<ItemBase> ref(beam);
+  TapButton();
+  Frames(30);
+  game::Enemy* killer = Wolf(-300, {0, 1, 0, 1});
+  Sheep()->TakeDamage(killer);
+  ASSERT_EQ(Sheep()->health->number, 0);
+  // The hold ends at once: slow-down, flash and restore take well under two seconds.
+  EXPECT_TRUE(Until([&] { return !ref; }, 110));
+  EXPECT_FALSE(killer->isDead());  // a dead sheep's pulses and flash kill nobody
+  EXPECT_FALSE(far->isDead());
+  // The screen is given back before the sheep's death takes it for its own darkness.
+  EXPECT_EQ(Overlay(), 0);
+  EXPECT_FALSE(Shaking());
+  EXPECT_TRUE(ColorButtonsOn());
+  EXPECT_TRUE(Until([&] { return Stack().front() == game::eGameStateType::GameOver; }, 400));
+}
+
+struct RainbowCutShort {
+  const char* name;
+  void (*cut)(game::EnemySpawner*, game::Player*);
+};
+class RainbowBeamCutShort : public RainbowBeam, public ::testing::WithParamInterface<RainbowCutShort> {};
+
+TEST_P(RainbowBeamCutShort, TheButtonsComeBackAndTheScreenIsGivenBack) {
+  Wolf(690, {1, 0, 0, 1});
+  ItemBase* beam = Held(ItemType::RainbowBeam);
+  eng::Ref<ItemBase> ref(beam);
+  TapButton();
+  Frames(45);
+  ASSERT_TRUE(Effect()->IsRunning());
+  ASSERT_GT(Overlay(), 0.5f);
+  GetParam().cut(Spawner(), Sheep());
+  Step();
+  EXPECT_FALSE(ref);
+  EXPECT_TRUE(ColorButtonsOn());
+  ExpectPutBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Items, RainbowBeamCutShort,
+    ::testing::Values(
+        // The round's clean-up takes the used item away; the show winds down on its own.
+        RainbowCutShort{"RoundCleanUp", [](game::EnemySpawner* s, game::Player*) { s->CleanUpItems(); }},
+        // A new round or run resets the sheep: the show stops at once.
+        RainbowCutShort{"SheepReset", [](game::EnemySpawner*, game::Player* p) { p->Reset(false); }}),
+    [](const ::testing::TestParamInfo<RainbowCutShort>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -1,0 +1,438 @@
+#include "game/items/ItemEffectRainbowBeam.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
+#include "engine/core/Time.h"
+#include "engine/render/ParticleEmitter.h"
+#include "engine/render/SpriteRenderer.h"
+#include "game/combat/Enemy.h"
+#include "game/combat/Health.h"
+#include "game/combat/Player.h"
+#include "game/frame/GameRoot.h"
+#include "game/spawning/EnemySpawner.h"
+#include "game/ui/FadeController.h"
+#include "game/world/BackgroundManager.h"
+#include "game/world/CameraShake.h"
+
+namespace game {
+
+namespace {
+
+bool ParseGradientOptions(const nlohmann::json& j, GradientEffect::GradientEffectOptions& o, std::string& error) {
+  if (!j.is_object()) {
+    error = "expected an object of gradient options";
+    return false;
+  }
+  struct Field {
+    const char* name;
+    float* value;
+    float min, max;
+  };
+  const Field fields[] = {{"rangeInPixels", &o.rangeInPixels, 0, 4096}, {"sinMagnitude", &o.sinMagnitude, -10, 10},
+                          {"sinPhase", &o.sinPhase, -10, 10},         {"maxHeight", &o.maxHeight, 1, 8192},
+                          {"speed", &o.speed, 1, 100000}};
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const Field* f = nullptr;
+    for (const Field& c : fields)
+      if (it.key() == c.name) f = &c;
+    if (!f) {
+      error = "unknown gradient option \"" + it.key() + "\"";
+      return false;
+    }
+    if (!it->is_number() || it->get<float>() < f->min || it->get<float>() > f->max) {
+      error = std::string(f->name) + ": expected a number in " + std::to_string(f->min) + ".." + std::to_string(f->max);
+      return false;
+    }
+    *f->value = it->get<float>();
+  }
+  return true;
+}
+
+void SetOpacity(eng::SpriteRenderer* s, float a) {
+  if (s) s->opacity = a;
+}
+
+void SetScaleY(eng::SpriteRenderer* s, float y) {
+  if (!s) return;
+  eng::Vec3 sc = s->gameObject()->localScale();
+  sc.y = y;
+  s->gameObject()->SetLocalScale(sc);
+}
+
+void GrowX(eng::SpriteRenderer* s, float dx) {
+  if (!s) return;
+  eng::Vec3 sc = s->gameObject()->localScale();
+  sc.x += dx;
+  s->gameObject()->SetLocalScale(sc);
+}
+
+void Enable(eng::SpriteRenderer* s, bool on) {
+  if (s) s->SetEnabled(on);
+}
+
+}  // namespace
+
+void ItemEffectRainbowBeam::Describe(eng::FieldTable& f) {
+  using T = ItemEffectRainbowBeam;
+  f.Behaviour("innerBeamBase", &T::innerBeamBase, "SpriteRenderer");
+  f.Behaviour("innerBeamStretch", &T::innerBeamStretch, "SpriteRenderer");
+  f.Behaviour("outerBeamBase", &T::outerBeamBase, "SpriteRenderer");
+  f.Behaviour("outerBeamStretch", &T::outerBeamStretch, "SpriteRenderer");
+  f.Behaviour("edgeShimmerTop", &T::edgeShimmerTop, "SpriteRenderer");
+  f.Behaviour("edgeShimmerBottom", &T::edgeShimmerBottom, "SpriteRenderer");
+  f.Behaviour("wrapEffect", &T::wrapEffect, "SpriteRenderer");
+  f.Behaviour("glowBall", &T::glowBall, "SpriteRenderer");
+  f.Behaviour("dashSparkle", &T::dashSparkle, "ParticleEmitter");
+  f.Behaviour("longSparkle", &T::longSparkle, "ParticleEmitter");
+  f.Behaviour("crescent", &T::crescent, "ParticleEmitter");
+  f.Behaviour("yellowLine", &T::yellowLine, "ParticleEmitter");
+  f.Curve("formingInnerAlphaCurve", &T::formingInnerAlphaCurve, {0, 10});
+  f.Curve("formingInnerScaleYCurve", &T::formingInnerScaleYCurve, {0, 100});
+  f.Curve("formingOuterAlphaCurve", &T::formingOuterAlphaCurve, {0, 10});
+  f.Curve("formingOuterScaleYCurve", &T::formingOuterScaleYCurve, {0, 100});
+  f.Curve("formingTimeScale", &T::formingTimeScale, {0, 10});
+  f.Curve("outroTimeScale", &T::outroTimeScale, {0, 10});
+  f.Curve("outerBeamUndulate", &T::outerBeamUndulate, {-100, 100});
+  f.Float("beamHorizontalGrowthRate", &T::beamHorizontalGrowthRate, {0, 100000});
+  f.Float("timeOutroSlowDown", &T::timeOutroSlowDown, eng::kSecondsRange);
+  f.Float("timeOutroFade", &T::timeOutroFade, eng::kSecondsRange);
+  f.Float("timeInnerForming", &T::timeInnerForming, {0.001f, 3600});
+  f.Float("timeOuterForming", &T::timeOuterForming, {0.001f, 3600});
+  f.Float("timeExtrasFadeIn", &T::timeExtrasFadeIn, {0.001f, 3600});
+  f.Float("timeHoldFull", &T::timeHoldFull, eng::kSecondsRange);
+  f.Float("timeRestore", &T::timeRestore, eng::kSecondsRange);
+  f.Float("undulateFactor", &T::undulateFactor, {-100, 100});
+  f.Float("extraFadeTimeWait", &T::extraFadeTimeWait, eng::kSecondsRange);
+  f.Behaviour("rainbowHum", &T::rainbowHum, "SoundSource");
+  f.Custom("effectGradientOptions", &T::effectGradientOptions, &ParseGradientOptions);
+  // Above 0: with no wait the colour cycle would never let the frame go.
+  f.Float("colorCyclePeriod", &T::colorCyclePeriod, {0.001f, 3600});
+  f.Colors("gradientCycleColors", &T::gradientCycleColors);
+  f.Float("innerTintAmount", &T::innerTintAmount, eng::kUnitRange);
+  f.Float("overlayZ", &T::overlayZ, eng::kPositionRange);
+  f.Bool("DEBUG", &T::DEBUG);
+}
+
+std::array<eng::SpriteRenderer*, 4> ItemEffectRainbowBeam::Pieces() const {
+  return {innerBeamBase.get(), innerBeamStretch.get(), outerBeamBase.get(), outerBeamStretch.get()};
+}
+
+void ItemEffectRainbowBeam::Awake() {
+  auto y = [](const eng::Ref<eng::SpriteRenderer>& s) { return s ? s->gameObject()->localScale().y : 1.0f; };
+  auto a = [](const eng::Ref<eng::SpriteRenderer>& s) { return s ? s->opacity : 1.0f; };
+  innerBeamBaseScaleY = y(innerBeamBase);
+  innerBeamStretchScaleY = y(innerBeamStretch);
+  outerBeamBaseScaleY = y(outerBeamBase);
+  outerBeamStretchScaleY = y(outerBeamStretch);
+  innerBeamBaseAlpha = a(innerBeamBase);
+  innerBeamStretchAlpha = a(innerBeamStretch);
+  outerBeamBaseAlpha = a(outerBeamBase);
+  outerBeamStretchAlpha = a(outerBeamStretch);
+  running = false;
+  DeclareSequence("ColorCycle", [this](const std::any&) { return ColorCycle(); });
+  DeclareSequence("OuterBeam", [this](const std::any&) { return OuterBeamSequence(); });
+  if (!DEBUG) gameObject()->SetActive(false);
+}
+
+bool ItemEffectRainbowBeam::IsRunning() const {
+  Player* p = GameRoot::PlayerMain();
+  return running && p && p->IsActiveItemOfType(ItemType::RainbowBeam);
+}
+
+void ItemEffectRainbowBeam::Run() {
+  if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
+  StopAllSequences();
+  StartSequence(RunSequence());
+}
+
+void ItemEffectRainbowBeam::LateUpdate() {
+  // The white core leans towards the wool's colour of the moment, so the beam itself cycles.
+  Player* p = GameRoot::PlayerMain();
+  if (!running || !p) return;
+  const eng::Color c = eng::Color::Lerp({1, 1, 1, 1}, p->SpriteColor().WithAlpha(1), innerTintAmount);
+  for (eng::SpriteRenderer* s : {innerBeamBase.get(), innerBeamStretch.get(), glowBall.get()})
+    if (s) s->color = c.WithAlpha(s->color.a);
+}
+
+void ItemEffectRainbowBeam::SheepColor(eng::Color c) {
+  if (Player* p = GameRoot::PlayerMain()) p->SetTrueColor(c);
+}
+
+void ItemEffectRainbowBeam::DarkenScreen() {
+  moved_.clear();
+  if (FadeController* fade = FadeController::Main()) {
+    fade->MoveIntoWorld();
+    fade->ChangeColor({0, 0, 0, 1});
+    if (eng::SpriteRenderer* s = fade->worldSprite.get()) {
+      eng::GameObject* g = s->gameObject();
+      moved_.push_back({eng::Ref<eng::GameObject>(g), g->localPosition()});
+      const eng::Vec3 p = g->position();
+      g->SetPosition({p.x, p.y, overlayZ});
+    }
+    fade->Fade(0.8f, 0.2f, true);
+  }
+  // Mist and snow hang in front of the scenery; they go behind the darkness with it.
+  if (BackgroundManager* bg = BackgroundManager::Main())
+    if (eng::GameObject* props = bg->instantiatedProps.get())
+      props->Walk(true, [&](eng::GameObject* g) {
+        if (g != props && (g->name() == "Mist" || g->name() == "Snow")) {
+          moved_.push_back({eng::Ref<eng::GameObject>(g), g->localPosition()});
+          const eng::Vec3 p = g->position();
+          g->SetPosition({p.x, p.y, overlayZ + 1});
+        }
+        return true;
+      });
+}
+
+void ItemEffectRainbowBeam::RestoreScreen() {
+  for (Moved& m : moved_)
+    if (eng::GameObject* g = m.object.get()) g->SetLocalPosition(m.position);
+  moved_.clear();
+  if (FadeController* fade = FadeController::Main()) {
+    fade->ChangeColor({0, 0, 0, 1});
+    fade->LeaveWorld();
+  }
+}
+
+void ItemEffectRainbowBeam::HideAll() {
+  const auto pieces = Pieces();
+  if (scalesSaved_)
+    for (size_t i = 0; i < pieces.size(); ++i)
+      if (pieces[i]) pieces[i]->gameObject()->SetLocalScale(pieceScales_[i]);
+  scalesSaved_ = false;
+  for (eng::SpriteRenderer* s : pieces) Enable(s, false);
+  for (eng::SpriteRenderer* s : {glowBall.get(), edgeShimmerTop.get(), edgeShimmerBottom.get(), wrapEffect.get()})
+    Enable(s, false);
+}
+
+eng::Sequence ItemEffectRainbowBeam::RunSequence() {
+  // 1. The beam's pieces on, the extras off until the beam has formed.
+  running = true;
+  const auto pieces = Pieces();
+  for (eng::SpriteRenderer* s : pieces) Enable(s, true);
+  Enable(glowBall.get(), true);
+  for (eng::SpriteRenderer* s : {edgeShimmerTop.get(), edgeShimmerBottom.get(), wrapEffect.get()}) Enable(s, false);
+  for (size_t i = 0; i < pieces.size(); ++i)
+    pieceScales_[i] = pieces[i] ? pieces[i]->gameObject()->localScale() : eng::Vec3{1, 1, 1};
+  scalesSaved_ = true;
+  // 2. The screen darkens behind the beam.
+  DarkenScreen();
+  // 3.
+  const double humStart = eng::Time::realTimeSinceStartup();
+  float humLength = 0;
+  if (eng::SoundSource* hum = rainbowHum.get()) {
+    hum->Play();
+    if (auto clip = eng::Audio::Clip(hum->clip)) humLength = clip->Length() / std::max(hum->pitch, 0.01f);
+  }
+  StartSequence("OuterBeam");
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+
+  // 4. The inner beam forms and stretches across the field.
+  float t = -eng::Time::deltaTime();
+  while (t < timeInnerForming) {
+    const float step = eng::Time::deltaTime();
+    t += step;
+    const float n = std::clamp(t, 0.0f, timeInnerForming) / timeInnerForming;
+    const float b = formingInnerAlphaCurve.Evaluate(n);
+    SetOpacity(innerBeamBase.get(), b * innerBeamBaseAlpha);
+    SetOpacity(innerBeamStretch.get(), b * innerBeamStretchAlpha);
+    SetOpacity(glowBall.get(), b * innerBeamBaseAlpha);
+    SetScaleY(innerBeamBase.get(), innerBeamBaseScaleY * formingInnerScaleYCurve.Evaluate(n));
+    GrowX(innerBeamStretch.get(), beamHorizontalGrowthRate * step);
+    SetScaleY(innerBeamStretch.get(), innerBeamStretchScaleY * formingInnerScaleYCurve.Evaluate(n));
+    GrowX(outerBeamStretch.get(), beamHorizontalGrowthRate * step);
+    if ((spawner = GameRoot::EnemySpawnerMain())) spawner->ApplyItemSpeedAndSpawnFactor(formingTimeScale.Evaluate(t / timeInnerForming));
+    co_await eng::NextFrame{};
+  }
+
+  // 5. The full beam: the wool runs through the rainbow, the camera shakes, sparkles fly.
+  Player* p = GameRoot::PlayerMain();
+  if (p)
+    if (auto* g = p->gameObject()->GetBehaviour<GradientEffect>()) g->gradientOptions = effectGradientOptions;
+  if (p) {
+    rememberedColor_ = p->TrueColor();
+    colorSaved_ = true;
+  }
+  StartSequence("ColorCycle");
+  if (CameraShake* shake = GameRoot::CameraShakeMain()) {
+    shake->Begin(-1, shake->defaultMagnitude, shake->defaultStrength);
+    shaking_ = true;
+  }
+  for (eng::ParticleEmitter* e : {dashSparkle.get(), longSparkle.get(), crescent.get(), yellowLine.get()})
+    if (e) e->Play();
+  for (eng::SpriteRenderer* s : {edgeShimmerTop.get(), edgeShimmerBottom.get(), wrapEffect.get()}) {
+    Enable(s, true);
+    SetOpacity(s, 0);
+  }
+
+  // 6. The edges and the wrap fade in.
+  t = -eng::Time::deltaTime();
+  while (t <= timeExtrasFadeIn) {
+    t += eng::Time::deltaTime();
+    const float v = std::clamp(t / timeExtrasFadeIn, 0.0f, 1.0f);
+    for (eng::SpriteRenderer* s : {edgeShimmerTop.get(), edgeShimmerBottom.get(), wrapEffect.get()}) SetOpacity(s, v);
+    co_await eng::NextFrame{};
+  }
+
+  // 7. The hold, cut short when no wolf is left, the sheep has been bitten to death or the
+  // item has been taken away (the round's clean-up).
+  auto sheepDead = [] {
+    Player* sheep = GameRoot::PlayerMain();
+    return sheep && sheep->health && sheep->health->number <= 0;
+  };
+  t = -eng::Time::deltaTime();
+  while (t <= timeHoldFull && !sheepDead() && IsRunning()) {
+    spawner = GameRoot::EnemySpawnerMain();
+    if (spawner && spawner->living().empty()) break;
+    t += eng::Time::deltaTime();
+    co_await eng::NextFrame{};
+  }
+
+  // 8.
+  for (eng::ParticleEmitter* e : {dashSparkle.get(), longSparkle.get(), crescent.get(), yellowLine.get()})
+    if (e) e->Stop();
+
+  // 9. The wolves' pace bends back.
+  t = -eng::Time::deltaTime();
+  while (t <= timeOutroSlowDown) {
+    t += eng::Time::deltaTime();
+    if ((spawner = GameRoot::EnemySpawnerMain()))
+      spawner->ApplyItemSpeedAndSpawnFactor(
+          outroTimeScale.Evaluate(timeOutroSlowDown > 0 ? std::clamp(t, 0.0f, timeOutroSlowDown) / timeOutroSlowDown : 1));
+    co_await eng::NextFrame{};
+  }
+
+  // 10. The white flash.
+  StopSequence("ColorCycle");
+  if (FadeController* fade = FadeController::Main()) {
+    fade->FadeColor(eng::Color{1, 1, 1, 0.8f}, timeOutroFade, true);
+    while (fade && fade->isFading) {
+      co_await eng::NextFrame{};
+      fade = FadeController::Main();
+    }
+  }
+  for (t = 0; t < extraFadeTimeWait; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
+
+  // 11.
+  HideAll();
+
+  // 12. The flash takes every wolf still standing, left to right within a fifth of a second
+  // (not when the sheep is dead: its killer stays to be seen).
+  if ((spawner = GameRoot::EnemySpawnerMain()) && !sheepDead()) {
+    std::vector<eng::Ref<Enemy>> wolves(spawner->living().begin(), spawner->living().end());
+    std::erase_if(wolves, [](const eng::Ref<Enemy>& w) { return !w; });
+    std::stable_sort(wolves.begin(), wolves.end(), [](const eng::Ref<Enemy>& a, const eng::Ref<Enemy>& b) {
+      return static_cast<int>(a->gameObject()->position().x) < static_cast<int>(b->gameObject()->position().x);
+    });
+    const int n = static_cast<int>(wolves.size());
+    for (int i = 0; i < n; ++i) {
+      Enemy* w = wolves[static_cast<size_t>(i)].get();
+      if (!w) continue;
+      w->SetDeathWait(EnemySpawner::DeathWaitFor(i, n, 0.2f));
+      spawner->KillEnemy(w, n, Enemy::eDeathType::Normal);
+    }
+  }
+
+  // 13. The wool as it was; the darkness lifts.
+  if ((p = GameRoot::PlayerMain())) {
+    if (colorSaved_) p->SetTrueColor(rememberedColor_);
+    if (auto* g = p->gameObject()->GetBehaviour<GradientEffect>()) g->ResetOptions();
+  }
+  colorSaved_ = false;
+  if (FadeController* fade = FadeController::Main()) {
+    fade->Fade(0, timeRestore, true);
+    while (fade && fade->isFading) {
+      co_await eng::NextFrame{};
+      fade = FadeController::Main();
+    }
+  }
+
+  // 14.
+  if (CameraShake* shake = GameRoot::CameraShakeMain(); shake && shaking_) shake->Stop();
+  shaking_ = false;
+  RestoreScreen();
+
+  // 15.
+  if ((spawner = GameRoot::EnemySpawnerMain()))
+    for (const auto& w : spawner->living())
+      if (w) w->timeScale = 1;
+
+  // 16. The item ends on its next pulse.
+  if ((p = GameRoot::PlayerMain()) && p->IsActiveItemOfType(ItemType::RainbowBeam) && GameRoot::HUD())
+    p->SetActiveItem(nullptr);
+
+  // 17.
+  // Never longer than the sound lasts by the game's own clock: a device that plays slower
+  // than the frames run (or none at all) must not hold the show.
+  while (rainbowHum && rainbowHum->IsPlaying() && !rainbowHum->loop &&
+         eng::Time::realTimeSinceStartup() - humStart < humLength)
+    co_await eng::NextFrame{};
+
+  // 18.
+  running = false;
+  StopSequence("OuterBeam");
+  gameObject()->SetActive(DEBUG);
+}
+
+eng::Sequence ItemEffectRainbowBeam::OuterBeamSequence() {
+  float t = 0;
+  while (t <= timeOuterForming) {
+    const float n = std::clamp(t, 0.0f, timeOuterForming) / timeOuterForming;
+    SetScaleY(outerBeamBase.get(), outerBeamBaseScaleY * formingOuterScaleYCurve.Evaluate(n));
+    SetScaleY(outerBeamStretch.get(), outerBeamStretchScaleY * formingOuterScaleYCurve.Evaluate(n));
+    const float b = formingOuterAlphaCurve.Evaluate(n);
+    SetOpacity(outerBeamBase.get(), b * outerBeamBaseAlpha);
+    SetOpacity(outerBeamStretch.get(), b * outerBeamStretchAlpha);
+    co_await eng::NextFrame{};
+    t += eng::Time::deltaTime();
+  }
+  const float hB = outerBeamBaseScaleY * formingOuterScaleYCurve.Evaluate(1);
+  const float hS = outerBeamStretchScaleY * formingOuterScaleYCurve.Evaluate(1);
+  t = 0;
+  while (true) {
+    const float u = undulateFactor * outerBeamUndulate.Evaluate(t);
+    SetScaleY(outerBeamBase.get(), hB + u);
+    SetScaleY(outerBeamStretch.get(), hS + u);
+    t += eng::Time::deltaTime();
+    co_await eng::NextFrame{};
+  }
+}
+
+eng::Sequence ItemEffectRainbowBeam::ColorCycle() {
+  if (gradientCycleColors.empty()) co_return;
+  for (size_t i = 0;; i = (i + 1) % gradientCycleColors.size()) {
+    SheepColor(gradientCycleColors[i]);
+    for (float t = 0; t < colorCyclePeriod; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
+  }
+}
+
+void ItemEffectRainbowBeam::Stop() {
+  if (!running && !gameObject()->activeSelf()) return;
+  StopAllSequences();
+  for (eng::ParticleEmitter* e : {dashSparkle.get(), longSparkle.get(), crescent.get(), yellowLine.get()})
+    if (e) e->Clear();
+  HideAll();
+  if (Player* p = GameRoot::PlayerMain()) {
+    if (colorSaved_) p->SetTrueColor(rememberedColor_);
+    if (auto* g = p->gameObject()->GetBehaviour<GradientEffect>()) g->ResetOptions();
+  }
+  colorSaved_ = false;
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain()) spawner->ApplyItemSpeedAndSpawnFactor(1);
+  if (CameraShake* shake = GameRoot::CameraShakeMain(); shake && shaking_) shake->Stop();
+  shaking_ = false;
+  // The overlay is ours only while we hold it in the field.
+  if (FadeController* fade = FadeController::Main(); fade && !moved_.empty()) fade->Fade(0, 0, true);
+  RestoreScreen();
+  if (eng::SoundSource* hum = rainbowHum.get()) hum->Stop();
+  running = false;
+  gameObject()->SetActive(DEBUG);
+}
+
+}  // namespace game

@@ -1,0 +1,92 @@
+#pragma once
+#include <array>
+#include <vector>
+
+#include "engine/assets/FieldTable.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Curve.h"
+#include "engine/core/Math.h"
+#include "game/world/GradientEffect.h"
+
+namespace eng {
+class ParticleEmitter;
+class SoundSource;
+class SpriteRenderer;
+}  // namespace eng
+
+namespace game {
+
+// The rainbow's show on the sheep: the screen darkens, an inner and an outer beam form and
+// stretch across the field, shimmer and sparkle while the sheep's wool runs through the
+// rainbow, the wolves' pace bends, and at the end a white flash takes every wolf left.
+class ItemEffectRainbowBeam : public eng::Behaviour {
+ public:
+  // --- authored ---
+  eng::Ref<eng::SpriteRenderer> innerBeamBase, innerBeamStretch, outerBeamBase, outerBeamStretch;
+  eng::Ref<eng::SpriteRenderer> edgeShimmerTop, edgeShimmerBottom, wrapEffect;
+  eng::Ref<eng::SpriteRenderer> glowBall;
+  eng::Ref<eng::ParticleEmitter> dashSparkle, longSparkle, crescent, yellowLine;  // each optional
+  eng::Curve formingInnerAlphaCurve, formingInnerScaleYCurve;
+  eng::Curve formingOuterAlphaCurve, formingOuterScaleYCurve;
+  eng::Curve formingTimeScale, outroTimeScale;
+  eng::Curve outerBeamUndulate;
+  float beamHorizontalGrowthRate = 100;
+  float timeOutroSlowDown = 0.5f;
+  float timeOutroFade = 0.5f;
+  float timeInnerForming = 0.33f;
+  float timeOuterForming = 0.33f;
+  float timeExtrasFadeIn = 0.1f;
+  float timeHoldFull = 3;
+  float timeRestore = 0.2f;
+  float undulateFactor = 0.1f;
+  float extraFadeTimeWait = 0.2f;
+  eng::Ref<eng::SoundSource> rainbowHum;
+  GradientEffect::GradientEffectOptions effectGradientOptions;
+  float colorCyclePeriod = 0.1f;
+  std::vector<eng::Color> gradientCycleColors;
+  // How far the inner beam's white leans towards the sheep's rainbow colour of the moment.
+  float innerTintAmount = 0.5f;
+  // Depth of the darkening behind the beam: behind the wolves, the sheep and their effects,
+  // in front of the scenery and the animals.
+  float overlayZ = 5;
+  bool DEBUG = false;
+
+  // --- measured at creation ---
+  float innerBeamBaseScaleY = 1, innerBeamStretchScaleY = 1, outerBeamBaseScaleY = 1, outerBeamStretchScaleY = 1;
+  float innerBeamBaseAlpha = 1, innerBeamStretchAlpha = 1, outerBeamBaseAlpha = 1, outerBeamStretchAlpha = 1;
+  bool running = false;
+
+  static void Describe(eng::FieldTable& f);
+  void Awake() override;
+  void LateUpdate() override;
+
+  void Run();
+  // Running, and the sheep's active item is still a rainbow beam.
+  bool IsRunning() const;
+  void CancelTimeRequest() {}
+  // Ends the show at once and puts everything it touched back (a new run or round).
+  void Stop();
+
+ private:
+  struct Moved {
+    eng::Ref<eng::GameObject> object;
+    eng::Vec3 position;
+  };
+  eng::Sequence RunSequence();
+  eng::Sequence OuterBeamSequence();
+  eng::Sequence ColorCycle();
+  std::array<eng::SpriteRenderer*, 4> Pieces() const;
+  void DarkenScreen();
+  void RestoreScreen();
+  void HideAll();
+  void SheepColor(eng::Color c);
+
+  eng::Vec3 pieceScales_[4];
+  bool scalesSaved_ = false;
+  std::vector<Moved> moved_;  // the overlay and the background's mist and snow, with their places
+  eng::Color rememberedColor_{0, 0, 0, 1};
+  bool colorSaved_ = false;
+  bool shaking_ = false;
+};
+
+}  // namespace game
