@@ -90,6 +90,7 @@ int Run(int argc, char** argv, AllocationCounter allocations) {
 
   Session session;
   session.dataDir = dataDir;
+  session.cacheDir = eng::UserPaths::CacheDir();
   session.assetsDir = (std::filesystem::path(session.dataDir).parent_path() / "assets").string();
   session.headless = opt.headless;
   session.sceneName = opt.scene;

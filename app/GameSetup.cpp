@@ -18,6 +18,7 @@
 #include "engine/render/DrawList.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
+#include "engine/store/DiskCache.h"
 #include "engine/ui/UIAssets.h"
 #include "engine/assets/EngineTypes.h"
 #include "game/GameTypes.h"
@@ -56,18 +57,19 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
     for (auto& cb : eng::Application::onPause) cb(p);
   };
 
+  const eng::DiskCache cache(cacheDir);
   const std::string artDir = (std::filesystem::path(assetsDir) / "art").string();
   if (std::filesystem::is_directory(artDir)) {
     // Rasterised for the screen we have: the art is authored for a 720-pixel-high view.
     const float artScale = std::clamp(backend_->ScreenSize().y / 720.0f, 1.0f, 3.0f);
-    const int loaded = textures_->LoadFolder(artDir, artScale);
+    const int loaded = textures_->LoadFolder(artDir, artScale, &cache);
     if (loaded < 0) {
       error = "cannot load the art in " + artDir;
       return false;
     }
   }
 
-  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string());
+  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string(), &cache);
 
   eng::UIAssets::SetTextures(textures_.get());
 

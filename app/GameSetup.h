@@ -35,6 +35,8 @@ class Session {
   // False skips building and presenting the frame's picture: for soak runs and benchmarks
   // that only need the game's rules. Screenshots then show nothing.
   bool draw = true;
+  // Rendered sounds and rasterised art are kept here between runs; empty keeps none.
+  std::string cacheDir;
   // Frame() times its parts into lastTiming (for --stats); off, it reads no clock.
   bool timed = false;
   struct Timing {

@@ -14,7 +14,7 @@ std::string gBankDir;
 float gPendingMaster = 1;
 }  // namespace
 
-void Audio::Init(bool silent, const std::string& soundsDir) {
+void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cache) {
   if (!gDevice) {
     gDevice = std::make_unique<AudioDevice>();
     gDevice->Init(silent);
@@ -24,7 +24,7 @@ void Audio::Init(bool silent, const std::string& soundsDir) {
     gBank = std::make_unique<SoundBank>();
     gBankDir = soundsDir;
     // A silent device plays nothing, so nothing is rendered unless someone reads samples.
-    const int failed = gBank->LoadFolder(soundsDir, !gDevice->IsSilent());
+    const int failed = gBank->LoadFolder(soundsDir, !gDevice->IsSilent(), cache);
     if (failed > 0) Log::Error("Audio:Init: " + std::to_string(failed) + " sound recipes in " + soundsDir + " could not be read");
   }
 }

@@ -6,6 +6,7 @@ namespace eng {
 
 class AudioClip;
 class AudioDevice;
+class DiskCache;
 class SoundBank;
 
 // The program's one sound device and bank of sounds, for whoever plays sounds.
@@ -13,7 +14,8 @@ class Audio {
  public:
   // Opens the device (silent when asked, or when there is none) and renders the sounds of
   // `soundsDir` once per program: later calls with the same folder reuse them.
-  static void Init(bool silent, const std::string& soundsDir);
+  // Rendered sounds are kept in `cache` when one is given (it must outlive the call only).
+  static void Init(bool silent, const std::string& soundsDir, const DiskCache* cache = nullptr);
   static void Shutdown();
   static AudioDevice* Device();
   static SoundBank* Sounds();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -15,10 +16,29 @@
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
+#include "engine/store/DiskCache.h"
 
 namespace eng {
 
-int SoundBank::LoadFolder(const std::string& folder, bool renderNow) {
+namespace {
+
+constexpr const char* kCacheKind = "sounds";
+// Samples depend on the recipe's text and on the synthesiser, which only changes with the
+// program: both are in the key.
+const uint64_t kCacheSeed = DiskCache::Hash(std::string("sound samples, 32-bit float, 44100 Hz, ") + TUFTON_VERSION);
+
+// The samples kept for this recipe, exactly as rendered, or nullptr.
+std::shared_ptr<AudioClip> FromCache(const DiskCache& cache, const std::string& name, uint64_t key, size_t samples) {
+  std::optional<std::string> bytes = cache.Load(kCacheKind, name, key);
+  if (!bytes || bytes->size() != samples * sizeof(float)) return nullptr;
+  std::vector<float> out(samples);
+  std::memcpy(out.data(), bytes->data(), bytes->size());
+  return std::make_shared<AudioClip>(name, std::move(out));
+}
+
+}  // namespace
+
+int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskCache* cache) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> files;
@@ -33,14 +53,15 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow) {
   // Read and checked in order, so errors are logged the same way every time.
   int failed = 0;
   std::vector<std::pair<std::string, SoundRecipe>> recipes;
+  std::vector<uint64_t> keys;
   for (const fs::path& file : files) {
     std::string error;
     std::optional<SoundRecipe> recipe;
+    std::stringstream text;
     std::ifstream in(file, std::ios::binary);
     if (!in) {
       error = file.generic_string() + ": cannot read the file";
     } else {
-      std::stringstream text;
       text << in.rdbuf();
       recipe = SoundRecipe::Parse(text.str(), file.generic_string(), &error);
     }
@@ -50,6 +71,7 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow) {
       continue;
     }
     recipes.emplace_back(file.stem().string(), std::move(*recipe));
+    keys.push_back(DiskCache::Hash(text.str(), kCacheSeed));
   }
   std::vector<std::shared_ptr<AudioClip>> clips(recipes.size());
   if (!renderNow) {
@@ -66,7 +88,16 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow) {
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] > length[b]; });
     std::atomic<size_t> next{0};
     auto work = [&] {
-      for (size_t k; (k = next.fetch_add(1)) < order.size();) clips[order[k]] = Synth::Render(recipes[order[k]].second);
+      for (size_t k; (k = next.fetch_add(1)) < order.size();) {
+        const size_t i = order[k];
+        clips[i] = cache ? FromCache(*cache, recipes[i].first, keys[i], length[i]) : nullptr;
+        if (clips[i]) continue;
+        clips[i] = Synth::Render(recipes[i].second);
+        if (!cache) continue;
+        const std::vector<float>& samples = clips[i]->Samples();
+        cache->Store(kCacheKind, recipes[i].first, keys[i],
+                     std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float)));
+      }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
     const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, order.size() > 1 ? order.size() - 1 : 0);

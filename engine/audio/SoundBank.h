@@ -7,6 +7,7 @@
 namespace eng {
 
 class AudioClip;
+class DiskCache;
 
 // Every sound of the game by name, rendered from the recipes of one folder at start-up.
 class SoundBank {
@@ -15,7 +16,9 @@ class SoundBank {
   // with its file and place and skipped; the others still load. Returns the number that failed.
   // Without `renderNow` each clip knows its length at once and renders on first use: what a
   // run that plays no sound wants.
-  int LoadFolder(const std::string& folder, bool renderNow = true);
+  // With a cache, sounds rendered on an earlier run are read back instead (bit for bit the
+  // same samples) and new ones are kept there.
+  int LoadFolder(const std::string& folder, bool renderNow = true, const DiskCache* cache = nullptr);
   void Add(const std::string& name, std::shared_ptr<AudioClip> clip);
 
   // The clip, or nullptr (logged once per missing name).

@@ -4,13 +4,17 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/store/DiskCache.h"
 
 namespace eng {
 
@@ -137,17 +141,22 @@ TextureId TextureStore::LoadSvgSized(const std::string& name, const std::string&
   return LoadSvgImpl(name, path, 1.0f, w, h);
 }
 
-TextureId TextureStore::LoadSvgImpl(const std::string& name, const std::string& path, float pixelsPerUnit, int w,
-                                    int h) {
-  const std::string where = "TextureStore:LoadSvg: '" + path + "' ";
+namespace {
+
+// Reads and rasterises one SVG into `img` without touching any store: safe on any thread.
+// On failure returns false with `error` saying why (after `where`).
+bool RasteriseFile(const std::string& path, float pixelsPerUnit, int w, int h, const std::string* preread, Image& img,
+                   std::string& error) {
   std::string data;
-  if (!ReadFile(path, data)) {
-    Log::Error(where + "cannot be read");
-    return {};
+  if (preread) {
+    data = *preread;
+  } else if (!ReadFile(path, data)) {
+    error = "cannot be read";
+    return false;
   }
   if (data.find("<svg") == std::string::npos) {
-    Log::Error(where + "is not an SVG file (no <svg> element)");
-    return {};
+    error = "is not an SVG file (no <svg> element)";
+    return false;
   }
   SDL_Surface* surf = Rasterise(data, w, h);
   if (surf && pixelsPerUnit != 1.0f) {
@@ -157,16 +166,15 @@ TextureId TextureStore::LoadSvgImpl(const std::string& name, const std::string& 
     surf = Rasterise(data, sw, sh);
   }
   if (!surf) {
-    Log::Error(where + "could not be rasterised: " + SDL_GetError());
-    return {};
+    error = std::string("could not be rasterised: ") + SDL_GetError();
+    return false;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(surf);
   if (!rgba) {
-    Log::Error(where + "could not be converted to RGBA: " + SDL_GetError());
-    return {};
+    error = std::string("could not be converted to RGBA: ") + SDL_GetError();
+    return false;
   }
-  Image img;
   img.width = rgba->w;
   img.height = rgba->h;
   if (pixelsPerUnit > 0 && w <= 0 && h <= 0) img.scale = pixelsPerUnit;
@@ -185,32 +193,133 @@ TextureId TextureStore::LoadSvgImpl(const std::string& name, const std::string& 
   // nanosvg accepts truncated or shape-less files and hands back an empty canvas; an
   // invisible sprite would only be noticed much later, so treat it as a failure here.
   if (img.width <= 0 || img.height <= 0) {
-    Log::Error(where + "rasterised to an empty image (no width or height)");
-    return {};
+    error = "rasterised to an empty image (no width or height)";
+    return false;
   }
   if (!visible) {
-    Log::Error(where + "rasterised to a fully transparent " + std::to_string(img.width) + "x" +
-               std::to_string(img.height) + " image; the file is broken or draws nothing");
-    return {};
+    error = "rasterised to a fully transparent " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+            " image; the file is broken or draws nothing";
+    return false;
   }
   BleedEdges(img);
+  return true;
+}
+
+constexpr const char* kCacheKind = "art";
+
+// Pixels depend on the file, the scale, the program and the SVG library that drew them.
+uint64_t CacheKey(const std::string& svg, float pixelsPerUnit) {
+  static const uint64_t seed = [] {
+    const SDL_version* v = IMG_Linked_Version();
+    return DiskCache::Hash(std::string("rasterised art, RGBA, edges bled, ") + TUFTON_VERSION + ", SDL_image " +
+                           std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch));
+  }();
+  uint32_t bits;
+  std::memcpy(&bits, &pixelsPerUnit, sizeof bits);
+  return DiskCache::Hash(svg, DiskCache::Hash(bits, seed));
+}
+
+// Width, height and scale, then the pixels.
+std::string Encode(const Image& img) {
+  std::string out(12, '\0');
+  const int32_t w = img.width, h = img.height;
+  std::memcpy(out.data(), &w, 4);
+  std::memcpy(out.data() + 4, &h, 4);
+  std::memcpy(out.data() + 8, &img.scale, 4);
+  out.append(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size());
+  return out;
+}
+
+bool Decode(const std::string& bytes, Image& img) {
+  if (bytes.size() < 12) return false;
+  int32_t w, h;
+  float scale;
+  std::memcpy(&w, bytes.data(), 4);
+  std::memcpy(&h, bytes.data() + 4, 4);
+  std::memcpy(&scale, bytes.data() + 8, 4);
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !(scale > 0) ||
+      bytes.size() != 12 + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+    return false;
+  img.width = w;
+  img.height = h;
+  img.scale = scale;
+  img.rgba.assign(bytes.begin() + 12, bytes.end());
+  return true;
+}
+
+}  // namespace
+
+TextureId TextureStore::LoadSvgImpl(const std::string& name, const std::string& path, float pixelsPerUnit, int w,
+                                    int h) {
+  Image img;
+  std::string error;
+  if (!RasteriseFile(path, pixelsPerUnit, w, h, nullptr, img, error)) {
+    Log::Error("TextureStore:LoadSvg: '" + path + "' " + error);
+    return {};
+  }
   return Store(name, std::move(img));
 }
 
-int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit) {
+int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const DiskCache* cache) {
   namespace fs = std::filesystem;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     Log::Error("TextureStore:LoadFolder: '" + dir + "' is not a folder");
     return 0;
   }
+  if (!(pixelsPerUnit > 0) || !std::isfinite(pixelsPerUnit)) {
+    Log::Error("TextureStore:LoadFolder: '" + dir + "': pixels per unit must be positive, not " +
+               std::to_string(pixelsPerUnit));
+    return 0;
+  }
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir, ec))
     if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  // Each file rasterises on its own, so they share the cores; they are stored (and any
+  // failure logged) in name order afterwards, the same ids and log on every run.
+  struct Job {
+    Image image;
+    std::string error;
+    bool ok = false;
+  };
+  std::vector<Job> jobs(files.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < files.size();) {
+      Job& job = jobs[i];
+      const std::string path = files[i].string();
+      std::string svg;
+      if (!ReadFile(path, svg)) {
+        job.error = "cannot be read";
+        continue;
+      }
+      const uint64_t key = cache ? CacheKey(svg, pixelsPerUnit) : 0;
+      const std::string name = files[i].stem().string();
+      if (cache) {
+        if (std::optional<std::string> bytes = cache->Load(kCacheKind, name, key); bytes && Decode(*bytes, job.image)) {
+          job.ok = true;
+          continue;
+        }
+      }
+      job.ok = RasteriseFile(path, pixelsPerUnit, 0, 0, &svg, job.image, job.error);
+      if (job.ok && cache) cache->Store(kCacheKind, name, key, Encode(job.image));
+    }
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, files.size() > 1 ? files.size() - 1 : 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
   int loaded = 0;
-  for (const auto& f : files)
-    if (!LoadSvg(f.stem().string(), f.string(), pixelsPerUnit).IsNone()) ++loaded;
+  for (size_t i = 0; i < files.size(); ++i) {
+    if (!jobs[i].ok) {
+      Log::Error("TextureStore:LoadSvg: '" + files[i].string() + "' " + jobs[i].error);
+      continue;
+    }
+    if (!Store(files[i].stem().string(), std::move(jobs[i].image)).IsNone()) ++loaded;
+  }
   return loaded;
 }
 

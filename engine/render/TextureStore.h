@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class DiskCache;
+
 struct PixelSize {
   int w = 0, h = 0;
   constexpr bool operator==(const PixelSize&) const = default;
@@ -36,8 +38,9 @@ class TextureStore {
   // Rasterises an SVG to fit w x h; either may be 0 to keep the aspect ratio.
   TextureId LoadSvgSized(const std::string& name, const std::string& path, int w, int h);
   // Every .svg directly in `dir`, named by file name without extension, in name order.
-  // Returns how many loaded; each failure is logged and the rest still load.
-  int LoadFolder(const std::string& dir, float pixelsPerUnit = 1.0f);
+  // Returns how many loaded; each failure is logged and the rest still load. With a cache,
+  // art rasterised at this scale on an earlier run is read back instead, and new art kept.
+  int LoadFolder(const std::string& dir, float pixelsPerUnit = 1.0f, const DiskCache* cache = nullptr);
 
   // Copies a w x h block of RGBA pixels into the image at (x, y), from the top left.
   bool UpdatePixels(TextureId id, int x, int y, int w, int h, const uint8_t* rgba);

@@ -61,6 +61,9 @@ const std::string& UserPaths::ProfileDir() { return gProfileDir; }
 std::string UserPaths::ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 std::string UserPaths::StateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
 std::string UserPaths::DataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
+std::string UserPaths::CacheDir() {
+  return gProfileDir.empty() ? XdgDir("XDG_CACHE_HOME", ".cache") : (fs::path(gProfileDir) / "cache").string();
+}
 
 std::string UserPaths::SettingsFile() { return (fs::path(ConfigDir()) / "settings.json").string(); }
 std::string UserPaths::LogFile() { return (fs::path(StateDir()) / "tufton.log").string(); }

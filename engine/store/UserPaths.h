@@ -15,6 +15,9 @@ class UserPaths {
   static std::string ConfigDir();
   static std::string StateDir();
   static std::string DataDir();
+  // Rebuildable files (rendered sounds, rasterised art): $XDG_CACHE_HOME/tufton, else
+  // ~/.cache/tufton; with a profile directory, its "cache" folder.
+  static std::string CacheDir();
 
   static std::string SettingsFile();
   static std::string LogFile();

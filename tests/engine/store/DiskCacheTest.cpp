@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundBank.h"
+#include "engine/render/TextureStore.h"
+#include "engine/store/DiskCache.h"
+#include "tests/support/LogCapture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DiskCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("tufton_cache_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+  }
+  void TearDown() override { fs::remove_all(root); }
+  static std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  static void Write(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+  fs::path root;
+};
+
+TEST_F(DiskCacheTest, EntryComesBackOnlyForItsKeyAndIntact) {
+  const eng::DiskCache cache((root / "c").string());
+  const std::string bytes = "samples \0 of a sound, some bytes long";
+  ASSERT_TRUE(cache.Store("sounds", "fire", 42, bytes));
+  EXPECT_EQ(cache.Load("sounds", "fire", 42), bytes);
+  EXPECT_EQ(cache.Load("sounds", "fire", 43), std::nullopt);   // stale: made for another key
+  EXPECT_EQ(cache.Load("sounds", "bite", 42), std::nullopt);   // never made
+  EXPECT_EQ(cache.Load("art", "fire", 42), std::nullopt);      // another kind
+  // Names cannot climb out of the folder.
+  ASSERT_TRUE(cache.Store("sounds", "../../escape", 1, "x"));
+  EXPECT_FALSE(fs::exists(root / "escape"));
+  EXPECT_EQ(cache.Load("sounds", "../../escape", 1), "x");
+
+  // Damage of every kind reads as missing, is said once, and the next store mends it.
+  const fs::path entry = root / "c" / "sounds" / "fire";
+  const std::string good = Read(entry);
+  const std::vector<std::pair<const char*, std::function<std::string(std::string)>>> damage = {
+      {"is damaged", [](std::string s) { s[s.size() - 3] ^= 0x10; return s; }},
+      {"is cut short", [](std::string s) { return s.substr(0, s.size() - 5); }},
+      {"is not a cache entry", [](std::string) { return std::string("RIFF....WAVEfmt "); }},
+      {"is not a cache entry", [](std::string) { return std::string(); }},
+  };
+  for (const auto& [why, spoil] : damage) {
+    SCOPED_TRACE(why);
+    Write(entry, spoil(good));
+    LogCapture log;
+    EXPECT_EQ(cache.Load("sounds", "fire", 42), std::nullopt);
+    EXPECT_EQ(log.Count(why), 1);
+    ASSERT_TRUE(cache.Store("sounds", "fire", 42, bytes));
+    EXPECT_EQ(cache.Load("sounds", "fire", 42), bytes);
+  }
+  // No temporary file is left behind.
+  for (const auto& e : fs::directory_iterator(root / "c" / "sounds"))
+    EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+TEST_F(DiskCacheTest, LinksAreNeitherFollowedNorWrittenThrough) {
+  const fs::path elsewhere = root / "elsewhere";
+  fs::create_directories(elsewhere);
+  Write(elsewhere / "target", "precious");
+
+  // An entry that is a link: not read through, and replaced (not written through) on store.
+  const eng::DiskCache cache((root / "c").string());
+  ASSERT_TRUE(cache.Store("art", "seed", 7, "first"));
+  fs::remove(root / "c" / "art" / "seed");
+  fs::create_symlink(elsewhere / "target", root / "c" / "art" / "seed");
+  EXPECT_EQ(cache.Load("art", "seed", 7), std::nullopt);
+  ASSERT_TRUE(cache.Store("art", "seed", 7, "second"));
+  EXPECT_EQ(Read(elsewhere / "target"), "precious");
+  EXPECT_EQ(cache.Load("art", "seed", 7), "second");
+
+  // A kind folder or a cache folder that is a link is not used at all; that is said once.
+  fs::create_symlink(elsewhere, root / "c" / "sounds");
+  fs::create_symlink(elsewhere, root / "linked");
+  for (const auto& [dir, kind] : {std::pair{root / "c", "sounds"}, std::pair{root / "linked", "art"}}) {
+    SCOPED_TRACE(dir.string());
+    const eng::DiskCache c(dir.string());
+    LogCapture log;
+    EXPECT_FALSE(c.Store(kind, "a", 1, "x"));
+    EXPECT_FALSE(c.Store(kind, "b", 1, "x"));
+    EXPECT_EQ(c.Load(kind, "a", 1), std::nullopt);
+    EXPECT_EQ(log.Count("DiskCache: not keeping"), 1);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+}
+
+TEST_F(DiskCacheTest, CacheThatCannotBeWrittenIsSaidOnceAndNothingFails) {
+  Write(root / "file", "in the way");
+  const eng::DiskCache cache((root / "file" / "cache").string());
+  LogCapture log;
+  for (int i = 0; i < 3; ++i) EXPECT_FALSE(cache.Store("sounds", "n" + std::to_string(i), 1, "x"));
+  EXPECT_EQ(log.Count("DiskCache: not keeping"), 1);
+  // The sounds still load, rendered afresh.
+  const fs::path sounds = root / "sounds";
+  fs::create_directories(sounds);
+  Write(sounds / "blip.json", R"({"voices":[{"wave":"sine","freq":880,"duration":0.02}]})");
+  eng::SoundBank bank;
+  EXPECT_EQ(bank.LoadFolder(sounds.string(), true, &cache), 0);
+  ASSERT_TRUE(bank.Get("blip"));
+  EXPECT_GT(bank.Get("blip")->SampleCount(), 0u);
+}
+
+// What comes out of the cache is exactly what rendering gives, on the first run, the next
+// one, and the one after an entry went stale (its source changed) or bad (its bytes did).
+TEST_F(DiskCacheTest, SoundsAndArtFromTheCacheAreBitForBitTheRenderedOnes) {
+  const fs::path sounds = root / "sounds", art = root / "art";
+  fs::create_directories(sounds);
+  fs::create_directories(art);
+  Write(sounds / "zap.json", R"({"voices":[{"wave":"saw","freq":[900,100],"duration":0.03}],"echo":{"delay":0.01,"feedback":0.4}})");
+  Write(sounds / "song.json", R"({"type":"music","tempo":240,"instruments":{"b":{"wave":"square"}},
+                                 "tracks":[{"instrument":"b","notes":"C3 - E3 G3"}]})");
+  const std::string dot = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="9"><circle cx="6" cy="4.5" r="3.7" fill="#c83"/></svg>)";
+  Write(art / "dot.svg", dot);
+  Write(art / "bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="3"><rect width="7" height="2" fill="#38c"/></svg>)");
+  const eng::DiskCache cache((root / "cache").string());
+
+  auto samples = [&](const eng::DiskCache* c) {
+    eng::SoundBank bank;
+    EXPECT_EQ(bank.LoadFolder(sounds.string(), true, c), 0);
+    return std::vector<std::vector<float>>{bank.Get("zap")->Samples(), bank.Get("song")->Samples()};
+  };
+  auto pixels = [&](const eng::DiskCache* c, float scale) {
+    eng::TextureStore store;
+    EXPECT_EQ(store.LoadFolder(art.string(), scale, c), 2);
+    std::vector<std::string> out;
+    for (const char* name : {"bar", "dot"}) {
+      const eng::Image* img = store.Get(store.Find(name));
+      out.push_back(std::to_string(img->width) + "x" + std::to_string(img->height) + "@" + std::to_string(img->scale) +
+                    std::string(img->rgba.begin(), img->rgba.end()));
+    }
+    return out;
+  };
+  auto check = [&](const char* when, float scale = 1.5f) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(samples(&cache), samples(nullptr));
+    EXPECT_EQ(pixels(&cache, scale), pixels(nullptr, scale));
+  };
+  check("cold");
+  EXPECT_TRUE(fs::exists(root / "cache" / "sounds" / "song"));
+  EXPECT_TRUE(fs::exists(root / "cache" / "art" / "dot"));
+  check("warm");
+  Write(sounds / "zap.json", R"({"voices":[{"wave":"square","freq":[300,900],"duration":0.05}]})");
+  Write(art / "dot.svg", dot.substr(0, dot.find("#c83")) + "#3c8\"/></svg>");
+  check("stale");
+  {
+    std::string bytes = Read(root / "cache" / "sounds" / "song");
+    bytes[bytes.size() / 2] ^= 1;
+    Write(root / "cache" / "sounds" / "song", bytes);
+    Write(root / "cache" / "art" / "bar", Read(root / "cache" / "art" / "bar").substr(0, 40));
+  }
+  LogCapture log;
+  check("corrupt");
+  EXPECT_EQ(log.Count("is damaged; making it again"), 1);
+  EXPECT_EQ(log.Count("is cut short; making it again"), 1);
+  check("mended");
+  check("another screen scale is another picture", 2.0f);
+  check("and back", 1.5f);
+}
+
+}  // namespace
