@@ -127,37 +127,43 @@ std::optional<std::string> DiskCache::Load(std::string_view kind, std::string_vi
   const std::string path = folder + "/" + SafeName(name);
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return std::nullopt;  // not made yet
-  std::optional<std::string> result;
-  struct stat st {};
-  std::string data;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) >= kHeader &&
-      static_cast<uint64_t>(st.st_size) <= kLargest) {
-    data.resize(static_cast<size_t>(st.st_size));
+  // The header first, then the bytes straight into the string handed back.
+  auto readAll = [fd](char* to, size_t size) {
     size_t got = 0;
-    while (got < data.size()) {
-      const ssize_t n = read(fd, data.data() + got, data.size() - got);
+    while (got < size) {
+      const ssize_t n = read(fd, to + got, size - got);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       got += static_cast<size_t>(n);
     }
-    data.resize(got);
+    return got;
+  };
+  struct stat st {};
+  char header[kHeader];
+  std::string data;
+  const char* why = nullptr;
+  const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kLargest;
+  if (!sized || static_cast<uint64_t>(st.st_size) < kHeader || readAll(header, kHeader) != kHeader ||
+      std::memcmp(header, kMagic, 8) != 0) {
+    why = "is not a cache entry";
+  } else if (GetU64(header + 8) != key) {
+    close(fd);
+    return std::nullopt;  // made from other sources: stale, quietly made again
+  } else if (GetU64(header + 16) != static_cast<uint64_t>(st.st_size) - kHeader) {
+    why = "is cut short";
+  } else {
+    data.resize(static_cast<size_t>(st.st_size) - kHeader);
+    if (readAll(data.data(), data.size()) != data.size()) {
+      why = "is cut short";
+    } else if (GetU64(header + 24) != Hash(data)) {
+      why = "is damaged";
+    }
   }
   close(fd);
-  const char* why = nullptr;
-  if (data.size() < kHeader || std::memcmp(data.data(), kMagic, 8) != 0) {
-    why = "is not a cache entry";
-  } else if (GetU64(data.data() + 8) != key) {
-    return std::nullopt;  // made from other sources: stale, quietly made again
-  } else if (GetU64(data.data() + 16) != data.size() - kHeader) {
-    why = "is cut short";
-  } else if (GetU64(data.data() + 24) != Hash(std::string_view(data).substr(kHeader))) {
-    why = "is damaged";
-  }
   if (why) {
     Log::Warning("DiskCache: " + path + " " + why + "; making it again");
     return std::nullopt;
   }
-  data.erase(0, kHeader);
   return data;
 }
 
