@@ -88,6 +88,61 @@ void BM_ItemFrame(benchmark::State& state, game::ItemType type) {
   session.Stop();
   eng::Log::SetQuiet(false);
 }
+// One frame of the rainbow beam pulsing over 100 wolves: the beam's pieces, shimmers and
+// sparkles, the wool's colour cycle, and every 0.15 s a pulse that kills the wolves in its
+// reach. The field is filled again off the clock whenever a pulse has thinned it, so every
+// frame has the full hundred in view (and the final flash's hundred deaths are in it too);
+// a new beam is fired off the clock when one ends.
+void BM_RainbowBeamFrame(benchmark::State& state) {
+  app::Session session;
+  if (!StartField(session, state)) return;
+  const int n = static_cast<int>(state.range(0));
+  game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
+  // The field is topped up without ever standing empty (an empty field ends the beam's
+  // hold), and one more wolf waits beyond the pulses' reach.
+  const eng::Vec3 from = game::GameRoot::PlayerMain()->gameObject()->position();
+  const eng::Vec3 to = spawner->gameObject()->position();
+  int placed = 0;
+  auto fill = [&] {
+    while (static_cast<int>(spawner->living().size()) < n + 1) {
+      const int i = placed++ % n;
+      const float t = 0.25f + 0.55f * static_cast<float>(i) / static_cast<float>(n);
+      const float x = spawner->living().empty() ? to.x + 300 : from.x + (to.x - from.x) * t;
+      game::Enemy* e = spawner->CreateEnemy(spawner->wolfTemplate.get(), {x, to.y + static_cast<float>(i % 7) * 8 - 24, to.z});
+      if (!e) break;
+      e->SetTrueColor({1, 0, 0, 1});
+      e->minSpeed = e->maxSpeed = 0;
+      e->BeginMove(false);
+    }
+  };
+  fill();
+  eng::Ref<game::ItemBase> item(UseItem(game::ItemType::RainbowBeam));
+  if (!item) {
+    state.SkipWithError("no item template");
+    return;
+  }
+  int uses = 1, refills = 0;
+  for (auto _ : state) {
+    session.scene().StepFrame(1 / 60.0);
+    if (!item || static_cast<int>(spawner->living().size()) <= n) {
+      state.PauseTiming();
+      fill();
+      ++refills;
+      if (!item) {
+        item = UseItem(game::ItemType::RainbowBeam);
+        ++uses;
+      }
+      state.ResumeTiming();
+    }
+  }
+  state.counters["uses"] = uses;
+  state.counters["refills"] = refills;
+  spawner->KillAllEnemies();
+  session.Stop();
+  eng::Log::SetQuiet(false);
+}
+BENCHMARK(BM_RainbowBeamFrame)->Name("BM_ItemFrame/RainbowBeam")->Arg(100)->Unit(benchmark::kMicrosecond);
+
 BENCHMARK_CAPTURE(BM_ItemFrame, GustOfWind, game::ItemType::GustOfWind)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ItemFrame, MagicWand, game::ItemType::MagicWand)->Arg(100)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ItemFrame, EntanglingRoots, game::ItemType::Entangling)->Arg(100)->Unit(benchmark::kMicrosecond);
