@@ -77,6 +77,71 @@ void BM_DamageAll(benchmark::State& state, bool kill) {
 BENCHMARK_CAPTURE(BM_DamageAll, Miss, false)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_DamageAll, KillAll, true)->Arg(10)->Arg(100)->Arg(1000)->MinTime(0.2)->Unit(benchmark::kMicrosecond);
 
+// n wolves killed by one beam, then the frames until the last of them has left the scene
+// (death waits, blood, fading, destruction). Linear play costs the same per wolf at every n:
+// kill_us_per_wolf is the beam's own call, after_us_per_wolf the frames after it beyond what
+// the same frames cost on an empty field; worst_frame_ms is the slowest of those frames.
+void BM_MassKill(benchmark::State& state) {
+  app::Session session;
+  if (!bench::StartChallenge(session, false, state)) return;
+  game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
+  game::Player* sheep = game::GameRoot::PlayerMain();
+  spawner->ShutDown();
+  const int n = static_cast<int>(state.range(0));
+  game::Beam* beam = sheep->beam.get();
+  beam->SetColor(eng::Color{1, 0, 0, 1});
+  using Clock = std::chrono::steady_clock;
+  const auto wolvesLeft = [&] {
+    for (const auto& ref : spawner->spawnedEnemies)
+      if (ref) return true;
+    return false;
+  };
+  // What the frames cost with nobody on the field, to take away from the aftermath.
+  spawner->KillAllEnemies();
+  for (int i = 0; i < 30; ++i) session.Frame();
+  const auto e0 = Clock::now();
+  constexpr int cEmptyFrames = 120;
+  for (int i = 0; i < cEmptyFrames; ++i) session.Frame();
+  const double emptyFrame = std::chrono::duration<double>(Clock::now() - e0).count() / cEmptyFrames;
+  double killSeconds = 0, afterSeconds = 0, worstFrame = 0;
+  int afterFrames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    sheep->scoresToDisplay.clear();
+    if (FillField(session, n) != n) {
+      state.SkipWithError("wolves off screen");
+      break;
+    }
+    state.ResumeTiming();
+    const auto k0 = Clock::now();
+    spawner->DamageAll(beam);
+    const auto k1 = Clock::now();
+    killSeconds += std::chrono::duration<double>(k1 - k0).count();
+    for (int f = 0; f < 1200 && wolvesLeft(); ++f) {
+      const auto f0 = Clock::now();
+      session.Frame();
+      const double s = std::chrono::duration<double>(Clock::now() - f0).count();
+      worstFrame = std::max(worstFrame, s);
+      afterSeconds += s;
+      ++afterFrames;
+    }
+    if (wolvesLeft()) {
+      state.SkipWithError("the dead wolves never left");
+      break;
+    }
+  }
+  const double wolves = static_cast<double>(state.iterations()) * n;
+  state.counters["kill_us_per_wolf"] = 1e6 * killSeconds / wolves;
+  state.counters["after_us_per_wolf"] = 1e6 * std::max(0.0, afterSeconds - afterFrames * emptyFrame) / wolves;
+  state.counters["after_frames"] = static_cast<double>(afterFrames) / static_cast<double>(state.iterations());
+  state.counters["worst_frame_ms"] = 1e3 * worstFrame;
+  state.SetItemsProcessed(state.iterations() * n);
+  spawner->KillAllEnemies();
+  session.Stop();
+  eng::Log::SetQuiet(false);
+}
+BENCHMARK(BM_MassKill)->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 // Ten game minutes of Challenge played by the bot, without drawing: how many times faster
 // than real time the rules run (soak runs and bots depend on it). Once the sheep is bitten
 // to death the frames left are cheap (no wolves, no beams), so the run is started anew,
