@@ -128,6 +128,12 @@ Behaviour* GameObject::Attach(std::unique_ptr<Behaviour> b) {
   return raw;
 }
 
+void GameObject::SetTag(const std::string& t) {
+  if (t == tag_) return;
+  if (scene_ && !destroyed_) scene_->Retag(tag_, t);
+  tag_ = t;
+}
+
 void GameObject::Walk(bool includeInactive, const std::function<bool(GameObject*)>& fn) const {
   if (!includeInactive && !activeInHierarchy()) return;
   WalkImpl(includeInactive, fn);

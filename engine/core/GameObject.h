@@ -20,7 +20,7 @@ class GameObject : public Object {
   const std::string& name() const { return name_; }
   void SetName(const std::string& n) { name_ = n; }
   const std::string& tag() const { return tag_; }
-  void SetTag(const std::string& t) { tag_ = t; }
+  void SetTag(const std::string& t);
   int layer() const { return layer_; }
   void SetLayer(int l) { layer_ = l; }
   Scene* scene() const { return scene_; }

@@ -285,6 +285,7 @@ void Scene::DestroyNow(GameObject* object) {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     GameObject* g = *it;
     g->destroyed_ = true;
+    if (!g->tag_.empty()) Retag(g->tag_, std::string());
     for (auto& b : g->behaviours_) graveyard_.push_back(std::move(b));
     g->behaviours_.clear();
     g->children_.clear();
@@ -343,7 +344,16 @@ GameObject* Scene::FindByName(const std::string& name, bool includeInactive) con
   return found;
 }
 
+void Scene::Retag(const std::string& from, const std::string& to) {
+  if (!from.empty()) {
+    auto it = tagCounts_.find(from);
+    if (it != tagCounts_.end() && --it->second <= 0) tagCounts_.erase(it);
+  }
+  if (!to.empty()) ++tagCounts_[to];
+}
+
 GameObject* Scene::FindWithTag(const std::string& tag) const {
+  if (!tag.empty() && !tagCounts_.contains(tag)) return nullptr;
   GameObject* found = nullptr;
   for (auto* r : roots_) {
     r->Walk(false, [&](GameObject* g) {

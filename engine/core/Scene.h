@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -112,6 +113,7 @@ class Scene {
   void Activate(Behaviour* b);
   void Deactivate(Behaviour* b);
   void MergePending();
+  void Retag(const std::string& from, const std::string& to);
   void DestroyNow(GameObject* object);
   void PurgeDestroyed();
   void RemoveBehaviourNow(Behaviour* b);
@@ -130,6 +132,9 @@ class Scene {
   std::vector<std::unique_ptr<Behaviour>> graveyard_;  // destroyed, freed at the next purge
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
+  // How many live objects carry each tag: a search for a tag nobody has (the blood of
+  // every wolf asks for the ground) answers at once instead of walking the scene.
+  std::unordered_map<std::string, int> tagCounts_;
   int loadDepth_ = 0;
   bool inPhase_ = false;
 };

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <unordered_map>
 
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/GameObject.h"
@@ -187,6 +188,7 @@ void EnemySpawner::KillAllEnemies() {
   for (auto& e : livingEnemies)
     if (e) sc->Destroy(e->gameObject());
   livingEnemies.clear();
+  killedSlots_.clear();
   dummyEnemies.clear();
   eng::SequenceHandle waves = std::move(waveSequence);
   waveSequence.reset();
@@ -228,6 +230,34 @@ float EnemySpawner::DeathWaitFor(int index, int n, float maxDeathWait) {
   return spread * maxDeathWait * static_cast<float>(index) / static_cast<float>(std::max(n - 1, 1));
 }
 
+// While one lives, kills leave holes in the living list; the last to end closes them all in
+// one stable pass. Readers in between see a hole as they see a wolf destroyed this frame.
+class EnemySpawner::KillBatch {
+ public:
+  explicit KillBatch(EnemySpawner& s) : s_(s) { ++s_.killBatchDepth_; }
+  ~KillBatch() {
+    if (--s_.killBatchDepth_ > 0 || s_.killedSlots_.empty()) return;
+    std::vector<size_t>& slots = s_.killedSlots_;
+    std::sort(slots.begin(), slots.end());
+    std::vector<eng::Ref<Enemy>>& list = s_.livingEnemies;
+    size_t out = 0, next = 0;
+    for (size_t i = 0; i < list.size(); ++i) {
+      while (next < slots.size() && slots[next] < i) ++next;
+      const bool hole = next < slots.size() && slots[next] == i && !list[i];
+      if (hole) continue;
+      if (out != i) list[out] = std::move(list[i]);
+      ++out;
+    }
+    list.resize(out);
+    slots.clear();
+  }
+  KillBatch(const KillBatch&) = delete;
+  KillBatch& operator=(const KillBatch&) = delete;
+
+ private:
+  EnemySpawner& s_;
+};
+
 void EnemySpawner::DamageAll(Beam* beam) {
   if (!beam) return;
   bool anyDummy = false;
@@ -236,11 +266,12 @@ void EnemySpawner::DamageAll(Beam* beam) {
   const bool doStreakAdjustment = !livingEnemies.empty() && !anyDummy;
 
   const eng::Color beamColor = beam->color();
-  std::vector<Enemy*> toKill;
+  // Each wolf to kill with where it stands in the living list.
+  std::vector<std::pair<Enemy*, size_t>> toKillAt;
   bool hitAny = false;
   const auto snapshot = livingEnemies;
-  for (auto& ref : snapshot) {
-    Enemy* e = ref.get();
+  for (size_t i = 0; i < snapshot.size(); ++i) {
+    Enemy* e = snapshot[i].get();
     if (!e || e->IsOffscreen() || e->isJumper) continue;
     const bool hit = beam->alwaysKillMode() || Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1;
     if (!hit) continue;
@@ -248,7 +279,7 @@ void EnemySpawner::DamageAll(Beam* beam) {
     if (e->HasNextColor())
       e->ShootOffTopColor();
     else
-      toKill.push_back(e);
+      toKillAt.emplace_back(e, i);
   }
   bool hitSomething = hitAny;
   // A wolf a fairy's fireball just took still counts as hit for the streak.
@@ -259,13 +290,19 @@ void EnemySpawner::DamageAll(Beam* beam) {
         hitSomething = true;
 
   // Nearest the sheep first, so a multi-kill ripples outward.
-  std::stable_sort(toKill.begin(), toKill.end(), [](Enemy* a, Enemy* b) {
-    return static_cast<int>(a->gameObject()->position().x) < static_cast<int>(b->gameObject()->position().x);
+  std::stable_sort(toKillAt.begin(), toKillAt.end(), [](const auto& a, const auto& b) {
+    return static_cast<int>(a.first->gameObject()->position().x) < static_cast<int>(b.first->gameObject()->position().x);
   });
+  std::vector<Enemy*> toKill;
+  toKill.reserve(toKillAt.size());
+  for (const auto& k : toKillAt) toKill.push_back(k.first);
   const int n = static_cast<int>(toKill.size());
-  for (int i = 0; i < n; ++i) {
-    toKill[static_cast<size_t>(i)]->SetDeathWait(DeathWaitFor(i, n, maxDeathWait));
-    KillEnemy(toKill[static_cast<size_t>(i)], n, Enemy::eDeathType::Normal);
+  {
+    KillBatch batch(*this);
+    for (int i = 0; i < n; ++i) {
+      toKill[static_cast<size_t>(i)]->SetDeathWait(DeathWaitFor(i, n, maxDeathWait));
+      KillLiving(toKill[static_cast<size_t>(i)], toKillAt[static_cast<size_t>(i)].second, n, Enemy::eDeathType::Normal);
+    }
   }
   Player* owner = beam->ownerPlayer.get();
   if (!owner) owner = player();
@@ -275,13 +312,26 @@ void EnemySpawner::DamageAll(Beam* beam) {
 }
 
 void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType) {
-  auto it = e ? std::find(livingEnemies.begin(), livingEnemies.end(), e) : livingEnemies.end();
-  if (it == livingEnemies.end()) {
-    eng::Log::Info("Invalid enemy passed to KillEnemy");
-    return;
+  KillLiving(e, livingEnemies.size(), killedEnemiesCount, byDeathType);
+}
+
+void EnemySpawner::KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Enemy::eDeathType byDeathType) {
+  size_t at = hint;
+  if (!e || at >= livingEnemies.size() || livingEnemies[at].get() != e) {
+    auto it = e ? std::find(livingEnemies.begin(), livingEnemies.end(), e) : livingEnemies.end();
+    if (it == livingEnemies.end()) {
+      eng::Log::Info("Invalid enemy passed to KillEnemy");
+      return;
+    }
+    at = static_cast<size_t>(it - livingEnemies.begin());
   }
   e->Kill(byDeathType);
-  livingEnemies.erase(it);
+  if (killBatchDepth_ > 0) {
+    livingEnemies[at].reset();
+    killedSlots_.push_back(at);
+  } else {
+    livingEnemies.erase(livingEnemies.begin() + static_cast<std::ptrdiff_t>(at));
+  }
   ++killsThisEncounter;
   Player* p = player();
   if (!p || !p->activeItem()) ++nonItemKillsSinceLastItem;
@@ -291,7 +341,14 @@ void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType
 
 void EnemySpawner::KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType) {
   const int n = static_cast<int>(enemies.size());
-  for (Enemy* e : enemies) KillEnemy(e, n, deathType);
+  std::unordered_map<const Enemy*, size_t> at;
+  for (size_t i = 0; i < livingEnemies.size(); ++i)
+    if (const Enemy* e = livingEnemies[i].get()) at.emplace(e, i);
+  KillBatch batch(*this);
+  for (Enemy* e : enemies) {
+    const auto it = at.find(e);
+    KillLiving(e, it == at.end() ? livingEnemies.size() : it->second, n, deathType);
+  }
 }
 
 // --- queries -----------------------------------------------------------------------------

@@ -156,7 +156,15 @@ class EnemySpawner : public eng::Behaviour {
   const std::vector<const Encounter*>* LoopListForActiveMode() const;
   Player* player() const;
   void CheckItemDrop(Enemy* e, int killedEnemiesCount);
+  // A kill of the wolf standing at `hint` in the living list (checked; searched when it
+  // is not there). Inside a batch the wolf leaves a hole that the batch's end closes.
+  void KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Enemy::eDeathType byDeathType);
+  class KillBatch;
   eng::SequenceHandle waveSequence;
+  // Many wolves killed together leave the living list once, in order, instead of one erase
+  // from the middle each: the list's order decides later choices, so it is kept.
+  int killBatchDepth_ = 0;
+  std::vector<size_t> killedSlots_;
 };
 
 }  // namespace game

@@ -103,3 +103,28 @@ TEST_F(SceneTest, FindByTagNameAndBehaviourSkipInactiveUnlessAsked) {
   EXPECT_EQ(scene.Find("/A/B"), b);
   EXPECT_EQ(scene.FindByName("B", true), b);
 }
+
+// The scene counts who carries each tag, so a search for a tag no one has skips the walk;
+// the count must follow every retag and destruction or a tagged object goes unfound.
+TEST_F(SceneTest, FindWithTagFollowsRetagsAndDestruction) {
+  GameObject* a = scene.CreateObject("A");
+  GameObject* b = scene.CreateObject("B", a);
+  GameObject* c = scene.CreateObject("C", b);
+  EXPECT_EQ(scene.FindWithTag("Ground"), nullptr);
+  c->SetTag("Ground");
+  b->SetTag("Ground");
+  EXPECT_EQ(scene.FindWithTag("Ground"), b);  // the first in walk order
+  b->SetTag("Sky");
+  EXPECT_EQ(scene.FindWithTag("Ground"), c);
+  EXPECT_EQ(scene.FindWithTag("Sky"), b);
+  scene.DestroyImmediate(c);
+  EXPECT_EQ(scene.FindWithTag("Ground"), nullptr);
+  a->SetTag("Ground");
+  EXPECT_EQ(scene.FindWithTag("Ground"), a);
+  scene.DestroyImmediate(a);  // takes the tagged child along
+  EXPECT_EQ(scene.FindWithTag("Ground"), nullptr);
+  EXPECT_EQ(scene.FindWithTag("Sky"), nullptr);
+  GameObject* d = scene.CreateObject("D");
+  d->SetTag("Sky");
+  EXPECT_EQ(scene.FindWithTag("Sky"), d);
+}

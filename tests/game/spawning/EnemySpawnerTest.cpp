@@ -136,3 +136,56 @@ TEST_F(SpawnerTest, QuickSpawningBringsTheNextWolfOnceTheFieldIsClear) {
     ASSERT_EQ(spawner->living().size(), 1u) << "wolf " << wolf << " did not come at once";
   }
 }
+
+// Later choices (the bot's targets, items' picks) walk the living list in order, so a kill
+// of many wolves at once must leave the survivors exactly as single kills would: in the
+// order they came, with the dead gone and a wolf not (or no longer) living refused.
+TEST_F(SpawnerTest, KillsOfManyKeepTheSurvivorsInTheirOrder) {
+  const eng::Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+  struct Case {
+    const char* name;
+    bool byBeam;                // a red beam, else KillEnemies of `pick`
+    std::vector<int> pick;      // indices into the wolves, in the order given to the kill
+    std::vector<int> survivors;
+    int refused;                // "Invalid enemy" lines the kill logs
+  };
+  // Spawn order is not left-to-right: the beam kills nearest first, the list keeps spawn order.
+  const std::vector<float> xs = {300, -200, 500, 0, 100, -100, 400};
+  const std::vector<bool> isRed = {true, false, true, true, false, true, false};
+  const std::vector<Case> cases = {
+      {"beam", true, {}, {1, 4, 6}, 0},
+      {"list", false, {6, 0, 3}, {1, 2, 4, 5}, 0},
+      {"list with a repeat", false, {2, 5, 2}, {0, 1, 3, 4, 6}, 1},
+      {"everyone", false, {6, 5, 4, 3, 2, 1, 0}, {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    spawner->KillAllEnemies();
+    Step();
+    std::vector<Enemy*> wolves;
+    for (size_t i = 0; i < xs.size(); ++i) wolves.push_back(Wolf(xs[i], isRed[i] ? red : blue));
+    log.lines.clear();
+    if (c.byBeam) {
+      beam->SetColor(red);
+      spawner->DamageAll(beam);
+    } else {
+      std::vector<Enemy*> pick;
+      for (int i : c.pick) pick.push_back(wolves[static_cast<size_t>(i)]);
+      spawner->KillEnemies(pick, Enemy::eDeathType::Normal);
+    }
+    std::vector<Enemy*> expected;
+    for (int i : c.survivors) expected.push_back(wolves[static_cast<size_t>(i)]);
+    std::vector<Enemy*> living;
+    for (const auto& ref : spawner->living()) living.push_back(ref.get());
+    EXPECT_EQ(living, expected);
+    for (size_t i = 0; i < wolves.size(); ++i)
+      EXPECT_EQ(wolves[i]->isDead(), std::find(expected.begin(), expected.end(), wolves[i]) == expected.end()) << i;
+    EXPECT_EQ(log.Count("Invalid enemy passed to KillEnemy"), c.refused);
+    // A dead wolf given again is refused and changes nothing.
+    if (!c.pick.empty()) {
+      spawner->KillEnemy(wolves[static_cast<size_t>(c.pick[0])], 1, Enemy::eDeathType::Normal);
+      EXPECT_EQ(log.Count("Invalid enemy passed to KillEnemy"), c.refused + 1);
+      EXPECT_EQ(spawner->living().size(), expected.size());
+    }
+  }
+}
