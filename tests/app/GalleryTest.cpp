@@ -22,6 +22,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISlider.h"
 #include "engine/ui/UISprite.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -189,7 +190,7 @@ TEST_F(GalleryScene, WipeRecoloursTheSpriteAndTheSliderSetsItsPace) {
 
 TEST_F(GalleryScene, HeadlessScreenshotShowsAPictureNotAFlatColour) {
   Frames(30);
-  const std::string path = (std::filesystem::path(::testing::TempDir()) / "tufton-gallery.png").string();
+  const std::string path = TestTempPath("gallery.png").string();
   ASSERT_TRUE(session.Screenshot(path));
   SDL_Surface* loaded = IMG_Load(path.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
+#include "tests/support/TempPath.h"
 
 namespace fs = std::filesystem;
 
@@ -29,7 +30,7 @@ Result RunProgram(const std::string& args) {
 }
 
 fs::path FreshDir(const std::string& name) {
-  fs::path d = fs::path(::testing::TempDir()) / name;
+  fs::path d = TestTempPath(name);
   fs::remove_all(d);
   fs::create_directories(d);
   return d;

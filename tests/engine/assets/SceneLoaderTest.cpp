@@ -7,6 +7,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Sequence.h"
+#include "tests/support/TempPath.h"
 
 using namespace eng;
 using nlohmann::json;
@@ -119,8 +120,8 @@ TEST_F(LoaderTest, RefusesBadDataNamingFileAndPlace) {
 
 TEST_F(LoaderTest, AFaultInAnIncludedFileNamesThatFileEvenWhenFoundAfterLoading) {
   // References resolve once every file is read; the fault must still name the file that holds it.
-  std::string dir = ::testing::TempDir();
-  if (!dir.empty() && dir.back() == '/') dir.pop_back();
+  const std::string dir = TestTempPath("loader").string();
+  std::filesystem::create_directories(dir);
   const std::string sub = dir + "/loader_sub.json";
   FILE* f = fopen(sub.c_str(), "w");
   fputs(R"({"objects": [{"name": "Panel", "behaviours": [{"type": "Mover", "leader": "/Plain"}]}]})", f);
@@ -129,7 +130,7 @@ TEST_F(LoaderTest, AFaultInAnIncludedFileNamesThatFileEvenWhenFoundAfterLoading)
   EXPECT_FALSE(SceneLoader::LoadJson(scene, json::parse(R"({"include": ["loader_sub.json"], "objects": [{"name": "Plain"}]})"),
                                      dir + "/loader_main.json", err));
   EXPECT_EQ(err.rfind(sub + ": /objects/0/behaviours/0/leader: the object at \"/Plain\" has no Mover", 0), 0u) << err;
-  std::remove(sub.c_str());
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(LoaderTest, ATopObjectHangsUnderTheParentItNamesEvenOneMadeLater) {
@@ -179,7 +180,7 @@ TEST_F(LoaderTest, ObjectsHungUnderAnEarlierLoadAreUndoneWhenRefusedAndWokenWhen
 }
 
 TEST_F(LoaderTest, MalformedJsonFileNamesLineAndColumn) {
-  const std::string path = ::testing::TempDir() + "/broken_scene.json";
+  const std::string path = TestTempPath("broken_scene.json").string();
   FILE* f = fopen(path.c_str(), "w");
   fputs("{\n  \"objects\": [\n    {\"name\": \"A\",}\n  ]\n}\n", f);
   fclose(f);

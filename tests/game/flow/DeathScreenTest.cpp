@@ -9,6 +9,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/ui/FadeController.h"
 #include "tests/game/flow/RunSession.h"
+#include "tests/support/TempPath.h"
 
 using namespace testrun;
 
@@ -23,7 +24,7 @@ struct DeathScreen : RunSession {
   // Draws the current frame and reads it back.
   void Snap() {
     session.Frame();
-    const std::string path = (std::filesystem::path(::testing::TempDir()) / "tufton_death.png").string();
+    const std::string path = TestTempPath("death.png").string();
     ASSERT_TRUE(session.Screenshot(path));
     picture = SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
     ASSERT_NE(picture, nullptr);

@@ -13,12 +13,13 @@
 #include "game/ui/ColorMarks.h"
 #include "game/ui/PracticeController.h"
 #include "tests/game/flow/RunSession.h"
+#include "tests/support/TempPath.h"
 
 using namespace testrun;
 
 namespace {
 
-std::string SettingsFile() { return (std::filesystem::path(::testing::TempDir()) / "color-marks-settings.json").string(); }
+std::string SettingsFile() { return TestTempPath("color-marks-settings.json").string(); }
 
 struct Marks : RunSession {
   void SetUp() override {

@@ -13,6 +13,7 @@
 #include "game/combat/Beam.h"
 #include "game/ui/ColorMarks.h"
 #include "tests/game/flow/RunSession.h"
+#include "tests/support/TempPath.h"
 
 using namespace testrun;
 
@@ -20,7 +21,7 @@ namespace {
 
 struct Keys : RunSession {
   void SetUp() override {
-    const auto file = std::filesystem::path(::testing::TempDir()) / "keyboard-play-settings.json";
+    const auto file = TestTempPath("keyboard-play-settings.json");
     std::filesystem::remove(file);
     eng::Settings::Open(file.string());
     RunSession::SetUp();

@@ -7,11 +7,12 @@
 #include "engine/store/Settings.h"
 #include "engine/ui/UISprite.h"
 #include "game/ui/SoundController.h"
+#include "tests/support/TempPath.h"
 
 // A stored "Muted" = 1 starts silent showing the off face; a click turns sound on,
 // shows the on face and saves "Muted" = 0.
 TEST(SoundController, StoredMuteStartsSilentAndAClickTurnsSoundOnAndSaves) {
-  const auto file = std::filesystem::path(::testing::TempDir()) / "sound-toggle-settings.json";
+  const auto file = TestTempPath("sound-toggle-settings.json");
   std::filesystem::remove(file);
   eng::Settings::Open(file.string());
   eng::Settings::SetInt("Muted", 1);
