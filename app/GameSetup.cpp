@@ -3,7 +3,9 @@
 #include "engine/ui/UIAssets.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 
 #include "app/GalleryController.h"
@@ -28,6 +30,37 @@
 
 namespace app {
 
+std::string ResolveLink(const std::string& link, const std::string& assetsDir, std::string& error) {
+  const size_t colon = link.find(':');
+  const bool hasScheme = colon != std::string::npos && colon > 0 &&
+                         std::all_of(link.begin(), link.begin() + colon, [](char c) {
+                           return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
+                         });
+  if (hasScheme) return link;
+  if (link.empty() || link.find("..") != std::string::npos || link[0] == '/') {
+    error = "a page of the game is named by its file name in the assets folder";
+    return {};
+  }
+  std::error_code ec;
+  const std::filesystem::path page = std::filesystem::absolute(std::filesystem::path(assetsDir) / link, ec);
+  if (ec || !std::filesystem::is_regular_file(page, ec)) {
+    error = "no such page: " + (std::filesystem::path(assetsDir) / link).string();
+    return {};
+  }
+  // Percent-encode everything but the plain characters of a path.
+  std::string url = "file://";
+  for (unsigned char c : page.generic_string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      url += static_cast<char>(c);
+    } else {
+      char hex[4];
+      std::snprintf(hex, sizeof hex, "%%%02X", c);
+      url += hex;
+    }
+  }
+  return url;
+}
+
 Session::Session() = default;
 Session::~Session() { Stop(); }
 
@@ -49,7 +82,14 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   textures_ = std::make_unique<eng::TextureStore>();
   drawList_ = std::make_unique<eng::DrawList>();
   if (!backend_->Init(config, *textures_, error)) return false;
-  eng::Application::openUrlHandler = [this](const std::string& url) { backend_->OpenUrl(url); };
+  eng::Application::openUrlHandler = [this](const std::string& url) {
+    std::string error;
+    const std::string link = ResolveLink(url, assetsDir, error);
+    if (link.empty())
+      eng::Log::Error("Session: cannot open the link " + url + ": " + error);
+    else
+      backend_->OpenUrl(link);
+  };
   backend_->onFocus = [](bool f) {
     for (auto& cb : eng::Application::onFocus) cb(f);
   };

@@ -14,6 +14,11 @@ class TextureStore;
 
 namespace app {
 
+// The link a link button names, ready for the desktop's opener: a web link (or any link
+// with a scheme) as it stands; a bare name is a page shipped in the game's assets folder,
+// given as a file link. Empty, with `error` set, when that page is not there.
+std::string ResolveLink(const std::string& link, const std::string& assetsDir, std::string& error);
+
 // One run of the game: backend, art, data and the scene, and the frame that drives them.
 // The program and the scene tests both go through it, so they run the same game.
 class Session {

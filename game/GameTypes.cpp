@@ -75,6 +75,9 @@
 #include "game/services/ServiceCatalog.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
+#include "game/world/ParticleEmissionRandomizer.h"
+#include "game/world/RandomScreenTransit.h"
+#include "game/world/DisableCollidersForTween.h"
 #include "game/world/LandingPoint.h"
 #include "game/world/GradientEffect.h"
 #include "game/ui/LinkButton.h"
@@ -130,6 +133,9 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<Dummy>("Dummy");
   eng::TypeRegistry::Register<WolfSpriteAnimationEvent>("WolfSpriteAnimationEvent");
   eng::TypeRegistry::Register<ParticleSelfDestruct>("ParticleSelfDestruct");
+  eng::TypeRegistry::Register<ParticleEmissionRandomizer>("ParticleEmissionRandomizer");
+  eng::TypeRegistry::Register<RandomScreenTransit>("RandomScreenTransit");
+  eng::TypeRegistry::Register<DisableCollidersForTween>("DisableCollidersForTween");
   eng::TypeRegistry::Register<BloodEffect>("BloodEffect");
   eng::TypeRegistry::Register<EnemySpawner>("EnemySpawner");
   eng::TypeRegistry::Register<AutoPlayer>("AutoPlayer");

@@ -1,6 +1,7 @@
 #include <filesystem>
 // Walks through every screen of a run headless, the way a player would, and saves a
-// picture of each: tufton_tour [output folder]. For looking at the screens, not a test.
+// picture of each: tufton_tour [output folder] [--window] [--size WxH]. For looking at the
+// screens (at any window shape), not a test.
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -168,7 +169,16 @@ struct Tour {
 
 int main(int argc, char** argv) {
   // "--window" after the folder: the pictures come from a real window (under Xvfb, say).
-  const bool window = argc > 2 && std::string(argv[2]) == "--window";
+  bool window = false;
+  eng::BackendConfig config;
+  for (int i = 2; i < argc; ++i) {
+    const std::string a = argv[i];
+    if (a == "--window") window = true;
+    if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height) != 2) {
+      std::fprintf(stderr, "tufton_tour: --size wants WxH, such as 720x1280\n");
+      return 1;
+    }
+  }
   if (!window) setenv("SDL_VIDEODRIVER", "dummy", 0);
   setenv("ALSOFT_DRIVERS", "null", 0);
   Tour tour;
@@ -184,7 +194,7 @@ int main(int argc, char** argv) {
   tour.session.seed = 3;
   tour.session.headless = !window;
   std::string error;
-  if (!tour.session.Start(eng::BackendConfig{}, error)) {
+  if (!tour.session.Start(config, error)) {
     std::fprintf(stderr, "tufton_tour: %s\n", error.c_str());
     return 1;
   }

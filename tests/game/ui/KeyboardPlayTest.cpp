@@ -100,7 +100,8 @@ const FrontEndCase kFrontEnd[] = {
     {"TabWalksInReadingOrder", {Tab, Tab, Tab, Tab, Tab}, [] { return true; }, "Social/ScoresButton"},
     {"TabWrapsToTheBackButton", {Tab, Tab, Tab, Tab, Tab, Tab}, [] { return true; }, "BackRoot/BackButton"},
     {"ColourMarksSwitch", {Tab, Tab, Tab, Tab, Ret}, [] { return game::ColorMarks::Enabled(); }, "Options/ColorMarksButton"},
-    {"MenuBackButton", {Shift, Tab, Ret}, [] { return Is({eGameStateType::Title}); }, ""},
+    {"MenuBackButton", {Shift, Tab, Tab, Ret}, [] { return Is({eGameStateType::Title}); }, ""},
+    {"AboutReadsBeforeTheColumn", {Shift, Tab}, [] { return true; }, "AboutRoot/AboutButton"},
     {"MenuEscape", {Esc}, [] { return Is({eGameStateType::Title}); }, ""},
 };
 
