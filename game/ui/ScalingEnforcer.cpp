@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Range.h"
+#include "engine/core/Scene.h"
+#include "game/frame/PennerTween.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UIRoot.h"
@@ -15,6 +19,55 @@ namespace game {
 
 namespace {
 bool ParseCurve(const nlohmann::json& j, eng::Curve& out, std::string& error) { return eng::Curve::FromJson(j, out, error); }
+
+bool ReadNumber(const nlohmann::json& j, const char* key, eng::Range r, float& out, std::string& error) {
+  if (!j.contains(key)) return true;
+  double d = 0;
+  std::string why;
+  if (!eng::ReadNumber(j[key], r, d, why)) return error = std::string("/") + key + ": " + why, false;
+  out = static_cast<float>(d);
+  return true;
+}
+
+bool ParseLayout(const nlohmann::json& j, std::vector<PortraitPlacement>& out, std::string& error) {
+  if (!j.is_array()) return error = "expected a list of placements", false;
+  std::vector<PortraitPlacement> list;
+  for (size_t i = 0; i < j.size(); ++i) {
+    const nlohmann::json& e = j[i];
+    const std::string at = "/" + std::to_string(i);
+    PortraitPlacement p;
+    if (!e.is_object() || !e.contains("object") || !e["object"].is_string())
+      return error = at + ": expected {\"object\": path, \"edge\", \"position\", \"scale\", \"slide\"}", false;
+    for (auto it = e.begin(); it != e.end(); ++it)
+      if (it.key() != "object" && it.key() != "edge" && it.key() != "position" && it.key() != "scale" &&
+          it.key() != "slide" && it.key() != "comment")
+        return error = at + "/" + it.key() + ": unknown field of a placement", false;
+    p.path = e["object"].get<std::string>();
+    if (e.contains("edge")) {
+      const nlohmann::json& edge = e["edge"];
+      if (edge == "top") p.edge = 1;
+      else if (edge == "bottom") p.edge = -1;
+      else if (edge == "none") p.edge = 0;
+      else return error = at + "/edge: expected \"top\", \"bottom\" or \"none\"", false;
+    }
+    if (e.contains("position")) {
+      const nlohmann::json& v = e["position"];
+      if (!v.is_array() || v.size() != 2) return error = at + "/position: expected [x, y]", false;
+      double xy[2];
+      std::string why;
+      for (int k = 0; k < 2; ++k)
+        if (!eng::ReadNumber(v[k], eng::kPositionRange, xy[k], why)) return error = at + "/position/" + std::to_string(k) + ": " + why, false;
+      p.position = {static_cast<float>(xy[0]), static_cast<float>(xy[1])};
+      p.hasPosition = true;
+    }
+    std::string why;
+    if (!ReadNumber(e, "scale", {0.1, 10}, p.scale, why) || !ReadNumber(e, "slide", {0, 10}, p.slide, why))
+      return error = at + why, false;
+    list.push_back(p);
+  }
+  out = std::move(list);
+  return true;
+}
 }  // namespace
 
 void ScalingEnforcer::Describe(eng::FieldTable& f) {
@@ -28,6 +81,8 @@ void ScalingEnforcer::Describe(eng::FieldTable& f) {
   f.Float("aspectRatioMagicNumber", &ScalingEnforcer::aspectRatioMagicNumber, {1, 100000});
   f.Objects("topEdgeObjects", &ScalingEnforcer::topEdgeObjects);
   f.Objects("bottomEdgeObjects", &ScalingEnforcer::bottomEdgeObjects);
+  f.Float("portraitAspect", &ScalingEnforcer::portraitAspect, {0.1, 100});
+  f.Custom("portraitLayout", &ScalingEnforcer::portraitLayout, &ParseLayout);
 }
 
 float ScalingEnforcer::CameraAspect() const {
@@ -66,6 +121,8 @@ void ScalingEnforcer::Enforce() {
       if (g) g->SetLocalPosition({g->localPosition().x, half, g->localPosition().z});
     for (auto& g : bottomEdgeObjects)
       if (g) g->SetLocalPosition({g->localPosition().x, -half, g->localPosition().z});
+    // How far each edge of the screen lies beyond the band the panels are laid out in.
+    PlaceForShape(aspect >= portraitAspect, std::max(0.0f, half - minimumUIHeight / 2.0f));
   }
   const float widthOverHeight = 1.0f / aspect;
   const eng::Vec3 pos{view.x + size / aspect, view.y + size + AspectToExtraY.Evaluate(widthOverHeight), view.z};
@@ -77,6 +134,58 @@ void ScalingEnforcer::Enforce() {
     cam->gameObject()->SetPosition(pos);
   }
   lastAspectRatio = aspect;
+}
+
+void ScalingEnforcer::PlaceForShape(bool portrait, float extra) {
+  if (authored.empty() && !portraitLayout.empty()) {
+    // The authored look, taken once, before any fit changes it.
+    for (const PortraitPlacement& p : portraitLayout) {
+      Authored a;
+      a.object = scene() ? scene()->Find(p.path) : nullptr;
+      if (!a.object) eng::Log::Error("ScalingEnforcer: no object at " + p.path + " for the portrait layout");
+      if (a.object) {
+        a.position = a.object->localPosition();
+        a.scale = a.object->localScale();
+        if (PennerTween* t = a.object->GetBehaviour<PennerTween>()) {
+          a.hasTween = true;
+          a.tweenStart = t->Options().startValue;
+          a.tweenEnd = t->Options().endValue;
+        }
+      }
+      authored.push_back(a);
+    }
+  }
+  inPortrait = portrait;
+  for (size_t i = 0; i < authored.size() && i < portraitLayout.size(); ++i) {
+    const Authored& a = authored[i];
+    eng::GameObject* g = a.object.get();
+    if (!g) continue;
+    const PortraitPlacement& p = portraitLayout[i];
+    const float scale = portrait ? p.scale : 1;
+    const float slide = portrait ? (p.slide > 0 ? p.slide : p.scale) : 1;
+    const eng::Vec3 home = a.hasTween ? a.tweenEnd : a.position;
+    eng::Vec3 at = home;
+    if (portrait && p.hasPosition) at = {p.position.x, p.position.y, home.z};
+    // On any shape taller than the band (4:3 too) an edge's row keeps to the screen's
+    // edge, so that, slid out, it is off the screen and not left peeking in.
+    at.y += p.edge * extra;
+    g->SetLocalScale(a.scale * scale);
+    if (!a.hasTween) {
+      g->SetLocalPosition(at);
+      continue;
+    }
+    // A sliding group keeps its slide: it comes in to the new place from as far off as
+    // it did (or, grown, a little further).
+    PennerTween* t = g->GetBehaviour<PennerTween>();
+    if (!t) continue;
+    PennerTweenOptions& o = t->Options();
+    o.endValue = at;
+    o.startValue = at + (a.tweenStart - a.tweenEnd) * slide;
+    if (t->isActive())
+      t->Activate();  // a slide under way starts over towards the new place, the same way
+    else
+      g->SetLocalPosition(t->isAtStartLocation() ? o.startValue : o.endValue);
+  }
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/assets/FieldTable.h"
@@ -13,6 +14,19 @@ class UIRoot;
 namespace game {
 
 class CameraController;
+
+// Where one interface object goes on a screen taller than the 1280 x 720 band the panels
+// are laid out in. Rows tied to an edge always keep to the screen's real edge; on a phone
+// held upright (the band then a thin strip across the middle) the play screen's rows also
+// regroup there and grow, and the centred panels grow, to stay readable.
+struct PortraitPlacement {
+  std::string path;       // the object, "/UI Root/..."
+  int edge = 0;           // +1: moves with the screen's top edge, -1: with its bottom, 0: stays
+  bool hasPosition = false;
+  eng::Vec2 position;     // its place in portrait (before the edge's move); else its own
+  float scale = 1;        // times its own scale
+  float slide = 0;        // times its tween's slide distance; 0: the scale
+};
 
 // The one place that fits the field and the interface to the window: the world camera
 // always shows the field's whole width, and the interface always has room for its
@@ -31,6 +45,9 @@ class ScalingEnforcer : public eng::Behaviour {
   // Objects that belong at the screen's top or bottom edge (the vignette's two shades):
   // placed there on every fit, however tall the interface is.
   std::vector<eng::Ref<eng::GameObject>> topEdgeObjects, bottomEdgeObjects;
+  // From this camera aspect (height over width) up, the portrait placements apply.
+  float portraitAspect = 1.3f;
+  std::vector<PortraitPlacement> portraitLayout;
 
   static void Describe(eng::FieldTable& f);
   int ExecutionOrder() const override { return -500; }  // before anything reads the framing
@@ -40,6 +57,19 @@ class ScalingEnforcer : public eng::Behaviour {
   // Pixel height over pixel width of the world camera's screen.
   float CameraAspect() const;
   void Enforce();
+  bool InPortrait() const { return inPortrait; }
+
+ private:
+  // What an object of the portrait layout looks like as authored, to go back to.
+  struct Authored {
+    eng::Ref<eng::GameObject> object;
+    eng::Vec3 position, scale;
+    bool hasTween = false;
+    eng::Vec3 tweenStart, tweenEnd;
+  };
+  void PlaceForShape(bool portrait, float extra);
+  std::vector<Authored> authored;
+  bool inPortrait = false;
 };
 
 }  // namespace game
