@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,13 +63,26 @@ Outcome Spawn(const std::vector<std::string>& args, bool window) {
   const auto t0 = std::chrono::steady_clock::now();
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0) {
-    int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) == pid) {
-      out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-      out.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-      out.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    // The child's own high-water mark, read while it runs: the resource usage wait4 gives
+    // would also carry this (much larger) process's, inherited through the spawn.
+    const std::string status = "/proc/" + std::to_string(pid) + "/status";
+    long peakKiB = 0;
+    for (;;) {
+      if (std::ifstream in(status); in) {
+        for (std::string line; std::getline(in, line);)
+          if (line.rfind("VmHWM:", 0) == 0) peakKiB = std::max(peakKiB, std::atol(line.c_str() + 6));
+      }
+      int code = 0;
+      const pid_t done = waitpid(pid, &code, WNOHANG);
+      if (done == pid) {
+        out.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        out.ok = WIFEXITED(code) && WEXITSTATUS(code) == 0;
+        break;
+      }
+      if (done < 0) break;
+      usleep(1000);
     }
+    out.peakMiB = static_cast<double>(peakKiB) / 1024.0;
   }
   posix_spawn_file_actions_destroy(&files);
   return out;

@@ -29,7 +29,7 @@ const uint64_t kCacheSeed = DiskCache::Hash(std::string("sound samples, 32-bit f
 
 // The samples kept for this recipe, exactly as rendered, or nullptr.
 std::shared_ptr<AudioClip> FromCache(const DiskCache& cache, const std::string& name, uint64_t key, size_t samples) {
-  std::optional<std::string> bytes = cache.Load(kCacheKind, name, key);
+  std::optional<std::vector<uint8_t>> bytes = cache.Load(kCacheKind, name, key);
   if (!bytes || bytes->size() != samples * sizeof(float)) return nullptr;
   std::vector<float> out(samples);
   std::memcpy(out.data(), bytes->data(), bytes->size());
@@ -100,7 +100,7 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
       }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, order.size() > 1 ? order.size() - 1 : 0);
+    const size_t helpers = std::min<size_t>(std::min(cores, 4u) - 1, order.size() > 1 ? order.size() - 1 : 0);
     std::vector<std::thread> threads;
     for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
     work();

@@ -219,31 +219,31 @@ uint64_t CacheKey(const std::string& svg, float pixelsPerUnit) {
   return DiskCache::Hash(svg, DiskCache::Hash(bits, seed));
 }
 
-// Width, height and scale, then the pixels.
+// The pixels, then width, height and scale: read back, the pixels are already in place.
 std::string Encode(const Image& img) {
-  std::string out(12, '\0');
-  const int32_t w = img.width, h = img.height;
-  std::memcpy(out.data(), &w, 4);
-  std::memcpy(out.data() + 4, &h, 4);
-  std::memcpy(out.data() + 8, &img.scale, 4);
-  out.append(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size());
+  std::string out(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size());
+  const int32_t size[2] = {img.width, img.height};
+  out.append(reinterpret_cast<const char*>(size), sizeof size);
+  out.append(reinterpret_cast<const char*>(&img.scale), sizeof img.scale);
   return out;
 }
 
-bool Decode(const std::string& bytes, Image& img) {
-  if (bytes.size() < 12) return false;
-  int32_t w, h;
+bool Decode(std::vector<uint8_t>&& bytes, Image& img) {
+  constexpr size_t kTrailer = 12;
+  if (bytes.size() < kTrailer) return false;
+  int32_t size[2];
   float scale;
-  std::memcpy(&w, bytes.data(), 4);
-  std::memcpy(&h, bytes.data() + 4, 4);
-  std::memcpy(&scale, bytes.data() + 8, 4);
+  std::memcpy(size, bytes.data() + bytes.size() - kTrailer, sizeof size);
+  std::memcpy(&scale, bytes.data() + bytes.size() - 4, sizeof scale);
+  const int32_t w = size[0], h = size[1];
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !(scale > 0) ||
-      bytes.size() != 12 + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+      bytes.size() != kTrailer + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
     return false;
   img.width = w;
   img.height = h;
   img.scale = scale;
-  img.rgba.assign(bytes.begin() + 12, bytes.end());
+  bytes.resize(bytes.size() - kTrailer);
+  img.rgba = std::move(bytes);
   return true;
 }
 
@@ -297,7 +297,8 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
       const uint64_t key = cache ? CacheKey(svg, pixelsPerUnit) : 0;
       const std::string name = files[i].stem().string();
       if (cache) {
-        if (std::optional<std::string> bytes = cache->Load(kCacheKind, name, key); bytes && Decode(*bytes, job.image)) {
+        if (std::optional<std::vector<uint8_t>> bytes = cache->Load(kCacheKind, name, key);
+            bytes && Decode(std::move(*bytes), job.image)) {
           job.ok = true;
           continue;
         }
@@ -307,7 +308,7 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const size_t helpers = std::min<size_t>(std::min(cores, 8u) - 1, files.size() > 1 ? files.size() - 1 : 0);
+  const size_t helpers = std::min<size_t>(std::min(cores, 4u) - 1, files.size() > 1 ? files.size() - 1 : 0);
   std::vector<std::thread> threads;
   for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
   work();

@@ -120,7 +120,7 @@ std::string DiskCache::FolderFor(std::string_view kind, bool create) const {
   return folder;
 }
 
-std::optional<std::string> DiskCache::Load(std::string_view kind, std::string_view name, uint64_t key) const {
+std::optional<std::vector<uint8_t>> DiskCache::Load(std::string_view kind, std::string_view name, uint64_t key) const {
   if (dir_.empty()) return std::nullopt;
   const std::string folder = FolderFor(kind, false);
   if (folder.empty()) return std::nullopt;
@@ -140,7 +140,7 @@ std::optional<std::string> DiskCache::Load(std::string_view kind, std::string_vi
   };
   struct stat st {};
   char header[kHeader];
-  std::string data;
+  std::vector<uint8_t> data;
   const char* why = nullptr;
   const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kLargest;
   if (!sized || static_cast<uint64_t>(st.st_size) < kHeader || readAll(header, kHeader) != kHeader ||
@@ -153,9 +153,9 @@ std::optional<std::string> DiskCache::Load(std::string_view kind, std::string_vi
     why = "is cut short";
   } else {
     data.resize(static_cast<size_t>(st.st_size) - kHeader);
-    if (readAll(data.data(), data.size()) != data.size()) {
+    if (readAll(reinterpret_cast<char*>(data.data()), data.size()) != data.size()) {
       why = "is cut short";
-    } else if (GetU64(header + 24) != Hash(data)) {
+    } else if (GetU64(header + 24) != Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
       why = "is damaged";
     }
   }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace eng {
 
@@ -22,7 +23,7 @@ class DiskCache {
   // `dir` empty: a cache that holds nothing and stores nothing.
   explicit DiskCache(std::string dir);
 
-  std::optional<std::string> Load(std::string_view kind, std::string_view name, uint64_t key) const;
+  std::optional<std::vector<uint8_t>> Load(std::string_view kind, std::string_view name, uint64_t key) const;
   // False when the entry could not be written (logged once per cache).
   bool Store(std::string_view kind, std::string_view name, uint64_t key, std::string_view bytes) const;
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +17,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+std::optional<std::string> Text(const std::optional<std::vector<uint8_t>>& bytes) {
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
 
 class DiskCacheTest : public ::testing::Test {
  protected:
@@ -36,16 +42,16 @@ class DiskCacheTest : public ::testing::Test {
 
 TEST_F(DiskCacheTest, EntryComesBackOnlyForItsKeyAndIntact) {
   const eng::DiskCache cache((root / "c").string());
-  const std::string bytes = "samples \0 of a sound, some bytes long";
+  const std::string bytes("samples \0 of a sound", 20);  // a NUL inside is kept
   ASSERT_TRUE(cache.Store("sounds", "fire", 42, bytes));
-  EXPECT_EQ(cache.Load("sounds", "fire", 42), bytes);
+  EXPECT_EQ(Text(cache.Load("sounds", "fire", 42)), bytes);
   EXPECT_EQ(cache.Load("sounds", "fire", 43), std::nullopt);   // stale: made for another key
   EXPECT_EQ(cache.Load("sounds", "bite", 42), std::nullopt);   // never made
   EXPECT_EQ(cache.Load("art", "fire", 42), std::nullopt);      // another kind
   // Names cannot climb out of the folder.
   ASSERT_TRUE(cache.Store("sounds", "../../escape", 1, "x"));
   EXPECT_FALSE(fs::exists(root / "escape"));
-  EXPECT_EQ(cache.Load("sounds", "../../escape", 1), "x");
+  EXPECT_EQ(Text(cache.Load("sounds", "../../escape", 1)), "x");
 
   // Damage of every kind reads as missing, is said once, and the next store mends it.
   const fs::path entry = root / "c" / "sounds" / "fire";
@@ -63,7 +69,7 @@ TEST_F(DiskCacheTest, EntryComesBackOnlyForItsKeyAndIntact) {
     EXPECT_EQ(cache.Load("sounds", "fire", 42), std::nullopt);
     EXPECT_EQ(log.Count(why), 1);
     ASSERT_TRUE(cache.Store("sounds", "fire", 42, bytes));
-    EXPECT_EQ(cache.Load("sounds", "fire", 42), bytes);
+    EXPECT_EQ(Text(cache.Load("sounds", "fire", 42)), bytes);
   }
   // No temporary file is left behind.
   for (const auto& e : fs::directory_iterator(root / "c" / "sounds"))
@@ -83,7 +89,7 @@ TEST_F(DiskCacheTest, LinksAreNeitherFollowedNorWrittenThrough) {
   EXPECT_EQ(cache.Load("art", "seed", 7), std::nullopt);
   ASSERT_TRUE(cache.Store("art", "seed", 7, "second"));
   EXPECT_EQ(Read(elsewhere / "target"), "precious");
-  EXPECT_EQ(cache.Load("art", "seed", 7), "second");
+  EXPECT_EQ(Text(cache.Load("art", "seed", 7)), "second");
 
   // A kind folder or a cache folder that is a link is not used at all; that is said once.
   fs::create_symlink(elsewhere, root / "c" / "sounds");
