@@ -141,7 +141,7 @@ bool AutoPlayer::UseItem() {
     case ItemType::Fairy: worthIt = onScreen > 0; break;  // a companion is best sent early
     case ItemType::Lightning: worthIt = onScreen >= 3 || nearest < 0.35f; break;
     // The rainbow clears the field: worth most against a crowd or a wolf at the door.
-    case ItemType::RainbowBeam: worthIt = onScreen >= 4 || nearest < 0.3f; break;
+    case ItemType::RainbowBeam: worthIt = onScreen >= 3 || nearest < 0.3f; break;
     default: worthIt = onScreen > 0; break;
   }
   if (!worthIt) return false;

@@ -16,6 +16,7 @@
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
 #include "game/world/BackgroundManager.h"
@@ -153,6 +154,10 @@ void ItemEffectRainbowBeam::Run() {
 }
 
 void ItemEffectRainbowBeam::LateUpdate() {
+  // The pause shares the overlay and clears it on the way out: the darkness comes back.
+  if (darkened_ && !TimeManager::Paused())
+    if (FadeController* fade = FadeController::Main(); fade && !fade->isFading && fade->currentOpacity() < 0.79f)
+      fade->Fade(0.8f, 0.2f, true);
   // The white core leans towards the wool's colour of the moment, so the beam itself cycles.
   Player* p = GameRoot::PlayerMain();
   if (!running || !p) return;
@@ -167,6 +172,7 @@ void ItemEffectRainbowBeam::SheepColor(eng::Color c) {
 
 void ItemEffectRainbowBeam::DarkenScreen() {
   moved_.clear();
+  darkened_ = true;
   if (FadeController* fade = FadeController::Main()) {
     fade->MoveIntoWorld();
     fade->ChangeColor({0, 0, 0, 1});
@@ -192,6 +198,7 @@ void ItemEffectRainbowBeam::DarkenScreen() {
 }
 
 void ItemEffectRainbowBeam::RestoreScreen() {
+  darkened_ = false;
   for (Moved& m : moved_)
     if (eng::GameObject* g = m.object.get()) g->SetLocalPosition(m.position);
   moved_.clear();
@@ -311,6 +318,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
 
   // 10. The white flash.
   StopSequence("ColorCycle");
+  darkened_ = false;
   if (FadeController* fade = FadeController::Main()) {
     fade->FadeColor(eng::Color{1, 1, 1, 0.8f}, timeOutroFade, true);
     while (fade && fade->isFading) {

@@ -87,6 +87,7 @@ class ItemEffectRainbowBeam : public eng::Behaviour {
   eng::Color rememberedColor_{0, 0, 0, 1};
   bool colorSaved_ = false;
   bool shaking_ = false;
+  bool darkened_ = false;  // from the darkening to the white flash
 };
 
 }  // namespace game

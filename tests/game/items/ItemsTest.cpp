@@ -514,6 +514,22 @@ TEST_F(RainbowBeam, ABiteToDeathCutsTheShowShortSparesTheKillerAndTheDeathFollow
   EXPECT_TRUE(Until([&] { return Stack().front() == game::eGameStateType::GameOver; }, 400));
 }
 
+TEST_F(RainbowBeam, APauseMidwayHoldsTheShowAndTheDarknessComesBackAfterIt) {
+  Wolf(690, {1, 0, 0, 1});
+  ItemBase* beam = Held(ItemType::RainbowBeam);
+  TapButton();
+  Frames(45);
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([] { return game::TimeManager::Paused(); }, 60));
+  Frames(60);
+  EXPECT_EQ(Sheep()->activeItem(), beam);  // held while paused
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([] { return !game::TimeManager::Paused(); }, 120));
+  EXPECT_TRUE(Until([&] { return Overlay() > 0.79f; }, 30));
+  EXPECT_EQ(Sheep()->activeItem(), beam);
+  ExpectPutBack();
+}
+
 struct RainbowCutShort {
   const char* name;
   void (*cut)(game::EnemySpawner*, game::Player*);
