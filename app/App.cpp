@@ -1,11 +1,10 @@
 #include "app/App.h"
 
-#include <SDL.h>
-
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "app/FrameStats.h"
 #include "app/GameSetup.h"
@@ -28,6 +27,12 @@
 #include "game/frame/VerboseLogHandler.h"
 #include "game/services/SocialServices.h"
 #include "engine/store/UserPaths.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "engine/platform/web/WebPage.h"
+#endif
 
 namespace app {
 
@@ -63,110 +68,185 @@ void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name)
   if (name == "unlock" && !service.achievementCatalog().empty()) service.PreviewUnlockNotice(service.achievementCatalog()[0]);
 }
 
+// The program from its options to its end, in steps: the desktop runs the frames in a
+// loop; the browser runs one frame per animation frame and never comes back to main.
+class Program {
+ public:
+  explicit Program(AllocationCounter allocations) : allocations_(allocations) {}
+
+  // Everything up to the first frame. False when the program is done already: Status()
+  // says how it ended.
+  bool Begin(int argc, char** argv) {
+    ParseResult parsed = ParseOptions(argc, argv);
+    if (parsed.exit) {
+      if (!parsed.out.empty()) std::cout << parsed.out;
+      if (!parsed.err.empty()) std::cerr << parsed.err;
+      status_ = parsed.status;
+      return false;
+    }
+    opt_ = parsed.options;
+    const Options& opt = opt_;
+
+    // Before the first thing that can log (the settings file may be moved aside), so every
+    // line carries the time and frame.
+    game::VerboseLogHandler::EmitTraces = opt.trace;
+    game::VerboseLogHandler::Install();
+    if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
+    if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
+    const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
+    if (opt.scores) {
+      status_ = PrintScores(dataDir);
+      return false;
+    }
+    eng::Settings::Open(eng::UserPaths::SettingsFile());
+
+    // This platform's games service: a local one, kept with the user's data.
+    service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
+    eng::GamesService::SetPlatformClient(service_.get());
+
+    session_.dataDir = dataDir;
+#ifndef __EMSCRIPTEN__
+    // (The page keeps its files in memory, where a cache would only hold everything twice.)
+    session_.cacheDir = eng::UserPaths::CacheDir();
+#endif
+    session_.assetsDir = (std::filesystem::path(session_.dataDir).parent_path() / "assets").string();
+    session_.headless = opt.headless;
+    session_.sceneName = opt.scene;
+    session_.seed = opt.seed;
+    session_.trace = opt.trace;
+    session_.fixedStep = opt.fixedStep;
+    session_.mode = opt.mode;
+    session_.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
+    session_.autoplayRounds = opt.autoplayRounds;
+    eng::BackendConfig config;
+    // The window comes back as it was left, unless the command line says otherwise.
+    if (!opt.headless && eng::Settings::GetInt(cppWindowWidth) > 0 && eng::Settings::GetInt(cppWindowHeight) > 0) {
+      config.width = eng::Settings::GetInt(cppWindowWidth);
+      config.height = eng::Settings::GetInt(cppWindowHeight);
+      config.hasPosition = true;
+      config.x = eng::Settings::GetInt(cppWindowX);
+      config.y = eng::Settings::GetInt(cppWindowY);
+      config.fullscreen = eng::Settings::GetInt(cppWindowFullscreen) == 1;
+    }
+    if (opt.window) {
+      config.width = opt.window->width;
+      config.height = opt.window->height;
+    }
+    if (opt.fullscreen) config.fullscreen = true;
+
+    std::string error;
+    if (!session_.Start(config, error)) {
+      eng::Log::Error("tufton: " + error);
+      std::cerr << "tufton: cannot start: " << error << "\n";
+      status_ = 1;
+      return false;
+    }
+    service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    countAllocations_ = opt.stats && allocations_.on && allocations_.count;
+    if (opt.stats) {
+      session_.timed = true;
+      stats_.Reserve(opt.frames ? static_cast<size_t>(*opt.frames) : 60 * 60 * 10);
+    }
+    // Headless, nobody sees a picture but the screenshot's: build it only for the frame the
+    // screenshot shows (the last counted one). Without a frame count the last frame is not
+    // known in advance, so every frame is drawn as before.
+    drawOnlyLast_ = opt.headless && opt.frames.has_value();
+    return true;
+  }
+
+  // One frame. False when the program should end.
+  bool Step() {
+    const Options& opt = opt_;
+    if (eng::Application::quitRequested) return false;
+    if (drawOnlyLast_) session_.draw = !opt.screenshot.empty() && frames_ + 1 >= *opt.frames;
+    if (opt.stats) {
+      const auto t0 = std::chrono::steady_clock::now();
+      const uint64_t before = countAllocations_ ? allocations_.count->load() : 0;
+      if (countAllocations_) allocations_.on->store(true);
+      const bool more = session_.Frame();
+      if (countAllocations_) allocations_.on->store(false);
+      const uint64_t made = countAllocations_ ? allocations_.count->load() - before : 0;
+      if (!more) return false;
+      stats_.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(),
+                 session_.lastTiming.update, session_.lastTiming.draw,
+                 countAllocations_ ? std::optional<uint64_t>(made) : std::nullopt);
+    } else if (!session_.Frame()) {
+      return false;
+    }
+    ++frames_;
+    // Once signed in (its answer comes on the second frame).
+    if (frames_ == 4 && !opt.serviceScreen.empty()) OpenServiceScreen(*service_, opt.serviceScreen);
+    if (opt.frames && frames_ >= *opt.frames) return false;
+    return true;
+  }
+
+  // After the last frame: the screenshot, the window's place, the settings.
+  int End() {
+    if (!opt_.screenshot.empty() && !session_.Screenshot(opt_.screenshot)) status_ = 1;
+    if (eng::WindowState w; session_.backend().GetWindowState(w) && w.width > 0 && w.height > 0) {
+      eng::Settings::SetInt(cppWindowX, w.x);
+      eng::Settings::SetInt(cppWindowY, w.y);
+      eng::Settings::SetInt(cppWindowWidth, w.width);
+      eng::Settings::SetInt(cppWindowHeight, w.height);
+      eng::Settings::SetInt(cppWindowFullscreen, w.fullscreen ? 1 : 0);
+    }
+    session_.Stop();
+    eng::Settings::Save();
+    if (opt_.stats) std::cout << stats_.Report() << std::endl;
+    return status_;
+  }
+
+  int Status() const { return status_; }
+  bool Headless() const { return opt_.headless; }
+
+ private:
+  AllocationCounter allocations_;
+  Options opt_;
+  std::unique_ptr<eng::LocalGamesService> service_;
+  Session session_;
+  FrameStats stats_;
+  bool countAllocations_ = false;
+  bool drawOnlyLast_ = false;
+  int frames_ = 0;
+  int status_ = 0;
+};
+
+#ifdef __EMSCRIPTEN__
+void WebFrame(void* arg) {
+  auto* program = static_cast<Program*>(arg);
+  // A run without a window has no picture to wait for: it takes as many frames as fit in
+  // a few milliseconds, so a seeded bot run finishes quickly and the page stays alive.
+  const double until = emscripten_get_now() + (program->Headless() ? 12.0 : 0.0);
+  do {
+    if (!program->Step()) {
+      emscripten_cancel_main_loop();
+      const int status = program->End();
+      eng::WebProgramEnded(status);
+      return;
+    }
+  } while (emscripten_get_now() < until);
+}
+#endif
+
 }  // namespace
 
 int Run(int argc, char** argv, AllocationCounter allocations) {
-  ParseResult parsed = ParseOptions(argc, argv);
-  if (parsed.exit) {
-    if (!parsed.out.empty()) std::cout << parsed.out;
-    if (!parsed.err.empty()) std::cerr << parsed.err;
-    return parsed.status;
+#ifdef __EMSCRIPTEN__
+  // The page's frames drive the game from here on; the program lives until the page goes.
+  static Program* program = new Program(allocations);
+  if (!program->Begin(argc, argv)) {
+    eng::WebProgramEnded(program->Status());
+    return program->Status();
   }
-  const Options& opt = parsed.options;
-
-  // Before the first thing that can log (the settings file may be moved aside), so every
-  // line carries the time and frame.
-  game::VerboseLogHandler::EmitTraces = opt.trace;
-  game::VerboseLogHandler::Install();
-  if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
-  if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
-  const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
-  if (opt.scores) return PrintScores(dataDir);
-  eng::Settings::Open(eng::UserPaths::SettingsFile());
-
-  // This platform's games service: a local one, kept with the user's data.
-  eng::LocalGamesService service(eng::UserPaths::DatabaseFile());
-  eng::GamesService::SetPlatformClient(&service);
-
-  Session session;
-  session.dataDir = dataDir;
-  session.cacheDir = eng::UserPaths::CacheDir();
-  session.assetsDir = (std::filesystem::path(session.dataDir).parent_path() / "assets").string();
-  session.headless = opt.headless;
-  session.sceneName = opt.scene;
-  session.seed = opt.seed;
-  session.trace = opt.trace;
-  session.fixedStep = opt.fixedStep;
-  session.mode = opt.mode;
-  session.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
-  session.autoplayRounds = opt.autoplayRounds;
-  eng::BackendConfig config;
-  // The window comes back as it was left, unless the command line says otherwise.
-  if (!opt.headless && eng::Settings::GetInt(cppWindowWidth) > 0 && eng::Settings::GetInt(cppWindowHeight) > 0) {
-    config.width = eng::Settings::GetInt(cppWindowWidth);
-    config.height = eng::Settings::GetInt(cppWindowHeight);
-    config.hasPosition = true;
-    config.x = eng::Settings::GetInt(cppWindowX);
-    config.y = eng::Settings::GetInt(cppWindowY);
-    config.fullscreen = eng::Settings::GetInt(cppWindowFullscreen) == 1;
+  emscripten_set_main_loop_arg(WebFrame, program, 0, 1);
+  return 0;
+#else
+  Program program(allocations);
+  if (!program.Begin(argc, argv)) return program.Status();
+  while (program.Step()) {
   }
-  if (opt.window) {
-    config.width = opt.window->width;
-    config.height = opt.window->height;
-  }
-  if (opt.fullscreen) config.fullscreen = true;
-
-  std::string error;
-  if (!session.Start(config, error)) {
-    eng::Log::Error("tufton: " + error);
-    std::cerr << "tufton: cannot start: " << error << "\n";
-    return 1;
-  }
-  service.SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
-  int frames = 0;
-  FrameStats stats;
-  const bool countAllocations = opt.stats && allocations.on && allocations.count;
-  if (opt.stats) {
-    session.timed = true;
-    stats.Reserve(opt.frames ? static_cast<size_t>(*opt.frames) : 60 * 60 * 10);
-  }
-  // Headless, nobody sees a picture but the screenshot's: build it only for the frame the
-  // screenshot shows (the last counted one). Without a frame count the last frame is not
-  // known in advance, so every frame is drawn as before.
-  const bool drawOnlyLast = opt.headless && opt.frames.has_value();
-  while (!eng::Application::quitRequested) {
-    if (drawOnlyLast) session.draw = !opt.screenshot.empty() && frames + 1 >= *opt.frames;
-    if (opt.stats) {
-      const auto t0 = std::chrono::steady_clock::now();
-      const uint64_t before = countAllocations ? allocations.count->load() : 0;
-      if (countAllocations) allocations.on->store(true);
-      const bool more = session.Frame();
-      if (countAllocations) allocations.on->store(false);
-      const uint64_t made = countAllocations ? allocations.count->load() - before : 0;
-      if (!more) break;
-      stats.Add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), session.lastTiming.update,
-                session.lastTiming.draw, countAllocations ? std::optional<uint64_t>(made) : std::nullopt);
-    } else if (!session.Frame()) {
-      break;
-    }
-    ++frames;
-    // Once signed in (its answer comes on the second frame).
-    if (frames == 4 && !opt.serviceScreen.empty()) OpenServiceScreen(service, opt.serviceScreen);
-    if (opt.frames && frames >= *opt.frames) break;
-  }
-  int status = 0;
-  if (!opt.screenshot.empty() && !session.Screenshot(opt.screenshot)) status = 1;
-  if (eng::WindowState w; session.backend().GetWindowState(w) && w.width > 0 && w.height > 0) {
-    eng::Settings::SetInt(cppWindowX, w.x);
-    eng::Settings::SetInt(cppWindowY, w.y);
-    eng::Settings::SetInt(cppWindowWidth, w.width);
-    eng::Settings::SetInt(cppWindowHeight, w.height);
-    eng::Settings::SetInt(cppWindowFullscreen, w.fullscreen ? 1 : 0);
-  }
-  session.Stop();
-  eng::Settings::Save();
-  if (opt.stats) std::cout << stats.Report() << std::endl;
-  return status;
+  return program.End();
+#endif
 }
 
 }  // namespace app

@@ -78,7 +78,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   game::RegisterGameTypes();
   RegisterAppTypes();
 
-  backend_ = headless ? eng::CreateHeadlessBackend() : eng::CreateSdlBackend();
+  backend_ = headless ? eng::CreateHeadlessBackend() : eng::CreateWindowBackend();
   textures_ = std::make_unique<eng::TextureStore>();
   drawList_ = std::make_unique<eng::DrawList>();
   if (!backend_->Init(config, *textures_, error)) return false;

@@ -52,5 +52,8 @@ class Backend {
 
 std::unique_ptr<Backend> CreateSdlBackend();
 std::unique_ptr<Backend> CreateHeadlessBackend();
+std::unique_ptr<Backend> CreateWebBackend();  // the browser build's page (engine/platform/web)
+// The backend a person plays with on this platform: a window, or the page in a browser.
+std::unique_ptr<Backend> CreateWindowBackend();
 
 }  // namespace eng

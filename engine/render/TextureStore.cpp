@@ -1,8 +1,5 @@
 #include "engine/render/TextureStore.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -14,6 +11,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/platform/ArtRaster.h"
 #include "engine/store/DiskCache.h"
 
 namespace eng {
@@ -59,14 +57,6 @@ void BleedEdges(Image& img) {
   }
 }
 
-// Decodes an SVG held in memory; nullptr with SDL's error set on failure.
-SDL_Surface* Rasterise(const std::string& data, int w, int h) {
-  SDL_RWops* rw = SDL_RWFromConstMem(data.data(), static_cast<int>(data.size()));
-  if (!rw) return nullptr;
-  SDL_Surface* s = (w > 0 || h > 0) ? IMG_LoadSizedSVG_RW(rw, w, h) : IMG_LoadSVG_RW(rw);
-  SDL_RWclose(rw);
-  return s;
-}
 
 }  // namespace
 
@@ -154,42 +144,14 @@ bool RasteriseFile(const std::string& path, float pixelsPerUnit, int w, int h, c
     error = "cannot be read";
     return false;
   }
-  if (data.find("<svg") == std::string::npos) {
-    error = "is not an SVG file (no <svg> element)";
-    return false;
-  }
-  SDL_Surface* surf = Rasterise(data, w, h);
-  if (surf && pixelsPerUnit != 1.0f) {
-    const int sw = std::max(1, static_cast<int>(std::lround(surf->w * pixelsPerUnit)));
-    const int sh = std::max(1, static_cast<int>(std::lround(surf->h * pixelsPerUnit)));
-    SDL_FreeSurface(surf);
-    surf = Rasterise(data, sw, sh);
-  }
-  if (!surf) {
-    error = std::string("could not be rasterised: ") + SDL_GetError();
-    return false;
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(surf);
-  if (!rgba) {
-    error = std::string("could not be converted to RGBA: ") + SDL_GetError();
-    return false;
-  }
-  img.width = rgba->w;
-  img.height = rgba->h;
-  if (pixelsPerUnit > 0 && w <= 0 && h <= 0) img.scale = pixelsPerUnit;
+  ArtPixels art;
+  if (!DrawArt(data, pixelsPerUnit, w, h, art, error)) return false;
+  img.width = art.width;
+  img.height = art.height;
+  img.scale = art.scale;
+  img.rgba = std::move(art.rgba);
   bool visible = false;
-  if (img.width > 0 && img.height > 0) {
-    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < img.height; ++y)
-      std::memcpy(&img.rgba[static_cast<size_t>(y) * img.width * 4],
-                  static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch,
-                  static_cast<size_t>(img.width) * 4);
-    SDL_UnlockSurface(rgba);
-    for (size_t i = 3; i < img.rgba.size() && !visible; i += 4) visible = img.rgba[i] != 0;
-  }
-  SDL_FreeSurface(rgba);
+  for (size_t i = 3; i < img.rgba.size() && !visible; i += 4) visible = img.rgba[i] != 0;
   // nanosvg accepts truncated or shape-less files and hands back an empty canvas; an
   // invisible sprite would only be noticed much later, so treat it as a failure here.
   if (img.width <= 0 || img.height <= 0) {
@@ -207,12 +169,10 @@ bool RasteriseFile(const std::string& path, float pixelsPerUnit, int w, int h, c
 
 constexpr const char* kCacheKind = "art";
 
-// Pixels depend on the file, the scale, the program and the SVG library that drew them.
+// Pixels depend on the file, the scale, the program and the library that drew them.
 uint64_t CacheKey(const std::string& svg, float pixelsPerUnit) {
   static const uint64_t seed = [] {
-    const SDL_version* v = IMG_Linked_Version();
-    return DiskCache::Hash(std::string("rasterised art, RGBA, edges bled, ") + TUFTON_VERSION + ", SDL_image " +
-                           std::to_string(v->major) + "." + std::to_string(v->minor) + "." + std::to_string(v->patch));
+    return DiskCache::Hash(std::string("rasterised art, RGBA, edges bled, ") + TUFTON_VERSION + ", " + ArtDrawerName());
   }();
   uint32_t bits;
   std::memcpy(&bits, &pixelsPerUnit, sizeof bits);
@@ -274,7 +234,7 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
   }
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(dir, ec))
-    if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path());
+    if (e.is_regular_file() && e.path().extension() == ArtFileExtension()) files.push_back(e.path());
   std::sort(files.begin(), files.end());
   // Each file rasterises on its own, so they share the cores; they are stored (and any
   // failure logged) in name order afterwards, the same ids and log on every run.

@@ -1,4 +1,6 @@
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <string>
@@ -6,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/platform/RenderDevice.h"
+#endif
 
 namespace eng {
 
@@ -37,6 +41,12 @@ class HeadlessBackend final : public Backend {
   Vec2 ScreenSize() const override { return size_; }
   void Present(const DrawList&, Color) override {}
   bool SaveScreenshot(const std::string& path, const DrawList& last, Color clear) override {
+#ifdef __EMSCRIPTEN__
+    // The browser build has no software renderer: its pictures come from the page's canvas.
+    (void)last, (void)clear;
+    Log::Error("HeadlessBackend:SaveScreenshot: cannot draw " + path + " without a window in the browser build");
+    return false;
+#else
     // Drawn only when asked, with SDL's software renderer: the same pixels on every run.
     auto device = RenderDevice::CreateSoftware(static_cast<int>(size_.x), static_cast<int>(size_.y));
     if (!device) {
@@ -46,6 +56,7 @@ class HeadlessBackend final : public Backend {
     device->Clear(clear);
     device->Submit(last, *textures_);
     return device->SaveScreenshot(path);
+#endif
   }
   bool IsHeadless() const override { return true; }
   void OpenUrl(const std::string& url) override { Log::Info("HeadlessBackend:OpenUrl: would open " + url); }

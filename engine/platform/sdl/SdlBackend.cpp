@@ -209,5 +209,6 @@ class SdlBackend final : public Backend {
 }  // namespace
 
 std::unique_ptr<Backend> CreateSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> CreateWindowBackend() { return CreateSdlBackend(); }
 
 }  // namespace eng

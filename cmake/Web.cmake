@@ -1,0 +1,79 @@
+# The browser build: emscripten's html5 events, WebGL and OpenAL instead of SDL; stb for
+# fonts and pictures; the art drawn at build time by the desktop rasteriser.
+#   NODE_PATH=/usr/share/nodejs emcmake cmake -B build-web -DCMAKE_BUILD_TYPE=Release
+#   cmake --build build-web -j4        # build-web/tufton.html, .js, .wasm, .data
+
+set(TUFTON_WEB_ART_SCALE 1.5 CACHE STRING "pixels per authored unit the art is drawn at for the browser")
+set(TUFTON_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
+
+# Header-only libraries from the host, seen through a folder of their own so the host's
+# C library headers stay out of the browser build.
+set(TUFTON_THIRD ${CMAKE_BINARY_DIR}/include/third)
+file(MAKE_DIRECTORY ${TUFTON_THIRD})
+foreach(dir nlohmann stb)
+  if(NOT EXISTS /usr/include/${dir})
+    message(FATAL_ERROR "the browser build needs /usr/include/${dir} (apt-get install nlohmann-json3-dev libstb-dev)")
+  endif()
+  if(NOT EXISTS ${TUFTON_THIRD}/${dir})
+    file(CREATE_LINK /usr/include/${dir} ${TUFTON_THIRD}/${dir} SYMBOLIC)
+  endif()
+endforeach()
+target_include_directories(engine SYSTEM PUBLIC ${TUFTON_THIRD})
+target_compile_definitions(engine PUBLIC TUFTON_WEB=1 TUFTON_WEB_ART_SCALE=${TUFTON_WEB_ART_SCALE}f)
+# Errors inside a frame are caught and logged, as on the desktop: exceptions stay on.
+target_compile_options(engine PUBLIC -fexceptions)
+
+# The art, drawn by a small desktop tool built on the host with the desktop's rasteriser.
+set(TUFTON_HOST_BUILD ${CMAKE_BINARY_DIR}/host)
+set(TUFTON_WEB_ART ${CMAKE_BINARY_DIR}/art)
+file(GLOB TUFTON_SVGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/*.svg)
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/art.stamp
+  COMMAND env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS -u EMMAKEN_JUST_CONFIGURE
+          ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/tools/raster -B ${TUFTON_HOST_BUILD} -G ${CMAKE_GENERATOR}
+          -DCMAKE_BUILD_TYPE=Release > ${CMAKE_BINARY_DIR}/host-configure.log
+  COMMAND ${CMAKE_COMMAND} --build ${TUFTON_HOST_BUILD}
+  COMMAND ${TUFTON_HOST_BUILD}/tufton_raster ${CMAKE_SOURCE_DIR}/assets/art ${TUFTON_WEB_ART} ${TUFTON_WEB_ART_SCALE}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/art.stamp
+  DEPENDS ${TUFTON_SVGS} ${CMAKE_SOURCE_DIR}/tools/raster/RasterArt.cpp ${CMAKE_SOURCE_DIR}/tools/raster/CMakeLists.txt
+          ${CMAKE_SOURCE_DIR}/engine/platform/sdl/ArtRaster.cpp
+  COMMENT "Drawing the art for the browser at ${TUFTON_WEB_ART_SCALE} pixels per unit"
+  VERBATIM)
+add_custom_target(tufton_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.stamp)
+
+# tufton.html with the game's files packed beside it (tufton.data, fetched by the page).
+function(tufton_web_page target)
+  set_target_properties(${target} PROPERTIES SUFFIX ".html")
+  add_dependencies(${target} tufton_web_art)
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/assets/sounds/*)
+  set(shell ${CMAKE_SOURCE_DIR}/engine/platform/web/shell.html)
+  # Code each platform folder runs in the page before the game (storage mounts).
+  file(GLOB prejs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*/web/*.js)
+  set(prejs_options)
+  foreach(js ${prejs})
+    list(APPEND prejs_options "SHELL:--pre-js ${js}")
+  endforeach()
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${shell};${CMAKE_BINARY_DIR}/art.stamp;${packed};${prejs}")
+  target_link_options(${target} PRIVATE
+    -fexceptions
+    -sDISABLE_EXCEPTION_CATCHING=0
+    -sALLOW_MEMORY_GROWTH=1
+    -sINITIAL_MEMORY=67108864
+    -sMAX_WEBGL_VERSION=2
+    -sMIN_WEBGL_VERSION=1
+    -sENVIRONMENT=web
+    -sMINIFY_HTML=0
+    -sEXIT_RUNTIME=0
+    -sEXPORTED_RUNTIME_METHODS=[callMain]
+    -lopenal
+    -lidbfs.js
+    --shell-file ${shell}
+    ${prejs_options}
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/assets/sounds"
+    "SHELL:--preload-file ${TUFTON_WEB_ART}@/assets/art"
+    "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+  # The plain address of the folder opens the game too.
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/index.html)
+endfunction()

@@ -1,0 +1,241 @@
+// The browser build's fonts: the same Font, drawn by stb_truetype instead of SDL_ttf.
+#include "engine/render/Font.h"
+
+#include <stb/stb_truetype.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+// One face at one size (named as SDL_ttf's, which Font.h holds by pointer).
+struct _TTF_Font {
+  std::vector<unsigned char> data;
+  stbtt_fontinfo info{};
+  float scale = 1;
+  int ascent = 0;  // pixels above the baseline, rounded up
+};
+
+namespace eng {
+
+namespace {
+constexpr int kPad = 1;  // empty pixels around each glyph so linear filtering never reaches a neighbour
+constexpr int kMaxAtlas = 4096;
+
+std::vector<std::string>& Fallbacks() {
+  static std::vector<std::string> paths = {
+      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+      "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+      "/usr/share/fonts/opentype/unifont/unifont.otf",
+  };
+  return paths;
+}
+bool& MissingReported() {
+  static bool reported = false;
+  return reported;
+}
+
+// nullptr when the file is missing or is no font stb_truetype can read.
+_TTF_Font* OpenFace(const std::string& path, int pixelSize) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return nullptr;
+  auto* f = new _TTF_Font;
+  f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
+  if (offset < 0 || !stbtt_InitFont(&f->info, f->data.data(), offset)) {
+    delete f;
+    return nullptr;
+  }
+  // A pixel size is the em's height, as SDL_ttf's point size at 72 dots per inch is.
+  f->scale = stbtt_ScaleForMappingEmToPixels(&f->info, static_cast<float>(pixelSize));
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&f->info, &ascent, &descent, &gap);
+  f->ascent = static_cast<int>(std::ceil(ascent * f->scale));
+  return f;
+}
+
+bool Provides(_TTF_Font* f, char32_t cp) { return f && stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp)) != 0; }
+
+}  // namespace
+
+const std::vector<std::string>& Font::FallbackPaths() { return Fallbacks(); }
+
+void Font::SetFallbackPaths(std::vector<std::string> paths) {
+  Fallbacks() = std::move(paths);
+  MissingReported() = false;
+}
+
+std::string Font::DefaultPath(bool bold) {
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, TextureStore& store) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("Font:Open: cannot find the font file '" + path + "' (the page packs DejaVu with the game)");
+    return nullptr;
+  }
+  if (pixelSize <= 0 || pixelSize > 512) {
+    Log::Error("Font:Open: '" + path + "': unusable pixel size " + std::to_string(pixelSize));
+    return nullptr;
+  }
+  _TTF_Font* f = OpenFace(path, pixelSize);
+  if (!f) {
+    Log::Error("Font:Open: '" + path + "' cannot be read as a font");
+    return nullptr;
+  }
+  std::unique_ptr<Font> font(new Font(f, path, pixelSize, store));
+  if (font->atlas_.IsNone()) return nullptr;
+  return font;
+}
+
+Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store)
+    : font_(font), path_(path), pixelSize_(pixelSize), store_(store) {
+  int ascent = 0, descent = 0, gap = 0;
+  stbtt_GetFontVMetrics(&font_->info, &ascent, &descent, &gap);
+  ascent_ = font_->ascent;
+  height_ = static_cast<int>(std::ceil((ascent - descent) * font_->scale));
+  lineSkip_ = static_cast<int>(std::ceil((ascent - descent + gap) * font_->scale));
+  const int side = pixelSize_ > 48 ? 1024 : 512;
+  // Transparent white, not black, so filtered edges keep the glyph's colour.
+  std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
+  for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+  const std::string name =
+      "font:" + std::filesystem::path(path).stem().string() + ":" + std::to_string(pixelSize_);
+  atlas_ = store_.CreateFromPixels(name, side, side, white.data());
+  // Printable ASCII up front: one upload instead of one per new letter on the first frames.
+  for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+}
+
+Font::~Font() {
+  for (_TTF_Font* f : fallbacks_) delete f;
+  delete font_;
+  store_.Remove(atlas_);
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  if (cp <= 0x10FFFF && Provides(font_, cp)) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
+  int topShift = 0;
+  if (cp <= 0x10FFFF)
+    if (_TTF_Font* face = FallbackFor(cp, topShift)) return glyphs_.emplace(cp, Rasterise(face, cp, topShift)).first->second;
+  const char32_t fallback = Provides(font_, 0xFFFD) ? 0xFFFD : U'?';
+  if (cp == fallback) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
+  Glyph g = GetGlyph(fallback);
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+_TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
+  if (!fallbacksOpened_) {
+    fallbacksOpened_ = true;
+    std::string missing;
+    for (const std::string& path : Fallbacks()) {
+      if (_TTF_Font* f = OpenFace(path, pixelSize_))
+        fallbacks_.push_back(f);
+      else
+        missing += (missing.empty() ? "" : ", ") + path;
+    }
+    if (!missing.empty() && !MissingReported()) {
+      MissingReported() = true;
+      Log::Warning("Font: fallback fonts not found, some letters will show as a replacement mark: " + missing);
+    }
+  }
+  for (_TTF_Font* f : fallbacks_)
+    if (Provides(f, cp)) {
+      // Every face sits on the primary's baseline.
+      topShift = ascent_ - f->ascent;
+      return f;
+    }
+  return nullptr;
+}
+
+bool Font::Reserve(int w, int h, int& x, int& y) {
+  PixelSize size = store_.Size(atlas_);
+  if (w + 2 * kPad > size.w) return false;
+  if (shelfX_ + w + kPad > size.w) {  // next shelf
+    shelfY_ += shelfH_ + kPad;
+    shelfX_ = kPad;
+    shelfH_ = 0;
+  }
+  while (shelfY_ + h + kPad > size.h) {
+    if (size.h * 2 > kMaxAtlas) return false;
+    const int oldH = size.h;
+    if (!store_.Resize(atlas_, size.w, size.h * 2)) return false;
+    size = store_.Size(atlas_);
+    std::vector<uint8_t> white(static_cast<size_t>(size.w) * (size.h - oldH) * 4);
+    for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+    store_.UpdatePixels(atlas_, 0, oldH, size.w, size.h - oldH, white.data());
+  }
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + kPad;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+Font::Glyph Font::Rasterise(_TTF_Font* face, char32_t cp, int topShift) {
+  Glyph g;
+  const int glyph = stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp));
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face->info, glyph, &advance, &bearing);
+  g.advance = static_cast<int>(std::lround(advance * face->scale));
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  stbtt_GetGlyphBitmapBox(&face->info, glyph, face->scale, face->scale, &x0, &y0, &x1, &y1);
+  const int bw = x1 - x0, bh = y1 - y0;
+  if (bw <= 0 || bh <= 0) return g;  // spaces have no drawing
+  std::vector<unsigned char> alpha(static_cast<size_t>(bw) * bh);
+  stbtt_MakeGlyphBitmap(&face->info, alpha.data(), bw, bh, bw, face->scale, face->scale, glyph);
+  // Only the inked box goes into the atlas.
+  int ix0 = bw, ix1 = -1, iy0 = bh, iy1 = -1;
+  for (int y = 0; y < bh; ++y)
+    for (int x = 0; x < bw; ++x)
+      if (alpha[static_cast<size_t>(y) * bw + x]) {
+        ix0 = std::min(ix0, x);
+        ix1 = std::max(ix1, x);
+        iy0 = std::min(iy0, y);
+        iy1 = std::max(iy1, y);
+      }
+  if (ix1 < 0) return g;
+  const int w = ix1 - ix0 + 1, h = iy1 - iy0 + 1;
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = &px[(static_cast<size_t>(y) * w + x) * 4];
+      p[0] = p[1] = p[2] = 255;
+      p[3] = alpha[static_cast<size_t>(iy0 + y) * bw + ix0 + x];
+    }
+  int ax = 0, ay = 0;
+  if (Reserve(w, h, ax, ay)) {
+    store_.UpdatePixels(atlas_, ax, ay, w, h, px.data());
+    g.hasBitmap = true;
+    g.atlasX = ax;
+    g.atlasY = ay;
+    g.w = w;
+    g.h = h;
+    g.offsetX = x0 + ix0;
+    // The box's top is y0 below the baseline (negative above it); the line's top is the
+    // face's ascent above the baseline.
+    g.offsetTop = face->ascent + y0 + iy0 + topShift;
+  } else {
+    Log::Error("Font:GetGlyph: the glyph atlas of '" + path_ + "' at " + std::to_string(pixelSize_) +
+               " px is full; U+" + std::to_string(static_cast<uint32_t>(cp)) + " is not drawn");
+  }
+  return g;
+}
+
+int Font::Kerning(char32_t previous, char32_t cp) {
+  const uint64_t key = (static_cast<uint64_t>(previous) << 32) | cp;
+  auto it = kerning_.find(key);
+  if (it != kerning_.end()) return it->second;
+  const int units = stbtt_GetCodepointKernAdvance(&font_->info, static_cast<int>(previous), static_cast<int>(cp));
+  return kerning_[key] = static_cast<int>(std::lround(units * font_->scale));
+}
+
+}  // namespace eng
