@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/platform/ArtRaster.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
 #include "game/spawning/DataReader.h"
@@ -117,8 +118,11 @@ bool ServiceCatalog::Load(const std::string& dataDir, std::string& error) {
       return fail();
     if (!IsSpriteName(d.icon))
       return r.Fail(DataReader::Join(path, "icon"), "a sprite name of lower-case letters, digits and '_'"), fail();
-    if (checkArt && !fs::exists(artDir / (d.icon + ".svg")))
-      return r.Fail(DataReader::Join(path, "icon"), "a sprite in assets/art (no " + d.icon + ".svg there)"), fail();
+    // Art files are SVG on the desktop, pictures drawn from them at build time in the browser.
+    if (checkArt && !fs::exists(artDir / (d.icon + eng::ArtFileExtension())))
+      return r.Fail(DataReader::Join(path, "icon"),
+                    "a sprite in assets/art (no " + d.icon + eng::ArtFileExtension() + " there)"),
+             fail();
     slotIds[static_cast<size_t>(slot)] = d.id;
     list.push_back(d);
   }
