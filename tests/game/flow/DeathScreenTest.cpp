@@ -56,7 +56,8 @@ TEST_F(DeathScreen, TheFieldGoesDarkAndTheSheepExplodesInFrontOfTheDarkness) {
   Snap();
 
   const eng::Vec2 screen{static_cast<float>(picture->w), static_cast<float>(picture->h)};
-  EXPECT_LT(Brightest({0, 0, 80, screen.y}), 16) << "the left edge of the field is not dark";
+  // The left edge is read above the bottom strip, where a debug build prints its mark over everything.
+  EXPECT_LT(Brightest({0, 48, 80, screen.y - 48}), 16) << "the left edge of the field is not dark";
   EXPECT_LT(Brightest({screen.x - 80, 0, 80, screen.y}), 16) << "the right edge of the field is not dark";
   auto* cam = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
   ASSERT_NE(cam, nullptr);
