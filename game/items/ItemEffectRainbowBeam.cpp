@@ -158,6 +158,10 @@ void ItemEffectRainbowBeam::LateUpdate() {
   if (darkened_ && !TimeManager::Paused())
     if (FadeController* fade = FadeController::Main(); fade && !fade->isFading && fade->currentOpacity() < 0.79f)
       fade->Fade(0.8f, 0.2f, true);
+  // A fairy's explosion may take the shaker for a short shake of its own: ours goes on after.
+  if (shaking_)
+    if (CameraShake* shake = GameRoot::CameraShakeMain(); shake && !shake->IsShaking())
+      shake->Begin(-1, shake->defaultMagnitude, shake->defaultStrength);
   // The white core leans towards the wool's colour of the moment, so the beam itself cycles.
   Player* p = GameRoot::PlayerMain();
   if (!running || !p) return;
