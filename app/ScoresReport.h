@@ -3,10 +3,7 @@
 #include <vector>
 
 #include "engine/services/GamesService.h"
-
-namespace eng {
-class GamesStore;
-}
+#include "engine/services/GamesStore.h"
 
 namespace app {
 

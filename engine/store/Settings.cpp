@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/BrowserStorage.h"
 #include "engine/store/UserPaths.h"
 
 namespace eng {
@@ -425,6 +426,7 @@ bool Settings::Save() {
     ::close(dirFd);
   }
   s.dirty = false;
+  BrowserStorage::Flush();
   return true;
 }
 

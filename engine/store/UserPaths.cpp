@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/services/GamesStore.h"
 
 namespace eng {
 
@@ -67,7 +68,7 @@ std::string UserPaths::CacheDir() {
 
 std::string UserPaths::SettingsFile() { return (fs::path(ConfigDir()) / "settings.json").string(); }
 std::string UserPaths::LogFile() { return (fs::path(StateDir()) / "tufton.log").string(); }
-std::string UserPaths::DatabaseFile() { return (fs::path(DataDir()) / "games.db").string(); }
+std::string UserPaths::DatabaseFile() { return (fs::path(DataDir()) / GamesStore::cFileName).string(); }
 
 bool UserPaths::EnsureDir(const std::string& dir) {
   if (dir.empty()) return true;  // the current directory

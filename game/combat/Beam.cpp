@@ -1,6 +1,7 @@
 #include "game/combat/Beam.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/SpriteRenderer.h"
@@ -8,6 +9,7 @@
 #include "game/combat/Entity.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/VerboseLogHandler.h"
 #include "game/spawning/EnemySpawner.h"
 
 namespace game {
@@ -57,6 +59,10 @@ void Beam::SetEnabled(bool newState, eng::Color newColor) {
     if (cb) cb(newState);
   if (!newState) return;
   SetColor(newColor);
+  if (const ColorMap* map = ColorMap::Instance(); map && VerboseLogHandler::EmitTraces) {
+    const ColorPair* pair = map->FindColorPairByRenderColor(newColor);
+    eng::Log::Info("[TRACE] Beam: fired " + (pair ? pair->name : std::string("an unnamed colour")));
+  }
   if (Player* p = ownerPlayer.get()) p->PlaySound(fireSource);
   StartSequence(DealDamageAndMaintainBeam());
 }

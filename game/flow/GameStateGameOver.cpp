@@ -1,6 +1,7 @@
 #include "game/flow/GameStateGameOver.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "engine/render/TextFormat.h"
 #include "engine/ui/UILabel.h"
@@ -37,7 +38,12 @@ void GameStateGameOver::SetKillerColor(eng::Color color) {
 }
 
 void GameStateGameOver::OnFocusStart() {
-  if (Player* p = GameRoot::PlayerMain()) p->DoExplosion();
+  if (Player* p = GameRoot::PlayerMain()) {
+    // Seeded runs on two platforms are compared by this line.
+    eng::Log::Info("[TRACE] Game over: score " + std::to_string(p->Score()) + ", round " + std::to_string(p->FurthestRound()) +
+                   ", kills " + std::to_string(p->Kills()));
+    p->DoExplosion();
+  }
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->KillAllEnemies();
   if (CreatureManager* creatures = CreatureManager::Main()) creatures->ClearCreatures();
   PennerTween::timeScale = 1;

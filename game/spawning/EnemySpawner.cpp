@@ -24,6 +24,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/VerboseLogHandler.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
@@ -326,6 +327,7 @@ void EnemySpawner::KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Ene
     at = static_cast<size_t>(it - livingEnemies.begin());
   }
   e->Kill(byDeathType);
+  if (VerboseLogHandler::EmitTraces) eng::Log::Info("[TRACE] EnemySpawner: wolf " + e->gameObject()->name() + " died");
   if (killBatchDepth_ > 0) {
     livingEnemies[at].reset();
     killedSlots_.push_back(at);

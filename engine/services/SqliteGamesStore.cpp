@@ -1,4 +1,4 @@
-#include "engine/services/GamesStore.h"
+#include "engine/services/SqliteGamesStore.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -85,7 +85,7 @@ const char* const kMigrations[] = {
     // 2: boards are read best first.
     "CREATE INDEX scores_by_rank ON scores (board, score DESC, submitted_at);",
 };
-static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == GamesStore::cSchemaVersion);
+static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteGamesStore::cSchemaVersion);
 
 std::string Stamp() {
   const std::time_t t = std::time(nullptr);
@@ -98,14 +98,14 @@ std::string Stamp() {
 
 }  // namespace
 
-GamesStore::~GamesStore() { Close(); }
+SqliteGamesStore::~SqliteGamesStore() { Close(); }
 
-void GamesStore::Close() {
+void SqliteGamesStore::Close() {
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
-bool GamesStore::Exec(const char* sql, std::string& error) {
+bool SqliteGamesStore::Exec(const char* sql, std::string& error) {
   char* msg = nullptr;
   if (sqlite3_exec(db_, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
   error = msg ? msg : sqlite3_errmsg(db_);
@@ -113,7 +113,7 @@ bool GamesStore::Exec(const char* sql, std::string& error) {
   return false;
 }
 
-bool GamesStore::Migrate(sqlite3* db, int from, int to, std::string& error) {
+bool SqliteGamesStore::Migrate(sqlite3* db, int from, int to, std::string& error) {
   for (int v = from; v < to; ++v) {
     Transaction tx(db);
     if (!tx.ok()) {
@@ -134,7 +134,7 @@ bool GamesStore::Migrate(sqlite3* db, int from, int to, std::string& error) {
 
 // Opens path_ and makes it current. `unusableFile` says the file itself is at fault
 // (not a database, damaged, unreadable, too new): moving it aside would help.
-bool GamesStore::OpenFile(std::string& why, bool& unusableFile) {
+bool SqliteGamesStore::OpenFile(std::string& why, bool& unusableFile) {
   unusableFile = false;
   const bool existed = fs::exists(path_);
   if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
@@ -201,7 +201,7 @@ bool GamesStore::OpenFile(std::string& why, bool& unusableFile) {
   return true;
 }
 
-bool GamesStore::MoveAside() {
+bool SqliteGamesStore::MoveAside() {
   const std::string target = path_ + ".corrupt-" + Stamp();
   std::error_code ec;
   fs::rename(path_, target, ec);
@@ -218,7 +218,7 @@ bool GamesStore::MoveAside() {
   return true;
 }
 
-bool GamesStore::Open(const std::string& path) {
+bool SqliteGamesStore::Open(const std::string& path) {
   Close();
   path_ = path;
   movedAside_.clear();
@@ -245,14 +245,14 @@ bool GamesStore::Open(const std::string& path) {
   return false;
 }
 
-std::optional<std::string> GamesStore::LocalName() {
+std::optional<std::string> SqliteGamesStore::LocalName() {
   if (!db_) return std::nullopt;
   Stmt s(db_, "SELECT value FROM profile WHERE key = 'display_name'");
   if (s.Step() != SQLITE_ROW) return std::nullopt;
   return s.Text(0);
 }
 
-bool GamesStore::SetLocalName(const std::string& name) {
+bool SqliteGamesStore::SetLocalName(const std::string& name) {
   if (!db_) return false;
   Transaction tx(db_);
   Stmt s(db_, "INSERT INTO profile (key, value) VALUES ('display_name', ?1)"
@@ -260,7 +260,7 @@ bool GamesStore::SetLocalName(const std::string& name) {
   return tx.ok() && s.Bind(1, name).Run() && tx.Commit();
 }
 
-bool GamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
+bool SqliteGamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
   if (!db_) return false;
   Transaction tx(db_);
   Stmt s(db_, "INSERT INTO scores (board, player, score, submitted_at) VALUES (?1, ?2, ?3, ?4)"
@@ -269,7 +269,7 @@ bool GamesStore::SubmitScore(const std::string& board, const std::string& player
   return tx.ok() && s.Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, when).Run() && tx.Commit();
 }
 
-std::vector<LeaderboardEntry> GamesStore::Top(const std::string& board, int count) {
+std::vector<LeaderboardEntry> SqliteGamesStore::Top(const std::string& board, int count) {
   std::vector<LeaderboardEntry> out;
   if (!db_) return out;
   Stmt s(db_, "SELECT player, score, submitted_at FROM scores WHERE board = ?1"
@@ -286,7 +286,7 @@ std::vector<LeaderboardEntry> GamesStore::Top(const std::string& board, int coun
   return out;
 }
 
-std::optional<LeaderboardEntry> GamesStore::EntryOf(const std::string& board, const std::string& player) {
+std::optional<LeaderboardEntry> SqliteGamesStore::EntryOf(const std::string& board, const std::string& player) {
   if (!db_) return std::nullopt;
   // The rank counts everyone ahead in the board's own order.
   Stmt s(db_, "SELECT me.score, me.submitted_at, (SELECT COUNT(*) FROM scores o WHERE o.board = me.board AND"
@@ -303,14 +303,14 @@ std::optional<LeaderboardEntry> GamesStore::EntryOf(const std::string& board, co
   return e;
 }
 
-int64_t GamesStore::RowCount(const std::string& board) {
+int64_t SqliteGamesStore::RowCount(const std::string& board) {
   if (!db_) return 0;
   Stmt s(db_, "SELECT COUNT(*) FROM scores WHERE board = ?1");
   s.Bind(1, board);
   return s.Step() == SQLITE_ROW ? s.Int(0) : 0;
 }
 
-bool GamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
+bool SqliteGamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
   if (!db_) return false;
   if (!(percent >= 0)) percent = 0;  // NaN too
   if (percent > 100) percent = 100;
@@ -323,7 +323,7 @@ bool GamesStore::ReportProgress(const std::string& id, double percent, int64_t w
   return tx.ok() && s.Bind(1, id).Bind(2, percent).Bind(3, when).Run() && tx.Commit();
 }
 
-std::vector<AchievementRecord> GamesStore::Achievements() {
+std::vector<AchievementRecord> SqliteGamesStore::Achievements() {
   std::vector<AchievementRecord> out;
   if (!db_) return out;
   Stmt s(db_, "SELECT id, percent, completed, unlocked_at FROM achievements ORDER BY id");

@@ -1,0 +1,338 @@
+#include "engine/services/FileGamesStore.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "engine/core/Log.h"
+#include "engine/store/BrowserStorage.h"
+#include "engine/store/UserPaths.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+// Thrown inside Parse only: the file is not a store this program can read.
+struct Unreadable {
+  std::string why;
+};
+
+const json& Field(const json& object, const char* key, bool (json::*is)() const noexcept, const char* what) {
+  auto it = object.find(key);
+  if (it == object.end() || !((*it).*is)()) throw Unreadable{std::string("\"") + key + "\" is missing or not " + what};
+  return *it;
+}
+
+FileGamesStore::Records Parse(const std::string& text) {
+  json doc;
+  try {
+    doc = json::parse(text);
+  } catch (const json::parse_error& e) {
+    throw Unreadable{std::string("not valid JSON (") + e.what() + ")"};
+  }
+  if (!doc.is_object()) throw Unreadable{"the top level is not an object"};
+  const int64_t version = Field(doc, "version", &json::is_number_integer, "an integer").get<int64_t>();
+  if (version > FileGamesStore::cFormatVersion || version < 1)
+    throw Unreadable{"format version " + std::to_string(version) + " is not this program's " +
+                     std::to_string(FileGamesStore::cFormatVersion)};
+  FileGamesStore::Records r;
+  if (auto name = doc.find("localName"); name != doc.end()) {
+    if (!name->is_string()) throw Unreadable{"\"localName\" is not a string"};
+    r.localName = name->get<std::string>();
+  }
+  for (auto& [board, rows] : Field(doc, "boards", &json::is_object, "an object").items()) {
+    if (!rows.is_array()) throw Unreadable{"board \"" + board + "\" is not a list"};
+    auto& kept = r.boards[board];
+    for (const json& row : rows) {
+      if (!row.is_object()) throw Unreadable{"a row of board \"" + board + "\" is not an object"};
+      FileGamesStore::Best b;
+      b.score = Field(row, "score", &json::is_number_integer, "an integer").get<int64_t>();
+      b.submittedAt = Field(row, "submittedAt", &json::is_number_integer, "an integer").get<int64_t>();
+      const std::string player = Field(row, "player", &json::is_string, "a string").get<std::string>();
+      if (!kept.emplace(player, b).second) throw Unreadable{"board \"" + board + "\" lists \"" + player + "\" twice"};
+    }
+  }
+  for (const json& a : Field(doc, "achievements", &json::is_array, "a list")) {
+    if (!a.is_object()) throw Unreadable{"an achievement is not an object"};
+    AchievementRecord rec;
+    rec.id = Field(a, "id", &json::is_string, "a string").get<std::string>();
+    rec.percentCompleted = Field(a, "percent", &json::is_number, "a number").get<double>();
+    rec.completed = Field(a, "completed", &json::is_boolean, "true or false").get<bool>();
+    rec.unlockedAt = Field(a, "unlockedAt", &json::is_number_integer, "an integer").get<int64_t>();
+    if (!(rec.percentCompleted >= 0 && rec.percentCompleted <= 100))
+      throw Unreadable{"achievement \"" + rec.id + "\" has progress out of 0..100"};
+    if (!r.achievements.emplace(rec.id, rec).second) throw Unreadable{"achievement \"" + rec.id + "\" is listed twice"};
+  }
+  return r;
+}
+
+// Throws json::type_error for text that is not UTF-8 (JSON holds nothing else).
+std::string Serialise(const FileGamesStore::Records& r) {
+  json doc = {{"version", FileGamesStore::cFormatVersion}, {"boards", json::object()}, {"achievements", json::array()}};
+  if (r.localName) doc["localName"] = *r.localName;
+  for (const auto& [board, rows] : r.boards) {
+    json list = json::array();
+    for (const auto& [player, best] : rows)
+      list.push_back({{"player", player}, {"score", best.score}, {"submittedAt", best.submittedAt}});
+    doc["boards"][board] = std::move(list);
+  }
+  for (const auto& [id, a] : r.achievements)
+    doc["achievements"].push_back(
+        {{"id", id}, {"percent", a.percentCompleted}, {"completed", a.completed}, {"unlockedAt", a.unlockedAt}});
+  return doc.dump(1) + "\n";
+}
+
+std::string Stamp() {
+  const std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+// A sibling temporary, synced, renamed over the target, the folder synced: at every
+// instant the target is the old complete file or the new one.
+bool WriteAtomically(const std::string& path, const std::string& text, std::string& why) {
+  std::string temp = path + ".tmp-XXXXXX";
+  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  if (fd < 0) {
+    why = std::string("cannot create a temporary file: ") + std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  const bool written = done == text.size() && ::fsync(fd) == 0;
+  const int err = errno;
+  if (::close(fd) != 0 || !written || std::rename(temp.c_str(), path.c_str()) != 0) {
+    why = std::strerror(written ? errno : err);
+    ::unlink(temp.c_str());
+    return false;
+  }
+  const fs::path dir = fs::path(path).has_parent_path() ? fs::path(path).parent_path() : fs::path(".");
+  if (const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
+// A writer killed between making its temporary and renaming it leaves the temporary behind.
+void RemoveStaleTemps(const std::string& path) {
+  const fs::path target(path);
+  const std::string prefix = target.filename().string() + ".tmp-";
+  std::error_code ec;
+  for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() == prefix.size() + 6 && name.compare(0, prefix.size(), prefix) == 0) fs::remove(it->path(), ec);
+  }
+}
+
+// The board's order: best score first, then the earlier submission, then the name.
+bool Ahead(const std::pair<const std::string, FileGamesStore::Best>& a,
+           const std::pair<const std::string, FileGamesStore::Best>& b) {
+  if (a.second.score != b.second.score) return a.second.score > b.second.score;
+  if (a.second.submittedAt != b.second.submittedAt) return a.second.submittedAt < b.second.submittedAt;
+  return a.first < b.first;
+}
+
+}  // namespace
+
+void FileGamesStore::Close() {
+  open_ = false;
+  records_ = {};
+}
+
+bool FileGamesStore::Load(std::string& why, bool& unusableFile) {
+  unusableFile = false;
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(path_, ec))) {
+    // Made now, so that a folder closed to us shows at sign-in, not at the first score.
+    Records empty;
+    if (!WriteAtomically(path_, Serialise(empty), why)) return false;
+    records_ = std::move(empty);
+    return true;
+  }
+  // A file we may not read and write, or no file at all (a folder by that name), is set
+  // aside like a damaged one.
+  if (::access(path_.c_str(), R_OK | W_OK) != 0) {
+    why = std::strerror(errno);
+    unusableFile = true;
+    return false;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  std::ostringstream text;
+  if (!fs::is_regular_file(path_, ec) || !(text << in.rdbuf())) {
+    why = "not a readable file";
+    unusableFile = true;
+    return false;
+  }
+  try {
+    records_ = Parse(text.str());
+  } catch (const Unreadable& u) {
+    why = u.why;
+    unusableFile = true;
+    return false;
+  }
+  return true;
+}
+
+bool FileGamesStore::MoveAside() {
+  const std::string target = path_ + ".corrupt-" + Stamp();
+  std::error_code ec;
+  fs::rename(path_, target, ec);
+  if (ec) {
+    Log::Warning("GamesStore:Open: cannot move " + path_ + " aside: " + ec.message());
+    return false;
+  }
+  movedAside_ = target;
+  return true;
+}
+
+bool FileGamesStore::Open(const std::string& path) {
+  Close();
+  path_ = path;
+  movedAside_.clear();
+  const std::string dir = fs::path(path).parent_path().string();
+  if (!UserPaths::EnsureDir(dir)) {
+    Log::Error("GamesStore:Open: cannot make the folder for " + path);
+    return false;
+  }
+  RemoveStaleTemps(path_);
+  std::string why;
+  bool unusable = false;
+  if (Load(why, unusable)) return open_ = true;
+  if (!unusable) {
+    Log::Error("GamesStore:Open: cannot open " + path + ": " + why);
+    return false;
+  }
+  if (!MoveAside()) {
+    Log::Error("GamesStore:Open: " + path + " cannot be read (" + why + ") and cannot be moved aside; it is left as it is");
+    return false;
+  }
+  Log::Warning("GamesStore:Open: " + path + " cannot be read (" + why + "); moved it aside to " + movedAside_ +
+               " and started a new one");
+  if (Load(why, unusable)) {
+    BrowserStorage::Flush();
+    return open_ = true;
+  }
+  Log::Error("GamesStore:Open: cannot make a new " + path + ": " + why);
+  return false;
+}
+
+bool FileGamesStore::Commit(Records next) {
+  std::string text, why;
+  try {
+    text = Serialise(next);
+  } catch (const json::type_error&) {
+    Log::Warning("GamesStore: not writing to " + path_ + ": a name or id is not UTF-8 text");
+    return false;
+  }
+  if (!WriteAtomically(path_, text, why)) {
+    Log::Warning("GamesStore: cannot write " + path_ + ": " + why);
+    return false;
+  }
+  records_ = std::move(next);
+  BrowserStorage::Flush();
+  return true;
+}
+
+std::optional<std::string> FileGamesStore::LocalName() { return open_ ? records_.localName : std::nullopt; }
+
+bool FileGamesStore::SetLocalName(const std::string& name) {
+  if (!open_) return false;
+  Records next = records_;
+  next.localName = name;
+  return Commit(std::move(next));
+}
+
+bool FileGamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
+  if (!open_) return false;
+  auto rows = records_.boards.find(board);
+  if (rows != records_.boards.end())
+    if (auto kept = rows->second.find(player); kept != rows->second.end() && kept->second.score >= score) return true;
+  Records next = records_;
+  next.boards[board][player] = Best{score, when};
+  return Commit(std::move(next));
+}
+
+std::vector<LeaderboardEntry> FileGamesStore::Top(const std::string& board, int count) {
+  std::vector<LeaderboardEntry> out;
+  auto rows = records_.boards.find(board);
+  if (!open_ || rows == records_.boards.end() || count <= 0) return out;
+  std::vector<const std::pair<const std::string, Best>*> order;
+  for (const auto& row : rows->second) order.push_back(&row);
+  std::sort(order.begin(), order.end(), [](auto* a, auto* b) { return Ahead(*a, *b); });
+  for (const auto* row : order) {
+    if (static_cast<int>(out.size()) == count) break;
+    LeaderboardEntry e;
+    e.rank = static_cast<int>(out.size()) + 1;
+    e.playerName = row->first;
+    e.score = row->second.score;
+    e.submittedAt = row->second.submittedAt;
+    out.push_back(e);
+  }
+  return out;
+}
+
+std::optional<LeaderboardEntry> FileGamesStore::EntryOf(const std::string& board, const std::string& player) {
+  auto rows = records_.boards.find(board);
+  if (!open_ || rows == records_.boards.end()) return std::nullopt;
+  auto me = rows->second.find(player);
+  if (me == rows->second.end()) return std::nullopt;
+  LeaderboardEntry e;
+  e.playerName = player;
+  e.score = me->second.score;
+  e.submittedAt = me->second.submittedAt;
+  e.rank = 1;
+  for (const auto& other : rows->second) e.rank += Ahead(other, *me);
+  return e;
+}
+
+int64_t FileGamesStore::RowCount(const std::string& board) {
+  auto rows = records_.boards.find(board);
+  return open_ && rows != records_.boards.end() ? static_cast<int64_t>(rows->second.size()) : 0;
+}
+
+bool FileGamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
+  if (!open_) return false;
+  if (!(percent >= 0)) percent = 0;  // NaN too
+  if (percent > 100) percent = 100;
+  Records next = records_;
+  auto [it, added] = next.achievements.try_emplace(id);
+  AchievementRecord& a = it->second;
+  if (added) a.id = id;
+  const bool wasCompleted = a.completed;
+  a.percentCompleted = std::max(a.percentCompleted, percent);
+  a.completed = wasCompleted || percent >= 100;
+  if (!wasCompleted) a.unlockedAt = percent >= 100 ? when : 0;
+  if (!added && a.percentCompleted == records_.achievements.at(id).percentCompleted && a.completed == wasCompleted &&
+      a.unlockedAt == records_.achievements.at(id).unlockedAt)
+    return true;  // nothing new to write
+  return Commit(std::move(next));
+}
+
+std::vector<AchievementRecord> FileGamesStore::Achievements() {
+  std::vector<AchievementRecord> out;
+  if (!open_) return out;
+  for (const auto& [id, a] : records_.achievements) out.push_back(a);
+  return out;
+}
+
+}  // namespace eng

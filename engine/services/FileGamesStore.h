@@ -1,0 +1,74 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/services/GamesService.h"
+
+namespace eng {
+
+// The local games service's records in one JSON file, for platforms without SQLite (the
+// browser build): the local user's name, each player's best score per leaderboard, and
+// the achievement records, with the same rules and answers as SqliteGamesStore. Every
+// change rewrites the file atomically (a sibling temporary, synced, renamed over it) and
+// then asks the browser storage to keep it; a failed write changes nothing. A file that
+// is not ours, damaged, unreadable or from a newer program is moved aside (logged) and a
+// new one made. One program at a time: the last writer's records win.
+class FileGamesStore {
+ public:
+  static constexpr int cFormatVersion = 1;
+  static constexpr const char* cFileName = "games.json";
+
+  FileGamesStore() = default;
+  FileGamesStore(const FileGamesStore&) = delete;
+  FileGamesStore& operator=(const FileGamesStore&) = delete;
+
+  // Opens (creating the file at once, so a folder closed to us fails here). False, logged,
+  // when no usable store can be had at `path`.
+  bool Open(const std::string& path);
+  void Close();
+  bool IsOpen() const { return open_; }
+  const std::string& path() const { return path_; }
+  // Where the last unusable file was moved ("" when none was).
+  const std::string& movedAsideTo() const { return movedAside_; }
+
+  std::optional<std::string> LocalName();
+  bool SetLocalName(const std::string& name);
+
+  // Keeps `score` as `player`'s best on `board` when it beats the one kept (or there is
+  // none). False only when the store could not be written.
+  bool SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when);
+  std::vector<LeaderboardEntry> Top(const std::string& board, int count);
+  std::optional<LeaderboardEntry> EntryOf(const std::string& board, const std::string& player);
+  int64_t RowCount(const std::string& board);
+
+  // Raises an achievement's progress to `percent` (never lowers it); at 100 it is
+  // completed, with the time it first was.
+  bool ReportProgress(const std::string& id, double percent, int64_t when);
+  std::vector<AchievementRecord> Achievements();
+
+  struct Best {
+    int64_t score = 0;
+    int64_t submittedAt = 0;
+  };
+  struct Records {
+    std::optional<std::string> localName;
+    std::map<std::string, std::map<std::string, Best>> boards;  // board, then player
+    std::map<std::string, AchievementRecord> achievements;      // by id
+  };
+
+ private:
+  bool Load(std::string& why, bool& unusableFile);
+  bool MoveAside();
+  // Writes `next` to the file and makes it current; false (logged) leaves all as it was.
+  bool Commit(Records next);
+
+  bool open_ = false;
+  Records records_;
+  std::string path_;
+  std::string movedAside_;
+};
+
+}  // namespace eng
