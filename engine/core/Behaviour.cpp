@@ -6,7 +6,19 @@
 
 namespace eng {
 
-Behaviour::~Behaviour() { SequenceScheduler::StopAllOf(this, nullptr); }
+Behaviour::~Behaviour() {
+  SequenceScheduler::StopAllOf(this, nullptr);
+  if (listSlot_ != UINT32_MAX && gameObject_ && gameObject_->scene()) gameObject_->scene()->Unlist(this);
+}
+
+void Behaviour::SetEnableCalled(bool called) {
+  enableCalled_ = called;
+  if (kind_ == BehaviourKind::None || !gameObject_ || !gameObject_->scene()) return;
+  if (called)
+    gameObject_->scene()->List(this);
+  else
+    gameObject_->scene()->Unlist(this);
+}
 
 Scene* Behaviour::scene() const { return gameObject_ ? gameObject_->scene() : nullptr; }
 
@@ -19,10 +31,10 @@ void Behaviour::SetEnabled(bool enabled) {
   enabled_ = enabled;
   if (!gameObject_ || !gameObject_->activeInHierarchy() || !awoken_) return;
   if (enabled && !enableCalled_) {
-    enableCalled_ = true;
+    SetEnableCalled(true);
     OnEnable();
   } else if (!enabled && enableCalled_) {
-    enableCalled_ = false;
+    SetEnableCalled(false);
     OnDisable();
   }
 }

@@ -49,6 +49,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
   else if (scene_)
     scene_->RemoveRoot(this);
   parent_ = newParent;
+  if (scene_) scene_->TreeChanged(true);
   if (parent_)
     parent_->children_.push_back(this);
   else if (scene_)
@@ -123,6 +124,7 @@ Vec3 GameObject::lossyScale() const {
 Behaviour* GameObject::Attach(std::unique_ptr<Behaviour> b) {
   Behaviour* raw = b.get();
   raw->gameObject_ = this;
+  if (raw->kind_ != BehaviourKind::None) kinds_ |= 1u << static_cast<unsigned>(raw->kind_);
   behaviours_.push_back(std::move(b));
   if (scene_) scene_->OnBehaviourAttached(raw);
   return raw;
@@ -134,18 +136,31 @@ void GameObject::SetTag(const std::string& t) {
   tag_ = t;
 }
 
-void GameObject::Walk(bool includeInactive, const std::function<bool(GameObject*)>& fn) const {
+void GameObject::WalkWith(bool includeInactive, Visit visit, void* fn) const {
   if (!includeInactive && !activeInHierarchy()) return;
-  WalkImpl(includeInactive, fn);
+  WalkImpl(includeInactive, visit, fn);
 }
 
-bool GameObject::WalkImpl(bool includeInactive, const std::function<bool(GameObject*)>& fn) const {
+bool GameObject::WalkImpl(bool includeInactive, Visit visit, void* fn) const {
   if (destroyed_) return true;
   if (!includeInactive && !activeSelf_) return true;
-  if (!fn(const_cast<GameObject*>(this))) return false;
-  const auto kids = children_;  // callbacks may re-parent
-  for (auto* c : kids)
-    if (!c->WalkImpl(includeInactive, fn)) return false;
+  if (!visit(fn, const_cast<GameObject*>(this))) return false;
+  if (children_.empty()) return true;
+  // The callback may re-parent: the children are those of now. Most objects have few, kept
+  // on the stack.
+  constexpr size_t kOnStack = 16;
+  GameObject* few[kOnStack];
+  std::vector<GameObject*> many;
+  GameObject* const* kids = few;
+  const size_t n = children_.size();
+  if (n <= kOnStack) {
+    std::copy(children_.begin(), children_.end(), few);
+  } else {
+    many = children_;
+    kids = many.data();
+  }
+  for (size_t i = 0; i < n; ++i)
+    if (!kids[i]->WalkImpl(includeInactive, visit, fn)) return false;
   return true;
 }
 

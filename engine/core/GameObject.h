@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -68,6 +69,9 @@ class GameObject : public Object {
   }
   Behaviour* Attach(std::unique_ptr<Behaviour> b);
   const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+  // False when no behaviour of the kind was ever added here: look-ups up the parent chain
+  // (the panel above a widget) skip such objects without asking each behaviour its type.
+  bool MayHave(BehaviourKind kind) const { return kinds_ & (1u << static_cast<unsigned>(kind)); }
   template <class T>
   T* GetBehaviour() const {
     for (auto& b : behaviours_)
@@ -95,14 +99,28 @@ class GameObject : public Object {
     });
     return out;
   }
-  // Depth-first, parent before children, in child order; stops when fn returns false.
-  // Inactive subtrees are skipped unless includeInactive.
-  void Walk(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
+  // Depth-first, parent before children, in child order; stops when fn (GameObject*) ->
+  // bool returns false. Inactive subtrees are skipped unless includeInactive. The children
+  // met are those of each object as it was visited (fn may re-parent).
+  template <class Fn>
+  void Walk(bool includeInactive, Fn&& fn) const {
+    using F = std::remove_reference_t<Fn>;
+    WalkWith(includeInactive, [](void* f, GameObject* g) -> bool { return (*static_cast<F*>(f))(g); },
+             const_cast<void*>(static_cast<const void*>(&fn)));
+  }
 
  private:
   friend class Scene;
   GameObject(Scene* scene, std::string name);
-  bool WalkImpl(bool includeInactive, const std::function<bool(GameObject*)>& fn) const;
+  using Visit = bool (*)(void* fn, GameObject* g);
+  void WalkWith(bool includeInactive, Visit visit, void* fn) const;
+  bool WalkImpl(bool includeInactive, Visit visit, void* fn) const;
+  template <class Fn>
+  bool WalkImpl(bool includeInactive, Fn&& fn) const {
+    using F = std::remove_reference_t<Fn>;
+    return WalkImpl(includeInactive, [](void* f, GameObject* g) -> bool { return (*static_cast<F*>(f))(g); },
+                    const_cast<void*>(static_cast<const void*>(&fn)));
+  }
   void PropagateActivation(bool becameActive);
   void RemoveChild(GameObject* child);
 
@@ -118,6 +136,7 @@ class GameObject : public Object {
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  uint32_t kinds_ = 0;  // a bit for each kind ever added
 };
 
 }  // namespace eng

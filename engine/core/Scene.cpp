@@ -50,6 +50,7 @@ Scene::~Scene() {
 }
 
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
+  TreeChanged(false);
   objects_.push_back(std::unique_ptr<GameObject>(new GameObject(this, name)));
   GameObject* g = objects_.back().get();
   if (parent) {
@@ -80,6 +81,7 @@ void Scene::MarkTemplate(GameObject* object) {
 }
 
 void Scene::OnBehaviourAttached(Behaviour* b) {
+  TreeChanged(false);
   if (inPhase_)
     pendingBehaviours_.push_back(b);
   else {
@@ -131,7 +133,7 @@ void Scene::Activate(Behaviour* b) {
     b->Awake();
   }
   if (ref && b->enabled_ && !b->enableCalled_ && b->gameObject()->activeInHierarchy()) {
-    b->enableCalled_ = true;
+    b->SetEnableCalled(true);
     b->OnEnable();
   }
 }
@@ -140,7 +142,7 @@ void Scene::Deactivate(Behaviour* b) {
   Scope scope(this);
   b->StopAllSequences();
   if (b->enableCalled_) {
-    b->enableCalled_ = false;
+    b->SetEnableCalled(false);
     b->OnDisable();
   }
 }
@@ -301,6 +303,65 @@ void Scene::PurgeDestroyed() {
   graveyard_.clear();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
                  objects_.end());
+}
+
+void Scene::List(Behaviour* b) {
+  if (b->listSlot_ != UINT32_MAX) return;
+  KindList& k = kinds_[static_cast<int>(b->kind_)];
+  b->listSlot_ = static_cast<uint32_t>(k.items.size());
+  k.items.push_back(b);
+}
+
+void Scene::Unlist(Behaviour* b) {
+  if (b->listSlot_ == UINT32_MAX) return;
+  KindList& k = kinds_[static_cast<int>(b->kind_)];
+  k.items[b->listSlot_] = nullptr;
+  k.holes = true;
+  b->listSlot_ = UINT32_MAX;
+}
+
+namespace {
+void NumberTree(const GameObject* g, uint32_t& next, void (*number)(Behaviour*, uint32_t)) {
+  for (auto& b : g->behaviours()) number(b.get(), next++);
+  for (const GameObject* c : g->children()) NumberTree(c, next, number);
+}
+}  // namespace
+
+void Scene::Renumber() const {
+  uint32_t next = 0;
+  for (const GameObject* r : roots_)
+    NumberTree(r, next, [](Behaviour* b, uint32_t n) { b->treeOrder_ = n; });
+  orderStale_ = false;
+}
+
+const std::vector<Behaviour*>& Scene::Enabled(BehaviourKind kind) const {
+  KindList& k = kinds_[static_cast<int>(kind)];
+  const bool reorder = k.generation != orderGeneration_;
+  if (!k.holes && k.sorted == k.items.size() && !reorder) return k.items;
+  if (orderStale_) Renumber();
+  if (k.holes) {
+    size_t kept = 0, keptSorted = 0;
+    for (size_t i = 0; i < k.items.size(); ++i) {
+      if (!k.items[i]) continue;
+      if (i < k.sorted) ++keptSorted;
+      k.items[kept++] = k.items[i];
+    }
+    k.items.resize(kept);
+    k.sorted = keptSorted;
+    k.holes = false;
+  }
+  const auto byPlace = [](const Behaviour* a, const Behaviour* b) { return a->treeOrder_ < b->treeOrder_; };
+  if (reorder) {
+    std::sort(k.items.begin(), k.items.end(), byPlace);
+  } else {
+    const auto mid = k.items.begin() + static_cast<std::ptrdiff_t>(k.sorted);
+    std::sort(mid, k.items.end(), byPlace);
+    std::inplace_merge(k.items.begin(), mid, k.items.end(), byPlace);
+  }
+  for (size_t i = 0; i < k.items.size(); ++i) k.items[i]->listSlot_ = static_cast<uint32_t>(i);
+  k.sorted = k.items.size();
+  k.generation = orderGeneration_;
+  return k.items;
 }
 
 GameObject* Scene::Find(const std::string& path) const {

@@ -16,7 +16,7 @@ namespace eng {
 struct SceneState {
   virtual ~SceneState() = default;
 };
-enum class SceneSlot { UIRouting, Count };
+enum class SceneSlot { UIRouting, Drawing, Count };
 
 // Owns its world: every scene object, the behaviour lifecycle, the frame clock, the input
 // of the frame, the running sequences, the screen its cameras draw to and the state of
@@ -99,6 +99,13 @@ class Scene {
     }
     return out;
   }
+  // The enabled behaviours of a kind in scene order: the order a walk of the tree meets them
+  // (roots in order, each object before its children, children in order, an object's
+  // behaviours in the order they were added), which is the order drawing, hit tests and
+  // their ties have always followed. Kept as behaviours are enabled and disabled; put in
+  // order when asked. The list is the scene's own: enabling or disabling one of the kind
+  // while going through it changes it, so copy it first where that can happen.
+  const std::vector<Behaviour*>& Enabled(BehaviourKind kind) const;
   size_t ObjectCount() const { return objects_.size(); }
   size_t BehaviourCount() const { return behaviours_.size() + pendingBehaviours_.size(); }
   // Every behaviour that takes part in the frame, in update order.
@@ -106,6 +113,14 @@ class Scene {
 
  private:
   friend class GameObject;
+  friend class Behaviour;
+  void List(Behaviour* b);
+  void Unlist(Behaviour* b);
+  void TreeChanged(bool moved) const {
+    orderStale_ = true;
+    if (moved) ++orderGeneration_;
+  }
+  void Renumber() const;
   void AddRoot(GameObject* g) { roots_.push_back(g); }
   void RemoveRoot(GameObject* g);
   void OnBehaviourAttached(Behaviour* b);
@@ -123,6 +138,21 @@ class Scene {
   InputState input_;
   Vec2 screenSize_{1280, 720};
   std::unique_ptr<SceneState> slots_[static_cast<int>(SceneSlot::Count)];
+  // Per kind: the enabled behaviours; a disabled one leaves a hole (filled in when the list
+  // is next asked for), a newly enabled one goes at the end (merged into place then).
+  // Declared before the objects: a behaviour freed with its object finds its list there.
+  struct KindList {
+    std::vector<Behaviour*> items;
+    size_t sorted = 0;  // items before this are in scene order
+    bool holes = false;
+    uint64_t generation = 0;  // the numbering they were sorted by
+  };
+  mutable KindList kinds_[static_cast<int>(BehaviourKind::Count)];
+  // Behaviours carry their place in a walk of the scene (Renumber). Adding objects or
+  // behaviours only inserts new places, so what was in order stays in order; moving a
+  // subtree under another parent can reorder anything, and bumps the generation.
+  mutable bool orderStale_ = true;
+  mutable uint64_t orderGeneration_ = 1;
   SequenceScheduler sequences_{clock_};
   std::vector<std::unique_ptr<GameObject>> objects_;
   std::vector<GameObject*> roots_;

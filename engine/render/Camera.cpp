@@ -56,10 +56,16 @@ bool Camera::DrawsLayer(int layer) const {
   return std::find(maskLayers_.begin(), maskLayers_.end(), layer) != maskLayers_.end();
 }
 
+void Camera::AllActive(const Scene& scene, std::vector<Camera*>& out) {
+  out.clear();
+  for (Behaviour* b : scene.Enabled(BehaviourKind::Camera)) out.push_back(static_cast<Camera*>(b));
+  // The list is in scene order: cameras of one depth draw in that order.
+  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+}
+
 std::vector<Camera*> Camera::AllActive(const Scene& scene) {
-  auto cams = scene.FindBehaviours<Camera>();
-  cams.erase(std::remove_if(cams.begin(), cams.end(), [](Camera* c) { return !c->isActiveAndEnabled(); }), cams.end());
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  std::vector<Camera*> cams;
+  AllActive(scene, cams);
   return cams;
 }
 

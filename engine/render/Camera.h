@@ -13,6 +13,7 @@ namespace eng {
 // are pixels with the origin at the bottom left and y up.
 class Camera : public Behaviour {
  public:
+  Camera() : Behaviour(BehaviourKind::Camera) {}
   float orthographicSize = 360;  // half the visible height, in world units
   float depth = 0;               // cameras draw in increasing depth
   std::vector<std::string> cullingMask;  // layer names drawn; empty draws every layer
@@ -35,6 +36,7 @@ class Camera : public Behaviour {
   bool DrawsLayer(int layer) const;
 
   static std::vector<Camera*> AllActive(const class Scene& scene);  // in drawing order
+  static void AllActive(const class Scene& scene, std::vector<Camera*>& out);
 
  private:
   mutable std::vector<std::string> maskNames_;  // the cullingMask the numbers below were made from

@@ -8,6 +8,7 @@ namespace eng {
 // while it is enabled and its object active.
 class Collider2D : public Behaviour {
  public:
+  Collider2D() : Behaviour(BehaviourKind::Collider2D) {}
   Vec2 offset{0, 0};  // in the object's local space
 
   // Whether the world point lies inside, the object's world transform applied.

@@ -20,9 +20,9 @@ std::vector<RaycastHit2D> Physics2D::OverlapPointAll(const Scene& scene, Vec2 wo
     size_t order;
   };
   std::vector<Found> found;
-  const auto colliders = scene.FindBehaviours<Collider2D>();
+  const auto& colliders = scene.Enabled(BehaviourKind::Collider2D);
   for (size_t i = 0; i < colliders.size(); ++i) {
-    Collider2D* c = colliders[i];
+    auto* c = static_cast<Collider2D*>(colliders[i]);
     GameObject* g = c->gameObject();
     if (!c->isActiveAndEnabled() || g->layer() != layerIndex || !c->OverlapPoint(worldPoint)) continue;
     const float z = g->position().z;

@@ -20,6 +20,7 @@ struct RenderContext {
 // to front, and lets each add its triangles.
 class Renderer : public Behaviour {
  public:
+  Renderer() : Behaviour(BehaviourKind::Renderer) {}
   // Order within one camera: larger first (farther), then `sortingOrder`, then scene order.
   virtual float SortDepth() const;
   int sortingOrder = 0;

@@ -11,24 +11,52 @@ namespace eng {
 
 float Renderer::SortDepth() const { return gameObject()->position().z; }
 
+namespace {
+
+struct Item {
+  Renderer* r;
+  float depth;
+  size_t order;
+};
+
+// What the frame's drawing reuses from frame to frame, kept in the scene.
+struct Scratch : SceneState {
+  std::vector<Camera*> cameras;
+  std::vector<Renderer*> renderers;
+  std::vector<Item> items;
+};
+
+Scratch& ScratchOf(Scene& scene) {
+  auto* s = static_cast<Scratch*>(scene.state(SceneSlot::Drawing));
+  if (!s) {
+    auto made = std::make_unique<Scratch>();
+    s = made.get();
+    scene.SetState(SceneSlot::Drawing, std::move(made));
+  }
+  return *s;
+}
+
+}  // namespace
+
 void SceneRenderer::Build(Scene& scene, TextureStore& textures, Vec2 screenSize, DrawList& out) {
   Scene::Scope scope(&scene);
   scene.SetScreenSize(screenSize);
-  const auto cameras = Camera::AllActive(scene);
-  const auto renderers = scene.FindBehaviours<Renderer>();
-  struct Item {
-    Renderer* r;
-    float depth;
-    size_t order;
-  };
-  std::vector<Item> items;
+  Scratch& scratch = ScratchOf(scene);
+  auto& cameras = scratch.cameras;
+  Camera::AllActive(scene, cameras);
+  // A copy: a renderer's Draw may enable or disable others.
+  auto& renderers = scratch.renderers;
+  renderers.clear();
+  for (Behaviour* b : scene.Enabled(BehaviourKind::Renderer)) renderers.push_back(static_cast<Renderer*>(b));
+  auto& items = scratch.items;
   for (Camera* cam : cameras) {
     items.clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
       Renderer* r = renderers[i];
       if (r->isActiveAndEnabled() && cam->DrawsLayer(r->gameObject()->layer())) items.push_back({r, r->SortDepth(), i});
     }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    // A total order (scene order breaks every tie): an unstable sort gives the same result.
+    std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.depth != b.depth) return a.depth > b.depth;  // smaller z is nearer: drawn last
       if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
       return a.order < b.order;
@@ -39,8 +67,13 @@ void SceneRenderer::Build(Scene& scene, TextureStore& textures, Vec2 screenSize,
 }
 
 Color SceneRenderer::ClearColor(const Scene& scene) {
-  for (Camera* cam : Camera::AllActive(scene))
-    if (cam->clearBackground) return cam->backgroundColor;
+  // The first that clears in drawing order: by depth, then scene order.
+  const Camera* first = nullptr;
+  for (Behaviour* b : scene.Enabled(BehaviourKind::Camera)) {
+    auto* cam = static_cast<const Camera*>(b);
+    if (cam->clearBackground && (!first || cam->depth < first->depth)) first = cam;
+  }
+  if (first) return first->backgroundColor;
   return {0.1f, 0.1f, 0.12f, 1};
 }
 

@@ -62,19 +62,33 @@ struct Hit {
 };
 
 Hit RaycastIn(const Scene& scene, Vec2 screen) {
-  auto cams = scene.FindBehaviours<UICamera>();
-  cams.erase(std::remove_if(cams.begin(), cams.end(), [](UICamera* c) { return !c->isActiveAndEnabled() || !c->camera(); }),
-             cams.end());
-  // The camera drawn last is on top.
-  std::stable_sort(cams.begin(), cams.end(), [](UICamera* a, UICamera* b) { return a->camera()->depth > b->camera()->depth; });
-  const auto colliders = scene.FindBehaviours<UICollider>();
-  for (UICamera* uc : cams) {
+  UICamera* few[4];
+  std::vector<UICamera*> many;
+  size_t n = 0;
+  for (Behaviour* b : scene.Enabled(BehaviourKind::UICamera)) {
+    auto* c = static_cast<UICamera*>(b);
+    if (!c->camera()) continue;
+    if (n < 4)
+      few[n++] = c;
+    else {
+      if (many.empty()) many.assign(few, few + n);
+      many.push_back(c);
+      ++n;
+    }
+  }
+  UICamera** cams = many.empty() ? few : many.data();
+  // The camera drawn last is on top; of one depth, the first in the scene.
+  std::stable_sort(cams, cams + n, [](UICamera* a, UICamera* b) { return a->camera()->depth > b->camera()->depth; });
+  const auto& colliders = scene.Enabled(BehaviourKind::UICollider);
+  for (size_t ci = 0; ci < n; ++ci) {
+    UICamera* uc = cams[ci];
     const Camera& cam = *uc->camera();
     UICollider* best = nullptr;
     int bestKey = INT_MIN;
     float bestZ = 0;
-    for (UICollider* c : colliders) {
-      if (!c->isActiveAndEnabled() || !cam.DrawsLayer(c->gameObject()->layer()) || !c->Contains(cam, screen)) continue;
+    for (Behaviour* b : colliders) {
+      auto* c = static_cast<UICollider*>(b);
+      if (!cam.DrawsLayer(c->gameObject()->layer()) || !c->Contains(cam, screen)) continue;
       const int key = c->DrawKey();
       const float z = c->gameObject()->position().z;
       // Higher draw order wins; then nearer (smaller z); then later in the scene (drawn later).
@@ -123,7 +137,9 @@ void UICamera::Route(Scene& scene) {
   InputState& input = scene.input();
   for (auto it = r.touches.begin(); it != r.touches.end();) it = it->second.ended ? r.touches.erase(it) : std::next(it);
 
-  const UICamera* settings = scene.FindBehaviour<UICamera>();
+  // The first UI camera in use, in scene order, says what is routed.
+  const auto& inUse = scene.Enabled(BehaviourKind::UICamera);
+  const UICamera* settings = inUse.empty() ? nullptr : static_cast<const UICamera*>(inUse.front());
   const bool useMouse = !settings || settings->useMouse, useTouch = !settings || settings->useTouch;
 
   // Hover follows the free mouse once it has moved at all (a touch screen never hovers).

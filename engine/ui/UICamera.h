@@ -20,6 +20,7 @@ class Camera;
 // collider belongs to the world: the fallthrough callbacks hear it.
 class UICamera : public Behaviour {
  public:
+  UICamera() : Behaviour(BehaviourKind::UICamera) {}
   bool useMouse = true;
   bool useTouch = true;
 

@@ -12,6 +12,7 @@ class Camera;
 // behaviour lets touches through to whatever lies below.
 class UICollider : public Behaviour {
  public:
+  UICollider() : Behaviour(BehaviourKind::UICollider) {}
   Vec2 center{0, 0};
   Vec2 size{0, 0};
 

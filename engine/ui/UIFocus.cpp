@@ -105,9 +105,12 @@ bool TakeKeepSpace() {
 
 std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
   std::vector<Candidate> out;
-  auto cams = scene.FindBehaviours<UICamera>();
+  std::vector<UICamera*> cams;
+  for (Behaviour* b : scene.Enabled(BehaviourKind::UICamera)) cams.push_back(static_cast<UICamera*>(b));
   const Vec2 screen = scene.screenSize();
-  for (UICollider* c : scene.FindBehaviours<UICollider>()) {
+  const std::vector<Behaviour*> colliders = scene.Enabled(BehaviourKind::UICollider);
+  for (Behaviour* b : colliders) {
+    auto* c = static_cast<UICollider*>(b);
     if (!c->isActiveAndEnabled()) continue;
     GameObject* g = c->gameObject();
     bool first = false;

@@ -21,8 +21,8 @@ void UIFocusRing::LateUpdate() {
   Rect r;
   if (!UIFocus::ringVisible() || !UIFocus::FocusedRect(r)) return;
   const Camera* cam = nullptr;
-  for (UICamera* uc : scene()->FindBehaviours<UICamera>())
-    if (uc->camera() && uc->camera()->DrawsLayer(gameObject()->layer())) cam = uc->camera();
+  for (Behaviour* b : scene()->Enabled(BehaviourKind::UICamera))
+    if (auto* uc = static_cast<UICamera*>(b); uc->camera() && uc->camera()->DrawsLayer(gameObject()->layer())) cam = uc->camera();
   if (!cam) return;
   const float z = gameObject()->position().z;
   const Vec3 a = cam->ScreenToWorld({r.x, r.y}, z), b = cam->ScreenToWorld({r.x + r.w, r.y + r.h}, z);

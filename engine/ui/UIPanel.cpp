@@ -17,7 +17,8 @@ void UIPanel::Describe(FieldTable& f) {
 
 UIPanel* UIPanel::Find(const GameObject* g) {
   for (; g; g = g->parent())
-    if (auto* p = g->GetBehaviour<UIPanel>()) return p;
+    if (g->MayHave(BehaviourKind::UIPanel))
+      if (auto* p = g->GetBehaviour<UIPanel>()) return p;
   return nullptr;
 }
 

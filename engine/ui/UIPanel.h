@@ -12,6 +12,7 @@ class Camera;
 // panels' (higher on top), and it may clip what is drawn under it to a rectangle.
 class UIPanel : public Behaviour {
  public:
+  UIPanel() : Behaviour(BehaviourKind::UIPanel) {}
   float alpha = 1;
   int depth = 0;
   bool clipping = false;

@@ -128,3 +128,87 @@ TEST_F(SceneTest, FindWithTagFollowsRetagsAndDestruction) {
   d->SetTag("Sky");
   EXPECT_EQ(scene.FindWithTag("Sky"), d);
 }
+
+namespace {
+// A behaviour of a kind the scene keeps a list of; some switch another one on or off from
+// their callbacks, as game code does.
+class Listed : public Behaviour {
+ public:
+  Listed() : Behaviour(BehaviourKind::Renderer) {}
+  Ref<Listed> toggles;
+  void OnEnable() override {
+    if (Listed* t = toggles.get()) t->SetEnabled(!t->enabled());
+  }
+};
+
+// What a walk of the tree finds: every enabled Listed in an active subtree, in walk order.
+std::vector<Behaviour*> Walked(const Scene& scene) {
+  std::vector<Behaviour*> out;
+  for (Listed* l : scene.FindBehaviours<Listed>())
+    if (l->isActiveAndEnabled()) out.push_back(l);
+  return out;
+}
+}  // namespace
+
+// The kept list must equal a fresh walk after any mix of creation, activation, enabling,
+// re-parenting, destruction and loads, including callbacks that enable others mid-change.
+TEST_F(SceneTest, KeptListOfAKindMatchesAWalkOfTheTreeThroughEveryChange) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Scene s;
+    Scene::Scope scope(&s);
+    uint32_t state = seed;
+    const auto next = [&](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    std::vector<Ref<GameObject>> objects;
+    std::vector<Ref<Listed>> listed;
+    const auto pickObject = [&]() -> GameObject* {
+      for (int tries = 0; tries < 4 && !objects.empty(); ++tries)
+        if (GameObject* g = objects[next(static_cast<uint32_t>(objects.size()))].get()) return g;
+      return nullptr;
+    };
+    const auto pickListed = [&]() -> Listed* {
+      for (int tries = 0; tries < 4 && !listed.empty(); ++tries)
+        if (Listed* l = listed[next(static_cast<uint32_t>(listed.size()))].get()) return l;
+      return nullptr;
+    };
+    for (int step = 0; step < 600; ++step) {
+      GameObject* g = pickObject();
+      switch (next(9)) {
+        case 0:
+        case 1: objects.emplace_back(s.CreateObject("o", next(3) ? g : nullptr)); break;
+        case 2:
+          if (g) {
+            Listed* l = g->AddBehaviour<Listed>();
+            if (next(4) == 0) l->toggles = Ref<Listed>(pickListed());
+            listed.emplace_back(l);
+          }
+          break;
+        case 3:
+          if (g) g->SetActive(!g->activeSelf());
+          break;
+        case 4:
+          if (Listed* l = pickListed()) l->SetEnabled(!l->enabled());
+          break;
+        case 5:
+          if (g) g->SetParent(next(4) ? pickObject() : nullptr, next(2) == 0);
+          break;
+        case 6:
+          if (g) next(2) ? s.Destroy(g) : s.DestroyImmediate(g);
+          break;
+        case 7: {  // a load: behaviours wait, then wake together
+          s.BeginLoad();
+          GameObject* root = s.CreateObject("loaded", g);
+          for (int i = 0; i < 3; ++i) listed.emplace_back(s.CreateObject("c", root)->AddBehaviour<Listed>());
+          objects.emplace_back(root);
+          s.EndLoad({root});
+          break;
+        }
+        default: s.StepFrame(1 / 60.0); break;
+      }
+      ASSERT_EQ(s.Enabled(BehaviourKind::Renderer), Walked(s)) << "after step " << step;
+    }
+  }
+}
