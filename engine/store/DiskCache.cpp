@@ -169,7 +169,13 @@ std::optional<std::vector<uint8_t>> DiskCache::Load(std::string_view kind, std::
 
 bool DiskCache::Store(std::string_view kind, std::string_view name, uint64_t key, std::string_view bytes) const {
   if (dir_.empty() || unwritable_) return false;
-  const std::string folder = FolderFor(kind, true);
+  std::string folder;
+  {
+    // Threads storing at once would each try (and each fail) to make the folders.
+    std::lock_guard<std::mutex> lock(making_);
+    if (unwritable_) return false;
+    folder = FolderFor(kind, true);
+  }
   if (folder.empty()) return false;
   const std::string path = folder + "/" + SafeName(name);
   const std::string temp = folder + "/." + SafeName(name) + "." + std::to_string(getpid()) + "." +

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,7 @@ class DiskCache {
 
   std::string dir_;
   mutable std::atomic<bool> unwritable_{false};  // said once; stores stop trying after it
+  mutable std::mutex making_;                     // one thread makes the folders, once
 };
 
 }  // namespace eng

@@ -112,14 +112,20 @@ TEST_F(DiskCacheTest, CacheThatCannotBeWrittenIsSaidOnceAndNothingFails) {
   LogCapture log;
   for (int i = 0; i < 3; ++i) EXPECT_FALSE(cache.Store("sounds", "n" + std::to_string(i), 1, "x"));
   EXPECT_EQ(log.Count("DiskCache: not keeping"), 1);
-  // The sounds still load, rendered afresh.
+  // The sounds still load, rendered afresh, and a fresh cache rendering them on several
+  // threads at once says it only once too.
   const fs::path sounds = root / "sounds";
   fs::create_directories(sounds);
-  Write(sounds / "blip.json", R"({"voices":[{"wave":"sine","freq":880,"duration":0.02}]})");
+  for (int i = 0; i < 8; ++i)
+    Write(sounds / ("blip" + std::to_string(i) + ".json"),
+          R"({"voices":[{"wave":"sine","freq":)" + std::to_string(400 + 50 * i) + R"(,"duration":0.02}]})");
+  const eng::DiskCache fresh((root / "file" / "other").string());
+  LogCapture quiet;
   eng::SoundBank bank;
-  EXPECT_EQ(bank.LoadFolder(sounds.string(), true, &cache), 0);
-  ASSERT_TRUE(bank.Get("blip"));
-  EXPECT_GT(bank.Get("blip")->SampleCount(), 0u);
+  EXPECT_EQ(bank.LoadFolder(sounds.string(), true, &fresh), 0);
+  ASSERT_TRUE(bank.Get("blip7"));
+  EXPECT_GT(bank.Get("blip7")->SampleCount(), 0u);
+  EXPECT_EQ(quiet.lines.size(), 2u);  // the folder that cannot be made, and what that means
 }
 
 // What comes out of the cache is exactly what rendering gives, on the first run, the next
