@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -70,6 +71,8 @@ std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, Texture
 
 Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store)
     : font_(font), path_(path), pixelSize_(pixelSize), store_(store) {
+  static std::atomic<uint32_t> fontsMade{0};
+  serial_ = ++fontsMade;
   TTF_SetFontKerning(font_, 1);
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
   ascent_ = TTF_FontAscent(font_);
@@ -145,6 +148,7 @@ bool Font::Reserve(int w, int h, int& x, int& y) {
     if (size.h * 2 > kMaxAtlas) return false;
     const int oldH = size.h;
     if (!store_.Resize(atlas_, size.w, size.h * 2)) return false;
+    ++atlasGrowths_;
     size = store_.Size(atlas_);
     std::vector<uint8_t> white(static_cast<size_t>(size.w) * (size.h - oldH) * 4);
     for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;

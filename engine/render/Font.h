@@ -49,6 +49,10 @@ class Font {
   int LineHeight() const { return lineSkip_; }  // baseline to baseline
   TextureId Atlas() const { return atlas_; }
   PixelSize AtlasSize() const { return store_.Size(atlas_); }
+  // Changes whenever glyphs laid out earlier may sit elsewhere in the atlas (it grew) and
+  // differs between fonts, even one made where a freed one was: a layout built with one
+  // stamp is good while the stamp stays.
+  uint64_t LayoutStamp() const { return (static_cast<uint64_t>(serial_) << 32) | atlasGrowths_; }
   const std::string& Path() const { return path_; }
 
  private:
@@ -67,6 +71,8 @@ class Font {
   TextureStore& store_;
   TextureId atlas_;
   int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
+  uint32_t serial_ = 0;
+  uint32_t atlasGrowths_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::unordered_map<uint64_t, int> kerning_;
 };

@@ -25,34 +25,54 @@ bool IsPopTag(std::string_view text, size_t i) { return text.substr(i, 3) == "[-
 
 }  // namespace
 
-std::vector<TextRun> ParseMarkup(std::string_view text, Color base) {
-  std::vector<TextRun> runs;
-  std::vector<Color> stack{base};
-  std::string pending;
-  auto flush = [&] {
-    if (pending.empty()) return;
-    if (!runs.empty() && runs.back().color == stack.back())
-      runs.back().text += pending;
-    else
-      runs.push_back({stack.back(), pending});
-    pending.clear();
+void ForEachMarkupRun(std::string_view text, Color base, MarkupRunSink& sink) {
+  thread_local std::vector<Color> stack;
+  thread_local std::string run;  // the run being joined: text of one colour between tags
+  stack.assign(1, base);
+  run.clear();
+  Color runColor;
+  bool haveRun = false;
+  size_t pendingFrom = 0;  // plain text since the last tag starts here
+  // The plain text before a tag joins the run when it has the run's colour, else ends it.
+  auto flush = [&](size_t end) {
+    if (end == pendingFrom) return;
+    const std::string_view pending = text.substr(pendingFrom, end - pendingFrom);
+    if (haveRun && runColor == stack.back()) {
+      run.append(pending);
+      return;
+    }
+    if (haveRun) sink.Run(run, runColor);
+    run.assign(pending);
+    runColor = stack.back();
+    haveRun = true;
   };
   for (size_t i = 0; i < text.size();) {
     Color c;
     if (text[i] == '[' && ReadColourTag(text, i, c)) {
-      flush();
+      flush(i);
       stack.push_back(c);
       i += 8;
+      pendingFrom = i;
     } else if (text[i] == '[' && IsPopTag(text, i)) {
-      flush();
+      flush(i);
       if (stack.size() > 1) stack.pop_back();
       i += 3;
+      pendingFrom = i;
     } else {
-      pending += text[i++];
+      ++i;
     }
   }
-  flush();
-  return runs;
+  flush(text.size());
+  if (haveRun) sink.Run(run, runColor);
+}
+
+std::vector<TextRun> ParseMarkup(std::string_view text, Color base) {
+  struct Collect final : MarkupRunSink {
+    std::vector<TextRun> runs;
+    void Run(std::string_view t, Color c) override { runs.push_back({c, std::string(t)}); }
+  } collect;
+  ForEachMarkupRun(text, base, collect);
+  return std::move(collect.runs);
 }
 
 std::string StripMarkup(std::string_view text) {

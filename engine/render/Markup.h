@@ -20,6 +20,18 @@ struct TextRun {
 // runs of one colour are joined.
 std::vector<TextRun> ParseMarkup(std::string_view text, Color base = Color{});
 
+// Receives the runs ParseMarkup would return, one at a time, in order.
+class MarkupRunSink {
+ public:
+  virtual void Run(std::string_view text, Color color) = 0;
+
+ protected:
+  ~MarkupRunSink() = default;
+};
+// ParseMarkup without making the list: text laid out every frame allocates nothing here
+// once its scratch (kept per thread) has grown to the text's size.
+void ForEachMarkupRun(std::string_view text, Color base, MarkupRunSink& sink);
+
 // The text with the markup removed: what ParseMarkup's runs spell out.
 std::string StripMarkup(std::string_view text);
 

@@ -39,9 +39,9 @@ void InsertAt(std::vector<Line>& lines, float frac) {
 
 // Lines along one axis: the two edges, or with slicing the two insets as well. Insets
 // that do not fit shrink together so the middle never turns inside out.
-std::vector<Line> AxisLines(float start, float length, float insetLo, float insetHi, float uvLo, float uvHi,
-                            float texPixels, bool sliced) {
-  std::vector<Line> out{{start, uvLo, 0}};
+void AxisLines(float start, float length, float insetLo, float insetHi, float uvLo, float uvHi, float texPixels,
+               bool sliced, std::vector<Line>& out) {
+  out.assign(1, {start, uvLo, 0});
   if (sliced && length > 0 && texPixels > 0 && (insetLo > 0 || insetHi > 0)) {
     float lo = insetLo, hi = insetHi;
     const float fit = std::fabs(length);
@@ -55,7 +55,6 @@ std::vector<Line> AxisLines(float start, float length, float insetLo, float inse
     if (hi > 0) out.push_back({start + length - hi, uvHi - du * (insetHi / texPixels), 1 - hi / fit});
   }
   out.push_back({start + length, uvHi, 1});
-  return out;
 }
 
 }  // namespace
@@ -139,8 +138,10 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
   // Lines in unflipped local space; texture rows run top to bottom, so v = 1 at the bottom.
   const float ppu = pixelsPerUnit > 0 ? pixelsPerUnit : 1;
   const bool sliced = drawMode == DrawMode::Sliced;
-  std::vector<Line> xs = AxisLines(-pivot.x * s.x, s.x, borderMin.x / ppu, borderMax.x / ppu, 0, 1, texW_, sliced);
-  std::vector<Line> ys = AxisLines(-pivot.y * s.y, s.y, borderMin.y / ppu, borderMax.y / ppu, 1, 0, texH_, sliced);
+  // Kept from sprite to sprite and frame to frame: drawing allocates nothing once warm.
+  thread_local std::vector<Line> xs, ys;
+  AxisLines(-pivot.x * s.x, s.x, borderMin.x / ppu, borderMax.x / ppu, 0, 1, texW_, sliced, xs);
+  AxisLines(-pivot.y * s.y, s.y, borderMin.y / ppu, borderMax.y / ppu, 1, 0, texH_, sliced, ys);
 
   GameObject* go = gameObject();
   auto toScreen = [&](float lx, float ly) {

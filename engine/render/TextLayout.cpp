@@ -9,9 +9,11 @@
 
 namespace eng {
 
-std::u32string DecodeUtf8(std::string_view s) {
-  std::u32string out;
-  out.reserve(s.size());
+namespace {
+
+// Appends the code points of `s` to `out`.
+template <class Out>
+void DecodeUtf8Into(std::string_view s, Out&& out) {
   size_t i = 0;
   while (i < s.size()) {
     const unsigned char c = static_cast<unsigned char>(s[i]);
@@ -25,13 +27,21 @@ std::u32string DecodeUtf8(std::string_view s) {
     }
     if (ok && (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
-      out += U'\uFFFD';
+      out(U'\uFFFD');
       ++i;
       continue;
     }
-    out += cp;
+    out(cp);
     i += extra + 1;
   }
+}
+
+}  // namespace
+
+std::u32string DecodeUtf8(std::string_view s) {
+  std::u32string out;
+  out.reserve(s.size());
+  DecodeUtf8Into(s, [&](char32_t cp) { out += cp; });
   return out;
 }
 
@@ -69,24 +79,35 @@ struct Piece {
   Color color;
 };
 
-std::vector<Piece> Pieces(std::string_view text, bool markup, Color base, Color legibleOn = {0, 0, 0, 0}) {
-  std::vector<Piece> out;
-  auto add = [&](std::string_view s, Color c) {
-    if (legibleOn.a > 0) c = LegibleAgainst(c, legibleOn);
-    for (char32_t cp : DecodeUtf8(s)) out.push_back({cp, c});
-  };
+// The text's code points with their colours. The lists here are scratch kept per thread,
+// so laying out a label every frame allocates nothing once they have grown.
+const std::vector<Piece>& Pieces(std::string_view text, bool markup, Color base, Color legibleOn = {0, 0, 0, 0}) {
+  thread_local std::vector<Piece> out;
+  out.clear();
+  struct Add final : MarkupRunSink {
+    std::vector<Piece>& out;
+    Color base, legibleOn;
+    bool tintRuns = true;
+    Add(std::vector<Piece>& o, Color b, Color l) : out(o), base(b), legibleOn(l) {}
+    void Run(std::string_view s, Color c) override {
+      if (tintRuns) c = Color(c.r * base.r, c.g * base.g, c.b * base.b, c.a * base.a);
+      if (legibleOn.a > 0) c = LegibleAgainst(c, legibleOn);
+      DecodeUtf8Into(s, [&](char32_t cp) { out.push_back({cp, c}); });
+    }
+  } add(out, base, legibleOn);
   if (!markup) {
-    add(text, base);
+    add.tintRuns = false;
+    add.Run(text, base);
     return out;
   }
-  for (const TextRun& r : ParseMarkup(text))
-    add(r.text, Color(r.color.r * base.r, r.color.g * base.g, r.color.b * base.b, r.color.a * base.a));
+  ForEachMarkupRun(text, Color{}, add);
   return out;
 }
 
 // Pen advance of each line, kerning included.
-std::vector<int> LineWidths(Font& font, const std::vector<Piece>& pieces) {
-  std::vector<int> widths{0};
+const std::vector<int>& LineWidths(Font& font, const std::vector<Piece>& pieces) {
+  thread_local std::vector<int> widths;
+  widths.assign(1, 0);
   char32_t prev = 0;
   for (const Piece& p : pieces) {
     if (p.cp == U'\n') {
@@ -116,8 +137,8 @@ Vec2 TextLayout::Measure(Font& font, std::string_view text, bool markup) {
 void TextLayout::Build(Font& font, std::string_view text, const Options& o) {
   quads_.clear();
   atlas_ = font.Atlas();
-  const std::vector<Piece> pieces = Pieces(text, o.markup, o.color, o.legibleOn);
-  const std::vector<int> widths = LineWidths(font, pieces);
+  const std::vector<Piece>& pieces = Pieces(text, o.markup, o.color, o.legibleOn);
+  const std::vector<int>& widths = LineWidths(font, pieces);
   size_ = BlockSize(font, widths);
   lineCount_ = static_cast<int>(widths.size());
 

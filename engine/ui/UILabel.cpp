@@ -59,6 +59,31 @@ void UILabel::LateUpdate() {
   PrintedSize();  // the size others read this frame matches what is drawn
 }
 
+const TextLayout& UILabel::LayoutFor(CachedLayout& c, Font& font, bool shade, HAlign h, Color color) {
+  // The shade is one colour, given as it is drawn: only the main text's colour is built in.
+  const Color rgb = shade ? Color{} : color.WithAlpha(1);
+  const Color legible = shade ? Color{0, 0, 0, 0} : legibleOn;
+  if (c.built && c.font == &font && c.fontStamp == font.LayoutStamp() && c.hAlign == h && c.markup == markup &&
+      c.color == rgb && c.legibleOn == legible && c.text == text)
+    return c.layout;
+  c.font = &font;
+  c.fontStamp = font.LayoutStamp();
+  c.text = text;
+  c.hAlign = h;
+  c.markup = markup;
+  c.color = rgb;
+  c.legibleOn = legible;
+  c.built = true;
+  // The effect ignores the markup colours: it is one colour behind every glyph.
+  if (shade)
+    c.layout.Build(font, ProcessedText(), {h, VAlign::Top, rgb, false});
+  else
+    c.layout.Build(font, text, {h, VAlign::Top, rgb, markup, legible});
+  // Building may rasterise new glyphs and grow the atlas: the stamp is taken after it.
+  c.fontStamp = font.LayoutStamp();
+  return c.layout;
+}
+
 void UILabel::Draw(RenderContext& ctx) {
   UIAssets::SetTextures(&ctx.textures);
   const Color tint = FinalColor();
@@ -90,7 +115,8 @@ void UILabel::Draw(RenderContext& ctx) {
     }
   }
 
-  auto emit = [&](const TextLayout& layout, Vec2 offset) {
+  // `solid` colours every glyph (the shade); else each keeps its own, at the label's opacity.
+  auto emit = [&](const TextLayout& layout, Vec2 offset, const Color* solid) {
     for (const GlyphQuad& q : layout.Quads()) {
       const Rect r{anchorX + offset.x + q.rect.x * inv, anchorY + offset.y + q.rect.y * inv, q.rect.w * inv,
                    q.rect.h * inv};
@@ -98,24 +124,22 @@ void UILabel::Draw(RenderContext& ctx) {
                            ToScreen(ctx.camera, {r.x + r.w, r.y + r.h}), ToScreen(ctx.camera, {r.x, r.y + r.h})};
       const Vec2 uv[4] = {{q.uvTopLeft.x, q.uvBottomRight.y}, {q.uvBottomRight.x, q.uvBottomRight.y},
                           {q.uvBottomRight.x, q.uvTopLeft.y}, {q.uvTopLeft.x, q.uvTopLeft.y}};
-      ctx.list.AddQuad(layout.Atlas(), pos, uv, q.color, BlendMode::Normal, clip);
+      ctx.list.AddQuad(layout.Atlas(), pos, uv, solid ? *solid : q.color.WithAlpha(q.color.a * tint.a),
+                       BlendMode::Normal, clip);
     }
   };
 
   if (effect != Effect::None) {
-    // The effect ignores the markup colours: it is one colour behind every glyph.
-    TextLayout shade;
-    shade.Build(*font, ProcessedText(), {h, VAlign::Top, effectColor.WithAlpha(effectColor.a * tint.a), false});
+    const TextLayout& shade = LayoutFor(shade_, *font, true, h, effectColor);
+    const Color shadeColor = effectColor.WithAlpha(effectColor.a * tint.a);
     const Vec2 d = effectDistance;
     if (effect == Effect::Shadow) {
-      emit(shade, {d.x, -d.y});
+      emit(shade, {d.x, -d.y}, &shadeColor);
     } else {
-      for (Vec2 o : {Vec2{d.x, d.y}, Vec2{-d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, -d.y}}) emit(shade, o);
+      for (Vec2 o : {Vec2{d.x, d.y}, Vec2{-d.x, d.y}, Vec2{d.x, -d.y}, Vec2{-d.x, -d.y}}) emit(shade, o, &shadeColor);
     }
   }
-  TextLayout layout;
-  layout.Build(*font, text, {h, VAlign::Top, tint, markup, legibleOn});
-  emit(layout, {0, 0});
+  emit(LayoutFor(layout_, *font, false, h, tint), {0, 0}, nullptr);
 }
 
 }  // namespace eng

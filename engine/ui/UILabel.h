@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 
+#include "engine/render/TextLayout.h"
 #include "engine/ui/UIWidget.h"
 
 namespace eng {
@@ -55,6 +56,22 @@ class UILabel : public UIWidget {
   bool measuredBold_ = false;
   float measuredMaxWidth_ = -1;
   float shrink_ = 1;  // drawn size over the font's own size, below 1 when `maxWidth` is reached
+
+  // Glyphs laid out once and drawn every frame until what they were built from changes
+  // (an outline draws its layout four times). Built opaque: the frame's opacity is applied
+  // as the quads are emitted.
+  struct CachedLayout {
+    TextLayout layout;
+    uint64_t fontStamp = 0;
+    const Font* font = nullptr;
+    std::string text;
+    HAlign hAlign = HAlign::Left;
+    bool markup = false;
+    Color color, legibleOn;
+    bool built = false;
+  };
+  const TextLayout& LayoutFor(CachedLayout& cache, Font& font, bool shade, HAlign h, Color color);
+  CachedLayout layout_, shade_;
 };
 
 }  // namespace eng

@@ -116,9 +116,10 @@ void GameStateManager::OnDestroy() {
 
 void GameStateManager::Update() {
   // Active updates from the top down, then the focus update of the top.
-  const auto snapshot = gameStates;
-  for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it)
+  updateSnapshot_.assign(gameStates.begin(), gameStates.end());
+  for (auto it = updateSnapshot_.rbegin(); it != updateSnapshot_.rend(); ++it)
     if (GameStateBase* s = it->get()) s->OnActiveUpdate();
+  updateSnapshot_.clear();
   if (GameStateBase* top = GetFocusedGameState()) top->OnFocusUpdate();
 }
 

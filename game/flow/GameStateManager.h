@@ -73,6 +73,9 @@ class GameStateManager : public eng::Behaviour {
   static void BuildEnumToSystemTypeMap();
   static inline std::vector<eng::Ref<GameStateBase>> gameStates;  // back() is the top
   static inline eng::Ref<GameStateManager> instance;
+  // The stack as the frame's update found it (a state may push or pop others), kept
+  // between frames so the copy allocates nothing.
+  std::vector<eng::Ref<GameStateBase>> updateSnapshot_;
 };
 
 }  // namespace game
