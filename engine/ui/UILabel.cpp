@@ -38,6 +38,7 @@ void UILabel::Remeasure() {
   measuredText_ = text;
   measuredSize_ = fontSize;
   measuredBold_ = bold;
+  measuredMarkup_ = markup;
   measuredMaxWidth_ = maxWidth;
   const Vec2 natural = text.empty() ? Vec2{0, static_cast<float>(font->Height())} : TextLayout::Measure(*font, text, markup);
   shrink_ = maxWidth > 0 && natural.x > maxWidth ? maxWidth / natural.x : 1;
@@ -45,7 +46,8 @@ void UILabel::Remeasure() {
 }
 
 Vec2 UILabel::PrintedSize() {
-  if (measuredText_ != text || measuredSize_ != fontSize || measuredBold_ != bold || measuredMaxWidth_ != maxWidth)
+  if (measuredText_ != text || measuredSize_ != fontSize || measuredBold_ != bold || measuredMarkup_ != markup ||
+      measuredMaxWidth_ != maxWidth)
     Remeasure();
   return size;
 }

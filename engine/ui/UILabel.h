@@ -54,6 +54,7 @@ class UILabel : public UIWidget {
   std::string measuredText_;
   int measuredSize_ = -1;
   bool measuredBold_ = false;
+  bool measuredMarkup_ = true;
   float measuredMaxWidth_ = -1;
   float shrink_ = 1;  // drawn size over the font's own size, below 1 when `maxWidth` is reached
 

@@ -123,3 +123,50 @@ TEST_F(UILabelTest, ALabelKeepsToItsWidthAndLiftsColoursTooDarkForItsBackground)
   EXPECT_TRUE(sawWhite) << "colours that read already are left alone";
   EXPECT_LE(right - left, natural / 2 + 1);
 }
+
+// A label lays its text out once and redraws that layout: after every kind of change it
+// must draw exactly what a label made afresh with the same settings draws.
+TEST_F(UILabelTest, AKeptLayoutDrawsAsAFreshLabelAfterEveryChange) {
+  using Change = std::function<void(UILabel*)>;
+  const std::vector<std::pair<const char*, Change>> changes = {
+      {"first draw", [](UILabel*) {}},
+      {"fading", [](UILabel* l) { l->alpha = 0.4f; }},
+      {"new text", [](UILabel* l) { l->SetText("[FF8000]Score[-] 120"); }},
+      {"text set directly", [](UILabel* l) { l->text = "[FF8000]Score[-] 1,240"; }},
+      {"tinted", [](UILabel* l) { l->color = {0.2f, 0.9f, 0.5f, 0.8f}; }},
+      {"outlined", [](UILabel* l) { l->effect = UILabel::Effect::Outline; }},
+      {"outline colour", [](UILabel* l) { l->effectColor = {0.3f, 0, 0.6f, 0.5f}; }},
+      {"shadowed", [](UILabel* l) { l->effect = UILabel::Effect::Shadow; }},
+      {"legible on a panel", [](UILabel* l) { l->legibleOn = {0.9f, 0.9f, 0.8f, 1}; }},
+      {"markup off", [](UILabel* l) { l->markup = false; }},
+      {"left aligned", [](UILabel* l) { l->alignment = UILabel::Alignment::Left; }},
+      {"bigger", [](UILabel* l) { l->fontSize = 31; }},
+      {"bold", [](UILabel* l) { l->bold = true; }},
+      {"narrowed", [](UILabel* l) { l->maxWidth = 60; }},
+  };
+  UILabel* kept = Label("[00FF00]Hi[-] there");
+  const auto drawnAlone = [&](UILabel* only, UILabel* other) {
+    if (other) other->gameObject()->SetActive(false);
+    only->gameObject()->SetActive(true);
+    Frame();
+    DrawList list;
+    SceneRenderer::Build(scene, store, scene.screenSize(), list);
+    return list.Vertices();
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    SCOPED_TRACE(changes[i].first);
+    changes[i].second(kept);
+    UILabel* fresh = Label("[00FF00]Hi[-] there");
+    for (size_t k = 0; k <= i; ++k) changes[k].second(fresh);
+    const std::vector<Vertex> a = drawnAlone(kept, fresh), b = drawnAlone(fresh, kept);
+    ASSERT_FALSE(a.empty());
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t v = 0; v < a.size(); ++v) {
+      EXPECT_EQ(a[v].pos, b[v].pos) << v;
+      EXPECT_EQ(a[v].uv, b[v].uv) << v;
+      EXPECT_EQ(a[v].color, b[v].color) << v;
+    }
+    scene.DestroyImmediate(fresh->gameObject());
+    kept->gameObject()->SetActive(true);
+  }
+}
