@@ -232,7 +232,8 @@ void RenderDevice::Subdivide(const SDL_Vertex* verts, const int* indices, int in
     return x1 < 0 || y1 < 0 || x0 > w || y0 > h;
   };
   auto finite = [](const SDL_Vertex& v) { return std::isfinite(v.position.x) && std::isfinite(v.position.y); };
-  std::vector<Tri> stack;
+  thread_local std::vector<Tri> stack;  // kept between calls: splitting allocates nothing once warm
+  stack.clear();
   for (int i = 0; i + 2 < indexCount; i += 3) {
     const Tri whole{verts[indices[i]], verts[indices[i + 1]], verts[indices[i + 2]], 0};
     if (!finite(whole.a) || !finite(whole.b) || !finite(whole.c)) continue;  // nowhere to draw it
