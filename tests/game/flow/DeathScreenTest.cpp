@@ -26,7 +26,10 @@ struct DeathScreen : RunSession {
     session.Frame();
     const std::string path = TestTempPath("death.png").string();
     ASSERT_TRUE(session.Screenshot(path));
-    picture = SDL_ConvertSurfaceFormat(IMG_Load(path.c_str()), SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    picture = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
     ASSERT_NE(picture, nullptr);
   }
   // Brightest channel in a box of the picture, given in screen pixels with y up.
