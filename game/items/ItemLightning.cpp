@@ -92,7 +92,10 @@ eng::Sequence ItemLightning::StrikeSequence() {
       ItemEvents::ShakeCamera(0.2f, 14, 300);
       if (spawner) spawner->KillEnemy(target, n, Enemy::eDeathType::Lightning);
     }
-    if (HUDController* hud = GameRoot::HUD()) hud->ToggleAllGameplayButtons(true);
+    // A rainbow fired meanwhile keeps the buttons off until its own end.
+    Player* p = player();
+    if (HUDController* hud = GameRoot::HUD(); hud && !(p && p->IsActiveItemOfType(ItemType::RainbowBeam)))
+      hud->ToggleAllGameplayButtons(true);
   }
   DestroySelf();
 }

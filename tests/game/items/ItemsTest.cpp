@@ -21,6 +21,7 @@
 #include "game/items/ItemEffectFairy.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectShield.h"
+#include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/items/ItemPocketwatch.h"
 #include "game/spawning/Encounter.h"
@@ -481,6 +482,27 @@ TEST_F(RainbowBeam, WhileItRunsNoOtherItemCanBeUsedAndTheSheepDoesNotFire) {
   // Once it is over, the held item is usable again.
   ASSERT_TRUE(Until([&] { return Sheep()->activeItem() == nullptr; }, 600));
   EXPECT_TRUE(Sheep()->GetFirstItemOfType(ItemType::Fairy)->CanUseItem());
+}
+
+TEST_F(RainbowBeam, ALightningThatEndsDuringTheBeamLeavesThePlayButtonsOff) {
+  for (int i = 0; i < 4; ++i) Wolf(-300.0f + 100 * i, {0, 0, 1, 1});
+  Wolf(690, {1, 0, 0, 1});
+  ItemBase* rainbow = Drop(ItemType::RainbowBeam);
+  Land(rainbow);
+  auto* bolt = dynamic_cast<game::ItemLightning*>(Held(ItemType::Lightning));
+  ASSERT_TRUE(bolt);
+  bolt->delayBetweenStrikes = 1;  // slow strikes, so the beam comes in the middle of them
+  eng::Ref<ItemBase> boltRef(bolt);
+  TapButton();
+  TapItem(rainbow);
+  ASSERT_TRUE(Until([&] { return Button()->introDone() && Button()->item() == rainbow; }, 60));
+  TapButton();
+  ASSERT_TRUE(Effect()->IsRunning());
+  ASSERT_TRUE(boltRef);
+  ASSERT_TRUE(Until([&] { return !boltRef; }, 240));
+  EXPECT_TRUE(Effect()->IsRunning());
+  EXPECT_FALSE(ColorButtonsOn());
+  ExpectPutBack();
 }
 
 TEST_F(RainbowBeam, FiredAtAnEmptyFieldItFormsFlashesAndEndsKillingNobody) {
