@@ -49,6 +49,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
   else if (scene_)
     scene_->RemoveRoot(this);
   parent_ = newParent;
+  TransformChanged();
   if (scene_) scene_->TreeChanged(true);
   if (parent_)
     parent_->children_.push_back(this);
@@ -84,41 +85,68 @@ bool GameObject::IsDescendantOf(const GameObject* ancestor) const {
   return false;
 }
 
+void GameObject::Trig(bool backward) const {
+  if (turn_ == Turn::Stale) {
+    const float r = localRotation_ * kDegToRad;
+    cos_ = std::cos(r), sin_ = std::sin(r);
+    turn_ = Turn::Forward;
+  }
+  if (backward && turn_ != Turn::Both) {
+    const float r = -localRotation_ * kDegToRad;
+    backCos_ = std::cos(r), backSin_ = std::sin(r);
+    turn_ = Turn::Both;
+  }
+}
+
 Vec3 GameObject::TransformPoint(Vec3 p) const {
-  Vec3 local{p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
-  const float r = localRotation_ * kDegToRad;
-  const float c = std::cos(r), s = std::sin(r);
-  Vec3 out{local.x * c - local.y * s + localPosition_.x, local.x * s + local.y * c + localPosition_.y,
-           local.z + localPosition_.z};
-  return parent_ ? parent_->TransformPoint(out) : out;
+  const GameObject* g = this;
+  for (;;) {
+    g->Trig(false);
+    const float c = g->cos_, s = g->sin_;
+    const Vec3 local{p.x * g->localScale_.x, p.y * g->localScale_.y, p.z * g->localScale_.z};
+    p = {local.x * c - local.y * s + g->localPosition_.x, local.x * s + local.y * c + g->localPosition_.y,
+         local.z + g->localPosition_.z};
+    if (!g->parent_) return p;
+    g = g->parent_;
+  }
 }
 
 Vec3 GameObject::InverseTransformPoint(Vec3 world) const {
   Vec3 p = parent_ ? parent_->InverseTransformPoint(world) : world;
   p = p - localPosition_;
-  const float r = -localRotation_ * kDegToRad;
-  const float c = std::cos(r), s = std::sin(r);
+  Trig(true);
+  const float c = backCos_, s = backSin_;
   Vec3 q{p.x * c - p.y * s, p.x * s + p.y * c, p.z};
   auto safeDiv = [](float a, float b) { return b != 0 ? a / b : 0.0f; };
   return {safeDiv(q.x, localScale_.x), safeDiv(q.y, localScale_.y), safeDiv(q.z, localScale_.z)};
 }
 
-Vec3 GameObject::position() const { return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_; }
+void GameObject::Recompute() const {
+  if (parent_) {
+    const WorldCache& up = parent_->World();
+    world_.position = parent_->TransformPoint(localPosition_);
+    world_.rotation = localRotation_ + up.rotation;
+    world_.scale = {up.scale.x * localScale_.x, up.scale.y * localScale_.y, up.scale.z * localScale_.z};
+  } else {
+    world_.position = localPosition_;
+    world_.rotation = localRotation_ + 0.0f;
+    world_.scale = localScale_;
+  }
+  worldStale_ = false;
+}
+
+void GameObject::MarkSubtreeStale() {
+  worldStale_ = true;
+  for (GameObject* c : children_)
+    if (!c->worldStale_) c->MarkSubtreeStale();
+}
 
 void GameObject::SetPosition(Vec3 world) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(world) : world;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(world) : world);
 }
-
-float GameObject::rotation() const { return localRotation_ + (parent_ ? parent_->rotation() : 0.0f); }
 
 void GameObject::SetRotation(float worldDegrees) {
-  localRotation_ = worldDegrees - (parent_ ? parent_->rotation() : 0.0f);
-}
-
-Vec3 GameObject::lossyScale() const {
-  if (!parent_) return localScale_;
-  Vec3 p = parent_->lossyScale();
-  return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+  SetLocalRotation(worldDegrees - (parent_ ? parent_->rotation() : 0.0f));
 }
 
 Behaviour* GameObject::Attach(std::unique_ptr<Behaviour> b) {

@@ -45,17 +45,29 @@ class GameObject : public Object {
   bool IsDescendantOf(const GameObject* ancestor) const;  // or the same object
 
   // --- transform (rotation in degrees about z; smaller z is nearer the camera) ---
+  // The world values are cached: a setter marks this object and the subtree below it
+  // stale, and each is worked out again, with the same arithmetic, when next asked.
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    localPosition_ = p;
+    TransformChanged();
+  }
   float localRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    localRotation_ = degrees;
+    turn_ = Turn::Stale;
+    TransformChanged();
+  }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
-  Vec3 position() const;
+  void SetLocalScale(Vec3 s) {
+    localScale_ = s;
+    TransformChanged();
+  }
+  Vec3 position() const { return World().position; }
   void SetPosition(Vec3 world);
-  float rotation() const;
+  float rotation() const { return World().rotation; }
   void SetRotation(float worldDegrees);
-  Vec3 lossyScale() const;
+  Vec3 lossyScale() const { return World().scale; }
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
 
@@ -123,6 +135,23 @@ class GameObject : public Object {
   }
   void PropagateActivation(bool becameActive);
   void RemoveChild(GameObject* child);
+  struct WorldCache {
+    Vec3 position;
+    float rotation = 0;
+    Vec3 scale{1, 1, 1};
+  };
+  const WorldCache& World() const {
+    if (worldStale_) Recompute();
+    return world_;
+  }
+  void Recompute() const;
+  void TransformChanged() {
+    if (!worldStale_) MarkSubtreeStale();
+  }
+  void MarkSubtreeStale();
+  // The cosine and sine of the local rotation, forward and backward, made when first needed.
+  enum class Turn : uint8_t { Stale, Forward, Both };
+  void Trig(bool backward) const;
 
   Scene* scene_;
   std::string name_, tag_;
@@ -135,6 +164,12 @@ class GameObject : public Object {
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
+  // Stale implies every object below is stale too: a setter stops marking where it finds
+  // one, and working one out first works out the parent.
+  mutable bool worldStale_ = true;
+  mutable Turn turn_ = Turn::Stale;
+  mutable float cos_ = 1, sin_ = 0, backCos_ = 1, backSin_ = 0;
+  mutable WorldCache world_;
   std::vector<std::unique_ptr<Behaviour>> behaviours_;
   uint32_t kinds_ = 0;  // a bit for each kind ever added
 };

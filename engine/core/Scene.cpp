@@ -67,6 +67,7 @@ void Scene::RemoveRoot(GameObject* g) { roots_.erase(std::remove(roots_.begin(),
 void Scene::MarkTemplate(GameObject* object) {
   if (object->parent_) object->parent_->RemoveChild(object);
   object->parent_ = nullptr;
+  object->TransformChanged();
   RemoveRoot(object);
   templates_.push_back(object);
   object->templateRoot_ = true;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -209,6 +212,59 @@ TEST_F(SceneTest, KeptListOfAKindMatchesAWalkOfTheTreeThroughEveryChange) {
         default: s.StepFrame(1 / 60.0); break;
       }
       ASSERT_EQ(s.Enabled(BehaviourKind::Renderer), Walked(s)) << "after step " << step;
+    }
+  }
+}
+
+namespace {
+// The world transform worked out from scratch up the parent chain, trigonometry at every level.
+Vec3 ChainPoint(const GameObject* g, Vec3 p) {
+  for (; g; g = g->parent()) {
+    const Vec3 ls = g->localScale(), lp = g->localPosition();
+    const float r = g->localRotation() * kDegToRad, c = std::cos(r), s = std::sin(r);
+    const Vec3 l{p.x * ls.x, p.y * ls.y, p.z * ls.z};
+    p = {l.x * c - l.y * s + lp.x, l.x * s + l.y * c + lp.y, l.z + lp.z};
+  }
+  return p;
+}
+float ChainRotation(const GameObject* g) { return g->localRotation() + (g->parent() ? ChainRotation(g->parent()) : 0.0f); }
+Vec3 ChainScale(const GameObject* g) {
+  if (!g->parent()) return g->localScale();
+  const Vec3 p = ChainScale(g->parent()), l = g->localScale();
+  return {p.x * l.x, p.y * l.y, p.z * l.z};
+}
+bool Same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+}  // namespace
+
+// The cached world transform must be bit for bit what the chain gives, whichever object of
+// the tree was moved, turned, scaled or re-parented last, and whatever was asked in between.
+TEST_F(SceneTest, CachedWorldTransformIsExactlyTheChainsAfterAnyChange) {
+  std::vector<GameObject*> objects{scene.CreateObject("root")};
+  uint32_t state = 7;
+  const auto next = [&](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  const auto value = [&] { return static_cast<float>(next(2001)) / 10.0f - 100.0f; };
+  for (int step = 0; step < 2000; ++step) {
+    GameObject* g = objects[next(static_cast<uint32_t>(objects.size()))];
+    switch (next(7)) {
+      case 0: objects.push_back(scene.CreateObject("o", next(4) ? g : nullptr)); break;
+      case 1: g->SetLocalPosition({value(), value(), value() / 10}); break;
+      case 2: g->SetLocalRotation(value() * 3); break;
+      case 3: g->SetLocalScale({value() / 50, value() / 50, 1}); break;
+      case 4: g->SetParent(objects[next(static_cast<uint32_t>(objects.size()))], next(2) == 0); break;
+      case 5: g->SetPosition({value(), value(), 0}); break;
+      default: g->SetRotation(value()); break;
+    }
+    // Ask about a few objects (caching them), leave the rest stale.
+    for (int k = 0; k < 3; ++k) {
+      const GameObject* q = objects[next(static_cast<uint32_t>(objects.size()))];
+      ASSERT_TRUE(Same(q->position(), ChainPoint(q->parent(), q->localPosition()))) << "step " << step;
+      ASSERT_EQ(q->rotation(), ChainRotation(q)) << "step " << step;
+      ASSERT_TRUE(Same(q->lossyScale(), ChainScale(q))) << "step " << step;
+      const Vec3 probe{1.5f, -2.25f, 0.5f};
+      ASSERT_TRUE(Same(q->TransformPoint(probe), ChainPoint(q, probe))) << "step " << step;
     }
   }
 }
