@@ -68,8 +68,8 @@ TEST_F(AmbientEffects, SwallowsCrossTheRoundCompleteScreenOnAFreshPathEachTime) 
       highest = std::max(highest, birds->localPosition().y - start.y);
     }
     EXPECT_NEAR(birds->localPosition().x, start.x + 2700, 2700 / (1.6f * 60) + 1);
-    EXPECT_GE(lowest, -120.5f);  // within the authored curves
-    EXPECT_LE(highest, 110.5f);
+    EXPECT_GE(lowest, -40.5f);  // within the authored curves
+    EXPECT_LE(highest, 55.5f);
     if (GameStateManager::GetFocusedGameStateType() == eGameStateType::NextRound) Click("PanelNextRound", "Exit");
     ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }, 1200));
   }
