@@ -220,8 +220,9 @@ void WebFrame(void* arg) {
   do {
     if (!program->Step()) {
       emscripten_cancel_main_loop();
+      const bool playerLeft = eng::Application::quitRequested;
       const int status = program->End();
-      eng::WebProgramEnded(status);
+      eng::WebProgramEnded(status, playerLeft);
       return;
     }
   } while (emscripten_get_now() < until);
@@ -235,7 +236,7 @@ int Run(int argc, char** argv, AllocationCounter allocations) {
   // The page's frames drive the game from here on; the program lives until the page goes.
   static Program* program = new Program(allocations);
   if (!program->Begin(argc, argv)) {
-    eng::WebProgramEnded(program->Status());
+    eng::WebProgramEnded(program->Status(), false);
     return program->Status();
   }
   emscripten_set_main_loop_arg(WebFrame, program, 0, 1);

@@ -12,6 +12,7 @@ std::unique_ptr<AudioDevice> gDevice;
 std::unique_ptr<SoundBank> gBank;
 std::string gBankDir;
 float gPendingMaster = 1;
+[[maybe_unused]] bool gBankRendered = false;
 }  // namespace
 
 void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cache) {
@@ -23,8 +24,16 @@ void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cac
   if (!gBank || gBankDir != soundsDir) {
     gBank = std::make_unique<SoundBank>();
     gBankDir = soundsDir;
+    gBankRendered = false;
     // A silent device plays nothing, so nothing is rendered unless someone reads samples.
-    const int failed = gBank->LoadFolder(soundsDir, !gDevice->IsSilent(), cache);
+    // The page renders each sound when first played or in the frames' spare time, so the
+    // title shows without waiting for every sound of the game.
+#ifdef __EMSCRIPTEN__
+    const bool renderNow = false;
+#else
+    const bool renderNow = !gDevice->IsSilent();
+#endif
+    const int failed = gBank->LoadFolder(soundsDir, renderNow, cache);
     if (failed > 0) Log::Error("Audio:Init: " + std::to_string(failed) + " sound recipes in " + soundsDir + " could not be read");
   }
 }
@@ -53,6 +62,10 @@ float Audio::MasterVolume() { return gDevice ? gDevice->MasterVolume() : gPendin
 
 void Audio::Update(float realDt) {
   if (gDevice) gDevice->Update(realDt);
+#ifdef __EMSCRIPTEN__
+  // A few milliseconds a frame until every sound is ready.
+  if (gBank && gDevice && !gDevice->IsSilent() && !gBankRendered) gBankRendered = !gBank->RenderPending(0.004);
+#endif
 }
 
 }  // namespace eng

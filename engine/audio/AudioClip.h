@@ -29,6 +29,8 @@ class AudioClip {
   const std::vector<float>& Samples() const;
   size_t SampleCount() const { return count_; }
   float Length() const { return static_cast<float>(count_) / kSampleRate; }
+  // A lazy clip whose samples are not made yet.
+  bool Pending() const { return lazy_ && render_ != nullptr; }
 
   // Measurements for checking authored sounds without listening to them.
   float Peak() const;      // largest absolute sample

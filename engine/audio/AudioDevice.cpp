@@ -133,7 +133,9 @@ void AudioDevice::StartOneShot(const AudioSource* owner, std::shared_ptr<const A
       if (voice) {
         alSourcei(voice, AL_SOURCE_RELATIVE, AL_TRUE);
         alSourcef(voice, AL_ROLLOFF_FACTOR, 0);
+#ifndef __EMSCRIPTEN__  // the browser's OpenAL takes no maximum above 1, and caps no gain
         alSourcef(voice, AL_MAX_GAIN, 4);
+#endif
       }
     }
     if (voice && buffer) {

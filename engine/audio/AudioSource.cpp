@@ -33,7 +33,9 @@ void AudioSource::AttachNative() {
   alSource_ = id;
   alSourcei(id, AL_SOURCE_RELATIVE, AL_TRUE);
   alSourcef(id, AL_ROLLOFF_FACTOR, 0);
+#ifndef __EMSCRIPTEN__  // the browser's OpenAL takes no maximum above 1, and caps no gain
   alSourcef(id, AL_MAX_GAIN, 4);
+#endif
   alSourcef(id, AL_GAIN, volume_);
   alSourcef(id, AL_PITCH, pitch_);
   alSourcei(id, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);

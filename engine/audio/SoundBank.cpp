@@ -1,6 +1,7 @@
 #include "engine/audio/SoundBank.h"
 
 #include <algorithm>
+#include <chrono>
 #include <atomic>
 #include <cstring>
 #include <filesystem>
@@ -108,6 +109,18 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
   }
   for (size_t i = 0; i < recipes.size(); ++i) Add(recipes[i].first, std::move(clips[i]));
   return failed;
+}
+
+bool SoundBank::RenderPending(double seconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  bool any = false;
+  for (auto& [name, clip] : clips_) {
+    if (!clip || !clip->Pending()) continue;
+    if (any && std::chrono::steady_clock::now() >= until) return true;
+    clip->Samples();
+    any = true;
+  }
+  return false;
 }
 
 void SoundBank::Add(const std::string& name, std::shared_ptr<AudioClip> clip) {

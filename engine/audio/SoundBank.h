@@ -25,6 +25,9 @@ class SoundBank {
   std::shared_ptr<AudioClip> Get(const std::string& name) const;
   bool Has(const std::string& name) const { return clips_.count(name) != 0; }
   size_t Size() const { return clips_.size(); }
+  // Renders lazy clips not yet asked for, in name order, until `seconds` of real time are
+  // spent (at least one clip when any is left). False when none is left.
+  bool RenderPending(double seconds);
 
  private:
   std::map<std::string, std::shared_ptr<AudioClip>> clips_;

@@ -28,7 +28,7 @@ bool ReadFile(const std::string& path, std::string& out) {
 // Transparent pixels keep whatever colour the rasteriser left (black); linear filtering
 // would blend that into the edges as a dark fringe. Give each one the average colour of
 // its visible neighbours instead.
-void BleedEdges(Image& img) {
+[[maybe_unused]] void BleedEdges(Image& img) {
   const int w = img.width, h = img.height;
   std::vector<uint8_t> src = img.rgba;
   for (int y = 0; y < h; ++y) {
@@ -163,7 +163,9 @@ bool RasteriseFile(const std::string& path, float pixelsPerUnit, int w, int h, c
             " image; the file is broken or draws nothing";
     return false;
   }
+#ifndef __EMSCRIPTEN__  // the page's renderer premultiplies every texture: no colour of a clear pixel shows
   BleedEdges(img);
+#endif
   return true;
 }
 

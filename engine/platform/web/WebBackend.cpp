@@ -41,10 +41,10 @@ EM_JS(void, tufton_web_shown, (), {
   if (window.tuftonShown) window.tuftonShown();
 });
 EM_JS(void, tufton_web_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
-EM_JS(void, tufton_web_ended, (int status), {
+EM_JS(void, tufton_web_ended, (int status, bool playerLeft), {
   if (window.tuftonBack) window.removeEventListener("popstate", window.tuftonBack);
   window.tuftonEnded = status;
-  if (window.tuftonOnEnd) window.tuftonOnEnd(status);
+  if (window.tuftonOnEnd) window.tuftonOnEnd(status, playerLeft);
 });
 
 namespace eng {
@@ -299,7 +299,7 @@ class WebBackend final : public Backend {
 std::unique_ptr<Backend> CreateWebBackend() { return std::make_unique<WebBackend>(); }
 std::unique_ptr<Backend> CreateWindowBackend() { return CreateWebBackend(); }
 
-void WebProgramEnded(int status) { tufton_web_ended(status); }
+void WebProgramEnded(int status, bool playerLeft) { tufton_web_ended(status, playerLeft); }
 
 }  // namespace eng
 

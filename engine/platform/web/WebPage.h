@@ -2,8 +2,8 @@
 
 namespace eng {
 
-// The program is over (the player left from the title, or a run given --frames ended):
-// the page says so, and leaves for the previous page when there is one.
-void WebProgramEnded(int status);
+// The program is over: the page says so (window.tuftonEnded holds the status), and when
+// the player chose to leave (Back on the title) it goes back to the page before the game.
+void WebProgramEnded(int status, bool playerLeft);
 
 }  // namespace eng
