@@ -32,4 +32,42 @@ for i in "${!runs[@]}"; do
     status=1
   fi
 done
+
+# The browser build in headless chromium (tests/web/play.mjs), where this machine has what
+# it needs; otherwise one line says what is missing. TUFTON_SKIP_WEB=1 skips it on purpose.
+web_test() {
+  if [ -n "${TUFTON_SKIP_WEB:-}" ]; then
+    echo "browser test: skipped (TUFTON_SKIP_WEB is set)"
+    return 0
+  fi
+  local missing=()
+  command -v em++ >/dev/null || missing+=(emscripten)
+  [ -x "${CHROMIUM:-/usr/bin/chromium}" ] || missing+=(chromium)
+  [ -f /usr/include/stb/stb_truetype.h ] || missing+=(libstb-dev)
+  command -v node >/dev/null || missing+=(nodejs)
+  [ -f cmake/Web.cmake ] || missing+=("the browser target (cmake/Web.cmake)")
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "browser test: skipped, this machine has no ${missing[*]} (.ci/run installs them)"
+    return 0
+  fi
+  if [ ! -d tests/web/node_modules/playwright-core ] &&
+     ! npm ci --prefix tests/web --no-audit --no-fund >"$logs/npm.log" 2>&1; then
+    echo "browser test: skipped, playwright-core cannot be installed (npm ci --prefix tests/web):"
+    tail -3 "$logs/npm.log"
+    return 0
+  fi
+  if ! ./web.sh --build-only >"$logs/web-build.log" 2>&1; then
+    echo "browser test: FAILED, the browser build does not build:"
+    grep -E "error|Error" "$logs/web-build.log" | head -20 || tail -20 "$logs/web-build.log"
+    return 1
+  fi
+  if node tests/web/play.mjs build-web --native build/tufton --shots build-web/test-shots >"$logs/web.log" 2>&1; then
+    echo "browser test (headless chromium, touch): passed; pictures in build-web/test-shots"
+  else
+    echo "browser test (headless chromium, touch): FAILED"
+    grep -v "^ok " "$logs/web.log" | head -20
+    return 1
+  fi
+}
+web_test || status=1
 exit $status
