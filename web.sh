@@ -35,7 +35,9 @@ if [ ! -f build-web/CMakeCache.txt ]; then
   launcher=()
   # ccache keeps a rebuild (and CI's second build) to the files that changed.
   command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
+  generator=()
+  command -v ninja >/dev/null && generator=(-G Ninja)
+  emcmake cmake -S . -B build-web "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 fi
 cmake --build build-web -j"${JOBS:-4}"
 
