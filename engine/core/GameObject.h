@@ -103,13 +103,19 @@ class GameObject : public Object {
   template <class T>
   std::vector<T*> GetBehavioursInChildren(bool includeInactive = false) const {
     std::vector<T*> out;
+    GetBehavioursInChildren(out, includeInactive);
+    return out;
+  }
+  // The same into a list the caller keeps, for code that asks every frame.
+  template <class T>
+  void GetBehavioursInChildren(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     Walk(includeInactive, [&](GameObject* g) {
       for (auto& b : g->behaviours_)
         if (!b->destroyed_)
           if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
       return true;
     });
-    return out;
   }
   // Depth-first, parent before children, in child order; stops when fn (GameObject*) ->
   // bool returns false. Inactive subtrees are skipped unless includeInactive. The children

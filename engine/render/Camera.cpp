@@ -59,8 +59,10 @@ bool Camera::DrawsLayer(int layer) const {
 void Camera::AllActive(const Scene& scene, std::vector<Camera*>& out) {
   out.clear();
   for (Behaviour* b : scene.Enabled(BehaviourKind::Camera)) out.push_back(static_cast<Camera*>(b));
-  // The list is in scene order: cameras of one depth draw in that order.
-  std::stable_sort(out.begin(), out.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // The list is in scene order: cameras of one depth draw in that order. A stable insertion
+  // sort: a handful of cameras, and no buffer to allocate every frame as stable_sort takes.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && out[j]->depth < out[j - 1]->depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 std::vector<Camera*> Camera::AllActive(const Scene& scene) {

@@ -105,10 +105,13 @@ bool TakeKeepSpace() {
 
 std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
   std::vector<Candidate> out;
-  std::vector<UICamera*> cams;
+  // Asked every frame: the lists are kept between calls so a frame allocates nothing here.
+  thread_local std::vector<UICamera*> cams;
+  thread_local std::vector<Behaviour*> colliders;
+  cams.clear();
   for (Behaviour* b : scene.Enabled(BehaviourKind::UICamera)) cams.push_back(static_cast<UICamera*>(b));
   const Vec2 screen = scene.screenSize();
-  const std::vector<Behaviour*> colliders = scene.Enabled(BehaviourKind::UICollider);
+  colliders.assign(scene.Enabled(BehaviourKind::UICollider).begin(), scene.Enabled(BehaviourKind::UICollider).end());
   for (Behaviour* b : colliders) {
     auto* c = static_cast<UICollider*>(b);
     if (!c->isActiveAndEnabled()) continue;

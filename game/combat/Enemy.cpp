@@ -314,9 +314,12 @@ eng::Sequence Enemy::DeathSequence() {
     if (r < fadeOutTime && fadeOutTime > 0) {
       const float a = std::max(r, 0.0f) / fadeOutTime;
       // The whole drawing fades (face and collar too), the shadow with it.
-      if (sprite)
-        for (eng::SpriteRenderer* r : sprite->gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true))
-          r->opacity = a;
+      if (sprite) {
+        // Asked again each frame (parts may come and go), into a list kept between frames.
+        thread_local std::vector<eng::SpriteRenderer*> parts;
+        sprite->gameObject()->GetBehavioursInChildren(parts, true);
+        for (eng::SpriteRenderer* r : parts) r->opacity = a;
+      }
       if (shadowSprite) shadowSprite->opacity = shadowAlpha * a;
     }
     co_await eng::NextFrame{};
