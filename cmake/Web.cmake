@@ -64,6 +64,7 @@ function(tufton_web_page target)
     -sMINIFY_HTML=0
     -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=[callMain]
+    -sEXPORTED_FUNCTIONS=[_main,_tufton_screen_of]
     -lopenal
     -lidbfs.js
     --shell-file ${shell}
