@@ -61,8 +61,8 @@ std::string DefaultDataDir() {
 }
 
 void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name) {
-  if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed, true);
-  if (name == "leaderboards") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed, false);
+  if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), true);
+  if (name == "leaderboards") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), false);
   if (name == "achievements") game::SocialServices::ShowAchievementsUI();
   // A preview: the notice of the first achievement, recording nothing.
   if (name == "unlock" && !service.achievementCatalog().empty()) service.PreviewUnlockNotice(service.achievementCatalog()[0]);

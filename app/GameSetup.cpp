@@ -72,7 +72,6 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;
   game::VerboseLogHandler::Install();  // every start-up line carries the prefix too
-  game::GameRoot::seedOverride = seed;
 
   eng::RegisterEngineTypes();
   game::RegisterGameTypes();
@@ -117,6 +116,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   gameData_ = game::HoldGameData();
 
   scene_ = std::make_unique<eng::Scene>();
+  game::GameRoot::SetSeedOverride(*scene_, seed);
   scene_->MakeCurrent();
   scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
   const std::string scenePath = (std::filesystem::path(dataDir) / (sceneName + ".json")).string();

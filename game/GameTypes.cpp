@@ -262,7 +262,7 @@ void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {
   }
   // The same road as the difficulty menu: clear the stack, then the mode under a NextRound
   // that shows nothing and leaves at once.
-  GameRoot::LastGameTypePlayed = request.mode;
+  GameRoot::LastGameTypePlayed() = request.mode;
   GameStateManager::PopAll();
   auto* next = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
   if (next) next->showInfoFirst = false;

@@ -46,7 +46,14 @@ Scene::~Scene() {
   PurgeDestroyed();
   objects_.clear();
   for (auto& slot : slots_) slot.reset();
+  keyed_.clear();
   tCurrent = previous == this ? nullptr : previous;
+}
+
+SceneState* Scene::FindKeyed(const void* key) const {
+  for (const auto& [k, state] : keyed_)
+    if (k == key) return state.get();
+  return nullptr;
 }
 
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {

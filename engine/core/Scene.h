@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -55,6 +57,25 @@ class Scene {
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
   SceneState* state(SceneSlot slot) const { return slots_[static_cast<int>(slot)].get(); }
   void SetState(SceneSlot slot, std::unique_ptr<SceneState> state) { slots_[static_cast<int>(slot)] = std::move(state); }
+  // The same for code above the engine (the game's registry, its state stack), one of each
+  // type T, made on first use. The address of a per-type constant names the type.
+  template <class T>
+  T& State() {
+    static_assert(std::is_base_of_v<SceneState, T>);
+    if (SceneState* s = FindKeyed(&kStateKey<T>)) return *static_cast<T*>(s);
+    auto made = std::make_unique<T>();
+    T& ref = *made;
+    keyed_.emplace_back(&kStateKey<T>, std::move(made));
+    return ref;
+  }
+  // The current scene's T. Without a scene, a blank T that keeps nothing between calls.
+  template <class T>
+  static T& CurrentState() {
+    if (Scene* s = Current()) return s->State<T>();
+    static thread_local T blank;
+    blank = T{};
+    return blank;
+  }
 
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
   // Deferred to the end of the frame; the object and its subtree leave together.
@@ -132,12 +153,16 @@ class Scene {
   void DestroyNow(GameObject* object);
   void PurgeDestroyed();
   void RemoveBehaviourNow(Behaviour* b);
+  SceneState* FindKeyed(const void* key) const;
+  template <class T>
+  static constexpr char kStateKey = 0;
 
   // Declared first: the objects and their sequences go before the clock they read.
   Clock clock_;
   InputState input_;
   Vec2 screenSize_{1280, 720};
   std::unique_ptr<SceneState> slots_[static_cast<int>(SceneSlot::Count)];
+  std::vector<std::pair<const void*, std::unique_ptr<SceneState>>> keyed_;
   // Per kind: the enabled behaviours; a disabled one leaves a hole (filled in when the list
   // is next asked for), a newly enabled one goes at the end (merged into place then).
   // Declared before the objects: a behaviour freed with its object finds its list there.

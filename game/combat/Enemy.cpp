@@ -27,7 +27,7 @@ namespace game {
 
 namespace {
 
-eng::Camera* MainCamera() { return dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour()); }
+eng::Camera* MainCamera() { return GameRoot::CameraMain(); }
 
 eng::GameObject* FindDescendant(eng::GameObject* root, const std::string& name) {
   eng::GameObject* found = nullptr;

@@ -601,7 +601,7 @@ void Player::TakeDamage(Enemy* attacker) {
   if (IsShielded) {
     IsShielded = false;
     EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-    auto* cam = GameRoot::CameraMainBehaviour() ? dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour()) : nullptr;
+    auto* cam = GameRoot::CameraMain();
     if (!spawner || !cam) return;
     const float s = cam->WorldToScreen(gameObject()->position()).x;
     const float w = eng::Application::ScreenSize().x;
@@ -720,7 +720,7 @@ eng::Sequence Player::Explosion() {
 
   // The slide ends under the screen's centre, the sheep's feet half its height below it.
   eng::Vec3 centre = from;
-  if (auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour())) {
+  if (auto* cam = GameRoot::CameraMain()) {
     const eng::Vec2 screen = eng::Application::ScreenSize();
     float halfSpriteHeight = 0;
     if (body) {

@@ -46,7 +46,7 @@ void Player::PickUpTappedItem() {
   if (TimeManager::Paused() || Input::touchCount() == 0) return;
   const eng::Touch& touch = Input::GetTouch(0);
   if (touch.phase != eng::TouchPhase::Began) return;
-  auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
+  auto* cam = GameRoot::CameraMain();
   if (!cam) return;
   eng::RaycastHit2D hit;
   if (!eng::Physics2D::Raycast(*cam, touch.position, "Pickups", hit) || !hit.gameObject) return;

@@ -44,7 +44,7 @@ namespace {
 constexpr int cFingerBase = 100;
 
 bool ScreenCenterOf(eng::GameObject* g, eng::Vec2& out) {
-  auto* cam = dynamic_cast<eng::UICamera*>(GameRoot::UICameraMainBehaviour());
+  auto* cam = GameRoot::UICameraMain();
   if (!g || !cam || !g->activeInHierarchy()) return false;
   eng::Vec3 local{0, 0, 0};
   if (auto* w = g->GetBehaviour<eng::UIWidget>()) {
@@ -100,7 +100,7 @@ void AutoPlayer::PressAt(int finger, eng::Vec2 at) {
 
 bool AutoPlayer::TapItem() {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
+  auto* cam = GameRoot::CameraMain();
   if (!spawner || !cam) return false;
   for (const auto& ref : spawner->allItems) {
     ItemBase* item = ref.get();

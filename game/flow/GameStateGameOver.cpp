@@ -34,7 +34,7 @@ void GameStateGameOver::SetKiller(Enemy* killer) {
 
 void GameStateGameOver::SetKillerColor(eng::Color color) {
   killerColor = color;
-  GameRoot::killerColor = color;
+  GameRoot::killerColor() = color;
 }
 
 void GameStateGameOver::OnFocusStart() {
@@ -101,7 +101,7 @@ void GameStateGameOver::BackToMainMenu(eGameStateType kind) {
   StartSequence(LeaveSequence(kind));
 }
 
-void GameStateGameOver::DisplayHighScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed, true); }
+void GameStateGameOver::DisplayHighScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed(), true); }
 
 void GameStateGameOver::DisplayAchievements() { SocialServices::ShowAchievementsUI(); }
 
@@ -141,10 +141,10 @@ eng::Sequence GameStateGameOver::FadeOutUI() {
 eng::Sequence GameStateGameOver::PlayAgainSequence() {
   co_await FadeOutUI();
   GameStateManager::PopAll();
-  if (!GameStateManager::GetTypeFromEnum(GameRoot::LastGameTypePlayed)) co_return;
+  if (!GameStateManager::GetTypeFromEnum(GameRoot::LastGameTypePlayed())) co_return;
   auto* round = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
   if (round) round->showInfoFirst = false;
-  GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(GameRoot::LastGameTypePlayed)});
+  GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(GameRoot::LastGameTypePlayed())});
 }
 
 eng::Sequence GameStateGameOver::LeaveSequence(eGameStateType kind) {

@@ -9,7 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/store/Settings.h"
+#include "engine/ui/UICamera.h"
+#include "engine/ui/UIRoot.h"
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
 #include "game/frame/Utilities.h"
@@ -33,30 +36,65 @@ void GameRoot::Describe(eng::FieldTable& f) {
   f.String("colorMapping", &GameRoot::colorMapping);
 }
 
-ColorMap* GameRoot::ColorMapping() { return ColorMap::Instance(); }
+// What a scene's root found, and the run's shared values, kept in its scene.
+struct GameRoot::Shared : eng::SceneState {
+  eng::Ref<GameRoot> instance;
+  eng::Ref<eng::GameObject> cameraMainObject, dynamicUI;
+  eng::Ref<eng::Camera> cameraMain;
+  eng::Ref<eng::UICamera> uiCameraMain;
+  eng::Ref<eng::UIRoot> uiRootMain;
+  eng::Ref<PauseController> pausePanel;
+  eng::Ref<HUDController> hud;
+  eng::Ref<Player> player;
+  eng::Ref<EnemySpawner> enemySpawner;
+  eng::Ref<CameraShake> cameraShake;
+  eng::Ref<MusicManager> musicManager;
+  eng::Ref<BackgroundManager> backgroundManager;
+  eng::Ref<CreatureManager> creatureManager;
+  eng::Color killerColor{1, 0, 0, 1};
+  eGameStateType lastGameTypePlayed = eGameStateType::Challenge;
+  float lastRealTime = 0;
+  std::optional<uint64_t> seedOverride;
+};
 
-eng::GameObject* GameRoot::DynamicUI() { return staticDynamicUI.get(); }
+GameRoot::Shared& GameRoot::Here() { return eng::Scene::CurrentState<Shared>(); }
+
+eng::Color& GameRoot::killerColor() { return Here().killerColor; }
+eGameStateType& GameRoot::LastGameTypePlayed() { return Here().lastGameTypePlayed; }
+void GameRoot::SetSeedOverride(eng::Scene& scene, std::optional<uint64_t> seed) { scene.State<Shared>().seedOverride = seed; }
+
+GameRoot* GameRoot::Instance() { return Here().instance.get(); }
+ColorMap* GameRoot::ColorMapping() { return ColorMap::Instance(); }
+eng::GameObject* GameRoot::DynamicUI() { return Here().dynamicUI.get(); }
+eng::GameObject* GameRoot::CameraMainObject() { return Here().cameraMainObject.get(); }
+eng::Camera* GameRoot::CameraMain() { return Here().cameraMain.get(); }
+eng::UICamera* GameRoot::UICameraMain() { return Here().uiCameraMain.get(); }
+eng::UIRoot* GameRoot::UIRootMain() { return Here().uiRootMain.get(); }
+eng::Behaviour* GameRoot::CameraMainBehaviour() { return CameraMain(); }
+eng::Behaviour* GameRoot::UICameraMainBehaviour() { return UICameraMain(); }
+eng::Behaviour* GameRoot::UIRootMainBehaviour() { return UIRootMain(); }
 
 eng::GameObject* GameRoot::UIRootObject() {
-  eng::Behaviour* b = uiRootMain.get();
+  eng::UIRoot* b = UIRootMain();
   return b ? b->gameObject() : nullptr;
 }
 
 PauseController* GameRoot::PausePanel() {
   // Looked up on first use, not at start: the panel may come later than the root, and a
   // scene without one is no error.
-  if (!pausePanel)
+  Shared& here = Here();
+  if (!here.pausePanel)
     if (eng::GameObject* ui = UIRootObject())
-      pausePanel = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(ui, "PauseController", true));
-  return dynamic_cast<PauseController*>(pausePanel.get());
+      here.pausePanel = dynamic_cast<PauseController*>(eng::TypeRegistry::FindInTree(ui, "PauseController", true));
+  return here.pausePanel.get();
 }
-Player* GameRoot::PlayerMain() { return dynamic_cast<Player*>(playerMain.get()); }
-HUDController* GameRoot::HUD() { return dynamic_cast<HUDController*>(hudController.get()); }
-EnemySpawner* GameRoot::EnemySpawnerMain() { return dynamic_cast<EnemySpawner*>(enemySpawnerMain.get()); }
-CameraShake* GameRoot::CameraShakeMain() { return dynamic_cast<CameraShake*>(cameraShake.get()); }
-BackgroundManager* GameRoot::BackgroundManagerMain() { return dynamic_cast<BackgroundManager*>(backgroundManager.get()); }
-CreatureManager* GameRoot::CreatureManagerMain() { return dynamic_cast<CreatureManager*>(creatureManager.get()); }
-MusicManager* GameRoot::MusicManagerMain() { return dynamic_cast<MusicManager*>(musicManager.get()); }
+Player* GameRoot::PlayerMain() { return Here().player.get(); }
+HUDController* GameRoot::HUD() { return Here().hud.get(); }
+EnemySpawner* GameRoot::EnemySpawnerMain() { return Here().enemySpawner.get(); }
+CameraShake* GameRoot::CameraShakeMain() { return Here().cameraShake.get(); }
+BackgroundManager* GameRoot::BackgroundManagerMain() { return Here().backgroundManager.get(); }
+CreatureManager* GameRoot::CreatureManagerMain() { return Here().creatureManager.get(); }
+MusicManager* GameRoot::MusicManagerMain() { return Here().musicManager.get(); }
 
 std::string GameRoot::GetScoreReportString() {
   Player* p = PlayerMain();
@@ -67,10 +105,12 @@ std::string GameRoot::GetScoreReportString() {
 
 void GameRoot::Awake() {
   VerboseLogHandler::Install();
+  eng::Scene& sc = *scene();
+  Shared& here = sc.State<Shared>();
   // No frame-rate cap is asked for: the backend paces frames (vsync or fixed step).
-  if (seedOverride) {
-    eng::Random::Seed(*seedOverride);
-    Utilities::SeedOwnGenerators(*seedOverride);
+  if (here.seedOverride) {
+    eng::Random::Seed(*here.seedOverride);
+    Utilities::SeedOwnGenerators(*here.seedOverride);
   } else {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -78,41 +118,40 @@ void GameRoot::Awake() {
     eng::Random::Seed(static_cast<uint64_t>(local.tm_sec));
     Utilities::SeedOwnGenerators(static_cast<uint64_t>(local.tm_sec));
   }
-  instance = this;
+  here.instance = this;
 
-  eng::Scene& sc = *scene();
-  auto locate = [&](const char* type, bool includeInactive, const char* error) -> eng::Ref<eng::Behaviour> {
-    eng::Behaviour* b = eng::TypeRegistry::FindInScene(sc, type, includeInactive);
-    if (!b) eng::Log::Error(error);
-    return eng::Ref<eng::Behaviour>(b);
+  // Each is found by its registered name once, and kept as its own type.
+  auto locate = [&]<class T>(eng::Ref<T>& into, const char* type, bool includeInactive, const char* error) {
+    into = dynamic_cast<T*>(eng::TypeRegistry::FindInScene(sc, type, includeInactive));
+    if (!into) eng::Log::Error(error);
   };
-
-  cameraMainObject = eng::Ref<eng::GameObject>(sc.FindWithTag("MainCamera"));
-  cameraMain = eng::Ref<eng::Behaviour>(cameraMainObject ? eng::TypeRegistry::FindInTree(cameraMainObject.get(), "Camera", false) : nullptr);
-  if (!cameraMain) eng::Log::Error("GameRoot:Awake: cannot find a camera tagged with 'MainCamera'!");
-  cameraShake = locate("CameraShake", false, "GameRoot:Awake: cannot find a CameraShake!");
-  uiCameraMain = locate("UICamera", false, "GameRoot:Awake: cannot find a UICamera!");
-  uiRootMain = locate("UIRoot", false, "GameRoot:Awake: cannot find a UIRoot!");
-  pausePanel.reset();
-  hudController = eng::Ref<eng::Behaviour>(eng::TypeRegistry::FindInTree(UIRootObject(), "HUDController", true));
-  if (!hudController) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
-  playerMain = locate("Player", false, "GameRoot:Awake: cannot find a Player!");
-  enemySpawnerMain = locate("EnemySpawner", false, "GameRoot:Awake: cannot find an EnemySpawner!");
+  here.cameraMainObject = sc.FindWithTag("MainCamera");
+  here.cameraMain = here.cameraMainObject
+                        ? dynamic_cast<eng::Camera*>(eng::TypeRegistry::FindInTree(here.cameraMainObject.get(), "Camera", false))
+                        : nullptr;
+  if (!here.cameraMain) eng::Log::Error("GameRoot:Awake: cannot find a camera tagged with 'MainCamera'!");
+  locate(here.cameraShake, "CameraShake", false, "GameRoot:Awake: cannot find a CameraShake!");
+  locate(here.uiCameraMain, "UICamera", false, "GameRoot:Awake: cannot find a UICamera!");
+  locate(here.uiRootMain, "UIRoot", false, "GameRoot:Awake: cannot find a UIRoot!");
+  here.pausePanel.reset();
+  here.hud = dynamic_cast<HUDController*>(eng::TypeRegistry::FindInTree(UIRootObject(), "HUDController", true));
+  if (!here.hud) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
+  locate(here.player, "Player", false, "GameRoot:Awake: cannot find a Player!");
+  locate(here.enemySpawner, "EnemySpawner", false, "GameRoot:Awake: cannot find an EnemySpawner!");
   if (colorMapping.empty() || !ColorMap::Instance()) eng::Log::Error("GameRoot:Awake: was not assigned a ColorMap!");
-  staticDynamicUI = dynamicUI;
-  if (!staticDynamicUI) eng::Log::Error("GameRoot:Awake: cannot find a DynamicUI!");
-  musicManager = locate("MusicManager", false, "GameRoot:Awake: cannot find a MusicManager!");
-  auto onSelf = [&](const char* type, const char* error) -> eng::Ref<eng::Behaviour> {
-    eng::Behaviour* found = nullptr;
+  here.dynamicUI = dynamicUI;
+  if (!here.dynamicUI) eng::Log::Error("GameRoot:Awake: cannot find a DynamicUI!");
+  locate(here.musicManager, "MusicManager", false, "GameRoot:Awake: cannot find a MusicManager!");
+  auto onSelf = [&]<class T>(eng::Ref<T>& into, const char* type, const char* error) {
+    into.reset();
     for (auto& b : gameObject()->behaviours())
-      if (auto* e = eng::TypeRegistry::FindFor(*b); e && e->name == type) found = b.get();
-    if (!found) eng::Log::Error(error);
-    return eng::Ref<eng::Behaviour>(found);
+      if (auto* e = eng::TypeRegistry::FindFor(*b); e && e->name == type) into = dynamic_cast<T*>(b.get());
+    if (!into) eng::Log::Error(error);
   };
-  backgroundManager = onSelf("BackgroundManager", "GameRoot:Awake: cannot find a BackgroundManager!");
-  creatureManager = onSelf("CreatureManager", "GameRoot:Awake: cannot find a CreatureManager!");
+  onSelf(here.backgroundManager, "BackgroundManager", "GameRoot:Awake: cannot find a BackgroundManager!");
+  onSelf(here.creatureManager, "CreatureManager", "GameRoot:Awake: cannot find a CreatureManager!");
 
-  LastGameTypePlayed = eGameStateType::Challenge;
+  here.lastGameTypePlayed = eGameStateType::Challenge;
   ApplyMutedSetting();
 
   if (eng::GameObject* uiRoot = UIRootObject()) {
@@ -133,10 +172,10 @@ void GameRoot::Start() {
   SocialServices::Initialize();
 }
 
-void GameRoot::LateUpdate() { lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup()); }
+void GameRoot::LateUpdate() { Here().lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup()); }
 
 void GameRoot::OnDestroy() {
-  if (instance.get() == this) instance.reset();
+  if (Shared& here = Here(); here.instance.get() == this) here.instance.reset();
   VerboseLogHandler::Uninstall();  // the game's log lines leave with the game
 }
 
@@ -189,12 +228,12 @@ float GameRoot::GetScoreDifficultyModifier() {
 
 int GameRoot::GetDifficultyIntForGameType(eGameStateType type) { return type == eGameStateType::Challenge ? 1 : 2; }
 
-int GameRoot::GetDifficultyIntForCurrentGameType() { return GetDifficultyIntForGameType(LastGameTypePlayed); }
+int GameRoot::GetDifficultyIntForCurrentGameType() { return GetDifficultyIntForGameType(LastGameTypePlayed()); }
 
 const std::string& GameRoot::GetLeaderboardNameForGameType(eGameStateType type) {
   return type == eGameStateType::Insanity ? leaderboardInsanityId : leaderboardChallengeId;
 }
 
-float GameRoot::RealDeltaTime() { return static_cast<float>(eng::Time::realTimeSinceStartup()) - lastRealTime; }
+float GameRoot::RealDeltaTime() { return static_cast<float>(eng::Time::realTimeSinceStartup()) - Here().lastRealTime; }
 
 }  // namespace game

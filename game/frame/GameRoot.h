@@ -10,6 +10,12 @@
 #include "game/flow/eGameStateType.h"
 #include "game/spawning/PlayMode.h"
 
+namespace eng {
+class Camera;
+class UICamera;
+class UIRoot;
+}  // namespace eng
+
 namespace game {
 
 class EnemySpawner;
@@ -25,7 +31,9 @@ class ColorMap;
 struct ColorPair;
 
 // The scene registry: one object for the whole run that finds the long-lived objects
-// once and hands them out, and holds the game-wide defaults and queries.
+// once and hands them out, and holds the game-wide defaults and queries. What it finds
+// and the run's shared values belong to its scene: the static accessors read those of
+// the scene being run, so two games side by side each see their own.
 class GameRoot : public eng::Behaviour {
  public:
   // --- authored ---
@@ -40,29 +48,33 @@ class GameRoot : public eng::Behaviour {
   void OnDestroy() override;
 
   // --- game-wide values ---
-  static inline float DefaultFXVolume = 1.0f;
-  static inline float DefaultMusicVolume = 0.15f;
+  static constexpr float DefaultFXVolume = 1.0f;
+  static constexpr float DefaultMusicVolume = 0.15f;
   static inline const std::string cHasCompletedTutorial = "HasDoneTutorial";
-  static inline eng::Color killerColor{1, 0, 0, 1};
-  static inline eGameStateType LastGameTypePlayed = eGameStateType::Challenge;
-  static inline float lastRealTime = 0;
+  // The colour of the wolf that ended the last run, and the kind of the last run started:
+  // shared by the scene being run.
+  static eng::Color& killerColor();
+  static eGameStateType& LastGameTypePlayed();
   // The order in which colours are introduced (position -1 for a name not in it).
   static constexpr const auto& colorDiscoveryTutorial = game::colorDiscoveryTutorial;
   // Leaderboard ids, configured per deployment.
   static inline std::string leaderboardChallengeId = "tufton.leaderboard.challenge";
   static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
   // Set by the program before the scene loads: a fixed seed instead of the clock's seconds.
-  static inline std::optional<uint64_t> seedOverride;
+  static void SetSeedOverride(eng::Scene& scene, std::optional<uint64_t> seed);
 
-  // --- registry accessors ---
-  static GameRoot* Instance() { return instance.get(); }
+  // --- registry accessors (found once, when the root wakes) ---
+  static GameRoot* Instance();
   static eng::GameObject* DynamicUI();
   static ColorMap* ColorMapping();
-  static eng::GameObject* CameraMainObject() { return cameraMainObject.get(); }
-  static eng::Behaviour* CameraMainBehaviour() { return cameraMain.get(); }
-  static eng::Behaviour* UICameraMainBehaviour() { return uiCameraMain.get(); }
+  static eng::GameObject* CameraMainObject();
+  static eng::Camera* CameraMain();
+  static eng::UICamera* UICameraMain();
+  static eng::UIRoot* UIRootMain();
+  static eng::Behaviour* CameraMainBehaviour();
+  static eng::Behaviour* UICameraMainBehaviour();
   static eng::GameObject* UIRootObject();
-  static eng::Behaviour* UIRootMainBehaviour() { return uiRootMain.get(); }
+  static eng::Behaviour* UIRootMainBehaviour();
   static Player* PlayerMain();
   // The pause panel's controller (inactive panels included).
   static PauseController* PausePanel();
@@ -97,12 +109,8 @@ class GameRoot : public eng::Behaviour {
   static void ApplyMutedSetting();
 
  private:
-  static inline eng::Ref<GameRoot> instance;
-  static inline eng::Ref<eng::GameObject> cameraMainObject;
-  static inline eng::Ref<eng::Behaviour> pausePanel;
-  static inline eng::Ref<eng::Behaviour> cameraMain, cameraShake, uiCameraMain, uiRootMain, hudController,
-      playerMain, enemySpawnerMain, musicManager, backgroundManager, creatureManager;
-  static inline eng::Ref<eng::GameObject> staticDynamicUI;
+  struct Shared;  // what the scene keeps for its root
+  static Shared& Here();
 };
 
 }  // namespace game

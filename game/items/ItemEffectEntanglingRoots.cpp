@@ -85,7 +85,7 @@ eng::Sequence ItemEffectEntanglingRoots::RunSequence() {
       if (ref && CanEntangleEnemy(ref.get()) && !ref->isDead()) targets.push_back(ref);
   Player* p = GameRoot::PlayerMain();
   const eng::Vec3 P = p ? p->gameObject()->position() : gameObject()->position();
-  auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
+  auto* cam = GameRoot::CameraMain();
   float a = cam ? cam->WorldToScreen(P).x : 0;
   if (treeCount > 0 && cam) {
     const float spacing = (eng::Camera::ScreenSize().x - a) / static_cast<float>(treeCount + 1);

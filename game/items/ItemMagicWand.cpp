@@ -141,7 +141,7 @@ void ItemMagicWand::Activate() {
   if (eng::GameObject* apex = scene()->FindWithTag("ProjectileTarget")) A = apex->position();
   // The orbs may rise as high as the top of the field, less half an orb.
   float top = A.y + 100;
-  if (auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour()))
+  if (auto* cam = GameRoot::CameraMain())
     top = cam->ScreenToWorld({0, cam->screenSize().y}, 0).y;
 
   float delay = 0;

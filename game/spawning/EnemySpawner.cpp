@@ -361,7 +361,7 @@ int EnemySpawner::roundCount() const {
 }
 
 int EnemySpawner::roundsInRamp() const {
-  switch (GameRoot::LastGameTypePlayed) {
+  switch (GameRoot::LastGameTypePlayed()) {
     case eGameStateType::Insanity: return static_cast<int>(insanityRampEncounters.size());
     case eGameStateType::Easy: return static_cast<int>(easyRampEncounters.size());
     default: return static_cast<int>(challengeRampEncounters.size());

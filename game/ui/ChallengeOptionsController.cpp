@@ -73,13 +73,13 @@ void ChallengeOptionsController::Update() {
 void ChallengeOptionsController::Choose(eGameStateType mode) {
   if (sliding || !backButtonVisible) return;
   gameTypeSelected = mode;
-  GameRoot::LastGameTypePlayed = mode;
+  GameRoot::LastGameTypePlayed() = mode;
   SlideOutButtons();
 }
 
 void ChallengeOptionsController::OnClickBack() {
   if (sliding || !backButtonVisible) return;
-  GameRoot::LastGameTypePlayed = eGameStateType::Challenge;
+  GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
   gameTypeSelected = eGameStateType::MainMenu;
   SlideOutButtons();
 }
@@ -123,7 +123,7 @@ void ChallengeOptionsController::UpdateSwatchSizes() {
   const float W = screen.x;
   float b = S;
   if (backButtonObject)
-    if (auto* cam = dynamic_cast<eng::UICamera*>(GameRoot::UICameraMainBehaviour()))
+    if (auto* cam = GameRoot::UICameraMain())
       b = cam->UIToScreen(backButtonObject->position()).y;
   // The tiles reach from the bottom margin up to the back button's height on screen
   // (screen y grows upwards), less a margin below the button.

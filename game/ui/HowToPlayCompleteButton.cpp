@@ -39,7 +39,7 @@ void HowToPlayCompleteButton::OnClick() {
   auto* round = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
   if (round) round->showInfoFirst = false;
   // A later play-again replays what was started here.
-  GameRoot::LastGameTypePlayed = eGameStateType::Challenge;
+  GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
   GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(eGameStateType::Challenge)});
 }
 

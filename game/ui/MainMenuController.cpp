@@ -60,7 +60,7 @@ void MainMenuController::OnClickBack() {
   SlideOutButtons();
 }
 
-void MainMenuController::OnClickScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed, false); }
+void MainMenuController::OnClickScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed(), false); }
 
 void MainMenuController::Quit() { eng::Application::Quit(); }
 

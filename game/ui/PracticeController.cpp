@@ -162,7 +162,7 @@ void PracticeController::Init() {
 
 eng::Sequence PracticeController::SelectKillerColorNextFrame() {
   co_await eng::NextFrame{};
-  SetSelectedColor(GameRoot::killerColor);
+  SetSelectedColor(GameRoot::killerColor());
 }
 
 void PracticeController::ToggleScore(bool state) {

@@ -70,7 +70,7 @@ void GradientEffect::LateUpdate() {
     percentComplete = 0;
   }
   if (!m) return;
-  auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
+  auto* cam = GameRoot::CameraMain();
   const float y = cam ? cam->WorldToScreen(gameObject()->position()).y : 0;
   const float scale = cam && referencePixelsPerUnit > 0 ? cam->pixelsPerUnit() / referencePixelsPerUnit : 1;
   const float maxHeight = o.maxHeight * scale, range = o.rangeInPixels * scale;

@@ -62,7 +62,7 @@ TEST_F(DeathScreen, TheFieldGoesDarkAndTheSheepExplodesInFrontOfTheDarkness) {
   // The left edge is read above the bottom strip, where a debug build prints its mark over everything.
   EXPECT_LT(Brightest({0, 48, 80, screen.y - 48}), 16) << "the left edge of the field is not dark";
   EXPECT_LT(Brightest({screen.x - 80, 0, 80, screen.y}), 16) << "the right edge of the field is not dark";
-  auto* cam = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
+  auto* cam = game::GameRoot::CameraMain();
   ASSERT_NE(cam, nullptr);
   const eng::Rect b = Sheep()->sprite->WorldBounds();
   const eng::Vec2 lo = cam->WorldToScreen({b.x, b.y, 0}), hi = cam->WorldToScreen({b.x + b.w, b.y + b.h, 0});

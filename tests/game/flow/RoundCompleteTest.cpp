@@ -138,7 +138,7 @@ TEST_F(RoundComplete, DeathTakesTheWholeHUDAway) {
   Frames(60);
   EXPECT_EQ(HUDGroupsOnScreen(), Groups{});
   // What the player sees: no piece of the HUD is left inside the screen.
-  auto* cam = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+  auto* cam = game::GameRoot::UICameraMain();
   ASSERT_NE(cam, nullptr);
   const eng::Vec2 screen = eng::Application::ScreenSize();
   std::vector<std::string> seen;

@@ -44,7 +44,7 @@ struct RunFlow : testrun::RunSession {
 TEST_F(RunFlow, MenuToRunToRoundEndToDeathToPlayAgainAndMenu) {
   ToDifficulty();
   ASSERT_TRUE(Click("PanelChallengeOptions", "OnClickHard"));
-  EXPECT_EQ(game::GameRoot::LastGameTypePlayed, eGameStateType::Insanity);
+  EXPECT_EQ(game::GameRoot::LastGameTypePlayed(), eGameStateType::Insanity);
   ASSERT_TRUE(Until([&] { return Stack().size() == 2; }));
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::NextRound, eGameStateType::Insanity}));
   Frames(2);  // the starting round-complete state leaves without a presentation
@@ -69,7 +69,7 @@ TEST_F(RunFlow, MenuToRunToRoundEndToDeathToPlayAgainAndMenu) {
   EXPECT_TRUE(Panel("PanelNameEntry")->activeSelf());
   EXPECT_FALSE(Panel("PanelGameOverEasy")->activeSelf());
   // Play again starts the kind last picked, even when that is not the mode just played.
-  game::GameRoot::LastGameTypePlayed = eGameStateType::Challenge;
+  game::GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
   Press(eng::KeyEscape);
   ASSERT_TRUE(Until([&] { return Stack().size() == 1 && Stack()[0] == eGameStateType::Challenge; }));
 
@@ -82,7 +82,7 @@ TEST_F(RunFlow, BackLeadsOneScreenBackAndQuitsFromTheTitle) {
   ToDifficulty();
   Press(eng::KeyEscape);
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
-  EXPECT_EQ(game::GameRoot::LastGameTypePlayed, eGameStateType::Challenge);
+  EXPECT_EQ(game::GameRoot::LastGameTypePlayed(), eGameStateType::Challenge);
   Frames(90);
   Press(eng::KeyEscape);  // the key changes screens at once, without waiting for the slide
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::Title}));

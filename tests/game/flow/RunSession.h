@@ -85,7 +85,7 @@ struct RunSession : ::testing::Test {
   // A run of this mode as the difficulty picker starts it, with the spawner then stopped
   // so that no wolf gets in the way of what a test does.
   void StartRun(eGameStateType mode) {
-    game::GameRoot::LastGameTypePlayed = mode;
+    game::GameRoot::LastGameTypePlayed() = mode;
     GameStateManager::PopAll();
     auto* round = dynamic_cast<game::GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
     round->showInfoFirst = false;

@@ -36,13 +36,13 @@ struct TutorialPractice : testrun::RunSession {
   void SetUp() override {
     // A fresh profile: nothing learned, the tutorial never entered.
     eng::Settings::DeleteAll();
-    game::GameRoot::killerColor = {1, 0, 0, 1};
+    game::GameRoot::killerColor() = {1, 0, 0, 1};
     RunSession::SetUp();
   }
   void TearDown() override {
     RunSession::TearDown();
     eng::Settings::DeleteAll();
-    game::GameRoot::killerColor = {1, 0, 0, 1};
+    game::GameRoot::killerColor() = {1, 0, 0, 1};
   }
 
   void ToMainMenu() {
@@ -136,7 +136,7 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   EXPECT_EQ(Spawner()->ActiveEnemyCount(), 4);
   EXPECT_EQ(Prompt()->CurrentText(), Prompt()->itemsDropPrompt);
   ASSERT_TRUE(Until([&] { return item->HasLanded(); }, 240));
-  auto* world = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
+  auto* world = game::GameRoot::CameraMain();
   TapAt(world->WorldToScreen(item->gameObject()->position()));
   ASSERT_EQ(Sheep()->GetItemCount(kind), 1);
   game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
@@ -145,7 +145,7 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   EXPECT_EQ(Prompt()->CurrentText(), Prompt()->itemsUsePrompt);
   Press(eng::KeySpace);  // the sheep cannot fire during the item lesson
   EXPECT_FALSE(BeamOn());
-  auto* ui = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+  auto* ui = game::GameRoot::UICameraMain();
   ASSERT_TRUE(Until([&] { return !game::Utilities::AreTweensActive(game::GameRoot::HUD()->gameObject()); }, 120));
   ASSERT_TRUE(item->CanUseItem());
   TapAt(ui->UIToScreen(slot->gameObject()->position()));
@@ -187,7 +187,7 @@ TEST_F(TutorialPractice, CompletionPlayButtonStartsChallengeAndBackLeavesMidLess
   eng::UIEventReceiver::SendClick(Find("PanelHowToPlayComplete/Content/PlayButton"));
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::NextRound, eGameStateType::Challenge}));
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
-  EXPECT_EQ(game::GameRoot::LastGameTypePlayed, eGameStateType::Challenge);
+  EXPECT_EQ(game::GameRoot::LastGameTypePlayed(), eGameStateType::Challenge);
 }
 
 TEST_F(TutorialPractice, EasyGameOverTutorialAndMenuPracticeOpenTheirScreens) {
@@ -351,7 +351,7 @@ TEST_F(TutorialPractice, TheResetLessonAsksForResetOnlyWhileTheColourIsWrong) {
 }
 
 TEST_F(TutorialPractice, PracticeLocksPreselectsTheKillerAndAddsDummiesAfterClears) {
-  game::GameRoot::killerColor = game::ColorMap::Instance()->FindColorPairByName("Yellow")->input;
+  game::GameRoot::killerColor() = game::ColorMap::Instance()->FindColorPairByName("Yellow")->input;
   GameStateManager::PopAll();
   GameStateManager::PushGameState(eGameStateType::Practice);
   game::PracticeController* practice = Practice();

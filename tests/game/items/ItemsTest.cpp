@@ -61,7 +61,7 @@ struct Items : testrun::RunSession {
   void Land(ItemBase* item) { ASSERT_TRUE(Until([&] { return !item || item->HasLanded(); }, 200)); }
 
   eng::Vec2 ScreenOf(eng::GameObject* g) {
-    auto* cam = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
+    auto* cam = game::GameRoot::CameraMain();
     return cam->WorldToScreen(g->position());
   }
   // A finger down and up on a screen point, through the input every tap takes.
@@ -72,7 +72,7 @@ struct Items : testrun::RunSession {
   void TapItem(ItemBase* item) { TapScreen(ScreenOf(item->gameObject())); }
   game::InventoryButtonController* Button() { return game::GameRoot::HUD()->itemButtons.front().get(); }
   void TapButton() {
-    auto* cam = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+    auto* cam = game::GameRoot::UICameraMain();
     TapScreen(cam->UIToScreen(Button()->gameObject()->position()));
   }
   // Gathers an item straight from a drop, waiting for the button's intro.

@@ -117,7 +117,7 @@ TEST_F(Social, EachModeGoesToItsBoard) {
 
 TEST_F(Social, ScreensOpenedByTheGamesButtons) {
   Frames(3);
-  game::GameRoot::LastGameTypePlayed = eGameStateType::Insanity;
+  game::GameRoot::LastGameTypePlayed() = eGameStateType::Insanity;
   SocialServices::ShowLeaderboardsUI(eGameStateType::Insanity, false);
   SocialServices::ShowLeaderboardsUI(eGameStateType::Easy, true);
   SocialServices::ShowAchievementsUI();

@@ -60,7 +60,7 @@ struct PlayScene : ::testing::Test {
   }
   // Where a player sees the object: the centre of its widget, or of its object.
   static eng::Vec2 ScreenOf(eng::GameObject* g) {
-    auto* cam = dynamic_cast<eng::UICamera*>(game::GameRoot::UICameraMainBehaviour());
+    auto* cam = game::GameRoot::UICameraMain();
     eng::Vec3 local{0, 0, 0};
     if (auto* w = g->GetBehaviourInChildren<eng::UIWidget>()) {
       const eng::Rect r = w->LocalRect();

@@ -30,7 +30,7 @@ TEST_F(Scaling, EveryWindowShapeShowsTheWholeFieldAndInterface) {
       {"21:9", 2560, 1080, 320.625f, 720}, {"portrait phone", 720, 1280, 1351.111f, 2275},
   };
   StartRun(game::eGameStateType::Challenge);
-  auto* cam = dynamic_cast<eng::Camera*>(game::GameRoot::CameraMainBehaviour());
+  auto* cam = game::GameRoot::CameraMain();
   ASSERT_TRUE(cam);
   auto* root = eng::UIRoot::Find(nullptr);
   ASSERT_TRUE(root);
