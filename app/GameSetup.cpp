@@ -65,9 +65,8 @@ Session::Session() = default;
 Session::~Session() { Stop(); }
 
 bool Session::Start(const eng::BackendConfig& config, std::string& error) {
-  // A new scene brings a fresh clock and input: no finger held down in the last session
-  // stays pressed in this one.
-  game::TimeManager::Reset();
+  // A new scene brings a fresh clock, input and time manager: no finger held down in the
+  // last session stays pressed in this one, no slow-down of it carries over.
   eng::Application::quitRequested = false;
   eng::Application::isHeadless = headless;
   game::VerboseLogHandler::EmitTraces = trace;

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include "engine/core/Scene.h"
+
 namespace eng {
 
 static uint32_t Rotl(uint32_t x, int k) { return (x << k) | (x >> (32 - k)); }
@@ -47,9 +49,16 @@ float Rng::Range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * Value();
 }
 
+namespace {
+struct SceneRandom : SceneState {
+  Rng rng{1};
+};
+}  // namespace
+
 Rng& Random::Shared() {
-  static Rng rng(1);
-  return rng;
+  if (Scene* s = Scene::Current()) return s->State<SceneRandom>().rng;
+  static thread_local Rng outside(1);  // for code that runs with no scene (a unit test)
+  return outside;
 }
 
 }  // namespace eng

@@ -17,7 +17,7 @@ class Rng {
   uint32_t s_[4];
 };
 
-// The game's one shared generator.
+// The game's one shared generator: the one of the scene being run.
 class Random {
  public:
   static void Seed(uint64_t seed) { Shared().Seed(seed); }

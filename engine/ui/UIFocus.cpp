@@ -16,17 +16,15 @@ namespace eng {
 
 namespace {
 
-struct FocusState {
+// The focus of one scene, kept in the scene.
+struct FocusState : SceneState {
   Ref<GameObject> focused;
   Rect rect;
-  const Scene* scene = nullptr;
-  bool chosen = false;  // moved there by the player, not by default
+  bool chosen = false;     // moved there by the player, not by default
+  bool keepSpace = false;  // see UIFocus::SetKeepSpace
 };
 
-FocusState& F() {
-  static FocusState f;
-  return f;
-}
+FocusState& F() { return Scene::CurrentState<FocusState>(); }
 
 template <class Fn>
 void ForReceivers(GameObject* g, Fn&& fn) {
@@ -95,13 +93,7 @@ void Activate(GameObject* g) {
 
 }  // namespace
 
-namespace {
-bool TakeKeepSpace() {
-  const bool v = UIFocus::keepSpace;
-  UIFocus::keepSpace = false;
-  return v;
-}
-}  // namespace
+void UIFocus::SetKeepSpace(bool keep) { F().keepSpace = keep; }
 
 std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
   std::vector<Candidate> out;
@@ -169,12 +161,9 @@ void UIFocus::Reset() {
 }
 
 void UIFocus::Route(Scene& scene) {
-  FocusState& f = F();
-  if (f.scene != &scene) {
-    f = FocusState{};
-    f.scene = &scene;
-  }
-  const bool keepSpace = TakeKeepSpace();
+  FocusState& f = scene.State<FocusState>();
+  const bool keepSpace = f.keepSpace;  // read and cleared once a frame
+  f.keepSpace = false;
   const std::vector<Candidate> all = Candidates(scene);
   auto indexOf = [&](const GameObject* g) {
     for (size_t i = 0; i < all.size(); ++i)

@@ -15,7 +15,8 @@ class Scene;
 // the nearest one that way, Return or Space presses and clicks the focused one. The focus
 // starts on the button marked focusFirst, else on the first in reading order, and moves
 // on by itself when its button leaves. A pointer press on a button moves the focus there.
-// The ring shows only while the last input came from keys or a pad.
+// The ring shows only while the last input came from keys or a pad. Each scene has its own
+// focus; the static calls go to the scene being run.
 class UIFocus {
  public:
   struct Candidate {
@@ -38,7 +39,7 @@ class UIFocus {
 
   // Set each frame by a game whose play uses Space itself (fire): Space is then left to
   // the game and only Return presses the focused button. Read and cleared once a frame.
-  static inline bool keepSpace = false;
+  static void SetKeepSpace(bool keep);
 };
 
 }  // namespace eng

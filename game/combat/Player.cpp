@@ -263,7 +263,7 @@ void Player::UpdateInput() {
     // the levels (left half, right full); A fires.
     Input::SetPadHeldByPlay(!TimeManager::Paused());
     // Space fires here, even where buttons on screen (practice's swatches) hold the focus.
-    eng::UIFocus::keepSpace = !TimeManager::Paused();
+    eng::UIFocus::SetKeepSpace(!TimeManager::Paused());
     if (Input::GetPadButtonDown(eng::PadA) && FireKeyAllowed()) fire = true;
     // The pad has no off level: Back clears the mix, as the clear button does.
     if (Input::GetPadButtonDown(eng::PadBack)) ResetColorSliders();

@@ -77,6 +77,16 @@ eGameStateType GameStateManager::DeclaredTypeOf(const GameStateBase& state) {
 
 eGameStateType GameStateBase::GetGameStateType() const { return GameStateManager::DeclaredTypeOf(*this); }
 
+// The stack of the scene being run, and its manager.
+struct GameStateManager::Shared : eng::SceneState {
+  std::vector<eng::Ref<GameStateBase>> gameStates;  // back() is the top
+  eng::Ref<GameStateManager> instance;
+};
+
+GameStateManager::Shared& GameStateManager::Here() { return eng::Scene::CurrentState<Shared>(); }
+GameStateManager* GameStateManager::Instance() { return Here().instance.get(); }
+const std::vector<eng::Ref<GameStateBase>>& GameStateManager::Stack() { return Here().gameStates; }
+
 void GameStateManager::BuildEnumToSystemTypeMap() {
   auto& map = EnumToSystemTypeMap();
   map.clear();
@@ -91,6 +101,8 @@ void GameStateManager::BuildEnumToSystemTypeMap() {
 }
 
 void GameStateManager::Awake() {
+  auto& gameStates = scene()->State<Shared>().gameStates;
+  auto& instance = scene()->State<Shared>().instance;
   instance = this;
   gameStates.clear();
   gameStates.reserve(4);
@@ -108,6 +120,8 @@ void GameStateManager::Awake() {
 }
 
 void GameStateManager::OnDestroy() {
+  auto& gameStates = scene()->State<Shared>().gameStates;
+  auto& instance = scene()->State<Shared>().instance;
   if (instance.get() == this) {
     instance.reset();
     gameStates.clear();
@@ -115,6 +129,7 @@ void GameStateManager::OnDestroy() {
 }
 
 void GameStateManager::Update() {
+  auto& gameStates = scene()->State<Shared>().gameStates;
   // Active updates from the top down, then the focus update of the top.
   updateSnapshot_.assign(gameStates.begin(), gameStates.end());
   for (auto it = updateSnapshot_.rbegin(); it != updateSnapshot_.rend(); ++it)
@@ -131,6 +146,7 @@ bool GameStateManager::GetTypeFromEnum(eGameStateType kind) {
 }
 
 GameStateBase* GameStateManager::CreateGameState(eGameStateType kind) {
+  auto& instance = Here().instance;
   auto it = EnumToSystemTypeMap().find(kind);
   if (it == EnumToSystemTypeMap().end() || !instance) return nullptr;
   return it->second(instance->gameObject());  // its creation step runs here
@@ -149,6 +165,7 @@ GameStateBase* GameStateManager::PushGameState(eGameStateType kind) {
 }
 
 void GameStateManager::PushGameState(GameStateBase* state) {
+  auto& gameStates = Here().gameStates;
   if (!state) return;
   if (GameStateBase* top = GetFocusedGameState()) top->OnFocusEnd();
   gameStates.emplace_back(state);
@@ -157,6 +174,7 @@ void GameStateManager::PushGameState(GameStateBase* state) {
 }
 
 void GameStateManager::PushGameStateList(std::vector<GameStateBase*> states) {
+  auto& gameStates = Here().gameStates;
   if (GameStateBase* top = GetFocusedGameState()) top->OnFocusEnd();
   std::reverse(states.begin(), states.end());
   for (size_t i = 0; i < states.size(); ++i) {
@@ -169,6 +187,7 @@ void GameStateManager::PushGameStateList(std::vector<GameStateBase*> states) {
 }
 
 GameStateBase* GameStateManager::PopGameState() {
+  auto& gameStates = Here().gameStates;
   if (gameStates.empty()) return nullptr;
   eng::Ref<GameStateBase> ref = gameStates.back();
   gameStates.pop_back();
@@ -183,6 +202,7 @@ GameStateBase* GameStateManager::PopGameState() {
 }
 
 void GameStateManager::PopAll() {
+  auto& gameStates = Here().gameStates;
   while (!gameStates.empty()) PopGameState();
 }
 
@@ -192,6 +212,7 @@ GameStateBase* GameStateManager::PopAndPushGameState(eGameStateType kind) {
 }
 
 GameStateBase* GameStateManager::GetFocusedGameState() {
+  auto& gameStates = Here().gameStates;
   // A state destroyed from outside leaves the stack quietly.
   while (!gameStates.empty() && !gameStates.back()) gameStates.pop_back();
   return gameStates.empty() ? nullptr : gameStates.back().get();
@@ -207,6 +228,7 @@ bool GameStateManager::HasActiveGameStates() { return GetFocusedGameState() != n
 bool GameStateManager::IsActive(eGameStateType kind) { return GetActiveGameState(kind) != nullptr; }
 
 GameStateBase* GameStateManager::GetActiveGameState(eGameStateType kind) {
+  auto& gameStates = Here().gameStates;
   for (auto it = gameStates.rbegin(); it != gameStates.rend(); ++it)
     if (GameStateBase* s = it->get(); s && s->GetGameStateType() == kind) return s;
   return nullptr;

@@ -10,7 +10,8 @@
 
 namespace game {
 
-// The stack of game states: the top has the focus, every state on it is active.
+// The stack of game states: the top has the focus, every state on it is active. Each
+// scene has its own stack; the static calls work on the one of the scene being run.
 class GameStateManager : public eng::Behaviour {
  public:
   using Factory = std::function<GameStateBase*(eng::GameObject*)>;
@@ -58,7 +59,8 @@ class GameStateManager : public eng::Behaviour {
   static GameStateBase* GetActiveGameState(eGameStateType kind);
   template <class T>
   static T* GetActiveGameState() {
-    for (auto it = gameStates.rbegin(); it != gameStates.rend(); ++it)
+    const auto& states = Stack();
+    for (auto it = states.rbegin(); it != states.rend(); ++it)
       if (auto* t = dynamic_cast<T*>(it->get())) return t;
     return nullptr;
   }
@@ -66,13 +68,14 @@ class GameStateManager : public eng::Behaviour {
   static bool GetTypeFromEnum(eGameStateType kind);
   // Creates a state of the kind's class on the manager's object without pushing it.
   static GameStateBase* CreateGameState(eGameStateType kind);
-  static GameStateManager* Instance() { return instance.get(); }
-  static const std::vector<eng::Ref<GameStateBase>>& Stack() { return gameStates; }
+  // The manager and the stack of the scene being run (none and empty without one).
+  static GameStateManager* Instance();
+  static const std::vector<eng::Ref<GameStateBase>>& Stack();
 
  private:
   static void BuildEnumToSystemTypeMap();
-  static inline std::vector<eng::Ref<GameStateBase>> gameStates;  // back() is the top
-  static inline eng::Ref<GameStateManager> instance;
+  struct Shared;  // what the scene keeps: its stack and its manager
+  static Shared& Here();
   // The stack as the frame's update found it (a state may push or pop others), kept
   // between frames so the copy allocates nothing.
   std::vector<eng::Ref<GameStateBase>> updateSnapshot_;

@@ -175,7 +175,7 @@ void GameRoot::Start() {
 void GameRoot::LateUpdate() { Here().lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup()); }
 
 void GameRoot::OnDestroy() {
-  if (Shared& here = Here(); here.instance.get() == this) here.instance.reset();
+  if (Shared& here = scene()->State<Shared>(); here.instance.get() == this) here.instance.reset();
   VerboseLogHandler::Uninstall();  // the game's log lines leave with the game
 }
 

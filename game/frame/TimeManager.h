@@ -5,7 +5,8 @@
 namespace game {
 
 // The only writer of the engine's time scale: a pause flag, a master factor and a list of
-// temporary requests of which the slowest wins.
+// temporary requests of which the slowest wins. Each scene has its own, for its own clock;
+// the static calls go to the scene being run.
 class TimeManager {
  public:
   struct TimeRequestHandle {
@@ -21,13 +22,12 @@ class TimeManager {
   static Handle RequestTimeScale(float timeScale, const void* context);
   static void EndTimeRequest(const Handle& trh);
   static void ForceEvaluateRequests();
-  static void Reset();  // back to the start-of-program state (tests, new sessions)
+  static void Reset();  // back to the state of a fresh scene
 
  private:
+  struct Shared;
+  static Shared& Here();
   static void EvaluateRequests();
-  static inline std::vector<Handle> requestList;
-  static inline bool paused = false;
-  static inline float globalTimeScale = 1;
 };
 
 }  // namespace game

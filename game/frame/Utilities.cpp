@@ -1,14 +1,20 @@
 #include "game/frame/Utilities.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "game/frame/PennerTween.h"
 
 namespace game {
 
 namespace {
+// Each scene deals the seeds of its own generators.
+struct OwnSeeds : eng::SceneState {
+  eng::Rng seeds{0x5eed5u};
+};
 eng::Rng& OwnGeneratorSeeds() {
-  static eng::Rng seeds(0x5eed5u);
-  return seeds;
+  if (eng::Scene* s = eng::Scene::Current()) return s->State<OwnSeeds>().seeds;
+  static thread_local eng::Rng outside(0x5eed5u);  // code that runs with no scene (a unit test)
+  return outside;
 }
 }  // namespace
 

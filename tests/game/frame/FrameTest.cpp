@@ -72,7 +72,8 @@ TEST(TimeManager, SlowestRequestWinsAndPauseIsOneFlag) {
 
 TEST(TimeManager, MoreThanTenRequestsWarnOnEachEvaluation) {
   LogCapture log;
-  TimeManager::Reset();
+  eng::Scene scene;
+  eng::Scene::Scope running(&scene);
   int ctx;
   for (int i = 0; i < 10; ++i) TimeManager::RequestTimeScale(1, &ctx);
   EXPECT_FALSE(log.Contains("more than 10 requests"));
