@@ -11,9 +11,17 @@ void BloodEffect::Describe(eng::FieldTable& f) {
   f.Object("groundPlane", &BloodEffect::groundPlane);
 }
 
+namespace {
+// The object tagged "Ground", found once per scene.
+struct Ground : eng::SceneState {
+  eng::Ref<eng::GameObject> object;
+};
+}  // namespace
+
 void BloodEffect::Awake() {
   ParticleSelfDestruct::Awake();
-  if (!groundTransform || groundTransform->scene() != scene()) groundTransform = scene()->FindWithTag("Ground");
+  eng::Ref<eng::GameObject>& groundTransform = scene()->State<Ground>().object;
+  if (!groundTransform) groundTransform = scene()->FindWithTag("Ground");
   if (groundTransform && groundPlane) {
     eng::Vec3 p = groundPlane->position();
     p.y = groundTransform->position().y;

@@ -9,7 +9,6 @@ namespace game {
 class BloodEffect : public ParticleSelfDestruct {
  public:
   eng::Ref<eng::GameObject> groundPlane;  // child the drops bounce on
-  static inline eng::Ref<eng::GameObject> groundTransform;  // the object tagged "Ground"
   eng::Color _color{1, 1, 1, 1};
 
   static void Describe(eng::FieldTable& f);

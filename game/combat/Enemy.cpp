@@ -93,8 +93,16 @@ void Enemy::AddExtraColor(eng::Color c) {
   extraColors.push_back(c);
 }
 
+namespace {
+// When the scene last heard a big wolf arrive: they are spaced out across all wolves.
+struct BigWolfSound : eng::SceneState {
+  float lastTime = 0;
+};
+}  // namespace
+
 void Enemy::PlaySoundForSpawn(bool jumper, bool limitBigWolfSounds) {
   const float now = static_cast<float>(eng::Time::time());
+  float& timeOfLastBigWolfSound = scene()->State<BigWolfSound>().lastTime;
   if (HasNextColor() && !bigWolfSound.empty() &&
       (!limitBigWolfSounds || now - timeOfLastBigWolfSound >= bigWolfSoundTimeLimit)) {
     PlaySound(bigWolfSound);

@@ -39,7 +39,6 @@ class Enemy : public Entity {
   static constexpr float colorPctMin = 0.9f;
   static constexpr float colorPctMax = 0.9f;
   // Level time of the last layered-wolf arrival sound, shared by every wolf.
-  static inline float timeOfLastBigWolfSound = 0;
 
   // --- run-time state ---
   eng::Ref<Player> player;

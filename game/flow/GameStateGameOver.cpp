@@ -46,7 +46,7 @@ void GameStateGameOver::OnFocusStart() {
   }
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->KillAllEnemies();
   if (CreatureManager* creatures = CreatureManager::Main()) creatures->ClearCreatures();
-  PennerTween::timeScale = 1;
+  PennerTween::timeScale() = 1;
 }
 
 void GameStateGameOver::OnFocusUpdate() {

@@ -15,7 +15,7 @@ void GameStateInsanity::OnActiveStart() {
     s->StartUp();
   }
   // Every slide runs twice as fast until the game-over screen or the menu sets it back.
-  PennerTween::timeScale = 2;
+  PennerTween::timeScale() = 2;
 }
 
 }  // namespace game

@@ -20,7 +20,7 @@ void GameStateMainMenu::Awake() {
 void GameStateMainMenu::OnFocusStart() {
   if (!fade) fade = FadeController::Main();
   if (fade && fade->currentOpacity() > 0) fade->Fade(0, 0.2f);
-  PennerTween::timeScale = 1;
+  PennerTween::timeScale() = 1;
   ClearDynamicUI();
   if (mainMenuController) mainMenuController->gameObject()->SetActive(true);
   if (Player* p = GameRoot::PlayerMain()) p->Reset(false);

@@ -13,10 +13,12 @@ class AutoSingleton : public eng::Behaviour {
   virtual bool ShouldBeMarkedAsDontDestroyOnLoad() { return true; }
   virtual void OnEstablishInstance() {}
 
+  // The one of the scene being run.
   static T* GetInstance() {
-    if (T* t = instance.get()) return t;
     eng::Scene* scene = eng::Scene::Current();
     if (!scene) return nullptr;  // not running
+    eng::Ref<T>& instance = scene->State<Single>().instance;
+    if (T* t = instance.get()) return t;
     T* found = scene->FindBehaviour<T>();
     if (!found) found = scene->CreateObject(T::ClassName())->template AddBehaviour<T>();
     instance = eng::Ref<T>(found);
@@ -26,10 +28,15 @@ class AutoSingleton : public eng::Behaviour {
     if (found->ShouldBeMarkedAsDontDestroyOnLoad()) found->gameObject()->SetParent(nullptr, true);
     return found;
   }
-  static bool HasInstance() { return static_cast<bool>(instance); }
+  static bool HasInstance() {
+    eng::Scene* scene = eng::Scene::Current();
+    return scene && scene->State<Single>().instance;
+  }
 
- protected:
-  static inline eng::Ref<T> instance;
+ private:
+  struct Single : eng::SceneState {
+    eng::Ref<T> instance;
+  };
 };
 
 }  // namespace game

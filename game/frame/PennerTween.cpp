@@ -144,11 +144,19 @@ void PennerTween::Activate() {
   if (gameObject()->activeInHierarchy()) StartSequence(Run(from, to));
 }
 
+namespace {
+struct Pace : eng::SceneState {
+  float timeScale = 1.0f;
+};
+}  // namespace
+
+float& PennerTween::timeScale() { return eng::Scene::CurrentState<Pace>().timeScale; }
+
 eng::Sequence PennerTween::Run(eng::Vec3 from, eng::Vec3 to) {
   float t = 0;
   for (;;) {
     const PennerTweenOptions& o = Options();
-    const float d = o.duration / timeScale;
+    const float d = o.duration / scene()->State<Pace>().timeScale;
     if (t >= d) break;
     SetPosition(o.type == EaseType::EaseOutBounce ? Utilities::EaseOutBounce(t, from, to, d)
                                                   : Utilities::EaseInOutBackElastic(t, from, to, d));

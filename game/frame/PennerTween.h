@@ -22,7 +22,8 @@ class PennerTween : public eng::Behaviour {
   bool hasStarted = false;
   bool hasGatheredValues = false;
   bool isReversed = false;
-  static inline float timeScale = 1.0f;
+  // How much faster every tween of the scene being run plays (the mode's pace).
+  static float& timeScale();
   // The platform this build runs on, for the per-platform override.
   static inline std::string currentPlatform = "desktop";
 

@@ -78,11 +78,20 @@ void ItemBase::SetGathered(bool value) {
     if (eng::ParticleEmitter* t = trail.get()) t->Stop();
 }
 
+namespace {
+// The inventory's count label, found once per scene.
+struct CountLabel : eng::SceneState {
+  eng::Ref<eng::UILabel> label;
+};
+}  // namespace
+
 eng::UILabel* ItemBase::ItemCountLabel() {
-  if (!itemCountLabel_)
-    if (eng::Scene* sc = eng::Scene::Current())
-      if (eng::GameObject* g = sc->FindWithTag("InventoryCount")) itemCountLabel_ = g->GetBehaviour<eng::UILabel>();
-  return itemCountLabel_.get();
+  eng::Scene* sc = eng::Scene::Current();
+  if (!sc) return nullptr;
+  eng::Ref<eng::UILabel>& label = sc->State<CountLabel>().label;
+  if (!label)
+    if (eng::GameObject* g = sc->FindWithTag("InventoryCount")) label = g->GetBehaviour<eng::UILabel>();
+  return label.get();
 }
 
 // --- use -------------------------------------------------------------------------------

@@ -87,7 +87,6 @@ class ItemBase : public eng::Behaviour {
   ItemType itemType_ = ItemType::None;
   bool gathered_ = false;
   bool landed_ = false;
-  static inline eng::Ref<eng::UILabel> itemCountLabel_;
 };
 
 }  // namespace game

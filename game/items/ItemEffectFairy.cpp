@@ -36,8 +36,15 @@ void ItemEffectFairy::Describe(eng::FieldTable& f) {
   f.Vec3("offsetOnTarget", &ItemEffectFairy::offsetOnTarget, eng::kPositionRange);
 }
 
+namespace {
+// The fairies of one scene.
+struct Fairies : eng::SceneState {
+  std::vector<eng::Ref<ItemEffectFairy>> active;
+};
+}  // namespace
+
 void ItemEffectFairy::Awake() {
-  activeFairyList.emplace_back(this);
+  scene()->State<Fairies>().active.emplace_back(this);
   if (eng::SpriteAnimation* anim = fairySpriteAnim.get())
     anim->OnFrameEvent.push_back([self = eng::Ref<ItemEffectFairy>(this)](const std::string& name) {
       if (ItemEffectFairy* f = self.get(); f && name == "Shoot") f->Shoot();
@@ -46,6 +53,7 @@ void ItemEffectFairy::Awake() {
 
 void ItemEffectFairy::OnDestroy() {
   if (eng::GameObject* fb = activeFireball.get()) fb->scene()->Destroy(fb);
+  auto& activeFairyList = scene()->State<Fairies>().active;
   activeFairyList.erase(std::remove_if(activeFairyList.begin(), activeFairyList.end(),
                                        [this](const eng::Ref<ItemEffectFairy>& r) { return !r || r.get() == this; }),
                         activeFairyList.end());
@@ -53,7 +61,7 @@ void ItemEffectFairy::OnDestroy() {
 
 int ItemEffectFairy::FairyCount() {
   int n = 0;
-  for (auto& r : activeFairyList) n += r ? 1 : 0;
+  for (auto& r : eng::Scene::CurrentState<Fairies>().active) n += r ? 1 : 0;
   return n;
 }
 

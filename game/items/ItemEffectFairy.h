@@ -48,8 +48,6 @@ class ItemEffectFairy : public eng::Behaviour {
   eng::Sequence FairySequence();
   eng::Sequence Fireball(eng::Ref<Enemy> target);
   void PlayClip(const std::string& clip);
-
-  static inline std::vector<eng::Ref<ItemEffectFairy>> activeFairyList;
 };
 
 }  // namespace game

@@ -16,10 +16,15 @@ namespace game {
 
 namespace {
 
-eng::Ref<eng::GameObject>& SpawnPoint() {
-  static eng::Ref<eng::GameObject> point;
-  return point;
-}
+// Shared by the texts of one scene.
+struct Shared : eng::SceneState {
+  eng::Ref<eng::GameObject> spawnPoint;
+  int spawnedCount = 0;
+  int maxSpawn = 0;
+};
+Shared& Here() { return eng::Scene::CurrentState<Shared>(); }
+
+eng::Ref<eng::GameObject>& SpawnPoint() { return Here().spawnPoint; }
 
 eng::GameObject* FindSpawnPoint() {
   eng::Ref<eng::GameObject>& point = SpawnPoint();
@@ -40,14 +45,14 @@ void PerfectMatchText::Describe(eng::FieldTable& f) {
   f.Float("tweenDuration", &PerfectMatchText::tweenDuration, eng::kSecondsRange);
 }
 
-void PerfectMatchText::ResetShared() {
-  spawnedCount = 0;
-  maxSpawn = 0;
-  SpawnPoint().reset();
-}
+int PerfectMatchText::spawnedCount() { return Here().spawnedCount; }
+int PerfectMatchText::maxSpawn() { return Here().maxSpawn; }
+
+void PerfectMatchText::ResetShared() { Here() = Shared{}; }
 
 void PerfectMatchText::Awake() {
   label = gameObject()->GetBehaviour<eng::UILabel>();
+  const int maxSpawn = scene()->State<Shared>().maxSpawn;
   if (maxSpawn < 0 || static_cast<size_t>(maxSpawn) >= EndPointCount()) {
     eng::Log::Warning("Invalid PerfectMatchText spawn count, requested end point target " + std::to_string(maxSpawn));
     SetEnabled(false);
@@ -67,6 +72,7 @@ void PerfectMatchText::SetText(const std::string& t) {
 void PerfectMatchText::Go() {
   if (!isActiveAndEnabled()) return;
   HUDController* hud = GameRoot::HUD();
+  const int maxSpawn = scene()->State<Shared>().maxSpawn;
   if (!hud || maxSpawn < 0 || static_cast<size_t>(maxSpawn) >= hud->scoreEndPoints.size()) return;
   eng::GameObject* target = hud->scoreEndPoints[static_cast<size_t>(maxSpawn)].get();
   eng::GameObject* go = gameObject();
@@ -87,9 +93,10 @@ void PerfectMatchText::Go() {
   o.useRealTime = true;
   tween = PennerTween::Begin(go, o);
   StartSequence(Fade());
-  spawnedCount += 1;
+  Shared& here = scene()->State<Shared>();
+  here.spawnedCount += 1;
   counted_ = true;
-  maxSpawn = std::max(maxSpawn, spawnedCount);
+  here.maxSpawn = std::max(here.maxSpawn, here.spawnedCount);
 }
 
 eng::Sequence PerfectMatchText::Fade() {
@@ -111,10 +118,11 @@ void PerfectMatchText::OnDestroy() {
   // Only texts that took an end point give one back.
   if (!counted_) return;
   counted_ = false;
-  spawnedCount -= 1;
-  if (spawnedCount <= 0) {
-    spawnedCount = 0;
-    maxSpawn = 0;
+  Shared& here = scene()->State<Shared>();
+  here.spawnedCount -= 1;
+  if (here.spawnedCount <= 0) {
+    here.spawnedCount = 0;
+    here.maxSpawn = 0;
   }
 }
 

@@ -25,8 +25,9 @@ class PerfectMatchText : public eng::Behaviour {
   eng::Ref<eng::UILabel> label;
   eng::Ref<PennerTween> tween;
 
-  static inline int spawnedCount = 0;
-  static inline int maxSpawn = 0;
+  // Texts alive in the scene being run that took an end point, and the most at once.
+  static int spawnedCount();
+  static int maxSpawn();
 
   static void Describe(eng::FieldTable& f);
   void Awake() override;

@@ -10,9 +10,13 @@ namespace game {
 void ParticleSelfDestruct::Describe(eng::FieldTable& f) { f.Float("timeToLive", &ParticleSelfDestruct::timeToLive, eng::kSecondsRange); }
 
 eng::GameObject* ParticleSelfDestruct::EffectRoot(eng::Scene& scene) {
-  // One shared parent keeps spawned effects out of the way of the objects that made them.
-  static eng::Ref<eng::GameObject> root;
-  if (!root || root->scene() != &scene) {
+  // One shared parent per scene keeps spawned effects out of the way of the objects that
+  // made them.
+  struct Root : eng::SceneState {
+    eng::Ref<eng::GameObject> object;
+  };
+  eng::Ref<eng::GameObject>& root = scene.State<Root>().object;
+  if (!root) {
     root = nullptr;
     for (eng::GameObject* g : scene.roots())
       if (g->name() == cEffectRootName) root = g;

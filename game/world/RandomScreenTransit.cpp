@@ -5,13 +5,21 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Scene.h"
 #include "game/world/EffectsRandom.h"
 
 namespace game {
 
+namespace {
+struct LooksRandom : eng::SceneState {
+  eng::Rng rng{0x7f4a7c15u};
+};
+}  // namespace
+
 eng::Rng& EffectsRandom() {
-  static eng::Rng rng(0x7f4a7c15u);
-  return rng;
+  if (eng::Scene* s = eng::Scene::Current()) return s->State<LooksRandom>().rng;
+  static thread_local eng::Rng outside(0x7f4a7c15u);  // code that runs with no scene (a unit test)
+  return outside;
 }
 
 void RandomScreenTransit::Describe(eng::FieldTable& f) {

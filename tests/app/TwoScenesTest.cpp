@@ -9,6 +9,9 @@
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
 
 namespace {
 
@@ -82,4 +85,65 @@ TEST(TwoScenes, TheGalleryAndTheGameStepSideBySideEachInItsOwnWorld) {
   gallery.Stop();
   game.Stop();
   EXPECT_EQ(eng::Scene::Current(), nullptr);
+}
+
+// Two games in one process, each with its own registry, state stack, time manager and
+// generators: a challenge and an insanity run stepped in turn play exactly as each plays
+// alone, and the game's shared calls answer for the scene being run.
+TEST(TwoScenes, TwoGamesStepSideBySideAndEachPlaysAsItDoesAlone) {
+  constexpr int kFrames = 600;
+  struct Run {
+    app::StartMode mode;
+    uint64_t seed;
+    int alone = 0;
+  };
+  Run runs[] = {{app::StartMode::Challenge, 3}, {app::StartMode::Insanity, 7}};
+  auto configure = [](app::Session& s, const Run& r) {
+    ConfigureGame(s);
+    s.mode = r.mode;
+    s.seed = r.seed;
+  };
+  for (Run& r : runs) {
+    app::Session game;
+    configure(game, r);
+    std::string error;
+    ASSERT_TRUE(game.Start({}, error)) << error;
+    r.alone = GameScoreAfter(game, kFrames);
+    ASSERT_GT(r.alone, 0) << "the bot scores nothing alone, so the comparison says nothing";
+  }
+  ASSERT_NE(runs[0].alone, runs[1].alone) << "the two runs must differ for a mix-up to show";
+
+  app::Session a, b;
+  configure(a, runs[0]);
+  configure(b, runs[1]);
+  std::string error;
+  ASSERT_TRUE(a.Start({}, error)) << error;
+  ASSERT_TRUE(b.Start({}, error)) << error;
+  for (int i = 0; i < kFrames; ++i) {
+    ASSERT_TRUE(a.Frame());
+    ASSERT_TRUE(b.Frame());
+    if (i == kFrames / 2) {
+      // A slow-down asked for in one game leaves the other's clock alone.
+      eng::Scene::Scope inA(&a.scene());
+      int requester;
+      auto slow = game::TimeManager::RequestTimeScale(0.5f, &requester);
+      EXPECT_FLOAT_EQ(a.scene().time().timeScale, 0.5f);
+      EXPECT_FLOAT_EQ(b.scene().time().timeScale, 1.0f);
+      game::TimeManager::EndTimeRequest(slow);
+      EXPECT_FLOAT_EQ(a.scene().time().timeScale, 1.0f);
+    }
+  }
+  app::Session* sessions[] = {&a, &b};
+  const game::eGameStateType kinds[] = {game::eGameStateType::Challenge, game::eGameStateType::Insanity};
+  for (int k = 0; k < 2; ++k) {
+    eng::Scene& scene = sessions[k]->scene();
+    eng::Scene::Scope running(&scene);
+    auto* sheep = scene.FindBehaviour<game::Player>();
+    ASSERT_NE(sheep, nullptr);
+    EXPECT_EQ(game::GameRoot::PlayerMain(), sheep) << "run " << k;
+    EXPECT_EQ(sheep->Score(), runs[k].alone) << "run " << k;
+    EXPECT_EQ(game::GameRoot::LastGameTypePlayed(), kinds[k]) << "run " << k;
+    EXPECT_TRUE(game::GameStateManager::IsActive(kinds[k])) << "run " << k;
+    EXPECT_EQ(scene.time().frameCount, kFrames);
+  }
 }

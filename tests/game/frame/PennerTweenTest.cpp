@@ -16,14 +16,8 @@ struct PennerTweenTest : ::testing::Test {
   eng::Scene scene;
   eng::GameObject* go = nullptr;
   void SetUp() override {
-    TimeManager::Reset();
-    PennerTween::timeScale = 1;
-    scene.MakeCurrent();
+    scene.MakeCurrent();  // a fresh scene: its tween pace and time manager start at normal speed
     go = scene.CreateObject("Panel");
-  }
-  void TearDown() override {
-    PennerTween::timeScale = 1;
-    TimeManager::Reset();
   }
   PennerTween* Make(float duration, bool refire = true) {
     PennerTweenOptions o;
@@ -62,7 +56,7 @@ TEST_F(PennerTweenTest, ReverseBeforeEverRunningGathersThenEndsAtStart) {
 
 TEST_F(PennerTweenTest, TimeScaleHalvesRunsAndZeroDurationJumps) {
   PennerTween* t = Make(1.0f);
-  PennerTween::timeScale = 2;
+  PennerTween::timeScale() = 2;
   Frames(1);
   Frames(31);  // a second at scale 1 is half a second at scale 2
   EXPECT_FALSE(t->isActive());

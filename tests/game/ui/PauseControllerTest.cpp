@@ -56,7 +56,7 @@ TEST_F(Pause, ASecondBackWhileTheFirstIsUnderWayIsIgnored) {
 
 TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
   StartRun(eGameStateType::Insanity);
-  EXPECT_EQ(game::PennerTween::timeScale, 2);
+  EXPECT_EQ(game::PennerTween::timeScale(), 2);
   Press(eng::KeyEscape);  // ignored while the run's own background fades in
   ASSERT_TRUE(Until([&] { return !game::BackgroundManager::Main()->holdsGameTime; }, 120));
   EXPECT_FALSE(game::TimeManager::Paused());
@@ -68,7 +68,7 @@ TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
   mainMenu->OnClick();
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::MainMenu}));
   EXPECT_FALSE(game::TimeManager::Paused());
-  EXPECT_EQ(game::PennerTween::timeScale, 1) << "the menu sets tweens back to normal speed";
+  EXPECT_EQ(game::PennerTween::timeScale(), 1) << "the menu sets tweens back to normal speed";
   EXPECT_EQ(Sheep()->Score(), 0);
   Frames(60);
   EXPECT_FALSE(Find("PanelPlay")->activeSelf()) << "the HUD does not come back over the menu";
