@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/render/FontShared.h"
 
 // One face at one size (named as SDL_ttf's, which Font.h holds by pointer).
 struct _TTF_Font {
@@ -23,22 +24,7 @@ struct _TTF_Font {
 namespace eng {
 
 namespace {
-constexpr int kPad = 1;  // empty pixels around each glyph so linear filtering never reaches a neighbour
-constexpr int kMaxAtlas = 4096;
 
-std::vector<std::string>& Fallbacks() {
-  static std::vector<std::string> paths = {
-      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
-      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-      "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
-      "/usr/share/fonts/opentype/unifont/unifont.otf",
-  };
-  return paths;
-}
-bool& MissingReported() {
-  static bool reported = false;
-  return reported;
-}
 
 // nullptr when the file is missing or is no font stb_truetype can read.
 _TTF_Font* OpenFace(const std::string& path, int pixelSize) {
@@ -59,21 +45,10 @@ _TTF_Font* OpenFace(const std::string& path, int pixelSize) {
   return f;
 }
 
-bool Provides(_TTF_Font* f, char32_t cp) { return f && stbtt_FindGlyphIndex(&f->info, static_cast<int>(cp)) != 0; }
 
 }  // namespace
 
-const std::vector<std::string>& Font::FallbackPaths() { return Fallbacks(); }
 
-void Font::SetFallbackPaths(std::vector<std::string> paths) {
-  Fallbacks() = std::move(paths);
-  MissingReported() = false;
-}
-
-std::string Font::DefaultPath(bool bold) {
-  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
-              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-}
 
 std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, TextureStore& store) {
   std::error_code ec;
@@ -119,31 +94,23 @@ Font::~Font() {
   store_.Remove(atlas_);
 }
 
-const Font::Glyph& Font::GetGlyph(char32_t cp) {
-  auto it = glyphs_.find(cp);
-  if (it != glyphs_.end()) return it->second;
-  if (cp <= 0x10FFFF && Provides(font_, cp)) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
-  int topShift = 0;
-  if (cp <= 0x10FFFF)
-    if (_TTF_Font* face = FallbackFor(cp, topShift)) return glyphs_.emplace(cp, Rasterise(face, cp, topShift)).first->second;
-  const char32_t fallback = Provides(font_, 0xFFFD) ? 0xFFFD : U'?';
-  if (cp == fallback) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
-  Glyph g = GetGlyph(fallback);
-  return glyphs_.emplace(cp, g).first->second;
+
+bool Font::Provides(_TTF_Font* face, char32_t cp) {
+  return face && stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp)) != 0;
 }
 
 _TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
   if (!fallbacksOpened_) {
     fallbacksOpened_ = true;
     std::string missing;
-    for (const std::string& path : Fallbacks()) {
+    for (const std::string& path : font_shared::Fallbacks()) {
       if (_TTF_Font* f = OpenFace(path, pixelSize_))
         fallbacks_.push_back(f);
       else
         missing += (missing.empty() ? "" : ", ") + path;
     }
-    if (!missing.empty() && !MissingReported()) {
-      MissingReported() = true;
+    if (!missing.empty() && !font_shared::MissingReported()) {
+      font_shared::MissingReported() = true;
       Log::Warning("Font: fallback fonts not found, some letters will show as a replacement mark: " + missing);
     }
   }
@@ -156,29 +123,6 @@ _TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
   return nullptr;
 }
 
-bool Font::Reserve(int w, int h, int& x, int& y) {
-  PixelSize size = store_.Size(atlas_);
-  if (w + 2 * kPad > size.w) return false;
-  if (shelfX_ + w + kPad > size.w) {  // next shelf
-    shelfY_ += shelfH_ + kPad;
-    shelfX_ = kPad;
-    shelfH_ = 0;
-  }
-  while (shelfY_ + h + kPad > size.h) {
-    if (size.h * 2 > kMaxAtlas) return false;
-    const int oldH = size.h;
-    if (!store_.Resize(atlas_, size.w, size.h * 2)) return false;
-    size = store_.Size(atlas_);
-    std::vector<uint8_t> white(static_cast<size_t>(size.w) * (size.h - oldH) * 4);
-    for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
-    store_.UpdatePixels(atlas_, 0, oldH, size.w, size.h - oldH, white.data());
-  }
-  x = shelfX_;
-  y = shelfY_;
-  shelfX_ += w + kPad;
-  shelfH_ = std::max(shelfH_, h);
-  return true;
-}
 
 Font::Glyph Font::Rasterise(_TTF_Font* face, char32_t cp, int topShift) {
   Glyph g;

@@ -1,0 +1,85 @@
+// The parts of Font that do not depend on what draws the glyphs: the glyph cache and its
+// fallback chain, and the atlas's shelf packing.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "engine/render/Font.h"
+#include "engine/render/FontShared.h"
+
+namespace eng {
+
+namespace font_shared {
+
+std::vector<std::string>& Fallbacks() {
+  static std::vector<std::string> paths = {
+      "/usr/share/fonts/truetype/freefont/FreeSans.ttf",
+      "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+      "/usr/share/fonts/truetype/ancient-scripts/Symbola_hint.ttf",
+      "/usr/share/fonts/opentype/unifont/unifont.otf",
+  };
+  return paths;
+}
+bool& MissingReported() {
+  static bool reported = false;
+  return reported;
+}
+
+}  // namespace font_shared
+
+using font_shared::kMaxAtlas;
+using font_shared::kPad;
+using font_shared::Fallbacks;
+using font_shared::MissingReported;
+
+const std::vector<std::string>& Font::FallbackPaths() { return Fallbacks(); }
+
+void Font::SetFallbackPaths(std::vector<std::string> paths) {
+  Fallbacks() = std::move(paths);
+  MissingReported() = false;
+}
+
+std::string Font::DefaultPath(bool bold) {
+  return bold ? "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+              : "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+}
+
+const Font::Glyph& Font::GetGlyph(char32_t cp) {
+  auto it = glyphs_.find(cp);
+  if (it != glyphs_.end()) return it->second;
+  if (cp <= 0x10FFFF && Provides(font_, cp)) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
+  int topShift = 0;
+  if (cp <= 0x10FFFF)
+    if (_TTF_Font* face = FallbackFor(cp, topShift)) return glyphs_.emplace(cp, Rasterise(face, cp, topShift)).first->second;
+  const char32_t fallback = Provides(font_, 0xFFFD) ? 0xFFFD : U'?';
+  if (cp == fallback) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
+  Glyph g = GetGlyph(fallback);
+  return glyphs_.emplace(cp, g).first->second;
+}
+
+bool Font::Reserve(int w, int h, int& x, int& y) {
+  PixelSize size = store_.Size(atlas_);
+  if (w + 2 * kPad > size.w) return false;
+  if (shelfX_ + w + kPad > size.w) {  // next shelf
+    shelfY_ += shelfH_ + kPad;
+    shelfX_ = kPad;
+    shelfH_ = 0;
+  }
+  while (shelfY_ + h + kPad > size.h) {
+    if (size.h * 2 > kMaxAtlas) return false;
+    const int oldH = size.h;
+    if (!store_.Resize(atlas_, size.w, size.h * 2)) return false;
+    ++atlasGrowths_;
+    size = store_.Size(atlas_);
+    std::vector<uint8_t> white(static_cast<size_t>(size.w) * (size.h - oldH) * 4);
+    for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+    store_.UpdatePixels(atlas_, 0, oldH, size.w, size.h - oldH, white.data());
+  }
+  x = shelfX_;
+  y = shelfY_;
+  shelfX_ += w + kPad;
+  shelfH_ = std::max(shelfH_, h);
+  return true;
+}
+
+}  // namespace eng
