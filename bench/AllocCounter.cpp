@@ -1,34 +1,21 @@
-// Replaces the global operator new and delete for the benchmark binary only, so a bench can
-// count what one frame allocates. Counts are per thread: the game runs on the bench's
-// thread, the sound device's and the driver's threads count apart.
+// Counts the benchmark binary's heap allocations (tools/alloc/CountingNew.cpp replaces its
+// operator new), so a bench can count what one frame allocates. Counts are per thread: the
+// game runs on the bench's thread, the sound device's and the driver's threads count apart.
 #include "bench/AllocCounter.h"
 
-#include <cstdlib>
-#include <new>
+#include "tools/alloc/CountingNew.h"
 
 namespace {
 
 thread_local uint64_t tAllocations = 0;
 thread_local uint64_t tBytes = 0;
 
-void* Allocate(std::size_t size) {
-  ++tAllocations;
-  tBytes += size;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-
-void* AllocateAligned(std::size_t size, std::align_val_t align) {
-  ++tAllocations;
-  tBytes += size;
-  const std::size_t a = static_cast<std::size_t>(align);
-  // aligned_alloc wants a size that is a multiple of the alignment.
-  const std::size_t rounded = (size + a - 1) / a * a;
-  if (void* p = std::aligned_alloc(a, rounded ? rounded : a)) return p;
-  throw std::bad_alloc();
-}
-
 }  // namespace
+
+void alloc_count::Note(std::size_t size) noexcept {
+  ++tAllocations;
+  tBytes += size;
+}
 
 namespace bench {
 
@@ -36,48 +23,3 @@ AllocCount ThreadAllocations() { return {tAllocations, tBytes}; }
 
 }  // namespace bench
 
-void* operator new(std::size_t size) { return Allocate(size); }
-void* operator new[](std::size_t size) { return Allocate(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  try {
-    return Allocate(size);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new(std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new[](std::size_t size, std::align_val_t align) { return AllocateAligned(size, align); }
-void* operator new(std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  try {
-    return AllocateAligned(size, align);
-  } catch (...) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t size, std::align_val_t align, const std::nothrow_t&) noexcept {
-  try {
-    return AllocateAligned(size, align);
-  } catch (...) {
-    return nullptr;
-  }
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
