@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/store/BrowserStorage.h"
+#include "engine/services/StoreFile.h"
 #include "engine/store/UserPaths.h"
 
 namespace eng {
@@ -91,15 +92,6 @@ std::string Serialise(const FileGamesStore::Records& r) {
     doc["achievements"].push_back(
         {{"id", id}, {"percent", a.percentCompleted}, {"completed", a.completed}, {"unlockedAt", a.unlockedAt}});
   return doc.dump(1) + "\n";
-}
-
-std::string Stamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
 }
 
 // A sibling temporary, synced, renamed over the target, the folder synced: at every
@@ -193,47 +185,17 @@ bool FileGamesStore::Load(std::string& why, bool& unusableFile) {
   return true;
 }
 
-bool FileGamesStore::MoveAside() {
-  const std::string target = path_ + ".corrupt-" + Stamp();
-  std::error_code ec;
-  fs::rename(path_, target, ec);
-  if (ec) {
-    Log::Warning("GamesStore:Open: cannot move " + path_ + " aside: " + ec.message());
-    return false;
-  }
-  movedAside_ = target;
-  return true;
-}
-
 bool FileGamesStore::Open(const std::string& path) {
   Close();
   path_ = path;
-  movedAside_.clear();
-  const std::string dir = fs::path(path).parent_path().string();
-  if (!UserPaths::EnsureDir(dir)) {
-    Log::Error("GamesStore:Open: cannot make the folder for " + path);
-    return false;
-  }
-  RemoveStaleTemps(path_);
-  std::string why;
-  bool unusable = false;
-  if (Load(why, unusable)) return open_ = true;
-  if (!unusable) {
-    Log::Error("GamesStore:Open: cannot open " + path + ": " + why);
-    return false;
-  }
-  if (!MoveAside()) {
-    Log::Error("GamesStore:Open: " + path + " cannot be read (" + why + ") and cannot be moved aside; it is left as it is");
-    return false;
-  }
-  Log::Warning("GamesStore:Open: " + path + " cannot be read (" + why + "); moved it aside to " + movedAside_ +
-               " and started a new one");
-  if (Load(why, unusable)) {
-    BrowserStorage::Flush();
-    return open_ = true;
-  }
-  Log::Error("GamesStore:Open: cannot make a new " + path + ": " + why);
-  return false;
+  const auto load = [this](std::string& why, bool& unusable) {
+    RemoveStaleTemps(path_);
+    return Load(why, unusable);
+  };
+  if (!OpenStoreFile(path, load, {}, movedAside_)) return false;
+  // A store made anew in place of an unreadable one is kept at once.
+  if (!movedAside_.empty()) BrowserStorage::Flush();
+  return open_ = true;
 }
 
 bool FileGamesStore::Commit(Records next) {

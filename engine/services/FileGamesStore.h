@@ -61,7 +61,6 @@ class FileGamesStore {
 
  private:
   bool Load(std::string& why, bool& unusableFile);
-  bool MoveAside();
   // Writes `next` to the file and makes it current; false (logged) leaves all as it was.
   bool Commit(Records next);
 

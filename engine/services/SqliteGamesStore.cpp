@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/services/StoreFile.h"
 #include "engine/store/UserPaths.h"
 
 namespace eng {
@@ -86,15 +87,6 @@ const char* const kMigrations[] = {
     "CREATE INDEX scores_by_rank ON scores (board, score DESC, submitted_at);",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteGamesStore::cSchemaVersion);
-
-std::string Stamp() {
-  const std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
 
 }  // namespace
 
@@ -201,48 +193,12 @@ bool SqliteGamesStore::OpenFile(std::string& why, bool& unusableFile) {
   return true;
 }
 
-bool SqliteGamesStore::MoveAside() {
-  const std::string target = path_ + ".corrupt-" + Stamp();
-  std::error_code ec;
-  fs::rename(path_, target, ec);
-  if (ec) {
-    Log::Warning("GamesStore:Open: cannot move " + path_ + " aside: " + ec.message());
-    return false;
-  }
-  // Its journal files belong to it, not to the new store.
-  for (const char* suffix : {"-wal", "-shm"}) {
-    std::error_code ignored;
-    if (fs::exists(path_ + suffix, ignored)) fs::rename(path_ + suffix, target + suffix, ignored);
-  }
-  movedAside_ = target;
-  return true;
-}
-
 bool SqliteGamesStore::Open(const std::string& path) {
   Close();
   path_ = path;
-  movedAside_.clear();
-  const std::string dir = fs::path(path).parent_path().string();
-  if (!UserPaths::EnsureDir(dir)) {
-    Log::Error("GamesStore:Open: cannot make the folder for " + path);
-    return false;
-  }
-  std::string why;
-  bool unusable = false;
-  if (OpenFile(why, unusable)) return true;
-  if (!unusable) {
-    Log::Error("GamesStore:Open: cannot open " + path + ": " + why);
-    return false;
-  }
-  if (!MoveAside()) {
-    Log::Error("GamesStore:Open: " + path + " cannot be read (" + why + ") and cannot be moved aside; it is left as it is");
-    return false;
-  }
-  Log::Warning("GamesStore:Open: " + path + " cannot be read (" + why + "); moved it aside to " + movedAside_ +
-               " and started a new one");
-  if (OpenFile(why, unusable)) return true;
-  Log::Error("GamesStore:Open: cannot make a new " + path + ": " + why);
-  return false;
+  // The journal files belong to the database, so they go aside with it.
+  return OpenStoreFile(path, [this](std::string& why, bool& unusable) { return OpenFile(why, unusable); },
+                       {"-wal", "-shm"}, movedAside_);
 }
 
 std::optional<std::string> SqliteGamesStore::LocalName() {

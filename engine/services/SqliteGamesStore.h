@@ -53,7 +53,6 @@ class SqliteGamesStore {
 
  private:
   bool OpenFile(std::string& why, bool& unusableFile);
-  bool MoveAside();
   bool Exec(const char* sql, std::string& error);
 
   sqlite3* db_ = nullptr;
