@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <vector>
 
@@ -42,22 +41,12 @@ std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, Texture
 
 Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store)
     : font_(font), path_(path), pixelSize_(pixelSize), store_(store) {
-  static std::atomic<uint32_t> fontsMade{0};
-  serial_ = ++fontsMade;
   TTF_SetFontKerning(font_, 1);
   TTF_SetFontHinting(font_, TTF_HINTING_LIGHT);
   ascent_ = TTF_FontAscent(font_);
   height_ = TTF_FontHeight(font_);
   lineSkip_ = TTF_FontLineSkip(font_);
-  const int side = pixelSize_ > 48 ? 1024 : 512;
-  // Transparent white, not black, so filtered edges keep the glyph's colour.
-  std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
-  for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
-  const std::string name =
-      "font:" + std::filesystem::path(path).stem().string() + ":" + std::to_string(pixelSize_);
-  atlas_ = store_.CreateFromPixels(name, side, side, white.data());
-  // Printable ASCII up front: one upload instead of one per new letter on the first frames.
-  for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+  StartAtlas();
 }
 
 Font::~Font() {

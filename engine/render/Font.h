@@ -61,6 +61,9 @@ class Font {
   // The fallback face that draws the code point, opened on first need; nullptr if none.
   _TTF_Font* FallbackFor(char32_t codePoint, int& topShift);
   bool Reserve(int w, int h, int& x, int& y);
+  // Numbers the font, makes its atlas and draws printable ASCII into it; the last step of
+  // every platform's constructor.
+  void StartAtlas();
   // Whether the face has a drawing for the code point (each platform answers for its faces).
   static bool Provides(_TTF_Font* face, char32_t codePoint);
 

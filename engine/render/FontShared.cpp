@@ -1,7 +1,10 @@
 // The parts of Font that do not depend on what draws the glyphs: the glyph cache and its
 // fallback chain, and the atlas's shelf packing.
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/render/Font.h"
@@ -33,6 +36,20 @@ using font_shared::Fallbacks;
 using font_shared::MissingReported;
 
 const std::vector<std::string>& Font::FallbackPaths() { return Fallbacks(); }
+
+void Font::StartAtlas() {
+  static std::atomic<uint32_t> fontsMade{0};
+  serial_ = ++fontsMade;
+  const int side = pixelSize_ > 48 ? 1024 : 512;
+  // Transparent white, not black, so filtered edges keep the glyph's colour.
+  std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
+  for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
+  const std::string name =
+      "font:" + std::filesystem::path(path_).stem().string() + ":" + std::to_string(pixelSize_);
+  atlas_ = store_.CreateFromPixels(name, side, side, white.data());
+  // Printable ASCII up front: one upload instead of one per new letter on the first frames.
+  for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+}
 
 void Font::SetFallbackPaths(std::vector<std::string> paths) {
   Fallbacks() = std::move(paths);

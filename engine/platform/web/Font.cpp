@@ -77,15 +77,7 @@ Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore
   ascent_ = font_->ascent;
   height_ = static_cast<int>(std::ceil((ascent - descent) * font_->scale));
   lineSkip_ = static_cast<int>(std::ceil((ascent - descent + gap) * font_->scale));
-  const int side = pixelSize_ > 48 ? 1024 : 512;
-  // Transparent white, not black, so filtered edges keep the glyph's colour.
-  std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
-  for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
-  const std::string name =
-      "font:" + std::filesystem::path(path).stem().string() + ":" + std::to_string(pixelSize_);
-  atlas_ = store_.CreateFromPixels(name, side, side, white.data());
-  // Printable ASCII up front: one upload instead of one per new letter on the first frames.
-  for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+  StartAtlas();
 }
 
 Font::~Font() {
