@@ -12,19 +12,8 @@
 
 namespace eng {
 
-
-
-
 std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, TextureStore& store) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::Error("Font:Open: cannot find the font file '" + path + "' (DejaVu comes with the fonts-dejavu-core package)");
-    return nullptr;
-  }
-  if (pixelSize <= 0 || pixelSize > 512) {
-    Log::Error("Font:Open: '" + path + "': unusable pixel size " + std::to_string(pixelSize));
-    return nullptr;
-  }
+  if (!Openable(path, pixelSize, "DejaVu comes with the fonts-dejavu-core package")) return nullptr;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("Font:Open: cannot start SDL_ttf: ") + TTF_GetError());
     return nullptr;
@@ -56,7 +45,6 @@ Font::~Font() {
   store_.Remove(atlas_);
 }
 
-
 bool Font::Provides(_TTF_Font* face, char32_t cp) { return TTF_GlyphIsProvided32(face, cp); }
 
 TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
@@ -85,7 +73,6 @@ TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
     }
   return nullptr;
 }
-
 
 Font::Glyph Font::Rasterise(TTF_Font* face, char32_t cp, int topShift) {
   Glyph g;

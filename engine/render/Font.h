@@ -64,6 +64,9 @@ class Font {
   // Numbers the font, makes its atlas and draws printable ASCII into it; the last step of
   // every platform's constructor.
   void StartAtlas();
+  // The checks every platform makes before opening a face: the file is there (else logged
+  // with where to get it) and the size is usable.
+  static bool Openable(const std::string& path, int pixelSize, const char* whereToGetIt);
   // Whether the face has a drawing for the code point (each platform answers for its faces).
   static bool Provides(_TTF_Font* face, char32_t codePoint);
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/render/Font.h"
 #include "engine/render/FontShared.h"
 
@@ -36,6 +37,19 @@ using font_shared::Fallbacks;
 using font_shared::MissingReported;
 
 const std::vector<std::string>& Font::FallbackPaths() { return Fallbacks(); }
+
+bool Font::Openable(const std::string& path, int pixelSize, const char* whereToGetIt) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    Log::Error("Font:Open: cannot find the font file '" + path + "' (" + whereToGetIt + ")");
+    return false;
+  }
+  if (pixelSize <= 0 || pixelSize > 512) {
+    Log::Error("Font:Open: '" + path + "': unusable pixel size " + std::to_string(pixelSize));
+    return false;
+  }
+  return true;
+}
 
 void Font::StartAtlas() {
   static std::atomic<uint32_t> fontsMade{0};

@@ -25,7 +25,6 @@ namespace eng {
 
 namespace {
 
-
 // nullptr when the file is missing or is no font stb_truetype can read.
 _TTF_Font* OpenFace(const std::string& path, int pixelSize) {
   std::ifstream in(path, std::ios::binary);
@@ -45,21 +44,10 @@ _TTF_Font* OpenFace(const std::string& path, int pixelSize) {
   return f;
 }
 
-
 }  // namespace
 
-
-
 std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, TextureStore& store) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) {
-    Log::Error("Font:Open: cannot find the font file '" + path + "' (the page packs DejaVu with the game)");
-    return nullptr;
-  }
-  if (pixelSize <= 0 || pixelSize > 512) {
-    Log::Error("Font:Open: '" + path + "': unusable pixel size " + std::to_string(pixelSize));
-    return nullptr;
-  }
+  if (!Openable(path, pixelSize, "the page packs DejaVu with the game")) return nullptr;
   _TTF_Font* f = OpenFace(path, pixelSize);
   if (!f) {
     Log::Error("Font:Open: '" + path + "' cannot be read as a font");
@@ -85,7 +73,6 @@ Font::~Font() {
   delete font_;
   store_.Remove(atlas_);
 }
-
 
 bool Font::Provides(_TTF_Font* face, char32_t cp) {
   return face && stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp)) != 0;
@@ -114,7 +101,6 @@ _TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
     }
   return nullptr;
 }
-
 
 Font::Glyph Font::Rasterise(_TTF_Font* face, char32_t cp, int topShift) {
   Glyph g;
