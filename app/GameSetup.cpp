@@ -1,7 +1,5 @@
 #include "app/GameSetup.h"
 
-#include "engine/ui/UIAssets.h"
-
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -109,12 +107,12 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
   eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string(), &cache);
 
-  eng::UIAssets::SetTextures(textures_.get());
-
   if (!game::LoadGameData(dataDir, error)) return false;
   gameData_ = game::HoldGameData();
 
   scene_ = std::make_unique<eng::Scene>();
+  // The scene's widgets measure and draw with this session's art and fonts.
+  eng::UIAssets::Of(*scene_).SetTextures(textures_.get());
   game::GameRoot::SetSeedOverride(*scene_, seed);
   scene_->MakeCurrent();
   scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
@@ -173,14 +171,11 @@ bool Session::Screenshot(const std::string& pngPath) {
 }
 
 void Session::Stop() {
-  eng::UIAssets::SetTextures(nullptr);
+  // The scene takes its widgets' fonts with it: they hold textures of this store.
   scene_.reset();
   gameData_.reset();
   drawList_.reset();
   backend_.reset();
-  // The widgets' fonts hold textures of this store: they go first.
-  eng::UIAssets::ReleaseFonts();
-  eng::UIAssets::SetTextures(nullptr);
   textures_.reset();
   game::VerboseLogHandler::Uninstall();
   started_ = false;

@@ -18,7 +18,7 @@ namespace eng {
 struct SceneState {
   virtual ~SceneState() = default;
 };
-enum class SceneSlot { UIRouting, Drawing, Count };
+enum class SceneSlot { UIRouting, UIAssets, Drawing, Count };
 
 // Owns its world: every scene object, the behaviour lifecycle, the frame clock, the input
 // of the frame, the running sequences, the screen its cameras draw to and the state of

@@ -1,40 +1,35 @@
 #include "engine/ui/UIAssets.h"
 
-#include <map>
-#include <utility>
-
 #include "engine/render/Font.h"
 #include "engine/render/TextureStore.h"
 
 namespace eng {
 
-namespace {
-TextureStore* gStore = nullptr;
-// nullptr entries remember a face that failed to open, so it is not retried every frame.
-std::map<std::pair<int, bool>, std::unique_ptr<Font>>& Fonts() {
-  static std::map<std::pair<int, bool>, std::unique_ptr<Font>> fonts;
-  return fonts;
+UIAssets& UIAssets::Of(Scene& scene) {
+  if (auto* assets = static_cast<UIAssets*>(scene.state(SceneSlot::UIAssets))) return *assets;
+  auto made = std::make_unique<UIAssets>();
+  UIAssets& ref = *made;
+  scene.SetState(SceneSlot::UIAssets, std::move(made));
+  return ref;
 }
-}  // namespace
+
+UIAssets::~UIAssets() = default;
 
 void UIAssets::SetTextures(TextureStore* store) {
-  if (store == gStore) return;
+  if (store == store_) return;
   ReleaseFonts();
-  gStore = store;
+  store_ = store;
 }
 
-TextureStore* UIAssets::Textures() { return gStore; }
-
 Font* UIAssets::GetFont(int pixelSize, bool bold) {
-  if (!gStore) return nullptr;
+  if (!store_) return nullptr;
   if (pixelSize < 1) pixelSize = 1;
   auto key = std::make_pair(pixelSize, bold);
-  auto& fonts = Fonts();
-  auto it = fonts.find(key);
-  if (it == fonts.end()) it = fonts.emplace(key, Font::Open(Font::DefaultPath(bold), pixelSize, *gStore)).first;
+  auto it = fonts_.find(key);
+  if (it == fonts_.end()) it = fonts_.emplace(key, Font::Open(Font::DefaultPath(bold), pixelSize, *store_)).first;
   return it->second.get();
 }
 
-void UIAssets::ReleaseFonts() { Fonts().clear(); }
+void UIAssets::ReleaseFonts() { fonts_.clear(); }
 
 }  // namespace eng

@@ -30,7 +30,12 @@ void UILabel::SetText(const std::string& t) {
   Remeasure();
 }
 
-Font* UILabel::CurrentFont() const { return UIAssets::GetFont(fontSize, bold); }
+Font* UILabel::FontAt(int pixelSize) const {
+  Scene* sc = scene();
+  return sc ? UIAssets::Of(*sc).GetFont(pixelSize, bold) : nullptr;
+}
+
+Font* UILabel::CurrentFont() const { return FontAt(fontSize); }
 
 void UILabel::Remeasure() {
   Font* font = CurrentFont();
@@ -87,7 +92,7 @@ const TextLayout& UILabel::LayoutFor(CachedLayout& c, Font& font, bool shade, HA
 }
 
 void UILabel::Draw(RenderContext& ctx) {
-  UIAssets::SetTextures(&ctx.textures);
+  if (Scene* sc = scene()) UIAssets::Of(*sc).SetTextures(&ctx.textures);
   const Color tint = FinalColor();
   if (text.empty() || tint.a <= 0) return;
   Font* font = CurrentFont();
@@ -111,7 +116,7 @@ void UILabel::Draw(RenderContext& ctx) {
   float inv = shrink_;
   if (k > 1.05f && k < 8.0f) {
     const int px = static_cast<int>(std::lround(fontSize * k));
-    if (Font* sharp = UIAssets::GetFont(px, bold)) {
+    if (Font* sharp = FontAt(px)) {
       font = sharp;
       inv = static_cast<float>(fontSize) * shrink_ / static_cast<float>(px);
     }

@@ -50,6 +50,7 @@ class UILabel : public UIWidget {
 
  private:
   Font* CurrentFont() const;
+  Font* FontAt(int pixelSize) const;  // the scene's face of this weight at that size
   void Remeasure();
   std::string measuredText_;
   int measuredSize_ = -1;

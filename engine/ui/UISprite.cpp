@@ -23,7 +23,7 @@ void UISprite::Describe(FieldTable& f) {
 }
 
 bool UISprite::MakePixelPerfect() {
-  TextureStore* store = UIAssets::Textures();
+  TextureStore* store = scene() ? UIAssets::Of(*scene()).Textures() : nullptr;
   const TextureId id = store ? store->Find(spriteName) : TextureId{};
   const PixelSize px = store ? store->LogicalSize(id) : PixelSize{};
   if (px.w <= 0 || px.h <= 0) {
@@ -35,7 +35,7 @@ bool UISprite::MakePixelPerfect() {
 }
 
 void UISprite::Draw(RenderContext& ctx) {
-  UIAssets::SetTextures(&ctx.textures);
+  if (Scene* sc = scene()) UIAssets::Of(*sc).SetTextures(&ctx.textures);
   const Color tint = FinalColor();
   if (tint.a <= 0) return;
   TextureId tex;

@@ -15,7 +15,7 @@ void UITexture::Describe(FieldTable& f) {
 }
 
 void UITexture::Draw(RenderContext& ctx) {
-  UIAssets::SetTextures(&ctx.textures);
+  if (Scene* sc = scene()) UIAssets::Of(*sc).SetTextures(&ctx.textures);
   const Color tint = FinalColor();
   if (tint.a <= 0) return;
   const TextureId tex = ctx.textures.Find(textureName);

@@ -142,7 +142,7 @@ bool BackgroundManager::SwitchToImmediate(eBackground inBackground) {
   for (const BackgroundPackage& p : backgroundPackages)
     if (p.backgroundType == inBackground) pkg = &p;  // the last of several wins
   if (!pkg) return false;
-  const eng::TextureStore* textures = eng::UIAssets::Textures();
+  const eng::TextureStore* textures = eng::UIAssets::Of(*scene()).Textures();
   if (textures && !textures->IsValid(textures->Find(pkg->texName))) {
     eng::Log::Error("Failed to load tex name " + pkg->texName);
     return false;

@@ -6,6 +6,8 @@
 #include "app/GameSetup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Font.h"
+#include "engine/ui/UIAssets.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
@@ -146,4 +148,35 @@ TEST(TwoScenes, TwoGamesStepSideBySideAndEachPlaysAsItDoesAlone) {
     EXPECT_TRUE(game::GameStateManager::IsActive(kinds[k])) << "run " << k;
     EXPECT_EQ(scene.time().frameCount, kFrames);
   }
+}
+
+// Each session's scene measures and draws with the art and fonts of that session: starting
+// a second one does not take the first one's store, and stopping it leaves the first one's
+// labels their fonts.
+TEST(TwoScenes, EachSessionKeepsItsOwnArtAndFonts) {
+  app::Session game, gallery;
+  ConfigureGame(game);
+  Configure(gallery, "gallery");
+  std::string error;
+  ASSERT_TRUE(game.Start({}, error)) << error;
+  ASSERT_TRUE(gallery.Start({}, error)) << error;
+  app::Session* sessions[] = {&game, &gallery};
+  for (app::Session* s : sessions) EXPECT_EQ(eng::UIAssets::Of(s->scene()).Textures(), &s->textures());
+  eng::Font* gameFont = eng::UIAssets::Of(game.scene()).GetFont(20);
+  eng::Font* galleryFont = eng::UIAssets::Of(gallery.scene()).GetFont(20);
+  ASSERT_NE(gameFont, nullptr);
+  ASSERT_NE(galleryFont, nullptr);
+  EXPECT_NE(gameFont, galleryFont);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(gallery.Frame());
+
+  gallery.Stop();
+  auto* label = game.scene().FindBehaviour<eng::UILabel>(true);
+  ASSERT_NE(label, nullptr);
+  label->SetText("W");
+  const float narrow = label->PrintedSize().x;
+  label->SetText("WWWW");
+  EXPECT_GT(label->PrintedSize().x, narrow * 3) << "the game's labels lost their fonts with the gallery";
+  EXPECT_EQ(eng::UIAssets::Of(game.scene()).Textures(), &game.textures());
+  EXPECT_EQ(eng::UIAssets::Of(game.scene()).GetFont(20), gameFont);
+  for (int i = 0; i < 10; ++i) ASSERT_TRUE(game.Frame());
 }

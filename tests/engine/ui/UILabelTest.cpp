@@ -19,10 +19,10 @@ struct UILabelTest : UITestScene {
   TextureStore store;
   void SetUp() override {
     UITestScene::SetUp();
-    UIAssets::SetTextures(&store);
+    UIAssets::Of(scene).SetTextures(&store);
   }
   void TearDown() override {
-    UIAssets::SetTextures(nullptr);
+    UIAssets::Of(scene).SetTextures(nullptr);  // its fonts go before the store
     UITestScene::TearDown();
   }
   UILabel* Label(const std::string& text) {

@@ -35,15 +35,14 @@ struct ReadoutScene : ::testing::Test {
   eng::TextureStore store;  // labels measure their text with its fonts
   std::unique_ptr<ColorMap> palette;
   void SetUp() override {
-    eng::UIAssets::SetTextures(&store);
+    eng::UIAssets::Of(scene).SetTextures(&store);
     scene.MakeCurrent();
     std::string error;
     palette = ColorMap::LoadFile(std::string(TUFTON_SOURCE_DIR) + "/data/palette.json", error);
     ASSERT_TRUE(palette) << error;
   }
   void TearDown() override {
-    eng::UIAssets::SetTextures(nullptr);
-    eng::UIAssets::ReleaseFonts();
+    eng::UIAssets::Of(scene).SetTextures(nullptr);  // its fonts go before the store
   }
   eng::Color Render(const char* name) const { return palette->FindColorPairByName(name)->RenderColor(); }
 };
