@@ -34,7 +34,7 @@ void BM_AllocationsPerFrame(benchmark::State& state, FrameKind kind) {
     if (!bench::StartChallenge(session, true, state)) return;
     const auto sheepAlive = [] {
       game::Player* sheep = game::GameRoot::PlayerMain();
-      return sheep && sheep->health && sheep->health->number > 0;
+      return sheep && sheep->health() && sheep->health()->number > 0;
     };
     for (int i = 0; i < cWarmFrames; ++i) session.Frame();
     // Drawing from here on; its first frames fill the caches a picture needs.

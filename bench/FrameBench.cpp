@@ -11,7 +11,7 @@ namespace {
 
 bool SheepAlive() {
   game::Player* sheep = game::GameRoot::PlayerMain();
-  return sheep && sheep->health && sheep->health->number > 0;
+  return sheep && sheep->health() && sheep->health()->number > 0;
 }
 
 // One frame of Challenge in play, as the bot plays it: updates, sequences and, when drawn,

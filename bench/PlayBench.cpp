@@ -64,7 +64,7 @@ void BM_DamageAll(benchmark::State& state, bool kill) {
     spawner->DamageAll(beam);
     if (kill) {
       state.PauseTiming();
-      sheep->scoresToDisplay.clear();
+      sheep->DropWaitingInfoTexts();
       FillField(session, n);
       state.ResumeTiming();
     }
@@ -107,7 +107,7 @@ void BM_MassKill(benchmark::State& state) {
   int afterFrames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    sheep->scoresToDisplay.clear();
+    sheep->DropWaitingInfoTexts();
     if (FillField(session, n) != n) {
       state.SkipWithError("wolves off screen");
       break;
@@ -152,7 +152,7 @@ void BM_BotChallengeTenGameMinutes(benchmark::State& state) {
   int runs = 0, furthest = 0, kills = 0;
   const auto sheepAlive = [] {
     game::Player* sheep = game::GameRoot::PlayerMain();
-    return sheep && sheep->health && sheep->health->number > 0;
+    return sheep && sheep->health() && sheep->health()->number > 0;
   };
   for (auto _ : state) {
     for (int played = 0; played < cFrames;) {

@@ -47,63 +47,72 @@
 
 namespace game {
 
+namespace {
+// The authored fields live in the settings the sheep inherits; the table reaches them
+// through the sheep.
+template <class M>
+M Player::*Authored(M PlayerSettings::*field) {
+  return field;
+}
+}  // namespace
+
 void Player::Describe(eng::FieldTable& f) {
   Entity::Describe(f);
-  f.Behaviour("beam", &Player::beam, "Beam");
-  f.Float("returnToBlackPeriod", &Player::returnToBlackPeriod, eng::kSecondsRange);
-  f.Behaviour("colorChangeRing", &Player::colorChangeRing, "SpriteRenderer");
-  f.Curve("colorChangeRingScaleCurve", &Player::colorChangeRingScaleCurve, {0, 100});
-  f.Curve("colorChangeRingOpacityCurve", &Player::colorChangeRingOpacityCurve, eng::kUnitRange);
-  f.Float("colorChangeRingMaxScale", &Player::colorChangeRingMaxScale, {0, 1000});
-  f.Float("colorChangeRingScaleTime", &Player::colorChangeRingScaleTime, eng::kSecondsRange);
-  f.Behaviour("colorParticles", &Player::colorParticles, "ParticleEmitter");
-  f.Behaviour("SliderR", &Player::SliderR, "UISlider");
-  f.Behaviour("SliderG", &Player::SliderG, "UISlider");
-  f.Behaviour("SliderB", &Player::SliderB, "UISlider");
-  f.Behaviour("ButtonR", &Player::ButtonR, "UIDoubleImageButton");
-  f.Behaviour("ButtonG", &Player::ButtonG, "UIDoubleImageButton");
-  f.Behaviour("ButtonB", &Player::ButtonB, "UIDoubleImageButton");
-  f.Behaviour("ButtonHalf", &Player::ButtonHalf, "UIDoubleImageButton");
-  f.Behaviour("ButtonFull", &Player::ButtonFull, "UIDoubleImageButton");
-  f.String("colorChangeSource", &Player::colorChangeSource);
+  f.Behaviour("beam", Authored(&PlayerSettings::beam), "Beam");
+  f.Float("returnToBlackPeriod", Authored(&PlayerSettings::returnToBlackPeriod), eng::kSecondsRange);
+  f.Behaviour("colorChangeRing", Authored(&PlayerSettings::colorChangeRing), "SpriteRenderer");
+  f.Curve("colorChangeRingScaleCurve", Authored(&PlayerSettings::colorChangeRingScaleCurve), {0, 100});
+  f.Curve("colorChangeRingOpacityCurve", Authored(&PlayerSettings::colorChangeRingOpacityCurve), eng::kUnitRange);
+  f.Float("colorChangeRingMaxScale", Authored(&PlayerSettings::colorChangeRingMaxScale), {0, 1000});
+  f.Float("colorChangeRingScaleTime", Authored(&PlayerSettings::colorChangeRingScaleTime), eng::kSecondsRange);
+  f.Behaviour("colorParticles", Authored(&PlayerSettings::colorParticles), "ParticleEmitter");
+  f.Behaviour("SliderR", Authored(&PlayerSettings::SliderR), "UISlider");
+  f.Behaviour("SliderG", Authored(&PlayerSettings::SliderG), "UISlider");
+  f.Behaviour("SliderB", Authored(&PlayerSettings::SliderB), "UISlider");
+  f.Behaviour("ButtonR", Authored(&PlayerSettings::ButtonR), "UIDoubleImageButton");
+  f.Behaviour("ButtonG", Authored(&PlayerSettings::ButtonG), "UIDoubleImageButton");
+  f.Behaviour("ButtonB", Authored(&PlayerSettings::ButtonB), "UIDoubleImageButton");
+  f.Behaviour("ButtonHalf", Authored(&PlayerSettings::ButtonHalf), "UIDoubleImageButton");
+  f.Behaviour("ButtonFull", Authored(&PlayerSettings::ButtonFull), "UIDoubleImageButton");
+  f.String("colorChangeSource", Authored(&PlayerSettings::colorChangeSource));
 
-  f.Object("scoreTextTemplate", &Player::scoreTextTemplate);
-  f.Float("scoreTextPostRate", &Player::scoreTextPostRate, {0, 1000});
-  f.Int("perfectKillPts", &Player::perfectKillPts, {0, 1000000});
-  f.Int("perfectBeamsPerStreakIncrement", &Player::perfectBeamsPerStreakIncrement, {1, 1000});
-  f.Int("streakMultiplierCap", &Player::streakMultiplierCap, {1, 1000});
-  f.Float("perRoundBonusFactor", &Player::perRoundBonusFactor, {0, 100});
-  f.Int("roundMultiplierCap", &Player::roundMultiplierCap, {1, 1000});
+  f.Object("scoreTextTemplate", Authored(&PlayerSettings::scoreTextTemplate));
+  f.Float("scoreTextPostRate", Authored(&PlayerSettings::scoreTextPostRate), {0, 1000});
+  f.Int("perfectKillPts", Authored(&PlayerSettings::perfectKillPts), {0, 1000000});
+  f.Int("perfectBeamsPerStreakIncrement", Authored(&PlayerSettings::perfectBeamsPerStreakIncrement), {1, 1000});
+  f.Int("streakMultiplierCap", Authored(&PlayerSettings::streakMultiplierCap), {1, 1000});
+  f.Float("perRoundBonusFactor", Authored(&PlayerSettings::perRoundBonusFactor), {0, 100});
+  f.Int("roundMultiplierCap", Authored(&PlayerSettings::roundMultiplierCap), {1, 1000});
 
-  f.Behaviour("shadow", &Player::shadow, "SpriteRenderer");
-  f.Behaviour("reliefPuffSprite", &Player::reliefPuffSprite, "SpriteRenderer");
-  f.Behaviour("explosionSprite0", &Player::explosionSprite0, "SpriteRenderer");
-  f.Behaviour("explosionSprite1", &Player::explosionSprite1, "SpriteRenderer");
-  f.Behaviour("explosionSprite2", &Player::explosionSprite2, "SpriteRenderer");
-  f.Behaviour("ringSprite0", &Player::ringSprite0, "SpriteRenderer");
-  f.Behaviour("ringSprite1", &Player::ringSprite1, "SpriteRenderer");
-  f.Behaviour("ringSprite2", &Player::ringSprite2, "SpriteRenderer");
-  f.Float("ringExplodeTime", &Player::ringExplodeTime, eng::kSecondsRange);
-  f.Float("ringScaleFactor", &Player::ringScaleFactor, {0, 1000});
-  f.Float("enemyDangerDistancePctChallenge", &Player::enemyDangerDistancePctChallenge, eng::kUnitRange);
-  f.Float("enemyDangerDistancePctInsanity", &Player::enemyDangerDistancePctInsanity, eng::kUnitRange);
-  f.Curve("tuftonDeathCurve", &Player::tuftonDeathCurve, {-10, 10});
-  f.Curve("ringScaleCurve", &Player::ringScaleCurve, {0, 100});
-  f.Curve("ringOpacityCurve", &Player::ringOpacityCurve, eng::kUnitRange);
-  f.Behaviour("deathSparkles", &Player::deathSparkles, "ParticleEmitter");
-  f.Behaviour("deathLines", &Player::deathLines, "ParticleEmitter");
-  f.Behaviour("deathRainbow", &Player::deathRainbow, "ParticleEmitter");
-  f.String("winClip", &Player::winClip);
-  f.String("scaredClip", &Player::scaredClip);
-  f.String("deathClip", &Player::deathClip);
-  f.String("relievedClip", &Player::relievedClip);
-  f.Float("maxScaleFactor", &Player::maxScaleFactor, {0, 1000});
+  f.Behaviour("shadow", Authored(&PlayerSettings::shadow), "SpriteRenderer");
+  f.Behaviour("reliefPuffSprite", Authored(&PlayerSettings::reliefPuffSprite), "SpriteRenderer");
+  f.Behaviour("explosionSprite0", Authored(&PlayerSettings::explosionSprite0), "SpriteRenderer");
+  f.Behaviour("explosionSprite1", Authored(&PlayerSettings::explosionSprite1), "SpriteRenderer");
+  f.Behaviour("explosionSprite2", Authored(&PlayerSettings::explosionSprite2), "SpriteRenderer");
+  f.Behaviour("ringSprite0", Authored(&PlayerSettings::ringSprite0), "SpriteRenderer");
+  f.Behaviour("ringSprite1", Authored(&PlayerSettings::ringSprite1), "SpriteRenderer");
+  f.Behaviour("ringSprite2", Authored(&PlayerSettings::ringSprite2), "SpriteRenderer");
+  f.Float("ringExplodeTime", Authored(&PlayerSettings::ringExplodeTime), eng::kSecondsRange);
+  f.Float("ringScaleFactor", Authored(&PlayerSettings::ringScaleFactor), {0, 1000});
+  f.Float("enemyDangerDistancePctChallenge", Authored(&PlayerSettings::enemyDangerDistancePctChallenge), eng::kUnitRange);
+  f.Float("enemyDangerDistancePctInsanity", Authored(&PlayerSettings::enemyDangerDistancePctInsanity), eng::kUnitRange);
+  f.Curve("tuftonDeathCurve", Authored(&PlayerSettings::tuftonDeathCurve), {-10, 10});
+  f.Curve("ringScaleCurve", Authored(&PlayerSettings::ringScaleCurve), {0, 100});
+  f.Curve("ringOpacityCurve", Authored(&PlayerSettings::ringOpacityCurve), eng::kUnitRange);
+  f.Behaviour("deathSparkles", Authored(&PlayerSettings::deathSparkles), "ParticleEmitter");
+  f.Behaviour("deathLines", Authored(&PlayerSettings::deathLines), "ParticleEmitter");
+  f.Behaviour("deathRainbow", Authored(&PlayerSettings::deathRainbow), "ParticleEmitter");
+  f.String("winClip", Authored(&PlayerSettings::winClip));
+  f.String("scaredClip", Authored(&PlayerSettings::scaredClip));
+  f.String("deathClip", Authored(&PlayerSettings::deathClip));
+  f.String("relievedClip", Authored(&PlayerSettings::relievedClip));
+  f.Float("maxScaleFactor", Authored(&PlayerSettings::maxScaleFactor), {0, 1000});
 
-  f.Behaviour("shieldEffect", &Player::shieldEffect, "ItemEffectShield");
-  f.Behaviour("pocketwatchEffect", &Player::pocketwatchEffect, "ItemEffectPocketwatch");
-  f.Behaviour("gustOfWindEffect", &Player::gustOfWindEffect, "ItemEffectGustOfWind");
-  f.Behaviour("entanglingRootsEffect", &Player::entanglingRootsEffect, "ItemEffectEntanglingRoots");
-  f.Behaviour("rainbowBeamEffect", &Player::rainbowBeamEffect, "ItemEffectRainbowBeam");
+  f.Behaviour("shieldEffect", Authored(&PlayerSettings::shieldEffect), "ItemEffectShield");
+  f.Behaviour("pocketwatchEffect", Authored(&PlayerSettings::pocketwatchEffect), "ItemEffectPocketwatch");
+  f.Behaviour("gustOfWindEffect", Authored(&PlayerSettings::gustOfWindEffect), "ItemEffectGustOfWind");
+  f.Behaviour("entanglingRootsEffect", Authored(&PlayerSettings::entanglingRootsEffect), "ItemEffectEntanglingRoots");
+  f.Behaviour("rainbowBeamEffect", Authored(&PlayerSettings::rainbowBeamEffect), "ItemEffectRainbowBeam");
 }
 
 // ---------------------------------------------------------------------------------------
@@ -111,11 +120,11 @@ void Player::Describe(eng::FieldTable& f) {
 
 void Player::OnCreation() {
   Entity::OnCreation();
-  health = gameObject()->GetBehaviour<Health>();
+  health_ = gameObject()->GetBehaviour<Health>();
   if (auto* ring = colorChangeRing.get()) ring->SetEnabled(false);
   if (auto* puff = reliefPuffSprite.get()) puff->SetEnabled(false);
-  startingScale = gameObject()->localScale();
-  maxScale = {startingScale.x, startingScale.y * maxScaleFactor, startingScale.z};
+  startingScale_ = gameObject()->localScale();
+  maxScale_ = {startingScale_.x, startingScale_.y * maxScaleFactor, startingScale_.z};
   if (auto* anim = spriteAnimation.get())
     // Only the sheep plays clips on its animation, so the one that stopped is the last it played.
     anim->OnStopped.push_back([self = eng::Ref<Player>(this)](eng::SpriteAnimation&) {
@@ -174,14 +183,14 @@ void Player::UpdateMood() {
                        ? dynamic_cast<GameStateHowToPlay*>(GameStateManager::GetFocusedGameState())
                        : nullptr;
   const bool tutorialDone = tutorial && tutorial->IsSpawningDone();
-  if (!beamOn && ((persistInWinState && !IsPlaying("Relieved")) || tutorialDone)) {
+  if (!beamOn && ((persistInWinState_ && !IsPlaying("Relieved")) || tutorialDone)) {
     if (!IsPlaying("WinIntro") && !IsPlaying("Win")) {
       PlayClip("WinIntro");
       PlaySound(winClip);
     }
     return;
   }
-  if (health && health->number <= 0 && !IsFadingIn && GameRoot::IsRealGameFocused()) {
+  if (health_ && health_->number <= 0 && !isFadingIn_ && GameRoot::IsRealGameFocused()) {
     if (!IsPlaying("Death")) {
       if (spawner) spawner->AbortSequences();
       PlayClip("Death");
@@ -200,9 +209,9 @@ void Player::UpdateMood() {
     }
     return;
   }
-  if (pendingRelievedState) {
+  if (pendingRelievedState_) {
     PlayClip("Relieved");
-    pendingRelievedState = false;
+    pendingRelievedState_ = false;
     StartSequence(ReliefPuff());
     return;
   }
@@ -227,8 +236,8 @@ bool Player::FireKeyAllowed() const {
 void Player::UpdateInput() {
   const bool touchDown = eng::Input::touchCount() > 0 || eng::Input::GetMouseButton();
   // A finger still down from the screen before must not fire or mix.
-  if (waitingForNoTouches && touchDown) return;
-  waitingForNoTouches = false;
+  if (waitingForNoTouches_ && touchDown) return;
+  waitingForNoTouches_ = false;
   PickUpTappedItem();
 
   bool fire = false;
@@ -255,7 +264,7 @@ void Player::UpdateInput() {
     fire = (Input::GetKeyDown(eng::KeySpace) || Input::GetKeyDown(eng::KeyPad0) || Input::GetKeyDown(eng::KeyPadEnter)) &&
            FireKeyAllowed();
 
-    activeValue = -1;
+    activeValue_ = -1;
     UIDoubleImageButton* components[3] = {ButtonR.get(), ButtonG.get(), ButtonB.get()};
     UIDoubleImageButton* levels[2] = {ButtonHalf.get(), ButtonFull.get()};
     UpdateMouseHolds(components, levels);
@@ -293,30 +302,30 @@ void Player::UpdateInput() {
       for (auto* b : components) setAlpha(b, 0.5f);
       for (auto* b : levels) setAlpha(b, 0.5f);
     }
-    if (pressed(levels[0])) activeValue = 0.5f;
-    if (pressed(levels[1])) activeValue = 1;
-    if (activeValue >= 0) {
+    if (pressed(levels[0])) activeValue_ = 0.5f;
+    if (pressed(levels[1])) activeValue_ = 1;
+    if (activeValue_ >= 0) {
       for (int i = 0; i < 3; ++i)
-        if (pressed(components[i])) SetSlider(sliders[i], activeValue);
+        if (pressed(components[i])) SetSlider(sliders[i], activeValue_);
       // The level a mouse click chose lets go of the colours it held.
       if (AnyMouseHold()) ReleaseMouseHolds();
     }
   }
 
-  sliderTint = {SteppedValue(SliderR.get()), SteppedValue(SliderG.get()), SteppedValue(SliderB.get()), 1};
+  sliderTint_ = {SteppedValue(SliderR.get()), SteppedValue(SliderG.get()), SteppedValue(SliderB.get()), 1};
   const bool beamActive = beam && beam->isEnabled();
-  if (wasBeamActive && !beamActive && !SameColor(TrueColor(), sliderTint)) {
-    returnToBlack = true;
+  if (wasBeamActive_ && !beamActive && !SameColor(TrueColor(), sliderTint_)) {
+    returnToBlack_ = true;
     StartSequence("ReturnToBlack_Coroutine", TrueColor());
-  } else if (!returnToBlack && !IsActiveItemOfType(ItemType::RainbowBeam)) {
+  } else if (!returnToBlack_ && !IsActiveItemOfType(ItemType::RainbowBeam)) {
     // The rainbow drives the wool's colour itself while it runs.
     // While the beam lasts the cleared sliders must not turn the sheep black.
-    if (beamActive && ColorMap::ColorNonBlackRGBCount(sliderTint) == 0)
-      SetTrueColor(beamHoldColor);
+    if (beamActive && ColorMap::ColorNonBlackRGBCount(sliderTint_) == 0)
+      SetTrueColor(beamHoldColor_);
     else
-      SetTrueColor(sliderTint);
+      SetTrueColor(sliderTint_);
   }
-  wasBeamActive = beamActive;
+  wasBeamActive_ = beamActive;
   if (fire) FireBeam();
 }
 
@@ -356,7 +365,7 @@ void Player::ResetColorSliders() {
 void Player::InvokeOnColorChanged(eng::Color previousSpriteColor, eng::Color newSpriteColor, eng::Color previousTrueColor,
                                   eng::Color newTrueColor) {
   // The fade to black is not a colour the player chose: no sound, ring or listener.
-  if (returnToBlack) return;
+  if (returnToBlack_) return;
   NotifyColorChanged(previousSpriteColor, newSpriteColor, previousTrueColor, newTrueColor);
   if (SameColor(previousTrueColor, newTrueColor)) return;
   if (SameColor(newTrueColor, {0, 0, 0, 1})) return;
@@ -408,24 +417,24 @@ eng::Sequence Player::ReturnToBlack_Coroutine(eng::Color startColor) {
     co_await eng::NextFrame{};
   }
   SetTrueColor(black);
-  returnToBlack = false;
+  returnToBlack_ = false;
 }
 
 // ---------------------------------------------------------------------------------------
 // firing
 
 void Player::FireBeam() {
-  if (health && health->number <= 0) return;
+  if (health_ && health_->number <= 0) return;
   if (TimeManager::Paused()) return;
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
   if (!GameRoot::IsRealGameFocused() && focused != eGameStateType::Practice && focused != eGameStateType::HowToPlay) return;
   // The rainbow is firing already, at every colour.
   if (IsActiveItemOfType(ItemType::RainbowBeam)) return;
-  if (returnToBlack) {
+  if (returnToBlack_) {
     StopSequence("ReturnToBlack_Coroutine");
     // Cleared first, so the cut to black counts as the end of the fade, not a new colour.
     SetTrueColor({0, 0, 0, 1});
-    returnToBlack = false;
+    returnToBlack_ = false;
   }
   if (Beam* b = beam.get()) b->SetEnabled(true, SpriteColor());
 }
@@ -462,21 +471,21 @@ void Player::Reset(bool resetScore) {
     activeItem_.reset();
   }
   if (resetScore) {
-    IsShielded = false;
+    isShielded_ = false;
     ClearInventory();
-    scoreState = ScoreState{};
+    scoreState_ = ScoreState{};
   }
-  killer.reset();
+  killer_.reset();
   if (HUDController* hud = GameRoot::HUD(); hud && hud->gameObject()->activeInHierarchy()) {
     hud->UpdateScore(Score());
-    hud->UpdateMultiplier(scoreState.streakMultiplier);
-    hud->UpdateItems(&itemTypeToInventoryMap, true);
+    hud->UpdateMultiplier(scoreState_.streakMultiplier);
+    hud->UpdateItems(&itemTypeToInventoryMap_, true);
   }
   if (Beam* b = beam.get()) b->SetEnabled(false, {1, 1, 1, 1});
-  pendingRelievedState = false;
-  persistInWinState = false;
-  waitingForNoTouches = true;
-  if (Health* h = health.get()) h->number = h->defaultNumber;
+  pendingRelievedState_ = false;
+  persistInWinState_ = false;
+  waitingForNoTouches_ = true;
+  if (Health* h = health_.get()) h->number = h->defaultNumber;
   PlayClip("Idle");
   ResetColorSliders();
   for (auto* b : {ButtonR.get(), ButtonG.get(), ButtonB.get(), ButtonHalf.get(), ButtonFull.get()})
@@ -507,24 +516,24 @@ int Player::KillPoints(int n, int layers, int displayedRound) const {
   const int base = n * perfectKillPts * (2 * layers + 1);
   const int rounds = std::min(roundMultiplierCap, displayedRound - 1);
   const int roundBonus = static_cast<int>(static_cast<float>(base) * perRoundBonusFactor * static_cast<float>(rounds));
-  return scoreState.streakMultiplier * (base + roundBonus);
+  return scoreState_.streakMultiplier * (base + roundBonus);
 }
 
 void Player::RecordKill(Enemy* enemy, int totalPeerPerfects) {
   if (!enemy || dynamic_cast<Dummy*>(enemy)) return;
-  scoreState.totalKills += 1;
-  scoreState.totalPerfectKills += 1;
+  scoreState_.totalKills += 1;
+  scoreState_.totalPerfectKills += 1;
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   const int round = spawner ? spawner->displayedRoundNumber : 1;
   const int points = KillPoints(totalPeerPerfects, enemy->GetNumberOfExtraColors(), round);
-  scoreState.score + RoundScoreAddition(GameRoot::GetScoreDifficultyModifier(), points);
+  scoreState_.score + RoundScoreAddition(GameRoot::GetScoreDifficultyModifier(), points);
   if (HUDController* hud = GameRoot::HUD()) hud->UpdateScore(Score());
   CreateInfoText("+" + std::to_string(points), enemy->TrueColor());
-  if (!pendingRelievedState && enemy->GetDistanceToPlayerPctPlayArea() <= enemyDangerDistance()) pendingRelievedState = true;
+  if (!pendingRelievedState_ && enemy->GetDistanceToPlayerPctPlayArea() <= enemyDangerDistance()) pendingRelievedState_ = true;
 }
 
 void Player::RecordBeam(const std::vector<Enemy*>& killedEnemiesList, bool doStreakAdjustment, bool hitSomething) {
-  ScoreState& s = scoreState;
+  ScoreState& s = scoreState_;
   s.beamsFired += 1;
   const int k = static_cast<int>(killedEnemiesList.size());
   if (doStreakAdjustment) {
@@ -547,35 +556,35 @@ void Player::RecordBeam(const std::vector<Enemy*>& killedEnemiesList, bool doStr
     }
     RefreshMultiplier();
   }
-  beamHoldColor = TrueColor();
-  wasBeamActive = true;
+  beamHoldColor_ = TrueColor();
+  wasBeamActive_ = true;
   ResetColorSliders();
 }
 
 void Player::RecordCompletedRound(int roundComplete) {
-  scoreState.perfectRound = true;
-  scoreState.furthestRound = roundComplete;
+  scoreState_.perfectRound = true;
+  scoreState_.furthestRound = roundComplete;
   Achievements::EvaluateFurthestRound();
 }
 
 void Player::RefreshMultiplier() {
-  if (HUDController* hud = GameRoot::HUD()) hud->UpdateMultiplier(scoreState.streakMultiplier);
+  if (HUDController* hud = GameRoot::HUD()) hud->UpdateMultiplier(scoreState_.streakMultiplier);
 }
 
 void Player::SetScoreDirectly(int scoreDelta) {
-  scoreState.score + RoundScoreAddition(GameRoot::GetScoreDifficultyModifier(), scoreDelta);
+  scoreState_.score + RoundScoreAddition(GameRoot::GetScoreDifficultyModifier(), scoreDelta);
   if (HUDController* hud = GameRoot::HUD()) hud->UpdateScore(Score());
 }
 
 void Player::CreateInfoText(std::optional<eng::Vec3> position, const std::string& text, eng::Color color, float duration) {
-  scoresToDisplay.push_back(ScoreTextData{text, color, duration, position});
+  scoresToDisplay_.push_back(ScoreTextData{text, color, duration, position});
 }
 
 eng::Sequence Player::PostScoreTexts() {
   while (true) {
-    if (!scoresToDisplay.empty()) {
-      ScoreTextData data = scoresToDisplay.front();
-      scoresToDisplay.pop_front();
+    if (!scoresToDisplay_.empty()) {
+      ScoreTextData data = scoresToDisplay_.front();
+      scoresToDisplay_.pop_front();
       eng::GameObject* root = GameRoot::DynamicUI();
       if (eng::GameObject* tmpl = scoreTextTemplate.get(); tmpl && root) {
         eng::GameObject* copy = eng::Instantiate(tmpl, root);
@@ -598,8 +607,8 @@ eng::Sequence Player::PostScoreTexts() {
 // damage, death and victory
 
 void Player::TakeDamage(Enemy* attacker) {
-  if (IsShielded) {
-    IsShielded = false;
+  if (isShielded_) {
+    isShielded_ = false;
     EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
     auto* cam = GameRoot::CameraMain();
     if (!spawner || !cam) return;
@@ -615,18 +624,18 @@ void Player::TakeDamage(Enemy* attacker) {
     spawner->KillEnemies(near, Enemy::eDeathType::Shield);
     return;
   }
-  Health* h = health.get();
+  Health* h = health_.get();
   if (!h || h->number <= 0) return;
   h->number -= 1;
   eng::Log::Info("Player health = " + std::to_string(h->number));
   if (h->number <= 0) {
     if (Beam* b = beam.get()) b->SetEnabled(false, {0, 0, 0, 1});
-    killer = attacker;
+    killer_ = attacker;
   }
 }
 
 void Player::DoWinAnimation() {
-  persistInWinState = true;
+  persistInWinState_ = true;
   RefreshHUDItems(false);
 }
 
@@ -635,7 +644,7 @@ void Player::OnAnimationStopped(const std::string& clip) {
     PlayClip("Win");
   } else if (clip == "Death") {
     if (auto* over = dynamic_cast<GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver))) {
-      over->SetKiller(killer.get());
+      over->SetKiller(killer_.get());
       GameStateManager::PushGameStateList({over});
     }
     SetEnabled(false);
@@ -658,7 +667,7 @@ eng::Sequence Player::ReliefPuff() {
 void Player::FadeIn() { StartSequence(FadeInSequence()); }
 
 eng::Sequence Player::FadeInSequence() {
-  IsFadingIn = true;
+  isFadingIn_ = true;
   if (auto* s = sprite.get()) s->SetEnabled(true);
   if (auto* s = shadow.get()) s->SetEnabled(true);
   PlayClip("Idle");
@@ -673,7 +682,7 @@ eng::Sequence Player::FadeInSequence() {
   }
   if (auto* s = sprite.get()) s->opacity = 1;
   if (auto* s = shadow.get()) s->opacity = shadowOpacity;
-  IsFadingIn = false;
+  isFadingIn_ = false;
 }
 
 void Player::DoExplosion() { StartSequence(Explosion()); }

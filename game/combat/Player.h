@@ -30,9 +30,59 @@ class ItemEffectRainbowBeam;
 class ItemEffectShield;
 class UIDoubleImageButton;
 
+// What the sheep's data file authors, and only that: links to its parts and to the UI,
+// tuning, curves and clip names. `Player::Describe` lists exactly these fields; what the
+// sheep keeps while it plays is private to `Player`.
+struct PlayerSettings {
+  // --- colour control ---
+  eng::Ref<Beam> beam;
+  float returnToBlackPeriod = 0.1f;
+  eng::Ref<eng::SpriteRenderer> colorChangeRing;
+  eng::Curve colorChangeRingScaleCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
+  eng::Curve colorChangeRingOpacityCurve = eng::Curve::WithZeroTangents({{0, 1}, {1, 0}});
+  float colorChangeRingMaxScale = 1;
+  float colorChangeRingScaleTime = 0.3f;
+  eng::Ref<eng::ParticleEmitter> colorParticles;
+  eng::Ref<eng::UISlider> SliderR, SliderG, SliderB;
+  eng::Ref<UIDoubleImageButton> ButtonR, ButtonG, ButtonB, ButtonHalf, ButtonFull;
+  std::string colorChangeSource = "colorchange";  // sound bank names, here and below
+
+  // --- scoring ---
+  eng::Ref<eng::GameObject> scoreTextTemplate;
+  float scoreTextPostRate = 0.15f;
+  int perfectKillPts = 10;
+  int perfectBeamsPerStreakIncrement = 1;
+  int streakMultiplierCap = 10;
+  float perRoundBonusFactor = 0.2f;
+  int roundMultiplierCap = 5;
+
+  // --- damage, death and victory ---
+  eng::Ref<eng::SpriteRenderer> shadow;
+  eng::Ref<eng::SpriteRenderer> reliefPuffSprite;
+  eng::Ref<eng::SpriteRenderer> explosionSprite0, explosionSprite1, explosionSprite2;
+  eng::Ref<eng::SpriteRenderer> ringSprite0, ringSprite1, ringSprite2;
+  float ringExplodeTime = 0.4f;
+  float ringScaleFactor = 3;
+  float enemyDangerDistancePctChallenge = 0.25f;
+  float enemyDangerDistancePctInsanity = 0.2f;
+  eng::Curve tuftonDeathCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
+  eng::Curve ringScaleCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
+  eng::Curve ringOpacityCurve = eng::Curve::WithZeroTangents({{0, 1}, {1, 0}});
+  eng::Ref<eng::ParticleEmitter> deathSparkles, deathLines, deathRainbow;
+  std::string winClip, scaredClip, deathClip = "death", relievedClip;
+  float maxScaleFactor = 1.5f;
+
+  // --- items ---
+  eng::Ref<ItemEffectShield> shieldEffect;
+  eng::Ref<ItemEffectPocketwatch> pocketwatchEffect;
+  eng::Ref<ItemEffectGustOfWind> gustOfWindEffect;
+  eng::Ref<ItemEffectEntanglingRoots> entanglingRootsEffect;
+  eng::Ref<ItemEffectRainbowBeam> rainbowBeamEffect;
+};
+
 // Tufton, the sheep: mixes its colour from the player's input, fires the beam, keeps the
 // run's score, and plays its moods, its death and its win.
-class Player : public Entity {
+class Player : public Entity, public PlayerSettings {
  public:
   // The score of one run; a new run starts a new one.
   struct ScoreState {
@@ -53,75 +103,22 @@ class Player : public Entity {
     float duration = 0.25f;
     std::optional<eng::Vec3> position;
   };
-
-  // --- colour control ---
-  eng::Ref<Beam> beam;
-  float returnToBlackPeriod = 0.1f;
-  eng::Ref<eng::SpriteRenderer> colorChangeRing;
-  eng::Curve colorChangeRingScaleCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
-  eng::Curve colorChangeRingOpacityCurve = eng::Curve::WithZeroTangents({{0, 1}, {1, 0}});
-  float colorChangeRingMaxScale = 1;
-  float colorChangeRingScaleTime = 0.3f;
-  eng::Ref<eng::ParticleEmitter> colorParticles;
-  eng::Ref<eng::UISlider> SliderR, SliderG, SliderB;
-  eng::Ref<UIDoubleImageButton> ButtonR, ButtonG, ButtonB, ButtonHalf, ButtonFull;
-  eng::Color beamHoldColor{0, 0, 0, 0};
-  eng::Color sliderTint{0, 0, 0, 0};
-  std::string colorChangeSource = "colorchange";  // sound bank names, here and below
-  float activeValue = 0;
-  bool wasBeamActive = false;
-  bool returnToBlack = false;
-  bool waitingForNoTouches = true;
-  eng::Ref<Health> health;
-
-  // --- scoring ---
-  eng::Ref<eng::GameObject> scoreTextTemplate;
-  float scoreTextPostRate = 0.15f;
-  int perfectKillPts = 10;
-  int perfectBeamsPerStreakIncrement = 1;
-  int streakMultiplierCap = 10;
-  float perRoundBonusFactor = 0.2f;
-  ScoreState scoreState;
-  std::deque<ScoreTextData> scoresToDisplay;
-  int roundMultiplierCap = 5;
-
-  // --- damage, death and victory ---
-  eng::Ref<eng::SpriteRenderer> shadow;
-  eng::Ref<eng::SpriteRenderer> reliefPuffSprite;
-  eng::Ref<eng::SpriteRenderer> explosionSprite0, explosionSprite1, explosionSprite2;
-  eng::Ref<eng::SpriteRenderer> ringSprite0, ringSprite1, ringSprite2;
-  float ringExplodeTime = 0.4f;
-  float ringScaleFactor = 3;
-  float enemyDangerDistancePctChallenge = 0.25f;
-  float enemyDangerDistancePctInsanity = 0.2f;
-  eng::Curve tuftonDeathCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
-  eng::Curve ringScaleCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
-  eng::Curve ringOpacityCurve = eng::Curve::WithZeroTangents({{0, 1}, {1, 0}});
-  eng::Ref<eng::ParticleEmitter> deathSparkles, deathLines, deathRainbow;
-  std::string winClip, scaredClip, deathClip = "death", relievedClip;
-  bool pendingRelievedState = false;
-  bool persistInWinState = false;
-  bool IsShielded = false;
-  bool IsFadingIn = false;
-  eng::Vec3 startingScale{1, 1, 1}, maxScale{1, 1, 1};
-  float maxScaleFactor = 1.5f;
-  eng::Ref<Enemy> killer;
-
-  // --- items ---
   using InventoryMap = std::map<ItemType, std::vector<eng::Ref<ItemBase>>>;
-  InventoryMap itemTypeToInventoryMap;
-  eng::Ref<ItemEffectShield> shieldEffect;
-  eng::Ref<ItemEffectPocketwatch> pocketwatchEffect;
-  eng::Ref<ItemEffectGustOfWind> gustOfWindEffect;
-  eng::Ref<ItemEffectEntanglingRoots> entanglingRootsEffect;
-  eng::Ref<ItemEffectRainbowBeam> rainbowBeamEffect;
-  bool mouseHold_[3] = {false, false, false};
 
   static void Describe(eng::FieldTable& f);
   void Update() override;
 
   // --- colour control ---
-  eng::Color SliderColor() const { return sliderTint; }
+  eng::Color SliderColor() const { return sliderTint_; }
+  // The true colour at the moment the last beam was scored: the sheep shows it while the
+  // beam lasts and the cleared sliders give black.
+  eng::Color beamHoldColor() const { return beamHoldColor_; }
+  // The beam was firing at the end of the previous frame.
+  bool wasBeamActive() const { return wasBeamActive_; }
+  // The fade to black after a beam is running.
+  bool returnToBlack() const { return returnToBlack_; }
+  // The sheep's hit points, found at creation.
+  Health* health() const { return health_.get(); }
   void ResetColorSliders();
   // One pointer cannot hold a colour and a level together: a mouse click on a colour
   // button holds it (shown held) until a level is clicked, it is clicked again, or the
@@ -136,11 +133,12 @@ class Player : public Entity {
                             eng::Color newTrueColor) override;
 
   // --- scoring ---
-  int Score() const { return scoreState.score.Value(); }
-  int Kills() const { return scoreState.totalKills; }
-  int BestStreak() const { return scoreState.bestStreakCount; }
-  int FurthestRound() const { return scoreState.furthestRound; }
-  bool PerfectRoundSoFar() const { return scoreState.perfectRound; }
+  const ScoreState& scoreState() const { return scoreState_; }
+  int Score() const { return scoreState_.score.Value(); }
+  int Kills() const { return scoreState_.totalKills; }
+  int BestStreak() const { return scoreState_.bestStreakCount; }
+  int FurthestRound() const { return scoreState_.furthestRound; }
+  bool PerfectRoundSoFar() const { return scoreState_.perfectRound; }
   float SkillFactor() const { return 0; }
   void RecordKill(Enemy* enemy, int totalPeerPerfects);
   void RecordBeam(const std::vector<Enemy*>& killedEnemiesList, bool doStreakAdjustment, bool hitSomething);
@@ -149,6 +147,11 @@ class Player : public Entity {
   void SetScoreDirectly(int scoreDelta);
   void CreateInfoText(const std::string& text, eng::Color color) { CreateInfoText(std::nullopt, text, color, 0.25f); }
   void CreateInfoText(std::optional<eng::Vec3> position, const std::string& text, eng::Color color, float duration);
+  // The texts still waiting for their turn on screen, oldest first.
+  const std::deque<ScoreTextData>& scoresToDisplay() const { return scoresToDisplay_; }
+  // Forgets the texts still waiting: for a caller that scores thousands of kills with no
+  // frame between to post them.
+  void DropWaitingInfoTexts() { scoresToDisplay_.clear(); }
 
   // The points of one kill before the difficulty: n wolves killed together, a wolf spawned
   // with `layers` extra colours, in the round shown as `displayedRound`.
@@ -159,6 +162,11 @@ class Player : public Entity {
   // --- damage, death and victory ---
   float enemyDangerDistance() const;
   void TakeDamage(Enemy* attacker);
+  // A shield takes the next bite instead of the sheep.
+  bool IsShielded() const { return isShielded_; }
+  void SetShielded(bool shielded) { isShielded_ = shielded; }
+  // The sheep's fade-in is running.
+  bool IsFadingIn() const { return isFadingIn_; }
   void DoWinAnimation();
   void DoExplosion();
   void FadeIn();
@@ -204,7 +212,31 @@ class Player : public Entity {
   eng::Sequence Ring(eng::SpriteRenderer* ring);
   std::vector<eng::SpriteRenderer*> ExplosionSprites() const;
 
+  // --- colour control ---
+  eng::Color beamHoldColor_{0, 0, 0, 0};
+  eng::Color sliderTint_{0, 0, 0, 0};
+  float activeValue_ = 0;  // level chosen with the level buttons this frame; -1 none
+  bool wasBeamActive_ = false;
+  bool returnToBlack_ = false;
+  bool waitingForNoTouches_ = true;  // a finger still down from the screen before
+  bool mouseHold_[3] = {false, false, false};
+  eng::Ref<Health> health_;
+
+  // --- scoring ---
+  ScoreState scoreState_;
+  std::deque<ScoreTextData> scoresToDisplay_;
+
+  // --- damage, death and victory ---
+  bool pendingRelievedState_ = false;
+  bool persistInWinState_ = false;
+  bool isShielded_ = false;
+  bool isFadingIn_ = false;
+  eng::Vec3 startingScale_{1, 1, 1}, maxScale_{1, 1, 1};
+  eng::Ref<Enemy> killer_;
   std::string lastPlayedClip_;
+
+  // --- items ---
+  InventoryMap itemTypeToInventoryMap_;
   eng::Ref<ItemBase> activeItem_;
 };
 

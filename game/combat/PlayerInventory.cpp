@@ -21,7 +21,7 @@
 namespace game {
 
 void Player::RefreshHUDItems(bool force) {
-  if (HUDController* hud = GameRoot::HUD()) hud->UpdateItems(&itemTypeToInventoryMap, force);
+  if (HUDController* hud = GameRoot::HUD()) hud->UpdateItems(&itemTypeToInventoryMap_, force);
 }
 
 void Player::SetActiveItem(ItemBase* item) {
@@ -60,7 +60,7 @@ void Player::PickUpTappedItem() {
 void Player::AddItemToInventory(ItemBase* item) {
   if (!item) return;
   ClearInventory();
-  std::vector<eng::Ref<ItemBase>>& list = itemTypeToInventoryMap[item->itemType()];
+  std::vector<eng::Ref<ItemBase>>& list = itemTypeToInventoryMap_[item->itemType()];
   if (auto* c = item->gameObject()->GetBehaviourInChildren<eng::Collider2D>(true)) c->SetEnabled(false);
   list.emplace_back(item);
   item->SetGathered(true);
@@ -72,7 +72,7 @@ void Player::AddItemToInventory(ItemBase* item) {
 void Player::RemoveItemFromInventory(ItemType type) {
   ItemBase* item = GetFirstItemOfType(type);
   if (!item) return;
-  std::vector<eng::Ref<ItemBase>>& list = itemTypeToInventoryMap[type];
+  std::vector<eng::Ref<ItemBase>>& list = itemTypeToInventoryMap_[type];
   for (auto it = list.begin(); it != list.end(); ++it)
     if (it->get() == item) {
       list.erase(it);
@@ -82,7 +82,7 @@ void Player::RemoveItemFromInventory(ItemType type) {
 }
 
 void Player::ClearInventory() {
-  for (auto& [type, list] : itemTypeToInventoryMap) {
+  for (auto& [type, list] : itemTypeToInventoryMap_) {
     for (auto& ref : list)
       if (ItemBase* item = ref.get()) scene()->Destroy(item->gameObject());
     list.clear();
@@ -92,8 +92,8 @@ void Player::ClearInventory() {
 }
 
 ItemBase* Player::GetFirstItemOfType(ItemType type) const {
-  auto it = itemTypeToInventoryMap.find(type);
-  if (it == itemTypeToInventoryMap.end()) return nullptr;
+  auto it = itemTypeToInventoryMap_.find(type);
+  if (it == itemTypeToInventoryMap_.end()) return nullptr;
   // An item destroyed behind the inventory's back (a scene clean-up) no longer counts.
   for (const auto& ref : it->second)
     if (ref) return ref.get();
@@ -101,8 +101,8 @@ ItemBase* Player::GetFirstItemOfType(ItemType type) const {
 }
 
 int Player::GetItemCount(ItemType type) const {
-  auto it = itemTypeToInventoryMap.find(type);
-  if (it == itemTypeToInventoryMap.end()) return 0;
+  auto it = itemTypeToInventoryMap_.find(type);
+  if (it == itemTypeToInventoryMap_.end()) return 0;
   int n = 0;
   for (const auto& ref : it->second)
     if (ref && ref->itemType() == type) ++n;

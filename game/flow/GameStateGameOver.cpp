@@ -133,7 +133,7 @@ eng::Sequence GameStateGameOver::FadeOutUI() {
     player->ResetColorSliders();
     player->Update();
     player->FadeIn();
-    while (player->IsFadingIn) co_await eng::NextFrame{};
+    while (player->IsFadingIn()) co_await eng::NextFrame{};
     player->Reset(true);
   }
 }

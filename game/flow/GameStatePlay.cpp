@@ -108,7 +108,7 @@ void GameStatePlay::OnFocusEnd() {
   // clears the way for the game-over panel.
   if (HUDController* hud = GameRoot::HUD()) {
     Player* p = GameRoot::PlayerMain();
-    const bool alive = !p || !p->health || p->health->number >= 1;
+    const bool alive = !p || !p->health() || p->health()->number >= 1;
     hud->StartToHideButtons(alive ? std::vector<HUDElement>{HUDElement::Score} : std::vector<HUDElement>{});
   }
   ShowPausePanel(false);

@@ -99,7 +99,7 @@ eng::UILabel* ItemBase::ItemCountLabel() {
 bool ItemBase::BaseRuleAllowsUse() {
   Player* p = player();
   if (!p) return false;
-  if (p->health && p->health->number <= 0) return false;
+  if (p->health() && p->health()->number <= 0) return false;
   ItemBase* active = p->activeItem();
   return !active || !active->PreventsUseOfOtherItems();
 }

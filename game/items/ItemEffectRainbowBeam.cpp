@@ -296,7 +296,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
   // item has been taken away (the round's clean-up).
   auto sheepDead = [] {
     Player* sheep = GameRoot::PlayerMain();
-    return sheep && sheep->health && sheep->health->number <= 0;
+    return sheep && sheep->health() && sheep->health()->number <= 0;
   };
   t = -eng::Time::deltaTime();
   while (t <= timeHoldFull && !sheepDead() && IsRunning()) {

@@ -27,7 +27,7 @@ void Scale(eng::SpriteRenderer* s, float k) {
 
 bool ShieldUp() {
   Player* p = GameRoot::PlayerMain();
-  return p && p->IsShielded;
+  return p && p->IsShielded();
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ namespace {
 
 bool SheepAlive() {
   Player* p = GameRoot::PlayerMain();
-  return p && (!p->health || p->health->number > 0);
+  return p && (!p->health() || p->health()->number > 0);
 }
 
 }  // namespace

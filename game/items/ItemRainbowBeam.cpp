@@ -61,7 +61,7 @@ eng::Sequence ItemRainbowBeam::PulseSequence() {
     EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
     auto* cam = dynamic_cast<eng::Camera*>(GameRoot::CameraMainBehaviour());
     // A sheep bitten to death scores nothing more: the beam only finishes its show.
-    const bool alive = p && (!p->health || p->health->number > 0);
+    const bool alive = p && (!p->health() || p->health()->number > 0);
     if (spawner && cam && alive) {
       const float a = cam->WorldToScreen(p->gameObject()->position()).x;
       const float reach = screenPct * (eng::Camera::ScreenSize().x - a);

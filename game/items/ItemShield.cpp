@@ -12,7 +12,7 @@ void ItemShield::OnCreation() {
 
 bool ItemShield::CanUseItem() {
   Player* p = player();
-  return ItemBase::CanUseItem() && p && !p->IsShielded;
+  return ItemBase::CanUseItem() && p && !p->IsShielded();
 }
 
 void ItemShield::Activate() {
@@ -22,7 +22,7 @@ void ItemShield::Activate() {
     // The bubble does not occupy the sheep: other items stay usable.
     p->SetActiveItem(nullptr);
     if (ItemEffectShield* effect = p->shieldEffect.get()) effect->Run();
-    p->IsShielded = true;
+    p->SetShielded(true);
   }
   DestroySelf();
 }

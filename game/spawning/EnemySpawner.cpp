@@ -633,9 +633,9 @@ ItemBase* EnemySpawner::SpawnItem(ItemType type, Enemy* deadEnemy) {
     if (itemShuffleBag.Count() == 0) return nullptr;
     type = itemShuffleBag.Next();
     // A shielded sheep gets anything but a shield; the bag always holds something else.
-    for (int tries = 0; type == ItemType::Shield && p && p->IsShielded && tries <= 2 * itemShuffleBag.Count(); ++tries)
+    for (int tries = 0; type == ItemType::Shield && p && p->IsShielded() && tries <= 2 * itemShuffleBag.Count(); ++tries)
       type = itemShuffleBag.Next();
-    if (type == ItemType::Shield && p && p->IsShielded) return nullptr;
+    if (type == ItemType::Shield && p && p->IsShielded()) return nullptr;
   }
   eng::GameObject* tmpl = ItemTemplateFor(type);
   if (!tmpl) return nullptr;
@@ -682,7 +682,7 @@ void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
     // A mega wolf is a test of colour alone: no item may help against it.
     if (Player* p = player()) {
       p->ClearInventory();
-      p->IsShielded = false;
+      p->SetShielded(false);
     }
     if (!palette) return;
     std::vector<const ColorPair*> pairs;

@@ -131,7 +131,7 @@ void HUDController::TintResetButton() {
   UIDoubleImageButton* b = resetDblImgButton.get();
   Player* player = GameRoot::PlayerMain();
   if (!b || !b->target || !player) return;
-  const eng::Color t = player->sliderTint;
+  const eng::Color t = player->SliderColor();
   if (t.r > 0 || t.g > 0 || t.b > 0)
     b->target->color = {t.r, t.g, t.b, 0.8f};
   else

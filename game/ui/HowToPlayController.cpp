@@ -244,7 +244,7 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
     return;
   }
   const bool beamActive = player->beam && player->beam->isEnabled();
-  if (beamActive || player->returnToBlack || player->wasBeamActive) {
+  if (beamActive || player->returnToBlack() || player->wasBeamActive()) {
     HideSwipeArrows();
     StopAllPulses(false);
     ShowNothing();

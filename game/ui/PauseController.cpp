@@ -23,7 +23,7 @@ namespace game {
 namespace {
 bool PlayerAlive() {
   Player* p = GameRoot::PlayerMain();
-  return !p || !p->health || p->health->number > 0;
+  return !p || !p->health() || p->health()->number > 0;
 }
 bool HUDTweensActive() {
   HUDController* hud = GameRoot::HUD();

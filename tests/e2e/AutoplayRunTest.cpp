@@ -51,7 +51,7 @@ struct AutoplayRun : ::testing::Test {
   }
   static game::Player* Sheep() { return game::GameRoot::PlayerMain(); }
   static game::EnemySpawner* Spawner() { return game::GameRoot::EnemySpawnerMain(); }
-  static bool SheepAlive() { return Sheep() && Sheep()->health && Sheep()->health->number > 0; }
+  static bool SheepAlive() { return Sheep() && Sheep()->health() && Sheep()->health()->number > 0; }
 };
 
 TEST_F(AutoplayRun, ChallengeBotKillsScoresAndReachesRoundThreeUnhurt) {
@@ -88,7 +88,7 @@ TEST_F(AutoplayRun, InsanityFirstTwoRoundsAreSurvivableForAQuickPlayer) {
   bot->reactionFrames = 10;
   bool bitten = false;
   const bool reached = Until([] { return Spawner()->RoundNumber() >= 3; }, 60 * 90, [&] {
-    bitten = bitten || (Sheep()->health && Sheep()->health->number < Sheep()->health->defaultNumber);
+    bitten = bitten || (Sheep()->health() && Sheep()->health()->number < Sheep()->health()->defaultNumber);
   });
   ASSERT_TRUE(reached) << "stuck in round " << Spawner()->RoundNumber();
   EXPECT_FALSE(bitten) << "bitten before round 3";

@@ -117,7 +117,7 @@ TEST_F(ForcedItems, TheBotUsesEachKindInTurnEachActsAndEndsAndEveryItemBitIsSet)
        // six casts four seconds apart, with searches that find no wolf in reach between
        [&] { return !item && game::ItemEffectFairy::FairyCount() == 0; }, 3600},
       // The rest only need to be used for the record.
-      {ItemType::Shield, [] { return Sheep()->IsShielded; }, [] { return true; }, 1},
+      {ItemType::Shield, [] { return Sheep()->IsShielded(); }, [] { return true; }, 1},
       {ItemType::Pocketwatch, [] { return true; }, [] { return !Sheep()->activeItem(); }, 900},
       {ItemType::GustOfWind, [] { return true; }, [] { return !Sheep()->activeItem(); }, 600},
       {ItemType::MagicWand, [] { return true; }, [] { return true; }, 1},
@@ -137,7 +137,7 @@ TEST_F(ForcedItems, TheBotUsesEachKindInTurnEachActsAndEndsAndEveryItemBitIsSet)
     }));
     EXPECT_TRUE(Until(c.acting, 300, [&] { TopUp(); }));
     EXPECT_TRUE(Until(c.ended, c.endWithin, [&] { TopUp(); }));
-    ASSERT_TRUE(Sheep()->health->number > 0);
+    ASSERT_TRUE(Sheep()->health()->number > 0);
   }
   EXPECT_TRUE(game::Achievements::HasUsedAllItems());
   const int bits = eng::Settings::GetInt(game::Achievements::cppUsedItems, 0);

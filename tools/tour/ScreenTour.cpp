@@ -59,7 +59,7 @@ struct Tour {
   }
   // The state the sheep pushes when its death animation ends, with a wolf of this colour.
   void Die(eng::Color killer) {
-    if (game::Player* p = game::GameRoot::PlayerMain(); p && p->health) p->health->number = 0;
+    if (game::Player* p = game::GameRoot::PlayerMain(); p && p->health()) p->health()->number = 0;
     auto* over = dynamic_cast<game::GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver));
     over->SetKillerColor(killer);
     GameStateManager::PushGameStateList({over});

@@ -18,7 +18,12 @@ struct BeamTest : FieldFixture {
   // Fires a raw (non-palette) colour: the beam is classified by its own value and matches by
   // percentage alone.
   void FireRaw(eng::Color c) { beam->SetEnabled(true, c); }
-  const Player::ScoreState& S() const { return player->scoreState; }
+  const Player::ScoreState& S() const { return player->scoreState(); }
+  // Scores n beams that each killed one wolf, as the spawner does: a streak of n.
+  void KillingBeams(int n) {
+    const std::vector<Enemy*> oneKill(1, nullptr);
+    for (int i = 0; i < n; ++i) player->RecordBeam(oneKill, true, true);
+  }
 };
 
 }  // namespace
@@ -52,8 +57,10 @@ TEST_F(BeamTest, AWolfIsHitFromAMatchOfNinetyPercentUp) {
 }
 
 TEST_F(BeamTest, BeamsThatCannotJudgeTheStreakLeaveItAlone) {
-  player->scoreState.streakCount = 3;
-  player->scoreState.streakMultiplier = 4;
+  KillingBeams(3);
+  ASSERT_EQ(S().streakCount, 3);
+  ASSERT_EQ(S().streakMultiplier, 4);
+  const int firedBefore = S().beamsFired;
   auto expectUntouched = [&](const char* what) {
     EXPECT_EQ(S().streakCount, 3) << what;
     EXPECT_EQ(S().streakMultiplier, 4) << what;
@@ -64,7 +71,7 @@ TEST_F(BeamTest, BeamsThatCannotJudgeTheStreakLeaveItAlone) {
   player->SetTrueColor(kRed);
   Fire(kRed);
   expectUntouched("empty field");
-  EXPECT_EQ(S().beamsFired, 1);  // still counted as fired
+  EXPECT_EQ(S().beamsFired, firedBefore + 1);  // still counted as fired
   BeamOff();
 
   // A practice wolf stands beside a real one: neither a miss nor a kill counts.
@@ -131,8 +138,7 @@ TEST_F(BeamTest, TheWorkedKillScoresTheSameTextInEveryModeAndModeScaledPoints) {
     GameStateManager::PopAll();
     GameStateManager::PushGameState(c.mode);
     spawner->ShutDown();  // the run's own rounds would clear the field; we set our own
-    player->scoreState = Player::ScoreState{};
-    player->scoresToDisplay.clear();
+    player->Reset(true);  // a new run: a new score
     player->roundMultiplierCap = 3;
     spawner->displayedRoundNumber = 4;
 
@@ -145,13 +151,15 @@ TEST_F(BeamTest, TheWorkedKillScoresTheSameTextInEveryModeAndModeScaledPoints) {
     EXPECT_EQ(player->Score(), 0);
     BeamOff();
     Step(15);
-    player->scoreState.streakMultiplier = 2;
-    player->scoresToDisplay.clear();
+    KillingBeams(1);
+    ASSERT_EQ(S().streakMultiplier, 2);
+    const size_t queuedBefore = player->scoresToDisplay().size();
     Fire(kGreen);
     ASSERT_TRUE(layered->isDead() && plain->isDead());
     EXPECT_EQ(player->Score(), c.expectedScore) << static_cast<int>(c.mode);
     std::vector<std::string> texts;
-    for (const auto& d : player->scoresToDisplay) texts.push_back(d.text);
+    for (size_t i = queuedBefore; i < player->scoresToDisplay().size(); ++i)
+      texts.push_back(player->scoresToDisplay()[i].text);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"+192", "+64"})) << "texts show points before the mode's scaling";
     BeamOff();

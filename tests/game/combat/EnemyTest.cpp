@@ -17,11 +17,11 @@ TEST_F(FieldFixture, AWolfWalksToTheSheepBitesOnceAndStops) {
   EXPECT_TRUE(wolf->spriteAnimation->IsPlaying("Walk"));
   const float range = wolf->attackRange();
   int bitingFrames = 0;
-  for (int i = 0; i < 600 && player->health->number > 0; ++i) {
+  for (int i = 0; i < 600 && player->health()->number > 0; ++i) {
     Step();
     bitingFrames += wolf->IsBiting() ? 1 : 0;
   }
-  EXPECT_EQ(player->health->number, 0);
+  EXPECT_EQ(player->health()->number, 0);
   EXPECT_GT(bitingFrames, 10);  // the whole "Bite" clip plays before the damage
   const float gap = std::fabs(wolf->gameObject()->position().x - player->gameObject()->position().x);
   EXPECT_LT(gap, range);
@@ -33,13 +33,13 @@ TEST_F(FieldFixture, AWolfHeldFromBitingStandsStillUntilAllowed) {
   wolf->SetCanBite(false);
   Step(120);
   EXPECT_FALSE(wolf->IsBiting());
-  EXPECT_EQ(player->health->number, 1);
+  EXPECT_EQ(player->health()->number, 1);
   const float x = wolf->gameObject()->position().x;
   Step(30);
   EXPECT_FLOAT_EQ(wolf->gameObject()->position().x, x);
   wolf->SetCanBite(true);
   Step(120);
-  EXPECT_EQ(player->health->number, 0);
+  EXPECT_EQ(player->health()->number, 0);
 }
 
 TEST_F(FieldFixture, AJumperCannotBeHitOrPushedUntilItLands) {

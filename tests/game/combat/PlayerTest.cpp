@@ -151,9 +151,9 @@ TEST_F(SheepTest, TheSheepHoldsItsColourWhileTheBeamLastsThenFadesToBlack) {
   player->FireBeam();  // a beam already on cannot fire again
   Step(static_cast<int>(beam->maintainBeamTime * 60) - 8);
   ASSERT_FALSE(beam->isEnabled());
-  EXPECT_TRUE(player->returnToBlack);
+  EXPECT_TRUE(player->returnToBlack());
   Step(static_cast<int>(player->returnToBlackPeriod * 60) + 2);
-  EXPECT_FALSE(player->returnToBlack);
+  EXPECT_FALSE(player->returnToBlack());
   EXPECT_EQ(player->TrueColor(), (eng::Color{0, 0, 0, 1}));
   EXPECT_EQ(notified, before);  // the fade tells nobody
 }
@@ -169,34 +169,51 @@ TEST_F(SheepTest, StreakBuildsToTheCapAndBreaksOnAMiss) {
   std::vector<Enemy*> one(1, nullptr);
   for (int i = 1; i <= 12; ++i) {
     player->RecordBeam(one, true, true);
-    EXPECT_EQ(player->scoreState.streakMultiplier, std::min(10, i + 1)) << i;
+    EXPECT_EQ(player->scoreState().streakMultiplier, std::min(10, i + 1)) << i;
   }
   player->RecordBeam({}, false, false);  // nothing on the field: streak untouched
-  EXPECT_EQ(player->scoreState.streakMultiplier, 10);
+  EXPECT_EQ(player->scoreState().streakMultiplier, 10);
   player->RecordBeam({}, true, true);  // only shot off layers: untouched
-  EXPECT_EQ(player->scoreState.streakMultiplier, 10);
+  EXPECT_EQ(player->scoreState().streakMultiplier, 10);
   player->RecordBeam({}, true, false);
-  EXPECT_EQ(player->scoreState.streakMultiplier, 1);
+  EXPECT_EQ(player->scoreState().streakMultiplier, 1);
   EXPECT_FALSE(player->PerfectRoundSoFar());
   EXPECT_EQ(player->BestStreak(), 12);
-  EXPECT_EQ(player->scoreState.beamsFired, 15);
+  EXPECT_EQ(player->scoreState().beamsFired, 15);
 }
 
 TEST_F(SheepTest, AnUnshieldedBiteKillsOnlyWhenHealthRunsOut) {
   LogCapture log;
-  player->IsShielded = true;
+  player->SetShielded(true);
   player->TakeDamage(nullptr);
-  EXPECT_FALSE(player->IsShielded);
-  EXPECT_EQ(player->health->number, 2);
+  EXPECT_FALSE(player->IsShielded());
+  EXPECT_EQ(player->health()->number, 2);
   player->TakeDamage(nullptr);
   EXPECT_TRUE(log.Contains("Player health = 1"));
   player->FireBeam();
   player->TakeDamage(nullptr);
-  EXPECT_EQ(player->health->number, 0);
+  EXPECT_EQ(player->health()->number, 0);
   EXPECT_FALSE(beam->isEnabled());
   player->TakeDamage(nullptr);  // already dead: nothing
-  EXPECT_EQ(player->health->number, 0);
+  EXPECT_EQ(player->health()->number, 0);
   beam->SetEnabled(false, {1, 1, 1, 1});
   player->FireBeam();  // the dead cannot fire
   EXPECT_FALSE(beam->isEnabled());
+}
+
+TEST(PlayerSettingsTest, TheDataFileReachesTheAuthoredSettingsAndNoRunState) {
+  eng::FieldTable entity, table;
+  Entity::Describe(entity);
+  Player::Describe(table);
+  Player sheep;
+  const char* lo = reinterpret_cast<const char*>(static_cast<const PlayerSettings*>(&sheep));
+  const char* hi = lo + sizeof(PlayerSettings);
+  int own = 0;
+  for (const eng::FieldDesc& d : table.fields()) {
+    if (entity.Find(d.name)) continue;  // the colour every entity is authored with
+    const char* at = static_cast<const char*>(d.access(&sheep));
+    EXPECT_TRUE(at >= lo && at < hi) << d.name << " is not one of the sheep's settings";
+    ++own;
+  }
+  EXPECT_GT(own, 0);
 }

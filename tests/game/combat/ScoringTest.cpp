@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
 
 #include "game/combat/ObfuInt.h"
 #include "game/combat/Player.h"
@@ -43,14 +44,16 @@ TEST(Scoring, AdditionsRoundHalvesToEven) {
 TEST(Scoring, KillPointsGrowWithPeersLayersRoundsAndStreak) {
   Player p;
   p.roundMultiplierCap = 3;
-  p.scoreState.streakMultiplier = 2;
+  p.RecordBeam(std::vector<Enemy*>(1, nullptr), true, true);  // one beam that killed
+  ASSERT_EQ(p.scoreState().streakMultiplier, 2);
   // Round 4, two wolves together, this one with one layer: 60 base + 36 round bonus, x2.
   EXPECT_EQ(p.KillPoints(2, 1, 4), 192);
   // In round 1 the round bonus is nothing.
   EXPECT_EQ(p.KillPoints(1, 0, 1), 20);
   // The round bonus stops growing at the cap.
   EXPECT_EQ(p.KillPoints(1, 0, 40), p.KillPoints(1, 0, 4));
-  p.scoreState.streakMultiplier = 1;
+  p.RecordBeam({}, true, false);  // a miss breaks the streak
+  ASSERT_EQ(p.scoreState().streakMultiplier, 1);
   EXPECT_EQ(p.KillPoints(1, 2, 1), 50);  // two layers: 10 x 5
 }
 

@@ -48,7 +48,7 @@ TEST_F(DeathScreen, TheFieldGoesDarkAndTheSheepExplodesInFrontOfTheDarkness) {
   StartRun(eGameStateType::Challenge);
   Frames(30);
   // As the sheep's death clip ends: the game-over state takes the focus and starts the explosion.
-  Sheep()->health->number = 0;
+  Sheep()->health()->number = 0;
   auto* over = dynamic_cast<game::GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver));
   over->SetKillerColor({1, 0, 0, 1});
   GameStateManager::PushGameStateList({over});

@@ -183,7 +183,8 @@ TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheMode) {
   spawner->isInLoop = c.inLoop;
   spawner->displayedRoundNumber = c.inLoop ? 12 : 1;
   if (!c.inLoop) expected = AuthoredBonus(1, spawner->roundCount());
-  Sheep()->scoreState.perfectRound = c.perfect;
+  if (!c.perfect) Sheep()->RecordBeam({}, true, false);  // a beam that hit nothing
+  ASSERT_EQ(Sheep()->PerfectRoundSoFar(), c.perfect);
   const int before = Sheep()->Score();
 
   CompleteRound();

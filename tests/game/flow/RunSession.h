@@ -100,7 +100,7 @@ struct RunSession : ::testing::Test {
   }
   // What the sheep pushes when its death animation ends, then its explosion's end.
   static game::GameStateGameOver* Die(eng::Color killer = {1, 0, 0, 1}) {
-    if (Sheep() && Sheep()->health) Sheep()->health->number = 0;
+    if (Sheep() && Sheep()->health()) Sheep()->health()->number = 0;
     auto* over = dynamic_cast<game::GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver));
     over->SetKillerColor(killer);
     GameStateManager::PushGameStateList({over});

@@ -68,7 +68,7 @@ struct TutorialPractice : testrun::RunSession {
     if (!d) return false;
     eng::Ref<game::Dummy> target(d);
     // The last beam fades and the sheep turns black again before it mixes anew.
-    if (!Until([&] { return !BeamOn() && !Sheep()->returnToBlack && !Sheep()->wasBeamActive; }, 240)) return false;
+    if (!Until([&] { return !BeamOn() && !Sheep()->returnToBlack() && !Sheep()->wasBeamActive(); }, 240)) return false;
     MixWithKeys(d->TrueColor());
     Frames(25);  // the sheep's colour settles and the dummy has grown in
     Press(eng::KeySpace);

@@ -144,7 +144,7 @@ TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
 
 TEST_F(Items, AShieldedSheepIsNeverDroppedAShield) {
   Spawner()->itemShuffleBag = game::ShuffleBag<ItemType>({ItemType::Shield, ItemType::Shield, ItemType::GustOfWind});
-  Sheep()->IsShielded = true;
+  Sheep()->SetShielded(true);
   for (int i = 0; i < 12; ++i) {
     ItemBase* item = Drop(ItemType::None);
     ASSERT_TRUE(item);
@@ -196,21 +196,21 @@ TEST_F(Items, TheButtonFiresAUsableItemAndRefusesOtherwise) {
   // Refused: a shield for a shielded sheep, anything for a dead one.
   // Held by reference: a used shield is spent and destroyed within the tap's frame.
   eng::Ref<ItemBase> shield(Held(ItemType::Shield));
-  Sheep()->IsShielded = true;
+  Sheep()->SetShielded(true);
   Frames(2);
   EXPECT_FLOAT_EQ(Button()->sprite->color.a, 0.5f);
   TapButton();
   EXPECT_FALSE(shield->WasUsed());
-  Sheep()->IsShielded = false;
-  Sheep()->health->number = 0;
+  Sheep()->SetShielded(false);
+  Sheep()->health()->number = 0;
   TapButton();
   EXPECT_FALSE(shield->WasUsed());
-  Sheep()->health->number = 1;
+  Sheep()->health()->number = 1;
   Frames(2);
   EXPECT_FLOAT_EQ(Button()->sprite->color.a, 1.0f);
   TapButton();
   EXPECT_TRUE(!shield || shield->WasUsed());
-  EXPECT_TRUE(Sheep()->IsShielded);
+  EXPECT_TRUE(Sheep()->IsShielded());
   EXPECT_FALSE(Sheep()->HasAnyItem());
 }
 
@@ -227,7 +227,7 @@ TEST_F(Items, HasAnyItemIsFalseForAnEmptyMapAndForEmptyLists) {
 TEST_F(Items, TheShieldAbsorbsOneBiteAndItsBubbleBurstsAndGoes) {
   ItemBase* shield = Held(ItemType::Shield);
   TapButton();
-  ASSERT_TRUE(Sheep()->IsShielded);
+  ASSERT_TRUE(Sheep()->IsShielded());
   game::ItemEffectShield* bubble = Sheep()->shieldEffect.get();
   ASSERT_TRUE(bubble && bubble->IsRunning());
   EXPECT_EQ(Sheep()->activeItem(), nullptr);  // the bubble leaves the sheep free
@@ -235,8 +235,8 @@ TEST_F(Items, TheShieldAbsorbsOneBiteAndItsBubbleBurstsAndGoes) {
   Frames(40);
   game::Enemy* biter = Wolf(-450, {1, 0, 0, 1});
   Sheep()->TakeDamage(biter);
-  EXPECT_FALSE(Sheep()->IsShielded);
-  EXPECT_EQ(Sheep()->health->number, 1);
+  EXPECT_FALSE(Sheep()->IsShielded());
+  EXPECT_EQ(Sheep()->health()->number, 1);
   EXPECT_TRUE(biter->isDead());
   EXPECT_TRUE(Until([&] { return !bubble->IsRunning(); }, 240));
   EXPECT_FALSE(bubble->gameObject()->activeSelf());
@@ -475,7 +475,7 @@ TEST_F(RainbowBeam, WhileItRunsNoOtherItemCanBeUsedAndTheSheepDoesNotFire) {
     TapButton();
     EXPECT_FALSE(item->WasUsed()) << ItemTypeName(other);
   }
-  EXPECT_FALSE(Sheep()->IsShielded);
+  EXPECT_FALSE(Sheep()->IsShielded());
   EXPECT_EQ(Sheep()->activeItem(), beam);
   Press(eng::KeySpace);
   EXPECT_FALSE(Sheep()->beam->isEnabled());
@@ -524,7 +524,7 @@ TEST_F(RainbowBeam, ABiteToDeathCutsTheShowShortSparesTheKillerAndTheDeathFollow
   Frames(30);
   game::Enemy* killer = Wolf(-300, {0, 1, 0, 1});
   Sheep()->TakeDamage(killer);
-  ASSERT_EQ(Sheep()->health->number, 0);
+  ASSERT_EQ(Sheep()->health()->number, 0);
   // The hold ends at once: slow-down, flash and restore take well under two seconds.
   EXPECT_TRUE(Until([&] { return !ref; }, 110));
   EXPECT_FALSE(killer->isDead());  // a dead sheep's pulses and flash kill nobody

@@ -1,6 +1,7 @@
 // The achievements on the real scene with a games service the test controls: the strict
 // score thresholds per mode, the remembered item and background bits, the beam's kill
 // counts, and each trigger fired from the code that sees the event.
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -53,7 +54,22 @@ struct ServiceRun : testrun::RunSession {
     RunSession::TearDown();
     Forget();
   }
-  void SetScore(int score) { Sheep()->scoreState.score + (score - Sheep()->Score()); }
+  // Adds points as the round-complete screen does, scaled by the mode, until the score
+  // reads `score`: one step comes within a point or two, and a scaled step can skip a
+  // number, so a pair of small steps makes up the rest.
+  void SetScore(int score) {
+    game::Player* p = Sheep();
+    const float m = game::GameRoot::GetScoreDifficultyModifier();
+    p->SetScoreDirectly(static_cast<int>(std::lround((score - p->Score()) / static_cast<double>(m))));
+    const int rest = score - p->Score();
+    for (int a = -4; a <= 4 && p->Score() != score; ++a)
+      for (int b = -4; b <= 4; ++b)
+        if (game::Player::RoundScoreAddition(m, a) + game::Player::RoundScoreAddition(m, b) == rest) {
+          p->SetScoreDirectly(a);
+          p->SetScoreDirectly(b);
+          break;
+        }
+  }
 };
 
 struct ThresholdCase {
@@ -205,7 +221,7 @@ TEST_F(FieldTriggers, MaxMultiplierOnlyWhenTheBeamLiftsItToTheCap) {
     ++beamsToCap;
   }
   ASSERT_TRUE(fake.Reported(Achievements::cgcMaxMultiplier));
-  EXPECT_EQ(player->scoreState.streakMultiplier, player->streakMultiplierCap);
+  EXPECT_EQ(player->scoreState().streakMultiplier, player->streakMultiplierCap);
   // The beam that lifted it was the first at the cap; the next ones keep it there quietly.
   fake.progressReports.clear();
   player->RecordBeam(Killed(1), true, true);
@@ -247,7 +263,7 @@ TEST_F(FieldTriggers, CloseCallNeedsTheBiteStartedAndNoShield) {
                        Case{"the sheep already lost", true, game::Enemy::eDeathType::Normal, 0, false}}) {
     SCOPED_TRACE(c.name);
     fake.progressReports.clear();
-    player->health->number = c.sheepHealth;
+    player->health()->number = c.sheepHealth;
     game::Enemy* wolf = Wolf(-400, {1, 0, 0, 1});
     auto* events = wolf->gameObject()->GetBehaviourInChildren<game::WolfSpriteAnimationEvent>(true);
     ASSERT_NE(events, nullptr);
@@ -257,7 +273,7 @@ TEST_F(FieldTriggers, CloseCallNeedsTheBiteStartedAndNoShield) {
     wolf->Kill(c.death);
     Step(3);
     EXPECT_EQ(fake.Reported(Achievements::cgcCloseCall), c.unlocks);
-    player->health->number = 1;
+    player->health()->number = 1;
   }
 }
 

@@ -128,7 +128,7 @@ TEST_F(Pad, MenusByPadThenOrangeMixedAndFired) {
 
   Tap(SDL_CONTROLLER_BUTTON_A);
   EXPECT_TRUE(Sheep()->beam->isEnabled());
-  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->beamHoldColor, {1, 0.5f, 0, 1}));
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->beamHoldColor(), {1, 0.5f, 0, 1}));
 
   // Start pauses.
   PadFrames(30);

@@ -61,7 +61,7 @@ TEST_F(Mouse, OrangeByClicksAloneGuidedByTheHint) {
   Click("PanelPlay/ColorButtons/ButtonR");
   Click("PanelPlay/ColorButtons/ButtonHalf");
   Click("PanelPlay/SheepButton");
-  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->beamHoldColor, {0.5f, 0, 0, 1}));
+  EXPECT_TRUE(game::ColorMap::ColorEqualityRGB(Sheep()->beamHoldColor(), {0.5f, 0, 0, 1}));
 }
 
 TEST_F(Mouse, AFingerStillHoldsBothAndATapHoldsNothing) {

@@ -26,7 +26,7 @@ struct Pause : RunSession {
 TEST_F(Pause, ADeadSheepCannotPause) {
   StartRun(eGameStateType::Challenge);
   Listen();
-  Sheep()->health->number = 0;
+  Sheep()->health()->number = 0;
   Press(eng::KeyEscape);
   Frames(30);
   EXPECT_FALSE(game::TimeManager::Paused());

@@ -182,13 +182,13 @@ TEST_F(PlayScene, FloatingScoreTextsTakeSuccessiveEndPointsAndGiveThemBack) {
 TEST_F(PlayScene, TheSheepCannotDieWhileItFadesIn) {
   player->FadeIn();
   Step();
-  ASSERT_TRUE(player->IsFadingIn);
-  while (player->health->number > 0) player->TakeDamage(nullptr);
+  ASSERT_TRUE(player->IsFadingIn());
+  while (player->health()->number > 0) player->TakeDamage(nullptr);
   Step(5);
-  EXPECT_TRUE(player->IsFadingIn);
+  EXPECT_TRUE(player->IsFadingIn());
   EXPECT_FALSE(player->spriteAnimation->IsPlaying("Death"));
   Step(20);  // 0.33 s in all
-  EXPECT_FALSE(player->IsFadingIn);
+  EXPECT_FALSE(player->IsFadingIn());
   EXPECT_TRUE(player->spriteAnimation->IsPlaying("Death"));
 }
 
