@@ -1,5 +1,9 @@
 #include "engine/core/Behaviour.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -7,7 +11,7 @@
 namespace eng {
 
 Behaviour::~Behaviour() {
-  SequenceScheduler::StopAllOf(this, nullptr);
+  SequenceScheduler::StopAllOf(this, SequenceScheduler::kAll);
   if (listSlot_ != UINT32_MAX && gameObject_ && gameObject_->scene()) gameObject_->scene()->Unlist(this);
 }
 
@@ -45,27 +49,81 @@ SequenceHandle Behaviour::StartSequence(Sequence&& sequence) {
                (gameObject_ ? gameObject_->name() : std::string("?")) + "'");
     return nullptr;
   }
-  return gameObject_->scene()->sequences().Start(this, std::move(sequence), "");
+  return gameObject_->scene()->sequences().Start(this, std::move(sequence), SequenceScheduler::kUnnamed);
 }
 
-SequenceHandle Behaviour::StartSequence(const std::string& name, const std::any& argument) {
-  auto it = namedSequences_.find(name);
-  if (it == namedSequences_.end()) {
-    Log::Error("Behaviour:StartSequence: " + typeName_ + " has no sequence named " + name);
-    return nullptr;
-  }
+SequenceHandle Behaviour::StartDeclared(int32_t index, const void* argument) {
+  const DeclaredSequence& d = declaredSequences_[static_cast<size_t>(index)];
   if (!gameObject_ || !gameObject_->activeInHierarchy() || destroyed_) {
-    Log::Error("Behaviour:StartSequence: cannot start " + name + " on an inactive or destroyed object");
+    Log::Error("Behaviour:StartSequence: cannot start " + d.name + " on an inactive or destroyed object");
     return nullptr;
   }
-  return gameObject_->scene()->sequences().Start(this, it->second(argument), name);
+  return gameObject_->scene()->sequences().Start(this, d.make(*this, argument), index);
 }
 
-void Behaviour::StopSequence(const std::string& name) { SequenceScheduler::StopAllOf(this, &name); }
-void Behaviour::StopAllSequences() { SequenceScheduler::StopAllOf(this, nullptr); }
+std::string Behaviour::Who() const {
+  if (!typeName_.empty()) return typeName_;
+  return "the behaviour on '" + (gameObject_ ? gameObject_->name() : std::string("?")) + "'";
+}
 
-void Behaviour::DeclareSequence(const std::string& name, SequenceFactory factory) {
-  namedSequences_[name] = std::move(factory);
+bool Behaviour::Owns(const SequenceNameBase& name, const char* operation) const {
+  if (name.owner_ == this) return true;
+  Log::Error(std::string("Behaviour:") + operation + ": " + Who() +
+             (name.declared() ? " was given a sequence declared by another behaviour"
+                              : " was given a sequence that was never declared"));
+  return false;
+}
+
+SequenceHandle Behaviour::StartNamed(const SequenceNameBase& name, const void* argument) {
+  if (!Owns(name, "StartSequence")) return nullptr;
+  return StartDeclared(name.index_, argument);
+}
+
+static std::string ReadableTypeName(const std::type_info& t) {
+  if (t == typeid(void)) return "no argument";
+  int status = 0;
+  char* readable = abi::__cxa_demangle(t.name(), nullptr, nullptr, &status);
+  std::string out = status == 0 && readable ? readable : t.name();
+  std::free(readable);
+  return "an argument of type " + out;
+}
+
+SequenceHandle Behaviour::StartByName(std::string_view name, const void* argument, const std::type_info& type) {
+  for (size_t i = 0; i < declaredSequences_.size(); ++i) {
+    const DeclaredSequence& d = declaredSequences_[i];
+    if (d.name != name) continue;
+    if (*d.argument != type) {
+      Log::Error("Behaviour:StartSequence: " + Who() + "'s sequence " + d.name + " takes " +
+                 ReadableTypeName(*d.argument) + ", but was started with " + ReadableTypeName(type));
+      return nullptr;
+    }
+    return StartDeclared(static_cast<int32_t>(i), argument);
+  }
+  Log::Error("Behaviour:StartSequence: " + Who() + " has no sequence named " + std::string(name));
+  return nullptr;
+}
+
+void Behaviour::StopSequence(const SequenceNameBase& name) {
+  if (Owns(name, "StopSequence")) SequenceScheduler::StopAllOf(this, name.index_);
+}
+
+void Behaviour::StopSequence(std::string_view name) {
+  for (size_t i = 0; i < declaredSequences_.size(); ++i)
+    if (declaredSequences_[i].name == name) SequenceScheduler::StopAllOf(this, static_cast<int32_t>(i));
+}
+
+void Behaviour::StopAllSequences() { SequenceScheduler::StopAllOf(this, SequenceScheduler::kAll); }
+
+int32_t Behaviour::Declare(std::string name, const std::type_info& argument, SequenceMaker make) {
+  // A name declared again is the same sequence: stopping by name stops both starts.
+  for (size_t i = 0; i < declaredSequences_.size(); ++i)
+    if (declaredSequences_[i].name == name) {
+      declaredSequences_[i].argument = &argument;
+      declaredSequences_[i].make = make;
+      return static_cast<int32_t>(i);
+    }
+  declaredSequences_.push_back({std::move(name), &argument, make});
+  return static_cast<int32_t>(declaredSequences_.size() - 1);
 }
 
 }  // namespace eng

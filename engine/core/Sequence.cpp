@@ -75,17 +75,17 @@ WaitFor operator co_await(Sequence&& other) {
     Log::Error("Sequence: a nested sequence can only be awaited from inside a running sequence");
     return WaitFor{nullptr};
   }
-  return WaitFor{cur->scheduler->Start(owner, std::move(other), "")};
+  return WaitFor{cur->scheduler->Start(owner, std::move(other), SequenceScheduler::kUnnamed)};
 }
 
-SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, const std::string& name) {
+SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, int32_t named) {
   if (!seq.Valid()) return nullptr;
   auto s = std::make_shared<SequenceState>();
   s->handle = seq.Release();
   s->handle.promise().state = s.get();
   s->owner = owner;
   s->scheduler = this;
-  s->name = name;
+  s->named = named;
   s->self = s;
   all_.push_back(s);
   if (owner) {
@@ -143,12 +143,13 @@ void SequenceScheduler::Stop(const SequenceHandle& s) {
   if (!s->running) OnEnded(s);  // a running step finishes first; Resume ends it afterwards
 }
 
-void SequenceScheduler::StopAllOf(const Behaviour* owner, const std::string* name) {
+void SequenceScheduler::StopAllOf(const Behaviour* owner, int32_t named) {
   // Copy: stopping can resume waiters, which may start new sequences.
   if (!owner) return;
   std::vector<SequenceHandle> matches;
   for (auto& w : owner->sequences_)
-    if (auto s = w.lock(); s && s->owner == owner && !s->Done() && (!name || s->name == *name)) matches.push_back(s);
+    if (auto s = w.lock(); s && s->owner == owner && !s->Done() && (named == kAll || s->named == named))
+      matches.push_back(s);
   for (auto& s : matches) Stop(s);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
+#include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -53,7 +53,7 @@ struct SequenceState {
   Sequence::Handle handle{};
   Behaviour* owner = nullptr;
   SequenceScheduler* scheduler = nullptr;  // of the owner's scene
-  std::string name;  // non-empty only when started by name
+  int32_t named = -1;  // which of the owner's declared sequences it was started as; -1: from an object
   WaitKind wait = WaitKind::None;
   int64_t waitFrame = 0;
   double waitStart = 0;
@@ -110,11 +110,14 @@ class SequenceScheduler {
   SequenceScheduler(const SequenceScheduler&) = delete;
   SequenceScheduler& operator=(const SequenceScheduler&) = delete;
 
-  SequenceHandle Start(Behaviour* owner, Sequence&& seq, const std::string& name);
+  static constexpr int32_t kUnnamed = -1;  // started from an object
+  static constexpr int32_t kAll = -2;      // for StopAllOf: every sequence of the owner
+  SequenceHandle Start(Behaviour* owner, Sequence&& seq, int32_t named);
   static void Stop(const SequenceHandle& s);
   void AdvanceWaiting();     // the sequence-advance point of the frame
   void AdvanceEndOfFrame();  // after drawing
-  static void StopAllOf(const Behaviour* owner, const std::string* name);
+  // Stops the owner's sequences started as its declared sequence `named`, or all (kAll).
+  static void StopAllOf(const Behaviour* owner, int32_t named);
   size_t RunningCount() const;
   void Clear();
   SequenceState* Current() const { return current_; }  // the sequence whose step is running

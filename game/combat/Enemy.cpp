@@ -40,12 +40,7 @@ eng::GameObject* FindDescendant(eng::GameObject* root, const std::string& name) 
 
 }  // namespace
 
-Enemy::Enemy() {
-  DeclareSequence("Move", [this](const std::any&) { return Move(); });
-  DeclareSequence("Attack", [this](const std::any&) { return Attack(); });
-  DeclareSequence("Knockback", [this](const std::any& a) { return KnockbackSequence(std::any_cast<float>(a)); });
-  DeclareSequence("ChangeColorTo", [this](const std::any& a) { return ChangeColorTo(std::any_cast<eng::Color>(a)); });
-}
+Enemy::Enemy() = default;
 
 void Enemy::Describe(eng::FieldTable& f) {
   Entity::Describe(f);
@@ -120,7 +115,7 @@ void Enemy::BeginMove(bool jumpIn) {
   // Layered wolves take more shots and jumpers arrive late: both come in slower.
   if (!extraColors.empty()) baseSpeed *= 0.6f;
   if (jumpIn) baseSpeed *= 0.75f;
-  StartSequence("Move");
+  StartSequence(move_);
 }
 
 float Enemy::GetColorMatchPercent(eng::Color a, eng::Color b) { return ColorMap::GetColorMatchPercent(a, b); }
@@ -135,8 +130,8 @@ void Enemy::ShootOffTopColor() {
   if (!HasNextColor()) return;
   ++extraColorIndex;
   // A second shot within the blend replaces the first blend rather than fighting it.
-  StopSequence("ChangeColorTo");
-  StartSequence("ChangeColorTo", extraColors[static_cast<size_t>(extraColorIndex)]);
+  StopSequence(changeColorTo_);
+  StartSequence(changeColorTo_, extraColors[static_cast<size_t>(extraColorIndex)]);
   PlayClip("ColorShotOff");
 }
 
@@ -152,8 +147,8 @@ bool Enemy::Kill(eDeathType byDeathType) {
 void Enemy::Knockback(float multiplier) {
   if (isDead() || isJumper) return;
   // A new push replaces one still running, so two never fight over the wolf's x.
-  StopSequence("Knockback");
-  StartSequence("Knockback", multiplier);
+  StopSequence(knockback_);
+  StartSequence(knockback_, multiplier);
 }
 
 void Enemy::SpawnBloodAndBones(bool onlyBlood) {
@@ -273,7 +268,7 @@ eng::Sequence Enemy::Move() {
       gameObject()->SetPosition(p);
       if (spriteAnimation && !spriteAnimation->IsPlaying()) PlayClip("Walk");
       if (playerTransform && std::fabs(playerTransform->position().x - p.x) < attackRange()) {
-        StartSequence("Attack");
+        StartSequence(attack_);
         co_return;
       }
     }
@@ -290,8 +285,8 @@ eng::Sequence Enemy::Attack() {
 }
 
 eng::Sequence Enemy::KnockbackSequence(float multiplier) {
-  StopSequence("Move");
-  StopSequence("Attack");
+  StopSequence(move_);
+  StopSequence(attack_);
   if (!isDead())
     PlayClip("Knockback");
   else
@@ -315,7 +310,7 @@ eng::Sequence Enemy::DeathSequence() {
   SpawnBloodAndBones();
   PlaySound(deathSource);
   const float shadowAlpha = shadowSprite ? shadowSprite->opacity : 1;
-  StartSequence("Knockback", 1.0f);
+  StartSequence(knockback_, 1.0f);
   const std::string clip = spriteAnimation ? spriteAnimation->CurrentClipName() : std::string();
   while (!clip.empty() && spriteAnimation && spriteAnimation->IsPlaying(clip)) {
     const float r = spriteAnimation->ClipLength(clip) - spriteAnimation->ClipTime();

@@ -66,6 +66,9 @@ class Enemy : public Entity {
 
   Enemy();
   static void Describe(eng::FieldTable& f);
+  // Its movement and bite sequences, which the spawner stops when the sheep dies.
+  const eng::SequenceName<>& MoveSequence() const { return move_; }
+  const eng::SequenceName<>& AttackSequence() const { return attack_; }
   void Update() override;
   void OnDestroy() override;
 
@@ -115,6 +118,10 @@ class Enemy : public Entity {
   eng::Sequence Attack();
   eng::Sequence KnockbackSequence(float multiplier);
   eng::Sequence ChangeColorTo(eng::Color newTrueColor);
+  eng::SequenceName<> move_ = DeclareSequence<&Enemy::Move>("Move");
+  eng::SequenceName<> attack_ = DeclareSequence<&Enemy::Attack>("Attack");
+  eng::SequenceName<float> knockback_ = DeclareSequence<&Enemy::KnockbackSequence>("Knockback");
+  eng::SequenceName<eng::Color> changeColorTo_ = DeclareSequence<&Enemy::ChangeColorTo>("ChangeColorTo");
   void PlayClip(const char* name);
   void PlaySound(const std::string& clipName);
   bool ClipPlaying(const char* name) const;

@@ -132,9 +132,6 @@ void Player::OnCreation() {
     });
   SubscribeOnColorChanged([this](eng::Color ps, eng::Color ns, eng::Color pt, eng::Color nt) { OnColorChange(ps, ns, pt, nt); });
   WakeItemEffects();
-  DeclareSequence("ReturnToBlack_Coroutine",
-                  [this](const std::any& a) { return ReturnToBlack_Coroutine(std::any_cast<eng::Color>(a)); });
-  DeclareSequence("UpdateColorChangeEffect", [this](const std::any&) { return UpdateColorChangeEffect(); });
   StartSequence(PostScoreTexts());
 }
 
@@ -316,7 +313,7 @@ void Player::UpdateInput() {
   const bool beamActive = beam && beam->isEnabled();
   if (wasBeamActive_ && !beamActive && !SameColor(TrueColor(), sliderTint_)) {
     returnToBlack_ = true;
-    StartSequence("ReturnToBlack_Coroutine", TrueColor());
+    StartSequence(returnToBlackSequence_, TrueColor());
   } else if (!returnToBlack_ && !IsActiveItemOfType(ItemType::RainbowBeam)) {
     // The rainbow drives the wool's colour itself while it runs.
     // While the beam lasts the cleared sliders must not turn the sheep black.
@@ -369,8 +366,8 @@ void Player::InvokeOnColorChanged(eng::Color previousSpriteColor, eng::Color new
   NotifyColorChanged(previousSpriteColor, newSpriteColor, previousTrueColor, newTrueColor);
   if (SameColor(previousTrueColor, newTrueColor)) return;
   if (SameColor(newTrueColor, {0, 0, 0, 1})) return;
-  StopSequence("UpdateColorChangeEffect");
-  if (gameObject()->activeInHierarchy()) StartSequence("UpdateColorChangeEffect");
+  StopSequence(updateColorChangeEffectSequence_);
+  if (gameObject()->activeInHierarchy()) StartSequence(updateColorChangeEffectSequence_);
 }
 
 void Player::OnColorChange(eng::Color, eng::Color, eng::Color, eng::Color newTrueColor) {
@@ -431,7 +428,7 @@ void Player::FireBeam() {
   // The rainbow is firing already, at every colour.
   if (IsActiveItemOfType(ItemType::RainbowBeam)) return;
   if (returnToBlack_) {
-    StopSequence("ReturnToBlack_Coroutine");
+    StopSequence(returnToBlackSequence_);
     // Cleared first, so the cut to black counts as the end of the fade, not a new colour.
     SetTrueColor({0, 0, 0, 1});
     returnToBlack_ = false;

@@ -205,6 +205,10 @@ class Player : public Entity, public PlayerSettings {
   void OnAnimationStopped(const std::string& clip);
   eng::Sequence UpdateColorChangeEffect();
   eng::Sequence ReturnToBlack_Coroutine(eng::Color startColor);
+  eng::SequenceName<> updateColorChangeEffectSequence_ =
+      DeclareSequence<&Player::UpdateColorChangeEffect>("UpdateColorChangeEffect");
+  eng::SequenceName<eng::Color> returnToBlackSequence_ =
+      DeclareSequence<&Player::ReturnToBlack_Coroutine>("ReturnToBlack_Coroutine");
   eng::Sequence PostScoreTexts();
   eng::Sequence ReliefPuff();
   eng::Sequence FadeInSequence();

@@ -14,7 +14,6 @@
 namespace game {
 
 void WolfSpriteAnimationEvent::Awake() {
-  DeclareSequence("CloseCallWatch", [this](const std::any&) { return CloseCallWatch(); });
   spanim = gameObject()->GetBehaviour<eng::SpriteAnimation>();
   for (eng::GameObject* g = gameObject(); g && !enemy; g = g->parent()) enemy = g->GetBehaviour<Enemy>();
   if (!spanim) return;
@@ -40,8 +39,8 @@ void WolfSpriteAnimationEvent::NotifyBiteApex() {
 
 void WolfSpriteAnimationEvent::NotifyBiteAchievementStart() {
   eng::Log::Info("NotifyBiteAchievementStart");
-  StopSequence("CloseCallWatch");
-  StartSequence("CloseCallWatch");
+  StopSequence(closeCallWatch_);
+  StartSequence(closeCallWatch_);
 }
 
 eng::Sequence WolfSpriteAnimationEvent::CloseCallWatch() {

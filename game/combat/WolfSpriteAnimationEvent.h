@@ -35,6 +35,7 @@ class WolfSpriteAnimationEvent : public eng::Behaviour {
   // Each frame from the bite's start: the wolf dead (not by the shield) while the sheep
   // lives is a close call.
   eng::Sequence CloseCallWatch();
+  eng::SequenceName<> closeCallWatch_ = DeclareSequence<&WolfSpriteAnimationEvent::CloseCallWatch>("CloseCallWatch");
 };
 
 }  // namespace game

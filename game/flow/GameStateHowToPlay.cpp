@@ -47,13 +47,12 @@ void GameStateHowToPlay::Awake() {
   GameStatePlay::Awake();
   howToPlayCompletePanel = GetScenePanelByName(cPanelCompleteName);
   if (howToPlayCompletePanel) howToPlayCompletePanel->SetActive(false);
-  DeclareSequence("SpawnCoroutine", [this](const std::any&) { return SpawnCoroutine(); });
 }
 
 void GameStateHowToPlay::OnActiveStart() {
   GameStatePlay::OnActiveStart();
-  StopSequence("SpawnCoroutine");
-  StartSequence("SpawnCoroutine");
+  StopSequence(spawnCoroutine_);
+  StartSequence(spawnCoroutine_);
   if (!eng::Settings::HasKey(GameRoot::cHasCompletedTutorial)) {
     eng::Settings::SetInt(GameRoot::cHasCompletedTutorial, 1);
     eng::Settings::Save();
@@ -80,7 +79,7 @@ void GameStateHowToPlay::OnFocusEnd() {
 }
 
 void GameStateHowToPlay::OnActiveEnd() {
-  StopSequence("SpawnCoroutine");
+  StopSequence(spawnCoroutine_);
   spawningDone = false;
   // The score block hidden for the lesson comes back, and the HUD does not linger over
   // whatever screen comes next.

@@ -37,6 +37,7 @@ class GameStateHowToPlay : public GameStatePlay {
 
  private:
   eng::Sequence SpawnCoroutine();
+  eng::SequenceName<> spawnCoroutine_ = DeclareSequence<&GameStateHowToPlay::SpawnCoroutine>("SpawnCoroutine");
   eng::Sequence ExitSequence();
   eng::Sequence WaitForField();
   eng::Sequence ItemLesson();

@@ -137,8 +137,6 @@ void ItemEffectRainbowBeam::Awake() {
   outerBeamBaseAlpha = a(outerBeamBase);
   outerBeamStretchAlpha = a(outerBeamStretch);
   running = false;
-  DeclareSequence("ColorCycle", [this](const std::any&) { return ColorCycle(); });
-  DeclareSequence("OuterBeam", [this](const std::any&) { return OuterBeamSequence(); });
   if (!DEBUG) gameObject()->SetActive(false);
 }
 
@@ -242,7 +240,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
     hum->Play();
     if (auto clip = eng::Audio::Clip(hum->clip)) humLength = clip->Length() / std::max(hum->pitch, 0.01f);
   }
-  StartSequence("OuterBeam");
+  StartSequence(outerBeam_);
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
 
   // 4. The inner beam forms and stretches across the field.
@@ -271,7 +269,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
     rememberedColor_ = p->TrueColor();
     colorSaved_ = true;
   }
-  StartSequence("ColorCycle");
+  StartSequence(colorCycle_);
   if (CameraShake* shake = GameRoot::CameraShakeMain()) {
     shake->Begin(-1, shake->defaultMagnitude, shake->defaultStrength);
     shaking_ = true;
@@ -321,7 +319,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
   }
 
   // 10. The white flash.
-  StopSequence("ColorCycle");
+  StopSequence(colorCycle_);
   darkened_ = false;
   if (FadeController* fade = FadeController::Main()) {
     fade->FadeColor(eng::Color{1, 1, 1, 0.8f}, timeOutroFade, true);
@@ -389,7 +387,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
 
   // 18.
   running = false;
-  StopSequence("OuterBeam");
+  StopSequence(outerBeam_);
   gameObject()->SetActive(DEBUG);
 }
 

@@ -75,6 +75,8 @@ class ItemEffectRainbowBeam : public eng::Behaviour {
   eng::Sequence RunSequence();
   eng::Sequence OuterBeamSequence();
   eng::Sequence ColorCycle();
+  eng::SequenceName<> colorCycle_ = DeclareSequence<&ItemEffectRainbowBeam::ColorCycle>("ColorCycle");
+  eng::SequenceName<> outerBeam_ = DeclareSequence<&ItemEffectRainbowBeam::OuterBeamSequence>("OuterBeam");
   std::array<eng::SpriteRenderer*, 4> Pieces() const;
   void DarkenScreen();
   void RestoreScreen();

@@ -199,8 +199,8 @@ void EnemySpawner::KillAllEnemies() {
 void EnemySpawner::AbortSequences() {
   for (auto& e : spawnedEnemies) {
     if (!e) continue;
-    e->StopSequence("Move");
-    e->StopSequence("Attack");
+    e->StopSequence(e->MoveSequence());
+    e->StopSequence(e->AttackSequence());
   }
   StopAllSequences();
 }

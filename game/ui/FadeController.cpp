@@ -79,10 +79,9 @@ void FadeController::Fade(float inTargetOpacity, float inTime, bool inUseRealTim
   useRealTime = inUseRealTime;
   startOpacity = currentOpacity();
   CoverScreen();
-  StopSequence("Fade");
-  StopSequence("FadeColor");
-  DeclareSequence("Fade", [this](const std::any&) { return FadeSequence(); });
-  StartSequence("Fade");
+  StopSequence(fade_);
+  StopSequence(fadeColor_);
+  StartSequence(fade_);
 }
 
 eng::Sequence FadeController::FadeSequence() {
@@ -105,10 +104,9 @@ void FadeController::FadeColor(eng::Color inTargetColor, float inTime, bool inUs
   time = inTime;
   useRealTime = inUseRealTime;
   startColor = sprite ? sprite->color : eng::Color{};
-  StopSequence("Fade");
-  StopSequence("FadeColor");
-  DeclareSequence("FadeColor", [this](const std::any&) { return FadeColorSequence(); });
-  StartSequence("FadeColor");
+  StopSequence(fade_);
+  StopSequence(fadeColor_);
+  StartSequence(fadeColor_);
 }
 
 eng::Sequence FadeController::FadeColorSequence() {

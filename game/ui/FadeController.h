@@ -56,6 +56,8 @@ class FadeController : public eng::Behaviour {
   void ShowOverlay();
   eng::Sequence FadeSequence();
   eng::Sequence FadeColorSequence();
+  eng::SequenceName<> fade_ = DeclareSequence<&FadeController::FadeSequence>("Fade");
+  eng::SequenceName<> fadeColor_ = DeclareSequence<&FadeController::FadeColorSequence>("FadeColor");
   float StepTime(double& lastReal) const;
 };
 

@@ -75,7 +75,7 @@ void HUDController::OnEnable() {
 void HUDController::OnDisable() {
   if (auto* r = resetButton.get()) r->Unsubscribe(resetToken_);
   resetToken_ = 0;
-  StopSequence("ShowComboRoutine");
+  StopSequence(showComboRoutine_);
   if (auto* c = comboLabel.get()) c->SetEnabled(false);
 }
 
@@ -100,9 +100,8 @@ void HUDController::UpdateScore(int score) {
   scoringSpeed = std::fabs(static_cast<float>(score) - scoreToDisplay) / timeToRackUpScore;
   if (DidScorePassHappyNumber(static_cast<int>(scoreToDisplay), score)) {
     // Started by name so the stop above really ends the previous pulse.
-    StopSequence("ScorePulse");
-    DeclareSequence("ScorePulse", [this](const std::any&) { return ScorePulse(); });
-    if (gameObject()->activeInHierarchy()) StartSequence("ScorePulse");
+    StopSequence(scorePulse_);
+    if (gameObject()->activeInHierarchy()) StartSequence(scorePulse_);
   }
 }
 
@@ -186,10 +185,9 @@ void HUDController::ShowCombo(int perfectKills, eng::Color color) {
   label->color = color;
   const float pitch = eng::Random::Range(0.8f, 1.2f);
   eng::Audio::PlayOneShot(multikillClip, ComboVolume(perfectKills) * GameRoot::DefaultFXVolume, pitch);
-  StopSequence("ShowComboRoutine");
+  StopSequence(showComboRoutine_);
   if (!gameObject()->activeInHierarchy()) return;
-  DeclareSequence("ShowComboRoutine", [this](const std::any&) { return ShowComboRoutine(); });
-  StartSequence("ShowComboRoutine");
+  StartSequence(showComboRoutine_);
 }
 
 eng::Sequence HUDController::ShowComboRoutine() {
@@ -275,17 +273,15 @@ std::vector<PennerTween*> HUDController::CollectGroups(const std::vector<HUDElem
 }
 
 void HUDController::StartToHideButtons(const std::vector<HUDElement>& exceptions) {
-  StopSequence("HideButtons");
+  StopSequence(hideButtons_);
   if (!gameObject()->activeInHierarchy()) return;
-  DeclareSequence("HideButtons", [this, exceptions](const std::any&) { return HideButtons(exceptions); });
-  StartSequence("HideButtons");
+  StartSequence(hideButtons_, exceptions);
 }
 
 void HUDController::StartToShowButtons(const std::vector<HUDElement>& exceptions) {
-  StopSequence("ShowButtons");
+  StopSequence(showButtons_);
   if (!gameObject()->activeInHierarchy()) return;
-  DeclareSequence("ShowButtons", [this, exceptions](const std::any&) { return ShowButtons(exceptions); });
-  StartSequence("ShowButtons");
+  StartSequence(showButtons_, exceptions);
 }
 
 eng::Sequence HUDController::WaitWhileRunning(std::vector<PennerTween*> tweens) {

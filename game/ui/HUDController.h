@@ -84,6 +84,10 @@ class HUDController : public eng::Behaviour {
   eng::Sequence Notification(std::string text, float holdDuration);
   eng::Sequence HideButtons(std::vector<HUDElement> exceptions);
   eng::Sequence ShowButtons(std::vector<HUDElement> exceptions);
+  eng::SequenceName<> scorePulse_ = DeclareSequence<&HUDController::ScorePulse>("ScorePulse");
+  eng::SequenceName<> showComboRoutine_ = DeclareSequence<&HUDController::ShowComboRoutine>("ShowComboRoutine");
+  eng::SequenceName<std::vector<HUDElement>> hideButtons_ = DeclareSequence<&HUDController::HideButtons>("HideButtons");
+  eng::SequenceName<std::vector<HUDElement>> showButtons_ = DeclareSequence<&HUDController::ShowButtons>("ShowButtons");
   eng::Sequence WaitWhileRunning(std::vector<PennerTween*> tweens);
   void ShowScoreNow(float value);
 

@@ -194,7 +194,7 @@ void HowToPlayController::OnEnable() {
 }
 
 void HowToPlayController::OnDisable() {
-  StopSequence("Scale");
+  StopSequence(scale_);
   if (tweenScale) tweenScale->SetEnabled(false);
   if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
   if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
@@ -431,11 +431,8 @@ void HowToPlayController::SetExplanation(const ColorPair* colorToDisplay, const 
       if (tweenScale) tweenScale->SetEnabled(false);
       if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
       if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
-      StopSequence("Scale");
-      DeclareSequence("Scale", [this](const std::any& a) {
-        return Scale(std::any_cast<eng::Ref<eng::GameObject>>(a));
-      });
-      StartSequence("Scale", eng::Ref<eng::GameObject>(pop));
+      StopSequence(scale_);
+      StartSequence(scale_, eng::Ref<eng::GameObject>(pop));
     }
   }
   hasLastColor = colorToDisplay != nullptr;

@@ -102,6 +102,7 @@ class HowToPlayController : public eng::Behaviour {
   void ResetButtonPulse(ObjectTween& entry, bool hide);
   void UpdateTutorialSprites();
   eng::Sequence Scale(eng::Ref<eng::GameObject> target);
+  eng::SequenceName<eng::Ref<eng::GameObject>> scale_ = DeclareSequence<&HowToPlayController::Scale>("Scale");
   // The keys a keyboard player presses for what the buttons would do; empty for touch.
   static bool NameKeys();
 

@@ -34,9 +34,8 @@ void LinkButton::SetAppIsBackground(bool value) {
 }
 
 void LinkButton::OnClick() {
-  StopSequence("OpenLink");
-  DeclareSequence("OpenLink", [this](const std::any&) { return OpenLink(); });
-  StartSequence("OpenLink");
+  StopSequence(openLink_);
+  StartSequence(openLink_);
 }
 
 eng::Sequence LinkButton::OpenLink() {

@@ -26,6 +26,7 @@ class LinkButton : public eng::Behaviour, public eng::UIEventReceiver {
 
  private:
   eng::Sequence OpenLink();
+  eng::SequenceName<> openLink_ = DeclareSequence<&LinkButton::OpenLink>("OpenLink");
   bool appIsBackground = false;
   size_t focusHook = SIZE_MAX, pauseHook = SIZE_MAX;
 };

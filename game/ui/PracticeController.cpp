@@ -154,9 +154,8 @@ void PracticeController::Init() {
     if (!locked) unlockedColorPairs.push_back(*pair);
   }
   ToggleScore(false);
-  StopSequence("SpawnPracticeDummy");
-  DeclareSequence("SpawnPracticeDummy", [this](const std::any&) { return SpawnPracticeDummy(); });
-  if (gameObject()->activeInHierarchy()) StartSequence("SpawnPracticeDummy");
+  StopSequence(spawnPracticeDummy_);
+  if (gameObject()->activeInHierarchy()) StartSequence(spawnPracticeDummy_);
   if (gameObject()->activeInHierarchy()) StartSequence(SelectKillerColorNextFrame());
 }
 
@@ -299,7 +298,7 @@ eng::Sequence PracticeController::Leave() {
 }
 
 void PracticeController::OnDisable() {
-  StopSequence("SpawnPracticeDummy");
+  StopSequence(spawnPracticeDummy_);
   ToggleScore(true);
   if (dummy) dummy->Kill(Enemy::eDeathType::Normal);
   for (auto& d : extraDummies)

@@ -82,6 +82,8 @@ class PracticeController : public eng::Behaviour, public UIMessageReceiver {
 
  private:
   eng::Sequence SpawnPracticeDummy();
+  eng::SequenceName<> spawnPracticeDummy_ =
+      DeclareSequence<&PracticeController::SpawnPracticeDummy>("SpawnPracticeDummy");
   eng::Sequence Pop();
   eng::Sequence Leave();
   eng::Sequence SelectKillerColorNextFrame();

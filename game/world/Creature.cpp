@@ -193,9 +193,8 @@ eng::Sequence Creature::ScareWatcher() {
 
 void Creature::Scare() {
   if (CurrentBehavior() == eBehavior::Scared || SetNextBehavior(eBehavior::Scared)) {
-    StopSequence("Fear");
-    DeclareSequence("Fear", [this](const std::any&) { return FearTimer(); });
-    StartSequence("Fear");
+    StopSequence(fear_);
+    StartSequence(fear_);
   }
 }
 
@@ -210,9 +209,8 @@ eng::Sequence Creature::FearTimer() {
 
 void Creature::Excite() {
   if (!SetNextBehavior(eBehavior::Excited)) return;
-  StopSequence("Excitement");
-  DeclareSequence("Excitement", [this](const std::any&) { return ExcitementTimer(); });
-  StartSequence("Excitement");
+  StopSequence(excitement_);
+  StartSequence(excitement_);
 }
 
 eng::Sequence Creature::ExcitementTimer() {

@@ -92,9 +92,8 @@ eng::Sequence FlyingCreature::Flight(eng::Ref<LandingPoint> target) {
   if (nextBehavior == eBehavior::None) {
     if (!(shouldCheer && Creature::SetNextBehavior(eBehavior::CheerForRound))) Creature::SetNextBehavior(eBehavior::Idle);
   }
-  StopSequence("SitAround");
-  DeclareSequence("SitAround", [this](const std::any&) { return SitAround(); });
-  StartSequence("SitAround");
+  StopSequence(sitAround_);
+  StartSequence(sitAround_);
 }
 
 eng::Sequence FlyingCreature::SitAround() {

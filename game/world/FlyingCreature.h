@@ -37,6 +37,7 @@ class FlyingCreature : public Creature {
  private:
   eng::Sequence Flight(eng::Ref<LandingPoint> target);
   eng::Sequence SitAround();
+  eng::SequenceName<> sitAround_ = DeclareSequence<&FlyingCreature::SitAround>("SitAround");
 };
 
 }  // namespace game
