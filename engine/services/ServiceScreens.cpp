@@ -184,7 +184,10 @@ void ServiceScreens::Rebuild() {
                                  {1, 1, 1, 1}, 10, 28);
   closeSprite->gameObject()->AddBehaviour<UICollider>();
   UIButton* close = closeSprite->gameObject()->AddBehaviour<UIButton>();
-  close->onClick.push_back([this] { Close(); });
+  // The buttons may outlive this behaviour (it can be removed from its object alone).
+  close->onClick.push_back([self = Ref<ServiceScreens>(this)] {
+    if (self) self->Close();
+  });
   Label(closeSprite->gameObject(), "Label", {0, 2, 0}, "CLOSE", 24, kInk, 11, true);
 
   root_ = Ref<GameObject>(root);
@@ -211,10 +214,11 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
       s->gameObject()->AddBehaviour<UICollider>();
       UIButton* tab = s->gameObject()->AddBehaviour<UIButton>();
       const std::string id = b.id;
-      tab->onClick.push_back([this, id] {
-        board_ = id;
-        page_ = 0;
-        Rebuild();
+      tab->onClick.push_back([self = Ref<ServiceScreens>(this), id] {
+        if (!self) return;
+        self->board_ = id;
+        self->page_ = 0;
+        self->Rebuild();
       });
       Label(s->gameObject(), "Label", {0, 2, 0}, b.title, 24, kInk, 11, true);
       x += w + gap;
@@ -262,9 +266,10 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
       UISprite* s = Sprite(plate, name, {x, bottom + 110, 0}, buttonSprite, {170, 52}, {1, 1, 1, 1}, 10, 26);
       s->gameObject()->AddBehaviour<UICollider>();
       UIButton* b = s->gameObject()->AddBehaviour<UIButton>();
-      b->onClick.push_back([this, step] {
-        page_ += step;
-        Rebuild();
+      b->onClick.push_back([self = Ref<ServiceScreens>(this), step] {
+        if (!self) return;
+        self->page_ += step;
+        self->Rebuild();
       });
       b->SetIsEnabled(page_ + step >= 0 && page_ + step < pages);
       Label(s->gameObject(), "Label", {0, 2, 0}, text, 22, kInk, 11, true);

@@ -97,8 +97,8 @@ void PracticeController::SetUp() {
       if (eng::UISprite* s = SwatchSprite(copy)) s->color = pair.RenderColor();
       eng::Ref<eng::GameObject> self(copy);
       for (auto* b : copy->GetBehavioursInChildren<eng::UIButton>(true))
-        b->onClick.push_back([this, self] {
-          if (self) OnClickSwatch(self.get());
+        b->onClick.push_back([owner = eng::Ref<PracticeController>(this), self] {
+          if (owner && self) owner->OnClickSwatch(self.get());
         });
       ++k;
     }
