@@ -71,7 +71,7 @@ class Creature : public eng::Behaviour {
   eng::Sequence ScareWatcher();
   eng::Sequence FearTimer();
   eng::Sequence ExcitementTimer();
-  eng::SequenceName<> fear_ = DeclareSequence<&Creature::FearTimer>("Fear");
+  eng::SequenceName<> fear_ = DeclareSequence<&Creature::FearTimer>("ScaredTimer");
   eng::SequenceName<> excitement_ = DeclareSequence<&Creature::ExcitementTimer>("Excitement");
   bool WolfIsClose() const;
   bool HasSetFor(eBehavior b) const;
