@@ -11,16 +11,18 @@ GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(st
 
 GameObject::~GameObject() = default;
 
-bool GameObject::activeInHierarchy() const {
-  for (const GameObject* g = this; g; g = g->parent_)
-    if (!g->activeSelf_ || g->templateRoot_) return false;
-  return !destroyed_;
+void GameObject::RefreshChainActive() {
+  const bool now = activeSelf_ && !templateRoot_ && (!parent_ || parent_->chainActive_);
+  if (now == chainActive_) return;  // the flags below follow this one and are right already
+  chainActive_ = now;
+  for (GameObject* c : children_) c->RefreshChainActive();
 }
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   const bool parentActive = !parent_ || parent_->activeInHierarchy();
   activeSelf_ = active;
+  RefreshChainActive();
   if (parentActive && !destroyed_) PropagateActivation(active);
 }
 
@@ -49,6 +51,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
   else if (scene_)
     scene_->RemoveRoot(this);
   parent_ = newParent;
+  RefreshChainActive();
   TransformChanged();
   if (scene_) scene_->TreeChanged(true);
   if (parent_)

@@ -27,10 +27,14 @@ class GameObject : public Object {
   Scene* scene() const { return scene_; }
 
   bool activeSelf() const { return activeSelf_; }
-  bool activeInHierarchy() const;
+  // Kept as a flag: the frame asks it of every behaviour, so it must not walk the parents.
+  bool activeInHierarchy() const { return chainActive_ && !destroyed_; }
   void SetActive(bool active);
   // Sets the flag without callbacks: for loaders building a tree before it wakes.
-  void SetActiveSilently(bool active) { activeSelf_ = active; }
+  void SetActiveSilently(bool active) {
+    activeSelf_ = active;
+    RefreshChainActive();
+  }
   bool IsDestroyed() const { return destroyed_; }
 
   // --- hierarchy ---
@@ -140,6 +144,9 @@ class GameObject : public Object {
                     const_cast<void*>(static_cast<const void*>(&fn)));
   }
   void PropagateActivation(bool becameActive);
+  // Works out chainActive_ again after this object's flag, template mark or parent changed,
+  // and below it as far as it changes.
+  void RefreshChainActive();
   void RemoveChild(GameObject* child);
   struct WorldCache {
     Vec3 position;
@@ -165,6 +172,8 @@ class GameObject : public Object {
   bool activeSelf_ = true;
   bool destroyed_ = false;
   bool templateRoot_ = false;
+  // This object and every parent up to a root of the scene are active, none a template.
+  bool chainActive_ = true;
   GameObject* parent_ = nullptr;
   std::vector<GameObject*> children_;
   Vec3 localPosition_{};

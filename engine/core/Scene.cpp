@@ -11,6 +11,11 @@ namespace {
 thread_local Scene* tCurrent = nullptr;
 }
 
+// Behaviour::isActiveAndEnabled without the call: the frame asks it of every behaviour twice.
+inline bool Scene::Runs(const Behaviour* b) {
+  return b->enabled_ && !b->destroyed_ && b->gameObject_ && b->gameObject_->activeInHierarchy();
+}
+
 Scene* Scene::Current() { return tCurrent; }
 void Scene::MakeCurrent() { tCurrent = this; }
 Scene::Scope::Scope(Scene* scene) : previous_(tCurrent) { tCurrent = scene; }
@@ -62,6 +67,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
   GameObject* g = objects_.back().get();
   if (parent) {
     g->parent_ = parent;
+    g->chainActive_ = parent->chainActive_;
     parent->children_.push_back(g);
   } else {
     roots_.push_back(g);
@@ -78,6 +84,7 @@ void Scene::MarkTemplate(GameObject* object) {
   RemoveRoot(object);
   templates_.push_back(object);
   object->templateRoot_ = true;
+  object->RefreshChainActive();
   // A template never takes part in the frame: undo anything its behaviours started.
   std::vector<Ref<GameObject>> nodes;
   object->WalkImpl(true, [&](GameObject* g) {
@@ -195,12 +202,12 @@ void Scene::Update() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (!b->isActiveAndEnabled()) continue;  // templates are never active
+    if (!Runs(b)) continue;  // templates are never active
     if (!b->started_) {
       b->started_ = true;
       Ref<Behaviour> ref(b);
       b->Start();
-      if (!ref || !b->isActiveAndEnabled()) continue;
+      if (!ref || !Runs(b)) continue;
     }
     b->Update();
   }
@@ -219,7 +226,7 @@ void Scene::LateUpdate() {
   const size_t n = behaviours_.size();
   for (size_t i = 0; i < n; ++i) {
     Behaviour* b = behaviours_[i];
-    if (b->started_ && b->isActiveAndEnabled()) b->LateUpdate();
+    if (b->started_ && Runs(b)) b->LateUpdate();
   }
   inPhase_ = false;
 }
@@ -290,6 +297,7 @@ void Scene::DestroyNow(GameObject* object) {
     templates_.erase(std::remove(templates_.begin(), templates_.end(), object), templates_.end());
   }
   object->parent_ = nullptr;
+  object->RefreshChainActive();
   // The lists are compacted once for everything destroyed together (PurgeDestroyed):
   // erasing per object made destroying many objects at once quadratic.
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {

@@ -135,6 +135,7 @@ class Scene {
  private:
   friend class GameObject;
   friend class Behaviour;
+  static bool Runs(const Behaviour* b);
   void List(Behaviour* b);
   void Unlist(Behaviour* b);
   void TreeChanged(bool moved) const {

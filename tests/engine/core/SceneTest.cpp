@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -265,6 +266,116 @@ TEST_F(SceneTest, CachedWorldTransformIsExactlyTheChainsAfterAnyChange) {
       ASSERT_TRUE(Same(q->lossyScale(), ChainScale(q))) << "step " << step;
       const Vec3 probe{1.5f, -2.25f, 0.5f};
       ASSERT_TRUE(Same(q->TransformPoint(probe), ChainPoint(q, probe))) << "step " << step;
+    }
+  }
+}
+
+namespace {
+// Active as the parent chain says: this object and every one above it switched on, the top a
+// root of the scene (not a template), and nothing destroyed.
+bool ChainActive(const Scene& scene, const GameObject* g) {
+  if (g->IsDestroyed()) return false;
+  const GameObject* top = g;
+  for (; top; top = top->parent()) {
+    if (!top->activeSelf()) return false;
+    if (!top->parent()) break;
+  }
+  const auto& roots = scene.roots();
+  return std::find(roots.begin(), roots.end(), top) != roots.end();
+}
+
+// Switches another object on or off from its callbacks, and checks, while the change is
+// half done, that its own object's flag already says what the chain says.
+class Switcher : public Behaviour {
+ public:
+  Ref<GameObject> other;
+  int* wrong = nullptr;
+  void OnEnable() override { Touch(); }
+  void OnDisable() override { Touch(); }
+  void Touch() {
+    if (ChainActive(*scene(), gameObject()) != gameObject()->activeInHierarchy()) ++*wrong;
+    static int depth = 0;  // two switchers can set each other off for ever: go two deep
+    if (depth >= 2) return;
+    ++depth;
+    if (GameObject* o = other.get()) o->SetActive(!o->activeSelf());
+    --depth;
+  }
+};
+}  // namespace
+
+// The kept flag must be what a walk up the parents gives after any mix of activation (with
+// and without callbacks), re-parenting, templates, destruction and loads, and also inside
+// the callbacks that run while one of those is under way.
+TEST_F(SceneTest, ActiveInHierarchyMatchesAWalkUpTheParentsThroughEveryChange) {
+  for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Scene s;
+    Scene::Scope scope(&s);
+    uint32_t state = seed;
+    const auto next = [&](uint32_t n) {
+      state = state * 1664525u + 1013904223u;
+      return (state >> 8) % n;
+    };
+    int wrong = 0;
+    std::vector<Ref<GameObject>> objects;
+    std::vector<GameObject*> templates;
+    const auto pick = [&]() -> GameObject* {
+      for (int tries = 0; tries < 4 && !objects.empty(); ++tries)
+        if (GameObject* g = objects[next(static_cast<uint32_t>(objects.size()))].get()) return g;
+      return nullptr;
+    };
+    const auto isTemplate = [&](GameObject* g) {
+      return std::find(templates.begin(), templates.end(), g) != templates.end();
+    };
+    for (int step = 0; step < 800; ++step) {
+      GameObject* g = pick();
+      switch (next(11)) {
+        case 0:
+        case 1: objects.emplace_back(s.CreateObject("o", next(4) ? g : nullptr)); break;
+        case 2:
+          if (g) {
+            auto* w = g->AddBehaviour<Switcher>();
+            w->wrong = &wrong;
+            w->other = Ref<GameObject>(next(2) ? pick() : nullptr);
+          }
+          break;
+        case 3:
+          if (g) g->SetActive(!g->activeSelf());
+          break;
+        case 4:
+          if (g) g->SetActiveSilently(!g->activeSelf());
+          break;
+        case 5:  // a template root keeps its mark wherever it goes: move only the others
+          if (g && !isTemplate(g)) g->SetParent(next(4) ? pick() : nullptr, next(2) == 0);
+          break;
+        case 6:
+          if (g && !isTemplate(g) && next(3) == 0) {
+            s.MarkTemplate(g);
+            templates.push_back(g);
+          }
+          break;
+        case 7:
+          if (g) next(2) ? s.Destroy(g) : s.DestroyImmediate(g);
+          break;
+        case 8: {  // a load: the tree is built silently, then wakes
+          s.BeginLoad();
+          GameObject* root = s.CreateObject("loaded", g);
+          GameObject* c = s.CreateObject("c", root);
+          c->SetActiveSilently(next(2) == 0);
+          objects.emplace_back(s.CreateObject("cc", c));
+          objects.emplace_back(root);
+          s.EndLoad({root});
+          break;
+        }
+        default: s.StepFrame(1 / 60.0); break;
+      }
+      // Destroyed templates are gone at the next purge: forget those no longer alive.
+      std::erase_if(templates, [&](GameObject* t) {
+        return std::none_of(objects.begin(), objects.end(), [&](const Ref<GameObject>& r) { return r.get() == t; });
+      });
+      for (auto& r : objects)
+        if (GameObject* o = r.get()) ASSERT_EQ(o->activeInHierarchy(), ChainActive(s, o)) << "after step " << step;
+      ASSERT_EQ(wrong, 0) << "inside a callback, by step " << step;
     }
   }
 }
