@@ -26,38 +26,45 @@ namespace {
 
 void SetUniformScale(eng::GameObject* g, float s) { g->SetLocalScale({s, s, 1}); }
 
+// The authored fields live in the settings the HUD inherits; the table reaches them
+// through the HUD.
+template <class M>
+M HUDController::*Authored(M HUDControllerSettings::*field) {
+  return field;
+}
+
 }  // namespace
 
 void HUDController::Describe(eng::FieldTable& f) {
-  f.Behaviour("scoreLabel", &HUDController::scoreLabel, "UILabel");
-  f.Behaviour("multiplierLabel", &HUDController::multiplierLabel, "UILabel");
-  f.Behaviour("multiplierBG", &HUDController::multiplierBG, "UISprite");
-  f.Behaviour("comboLabel", &HUDController::comboLabel, "UILabel");
-  f.Behaviour("resetButton", &HUDController::resetButton, "UIButtonDelegate");
-  f.Behaviour("streakBackground", &HUDController::streakBackground, "MultiplierJuicer");
-  f.Behaviour("multiplierText", &HUDController::multiplierText, "MultiplierJuicer");
-  f.Float("timeToRackUpScore", &HUDController::timeToRackUpScore, eng::kSecondsRange);
-  f.Curve("scorePulseScaleCurve", &HUDController::scorePulseScaleCurve, {0, 100});
-  f.Behaviour("notificationLabel", &HUDController::notificationLabel, "UILabel");
-  f.Behaviour("notificationLabelBG", &HUDController::notificationLabelBG, "UIWidget");
-  f.Strings("comboTitles", &HUDController::comboTitles);
-  f.String("multikillClip", &HUDController::multikillClip);
-  f.Objects("scoreEndPoints", &HUDController::scoreEndPoints);
-  f.Behaviours("itemButtons", &HUDController::itemButtons, "InventoryButtonController");
+  f.Behaviour("scoreLabel", Authored(&HUDControllerSettings::scoreLabel), "UILabel");
+  f.Behaviour("multiplierLabel", Authored(&HUDControllerSettings::multiplierLabel), "UILabel");
+  f.Behaviour("multiplierBG", Authored(&HUDControllerSettings::multiplierBG), "UISprite");
+  f.Behaviour("comboLabel", Authored(&HUDControllerSettings::comboLabel), "UILabel");
+  f.Behaviour("resetButton", Authored(&HUDControllerSettings::resetButton), "UIButtonDelegate");
+  f.Behaviour("streakBackground", Authored(&HUDControllerSettings::streakBackground), "MultiplierJuicer");
+  f.Behaviour("multiplierText", Authored(&HUDControllerSettings::multiplierText), "MultiplierJuicer");
+  f.Float("timeToRackUpScore", Authored(&HUDControllerSettings::timeToRackUpScore), eng::kSecondsRange);
+  f.Curve("scorePulseScaleCurve", Authored(&HUDControllerSettings::scorePulseScaleCurve), {0, 100});
+  f.Behaviour("notificationLabel", Authored(&HUDControllerSettings::notificationLabel), "UILabel");
+  f.Behaviour("notificationLabelBG", Authored(&HUDControllerSettings::notificationLabelBG), "UIWidget");
+  f.Strings("comboTitles", Authored(&HUDControllerSettings::comboTitles));
+  f.String("multikillClip", Authored(&HUDControllerSettings::multikillClip));
+  f.Objects("scoreEndPoints", Authored(&HUDControllerSettings::scoreEndPoints));
+  f.Behaviours("itemButtons", Authored(&HUDControllerSettings::itemButtons), "InventoryButtonController");
 }
 
 void HUDController::Start() {
   if (auto* c = comboLabel.get()) {
-    comboLabelBaseScale = c->gameObject()->localScale();
+    comboLabelBaseScale_ = c->gameObject()->localScale();
     c->SetEnabled(false);
   }
-  if (auto* s = scoreLabel.get()) scoreLabelDefaultColor = s->color;
-  if (auto* r = resetButton.get()) resetDblImgButton = r->gameObject()->GetBehaviour<UIDoubleImageButton>();
+  if (auto* s = scoreLabel.get()) scoreLabelDefaultColor_ = s->color;
+  if (auto* r = resetButton.get()) resetDblImgButton_ = r->gameObject()->GetBehaviour<UIDoubleImageButton>();
   if (auto* n = notificationLabel.get()) {
     if (eng::GameObject* panel = n->gameObject()->parent()) panel->SetActive(false);
     n->SetEnabled(false);
   }
-  if (auto* s = scoreLabel.get()) scoreBaseScale = s->gameObject()->localScale().x;
+  if (auto* s = scoreLabel.get()) scoreBaseScale_ = s->gameObject()->localScale().x;
   started_ = true;
   UpdateScore(0);
   UpdateMultiplier(1);
@@ -68,8 +75,8 @@ void HUDController::OnEnable() {
   if (auto* n = notificationLabel.get()) n->SetEnabled(false);
   if (auto* bg = notificationLabelBG.get()) bg->SetEnabled(false);
   ToggleAllGameplayButtons(true);
-  if (scoreBaseScale > 0)
-    if (auto* s = scoreLabel.get()) SetUniformScale(s->gameObject(), scoreBaseScale);
+  if (scoreBaseScale_ > 0)
+    if (auto* s = scoreLabel.get()) SetUniformScale(s->gameObject(), scoreBaseScale_);
 }
 
 void HUDController::OnDisable() {
@@ -93,12 +100,12 @@ void HUDController::ShowScoreNow(float value) {
 void HUDController::UpdateScore(int score) {
   if (!scoreLabel) return;
   if (score <= 0) {
-    scoreToDisplay = static_cast<float>(score);
-    ShowScoreNow(scoreToDisplay);
+    scoreToDisplay_ = static_cast<float>(score);
+    ShowScoreNow(scoreToDisplay_);
     return;
   }
-  scoringSpeed = std::fabs(static_cast<float>(score) - scoreToDisplay) / timeToRackUpScore;
-  if (DidScorePassHappyNumber(static_cast<int>(scoreToDisplay), score)) {
+  scoringSpeed_ = std::fabs(static_cast<float>(score) - scoreToDisplay_) / timeToRackUpScore;
+  if (DidScorePassHappyNumber(static_cast<int>(scoreToDisplay_), score)) {
     // Started by name so the stop above really ends the previous pulse.
     StopSequence(scorePulse_);
     if (gameObject()->activeInHierarchy()) StartSequence(scorePulse_);
@@ -118,16 +125,16 @@ void HUDController::Update() {
   Player* player = GameRoot::PlayerMain();
   if (!player || !scoreLabel) return;
   const float target = static_cast<float>(player->Score());
-  if (scoreToDisplay != target) {
-    scoreToDisplay += scoringSpeed * eng::Time::deltaTime();
+  if (scoreToDisplay_ != target) {
+    scoreToDisplay_ += scoringSpeed_ * eng::Time::deltaTime();
     // A score below the one shown is shown at once rather than counted down.
-    if (scoreToDisplay > target || scoringSpeed <= 0) scoreToDisplay = target;
-    ShowScoreNow(scoreToDisplay);
+    if (scoreToDisplay_ > target || scoringSpeed_ <= 0) scoreToDisplay_ = target;
+    ShowScoreNow(scoreToDisplay_);
   }
 }
 
 void HUDController::TintResetButton() {
-  UIDoubleImageButton* b = resetDblImgButton.get();
+  UIDoubleImageButton* b = resetDblImgButton_.get();
   Player* player = GameRoot::PlayerMain();
   if (!b || !b->target || !player) return;
   const eng::Color t = player->SliderColor();
@@ -140,7 +147,7 @@ void HUDController::TintResetButton() {
 eng::Sequence HUDController::ScorePulse() {
   eng::Ref<eng::UILabel> label = scoreLabel;
   if (!label) co_return;
-  eng::Color c = scoreLabelDefaultColor;
+  eng::Color c = scoreLabelDefaultColor_;
   if (Player* p = GameRoot::PlayerMain()) c = p->SpriteColor();
   // A dark colour would vanish against the field.
   if (std::max({c.r, c.g, c.b}) < 0.3f) c = {1, 1, 1, 1};
@@ -148,12 +155,12 @@ eng::Sequence HUDController::ScorePulse() {
   const float duration = scorePulseScaleCurve.Duration();
   for (float t = 0; t < duration; t += 0.03f) {
     if (!label) co_return;
-    SetUniformScale(label->gameObject(), scoreBaseScale * scorePulseScaleCurve.Evaluate(t));
+    SetUniformScale(label->gameObject(), scoreBaseScale_ * scorePulseScaleCurve.Evaluate(t));
     co_await eng::Seconds{0.03f};
   }
   if (!label) co_return;
-  label->color = scoreLabelDefaultColor;
-  SetUniformScale(label->gameObject(), scoreBaseScale);
+  label->color = scoreLabelDefaultColor_;
+  SetUniformScale(label->gameObject(), scoreBaseScale_);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -193,7 +200,7 @@ void HUDController::ShowCombo(int perfectKills, eng::Color color) {
 eng::Sequence HUDController::ShowComboRoutine() {
   eng::Ref<eng::UILabel> label = comboLabel;
   if (!label) co_return;
-  const eng::Vec3 base = comboLabelBaseScale;
+  const eng::Vec3 base = comboLabelBaseScale_;
   label->gameObject()->SetLocalScale({0, 0, 0});
   label->SetEnabled(true);
   // Grow in over 0.2 s, hold, shrink away over 0.1 s.

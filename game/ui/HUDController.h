@@ -25,10 +25,9 @@ class PennerTween;
 class UIButtonDelegate;
 class UIDoubleImageButton;
 
-// The play screen's heads-up display: it shows what the score state hands it and slides
-// its button groups in and out when the game states ask. It owns no rules.
-class HUDController : public eng::Behaviour {
- public:
+// What the HUD's data authors, and only that: its labels, buttons, timing and texts.
+// `HUDController::Describe` lists exactly these; what it keeps while it runs is private.
+struct HUDControllerSettings {
   eng::Ref<eng::UILabel> scoreLabel;
   eng::Ref<eng::UILabel> multiplierLabel;
   eng::Ref<eng::UISprite> multiplierBG;
@@ -40,18 +39,17 @@ class HUDController : public eng::Behaviour {
   eng::Curve scorePulseScaleCurve = eng::Curve::WithZeroTangents({{0, 1.0f}, {0.1f, 1.3f}, {0.2f, 1.0f}});
   eng::Ref<eng::UILabel> notificationLabel;
   eng::Ref<eng::UIWidget> notificationLabelBG;
-  static constexpr float notificationBGAlpha = 0.7f;
   std::vector<std::string> comboTitles{"Kill", "Double Kill", "Triple Kill", "Quadra Kill!", "Penta Kill!", "Mega Kill!"};
   std::string multikillClip = "multikill";
   std::vector<eng::Ref<eng::GameObject>> scoreEndPoints;
   std::vector<eng::Ref<InventoryButtonController>> itemButtons;  // only the first is used
+};
 
-  eng::Vec3 comboLabelBaseScale{1, 1, 1};
-  eng::Ref<UIDoubleImageButton> resetDblImgButton;
-  float scoreToDisplay = 0;
-  float scoringSpeed = 0;
-  float scoreBaseScale = -1;
-  eng::Color scoreLabelDefaultColor{1, 1, 1, 1};
+// The play screen's heads-up display: it shows what the score state hands it and slides
+// its button groups in and out when the game states ask. It owns no rules.
+class HUDController : public eng::Behaviour, public HUDControllerSettings {
+ public:
+  static constexpr float notificationBGAlpha = 0.7f;
 
   static void Describe(eng::FieldTable& f);
   void Start() override;
@@ -91,6 +89,12 @@ class HUDController : public eng::Behaviour {
   eng::Sequence WaitWhileRunning(std::vector<PennerTween*> tweens);
   void ShowScoreNow(float value);
 
+  eng::Vec3 comboLabelBaseScale_{1, 1, 1};
+  eng::Ref<UIDoubleImageButton> resetDblImgButton_;
+  float scoreToDisplay_ = 0;
+  float scoringSpeed_ = 0;
+  float scoreBaseScale_ = -1;
+  eng::Color scoreLabelDefaultColor_{1, 1, 1, 1};
   int resetToken_ = 0;
   bool started_ = false;
 };

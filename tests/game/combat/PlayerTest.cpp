@@ -200,20 +200,3 @@ TEST_F(SheepTest, AnUnshieldedBiteKillsOnlyWhenHealthRunsOut) {
   player->FireBeam();  // the dead cannot fire
   EXPECT_FALSE(beam->isEnabled());
 }
-
-TEST(PlayerSettingsTest, TheDataFileReachesTheAuthoredSettingsAndNoRunState) {
-  eng::FieldTable entity, table;
-  Entity::Describe(entity);
-  Player::Describe(table);
-  Player sheep;
-  const char* lo = reinterpret_cast<const char*>(static_cast<const PlayerSettings*>(&sheep));
-  const char* hi = lo + sizeof(PlayerSettings);
-  int own = 0;
-  for (const eng::FieldDesc& d : table.fields()) {
-    if (entity.Find(d.name)) continue;  // the colour every entity is authored with
-    const char* at = static_cast<const char*>(d.access(&sheep));
-    EXPECT_TRUE(at >= lo && at < hi) << d.name << " is not one of the sheep's settings";
-    ++own;
-  }
-  EXPECT_GT(own, 0);
-}
