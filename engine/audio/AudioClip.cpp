@@ -9,27 +9,46 @@
 namespace eng {
 
 AudioClip::AudioClip(std::string name, std::vector<float> samples)
-    : name_(std::move(name)), samples_(std::move(samples)), count_(samples_.size()) {}
+    : name_(std::move(name)), count_(samples.size()), samples_(std::move(samples)), made_(true) {}
 
-AudioClip::AudioClip(std::string name, const std::vector<int16_t>& pcm16) : name_(std::move(name)) {
+AudioClip::AudioClip(std::string name, const std::vector<int16_t>& pcm16) : name_(std::move(name)), made_(true) {
   samples_.reserve(pcm16.size());
   for (int16_t s : pcm16) samples_.push_back(static_cast<float>(s) / 32768.0f);
   count_ = samples_.size();
 }
 
-AudioClip::AudioClip(std::string name, size_t sampleCount, std::function<std::vector<float>()> render)
-    : name_(std::move(name)), count_(sampleCount), lazy_(true), render_(std::move(render)) {}
+AudioClip::AudioClip(std::string name, size_t sampleCount, std::function<std::vector<float>()> make,
+                     std::vector<float> samples)
+    : name_(std::move(name)), count_(sampleCount), make_(std::move(make)), samples_(std::move(samples)) {
+  made_ = !samples_.empty() || count_ == 0;
+  if (made_) samples_.resize(count_, 0.0f);
+}
 
 const std::vector<float>& AudioClip::Samples() const {
-  if (lazy_) {
-    std::call_once(rendered_, [this] {
-      samples_ = render_();
-      // The length was promised before the samples existed; the promise holds.
-      samples_.resize(count_, 0.0f);
-      render_ = nullptr;
-    });
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (make_ && samples_.size() != count_) {
+    samples_ = make_();
+    // The length was promised before the samples existed; the promise holds.
+    samples_.resize(count_, 0.0f);
+    made_ = true;
   }
   return samples_;
+}
+
+bool AudioClip::Pending() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return !made_;
+}
+
+bool AudioClip::HoldsSamples() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return samples_.size() == count_;
+}
+
+void AudioClip::ForgetSamples() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!make_ || count_ == 0) return;
+  std::vector<float>().swap(samples_);
 }
 
 AudioClip::~AudioClip() {
@@ -57,9 +76,17 @@ float AudioClip::DcOffset() const {
 }
 
 std::vector<int16_t> AudioClip::ToPcm16() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::vector<float> made;
+  if (samples_.size() != count_) {
+    made = make_();
+    made.resize(count_, 0.0f);
+    made_ = true;
+  }
+  const std::vector<float>& from = samples_.size() == count_ ? samples_ : made;
   std::vector<int16_t> out;
   out.reserve(count_);
-  for (float s : Samples()) {
+  for (float s : from) {
     float c = std::clamp(s, -1.0f, 1.0f);
     out.push_back(static_cast<int16_t>(std::lround(c * 32767.0f)));
   }

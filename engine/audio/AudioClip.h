@@ -10,42 +10,55 @@ namespace eng {
 
 class AudioDevice;
 
-// A mono sound held in memory at 44100 Hz, samples in -1..1. Its sound-card copy (an AL
-// buffer) is made by the device the first time the clip is played there.
+// A mono sound at 44100 Hz, samples in -1..1. Its sound-card copy (an AL buffer) is made by
+// the device the first time the clip is played there.
 class AudioClip {
  public:
   static constexpr int kSampleRate = 44100;
 
   AudioClip(std::string name, std::vector<float> samples);
   AudioClip(std::string name, const std::vector<int16_t>& pcm16);
-  // A clip whose samples are made only when first asked for (a silent run never asks):
-  // its length is known at once. `render` must give exactly `sampleCount` samples.
-  AudioClip(std::string name, size_t sampleCount, std::function<std::vector<float>()> render);
+  // A clip whose samples are made only when asked for (a silent run never asks): its length
+  // is known at once. `make` must give exactly `sampleCount` samples, the same ones each
+  // time: once the sound card has its copy the clip lets go of its own and calls `make`
+  // again if anyone asks for the samples later. `samples`, when given, are the ones `make`
+  // would give, already made.
+  AudioClip(std::string name, size_t sampleCount, std::function<std::vector<float>()> make,
+            std::vector<float> samples = {});
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
   const std::string& Name() const { return name_; }
+  // Made (and kept) on first call for a lazy clip. The reference lasts until the clip is
+  // played on a device for the first time, which may let go of them.
   const std::vector<float>& Samples() const;
   size_t SampleCount() const { return count_; }
   float Length() const { return static_cast<float>(count_) / kSampleRate; }
-  // A lazy clip whose samples are not made yet.
-  bool Pending() const { return lazy_ && render_ != nullptr; }
+  // A lazy clip whose samples were never made yet.
+  bool Pending() const;
+  // Whether the samples are in memory now (a lazy clip holds none until asked, nor after
+  // its upload).
+  bool HoldsSamples() const;
 
   // Measurements for checking authored sounds without listening to them.
   float Peak() const;      // largest absolute sample
   float Rms() const;       // root mean square over the whole clip
   float DcOffset() const;  // mean sample value
+  // The samples as 16-bit; a lazy clip not holding its samples makes them for this only.
   std::vector<int16_t> ToPcm16() const;
 
  private:
   friend class AudioDevice;
+  // A clip that can make its samples again forgets them (its upload holds the sound now).
+  void ForgetSamples() const;
+
   std::string name_;
-  mutable std::vector<float> samples_;
   size_t count_ = 0;
-  bool lazy_ = false;
-  mutable std::function<std::vector<float>()> render_;  // lazy clips: run once, then dropped
-  mutable std::once_flag rendered_;
+  std::function<std::vector<float>()> make_;  // lazy clips only
+  mutable std::mutex mutex_;                   // guards samples_, made_
+  mutable std::vector<float> samples_;
+  mutable bool made_ = false;
   mutable unsigned buffer_ = 0;                // AL buffer name, 0 until uploaded
   mutable AudioDevice* uploadedTo_ = nullptr;  // the device that owns buffer_
 };

@@ -188,6 +188,8 @@ unsigned AudioDevice::BufferFor(const AudioClip& clip) {
   clip.buffer_ = buffer;
   clip.uploadedTo_ = this;
   uploaded_.push_back(&clip);
+  // The device holds the sound now; a clip that can make its samples again needs no copy.
+  clip.ForgetSamples();
   return buffer;
 }
 

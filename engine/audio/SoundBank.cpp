@@ -28,13 +28,19 @@ constexpr const char* kCacheKind = "sounds";
 // program: both are in the key.
 const uint64_t kCacheSeed = DiskCache::Hash(std::string("sound samples, 32-bit float, 44100 Hz, ") + TUFTON_VERSION);
 
-// The samples kept for this recipe, exactly as rendered, or nullptr.
-std::shared_ptr<AudioClip> FromCache(const DiskCache& cache, const std::string& name, uint64_t key, size_t samples) {
+// The samples kept for this recipe, exactly as rendered, or nothing.
+std::optional<std::vector<float>> FromCache(const DiskCache& cache, const std::string& name, uint64_t key,
+                                            size_t samples) {
   std::optional<std::vector<uint8_t>> bytes = cache.Load(kCacheKind, name, key);
-  if (!bytes || bytes->size() != samples * sizeof(float)) return nullptr;
+  if (!bytes || bytes->size() != samples * sizeof(float)) return std::nullopt;
   std::vector<float> out(samples);
   std::memcpy(out.data(), bytes->data(), bytes->size());
-  return std::make_shared<AudioClip>(name, std::move(out));
+  return out;
+}
+
+bool ToCache(const DiskCache& cache, const std::string& name, uint64_t key, const std::vector<float>& samples) {
+  return cache.Store(kCacheKind, name, key,
+                     std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float)));
 }
 
 }  // namespace
@@ -87,17 +93,34 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
       length[i] = Synth::SampleCount(recipes[i].second);
     }
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] > length[b]; });
+    // Sounds already in the cache are only checked here (their header) and read when first
+    // played; the rest render now, are kept there and let go of, read back the same way.
+    // After its upload a clip holds no samples: the sound card's copy is the one in memory.
+    std::shared_ptr<const DiskCache> kept;
+    if (cache && !cache->Dir().empty()) kept = std::make_shared<const DiskCache>(cache->Dir());
     std::atomic<size_t> next{0};
     auto work = [&] {
       for (size_t k; (k = next.fetch_add(1)) < order.size();) {
         const size_t i = order[k];
-        clips[i] = cache ? FromCache(*cache, recipes[i].first, keys[i], length[i]) : nullptr;
-        if (clips[i]) continue;
-        clips[i] = Synth::Render(recipes[i].second);
-        if (!cache) continue;
-        const std::vector<float>& samples = clips[i]->Samples();
-        cache->Store(kCacheKind, recipes[i].first, keys[i],
-                     std::string_view(reinterpret_cast<const char*>(samples.data()), samples.size() * sizeof(float)));
+        const std::string& name = recipes[i].first;
+        const size_t count = length[i];
+        auto recipe = std::make_shared<const SoundRecipe>(std::move(recipes[i].second));
+        auto make = [kept, recipe, name, key = keys[i], count] {
+          if (kept) {
+            if (std::optional<std::vector<float>> samples = FromCache(*kept, name, key, count)) return std::move(*samples);
+          }
+          std::vector<float> samples = Synth::Samples(*recipe);
+          if (kept) ToCache(*kept, name, key, samples);
+          return samples;
+        };
+        const std::optional<uint64_t> cached = kept ? kept->Peek(kCacheKind, name, keys[i]) : std::nullopt;
+        if (cached && *cached == count * sizeof(float)) {
+          clips[i] = std::make_shared<AudioClip>(name, count, std::move(make));
+          continue;
+        }
+        std::vector<float> samples = Synth::Samples(*recipe);
+        if (kept && ToCache(*kept, name, keys[i], samples)) samples.clear();
+        clips[i] = std::make_shared<AudioClip>(name, count, std::move(make), std::move(samples));
       }
     };
     const unsigned cores = std::max(1u, std::thread::hardware_concurrency());

@@ -289,6 +289,8 @@ std::shared_ptr<AudioClip> Synth::Render(const SoundRecipe& recipe) {
   return std::make_shared<AudioClip>(recipe.name, RenderSamples(recipe));
 }
 
+std::vector<float> Synth::Samples(const SoundRecipe& recipe) { return RenderSamples(recipe); }
+
 size_t Synth::SampleCount(const SoundRecipe& recipe) { return RenderedSamples(recipe); }
 
 std::shared_ptr<AudioClip> Synth::RenderLazily(const SoundRecipe& recipe) {

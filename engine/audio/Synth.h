@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace eng {
 
@@ -13,6 +14,8 @@ struct SoundRecipe;
 class Synth {
  public:
   static std::shared_ptr<AudioClip> Render(const SoundRecipe& recipe);
+  // The samples Render's clip holds.
+  static std::vector<float> Samples(const SoundRecipe& recipe);
   // The number of samples Render gives, found without rendering.
   static size_t SampleCount(const SoundRecipe& recipe);
   // A clip of the right length whose samples are rendered the first time they are read.

@@ -69,6 +69,9 @@ class RenderDevice {
 
   SDL_Renderer* renderer_;
   SDL_Surface* target_;
+  // SDL's own software renderer, on our surface or on a window without GL (the dummy video
+  // driver): its triangle filler needs small triangles.
+  bool software_ = false;
   std::unordered_map<uint32_t, GpuTexture> textures_;
   std::vector<SDL_Vertex> scratch_;
   std::vector<SDL_Vertex> splitVerts_;

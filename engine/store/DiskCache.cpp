@@ -120,44 +120,80 @@ std::string DiskCache::FolderFor(std::string_view kind, bool create) const {
   return folder;
 }
 
-std::optional<std::vector<uint8_t>> DiskCache::Load(std::string_view kind, std::string_view name, uint64_t key) const {
-  if (dir_.empty()) return std::nullopt;
+namespace {
+
+size_t ReadAll(int fd, char* to, size_t size) {
+  size_t got = 0;
+  while (got < size) {
+    const ssize_t n = read(fd, to + got, size - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<size_t>(n);
+  }
+  return got;
+}
+
+}  // namespace
+
+int DiskCache::OpenEntry(std::string_view kind, std::string_view name, uint64_t key, std::string& path,
+                         uint64_t& size, uint64_t& checksum) const {
+  if (dir_.empty()) return -1;
   const std::string folder = FolderFor(kind, false);
-  if (folder.empty()) return std::nullopt;
-  const std::string path = folder + "/" + SafeName(name);
+  if (folder.empty()) return -1;
+  path = folder + "/" + SafeName(name);
   const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;  // not made yet
-  // The header first, then the bytes straight into the string handed back.
-  auto readAll = [fd](char* to, size_t size) {
-    size_t got = 0;
-    while (got < size) {
-      const ssize_t n = read(fd, to + got, size - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      got += static_cast<size_t>(n);
-    }
-    return got;
-  };
+  if (fd < 0) return -1;  // not made yet
   struct stat st {};
   char header[kHeader];
-  std::vector<uint8_t> data;
   const char* why = nullptr;
   const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kLargest;
-  if (!sized || static_cast<uint64_t>(st.st_size) < kHeader || readAll(header, kHeader) != kHeader ||
+  if (!sized || static_cast<uint64_t>(st.st_size) < kHeader || ReadAll(fd, header, kHeader) != kHeader ||
       std::memcmp(header, kMagic, 8) != 0) {
     why = "is not a cache entry";
   } else if (GetU64(header + 8) != key) {
     close(fd);
-    return std::nullopt;  // made from other sources: stale, quietly made again
+    return -1;  // made from other sources: stale, quietly made again
   } else if (GetU64(header + 16) != static_cast<uint64_t>(st.st_size) - kHeader) {
     why = "is cut short";
-  } else {
-    data.resize(static_cast<size_t>(st.st_size) - kHeader);
-    if (readAll(reinterpret_cast<char*>(data.data()), data.size()) != data.size()) {
-      why = "is cut short";
-    } else if (GetU64(header + 24) != Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
-      why = "is damaged";
-    }
+  }
+  if (why) {
+    close(fd);
+    Log::Warning("DiskCache: " + path + " " + why + "; making it again");
+    return -1;
+  }
+  size = GetU64(header + 16);
+  checksum = GetU64(header + 24);
+  return fd;
+}
+
+std::optional<uint64_t> DiskCache::Peek(std::string_view kind, std::string_view name, uint64_t key, void* tail,
+                                        size_t tailSize) const {
+  std::string path;
+  uint64_t size = 0, checksum = 0;
+  const int fd = OpenEntry(kind, name, key, path, size, checksum);
+  if (fd < 0) return std::nullopt;
+  bool ok = true;
+  if (tailSize > 0) {
+    ok = tailSize <= size &&
+         pread(fd, tail, tailSize, static_cast<off_t>(kHeader + size - tailSize)) == static_cast<ssize_t>(tailSize);
+  }
+  close(fd);
+  if (!ok) return std::nullopt;
+  return size;
+}
+
+std::optional<std::vector<uint8_t>> DiskCache::Load(std::string_view kind, std::string_view name, uint64_t key) const {
+  std::string path;
+  uint64_t size = 0, checksum = 0;
+  const int fd = OpenEntry(kind, name, key, path, size, checksum);
+  if (fd < 0) return std::nullopt;
+  // The bytes straight into the vector handed back.
+  std::vector<uint8_t> data(static_cast<size_t>(size));
+  const char* why = nullptr;
+  if (ReadAll(fd, reinterpret_cast<char*>(data.data()), data.size()) != data.size()) {
+    why = "is cut short";
+  } else if (checksum != Hash(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()))) {
+    why = "is damaged";
   }
   close(fd);
   if (why) {

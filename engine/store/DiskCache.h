@@ -25,6 +25,11 @@ class DiskCache {
   explicit DiskCache(std::string dir);
 
   std::optional<std::vector<uint8_t>> Load(std::string_view kind, std::string_view name, uint64_t key) const;
+  // The size of the entry's bytes when one made for `key` is there and whole in size, read
+  // from its header alone (the checksum is checked by Load); its last `tailSize` bytes are
+  // copied to `tail`. For knowing what an entry holds before its bytes are wanted.
+  std::optional<uint64_t> Peek(std::string_view kind, std::string_view name, uint64_t key, void* tail = nullptr,
+                               size_t tailSize = 0) const;
   // False when the entry could not be written (logged once per cache).
   bool Store(std::string_view kind, std::string_view name, uint64_t key, std::string_view bytes) const;
 
@@ -38,6 +43,9 @@ class DiskCache {
 
  private:
   std::string FolderFor(std::string_view kind, bool create) const;
+  // Opens the entry and checks its header; -1 when it is missing, stale or bad (bad logged).
+  int OpenEntry(std::string_view kind, std::string_view name, uint64_t key, std::string& path,
+                uint64_t& size, uint64_t& checksum) const;
   void ReportUnwritable(const std::string& why) const;
 
   std::string dir_;

@@ -64,7 +64,10 @@ std::unique_ptr<RenderDevice> RenderDevice::CreateSoftware(int width, int height
   return std::make_unique<RenderDevice>(r, s);
 }
 
-RenderDevice::RenderDevice(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {}
+RenderDevice::RenderDevice(SDL_Renderer* renderer, SDL_Surface* target) : renderer_(renderer), target_(target) {
+  SDL_RendererInfo info;
+  software_ = target_ || (SDL_GetRendererInfo(renderer_, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0);
+}
 
 RenderDevice::~RenderDevice() {
   ReleaseTextures();
@@ -174,16 +177,16 @@ void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
     const SDL_Vertex* cv = &scratch_[c.firstVertex];
     const int* ci = indices + c.firstIndex;
     int nv = static_cast<int>(c.vertexCount), ni = static_cast<int>(c.indexCount);
-    if (target_) {
-      // SDL's software triangle filler overflows on large textured triangles and smears
-      // the texture; small pieces draw exactly.
+    if (software_) {
+      // SDL's software triangle filler overflows on large textured triangles, smearing the
+      // texture and reading past its pixels; small pieces draw exactly.
       Subdivide(cv, ci, ni);
       cv = splitVerts_.data();
       ci = splitIndices_.data();
       nv = static_cast<int>(splitVerts_.size());
       ni = static_cast<int>(splitIndices_.size());
     }
-    if (target_ && ni == 0) continue;  // every piece was off the output
+    if (software_ && ni == 0) continue;  // every piece was off the output
     stats_.pieces += ni / 3;
     if (SDL_RenderGeometry(renderer_, tex, cv, nv, ci, ni) != 0) {
       Log::Error(std::string("RenderDevice:Submit: SDL_RenderGeometry failed: ") + SDL_GetError());

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/render/TextureStore.h"
 #include "engine/store/DiskCache.h"
@@ -74,6 +75,34 @@ TEST_F(DiskCacheTest, EntryComesBackOnlyForItsKeyAndIntact) {
   // No temporary file is left behind.
   for (const auto& e : fs::directory_iterator(root / "c" / "sounds"))
     EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+// A peek reads the header alone: the size and the last bytes of an entry made for its key;
+// a damaged body is only found when it is loaded.
+TEST_F(DiskCacheTest, PeekKnowsAnEntryWithoutReadingIt) {
+  const eng::DiskCache cache((root / "c").string());
+  ASSERT_TRUE(cache.Store("art", "moon", 9, "pixels..WH"));
+  char tail[2] = {};
+  EXPECT_EQ(cache.Peek("art", "moon", 9, tail, sizeof tail), 10u);
+  EXPECT_EQ(std::string(tail, 2), "WH");
+  EXPECT_EQ(cache.Peek("art", "moon", 9), 10u);
+  char tooLong[11];
+  EXPECT_EQ(cache.Peek("art", "moon", 9, tooLong, sizeof tooLong), std::nullopt);
+  LogCapture log;
+  EXPECT_EQ(cache.Peek("art", "moon", 8), std::nullopt);  // stale: quiet
+  EXPECT_EQ(cache.Peek("art", "sun", 9), std::nullopt);   // never made: quiet
+  EXPECT_TRUE(log.lines.empty());
+  const fs::path entry = root / "c" / "art" / "moon";
+  const std::string good = Read(entry);
+  Write(entry, good.substr(0, good.size() - 1));
+  EXPECT_EQ(cache.Peek("art", "moon", 9), std::nullopt);
+  EXPECT_EQ(log.Count("is cut short"), 1);
+  std::string spoilt = good;
+  spoilt[spoilt.size() - 4] ^= 1;
+  Write(entry, spoilt);
+  EXPECT_EQ(cache.Peek("art", "moon", 9), 10u);
+  EXPECT_EQ(cache.Load("art", "moon", 9), std::nullopt);
+  EXPECT_EQ(log.Count("is damaged"), 1);
 }
 
 TEST_F(DiskCacheTest, LinksAreNeitherFollowedNorWrittenThrough) {
@@ -183,6 +212,48 @@ TEST_F(DiskCacheTest, SoundsAndArtFromTheCacheAreBitForBitTheRenderedOnes) {
   check("mended");
   check("another screen scale is another picture", 2.0f);
   check("and back", 1.5f);
+}
+
+// Sounds in the cache are read when first played, and a clip the sound card holds keeps no
+// samples of its own; asked again it gives the same ones, from the cache or rendered afresh
+// when the entry went bad in the meantime.
+TEST_F(DiskCacheTest, CachedSoundsAreReadWhenPlayedAndLetGoOnceUploaded) {
+  const fs::path sounds = root / "sounds";
+  fs::create_directories(sounds);
+  Write(sounds / "zap.json", R"({"voices":[{"wave":"saw","freq":[900,100],"duration":0.03}]})");
+  Write(sounds / "hum.json", R"({"voices":[{"wave":"sine","freq":220,"duration":0.05}],"echo":{"delay":0.01,"feedback":0.3}})");
+  eng::SoundBank plain;
+  ASSERT_EQ(plain.LoadFolder(sounds.string(), true, nullptr), 0);
+  const std::vector<float> zap = plain.Get("zap")->Samples(), hum = plain.Get("hum")->Samples();
+  const eng::DiskCache cache((root / "cache").string());
+  eng::AudioDevice device;
+  const bool audible = device.Init(false);  // the null driver in tests; silent when there is none
+  for (const char* run : {"cold", "warm"}) {
+    SCOPED_TRACE(run);
+    eng::SoundBank bank;
+    ASSERT_EQ(bank.LoadFolder(sounds.string(), true, &cache), 0);
+    auto clip = bank.Get("zap");
+    EXPECT_EQ(clip->SampleCount(), zap.size());
+    EXPECT_FALSE(clip->HoldsSamples());  // kept in the cache, not in memory
+    device.PlayOneShot(clip, 1.0f);
+    EXPECT_FALSE(clip->HoldsSamples());
+    EXPECT_EQ(clip->Samples(), zap);
+    EXPECT_EQ(bank.Get("hum")->Samples(), hum);
+    if (audible) {
+      device.PlayOneShot(bank.Get("hum"), 1.0f);  // uploaded: its own copy goes
+      EXPECT_FALSE(bank.Get("hum")->HoldsSamples());
+    }
+  }
+  eng::SoundBank bank;
+  ASSERT_EQ(bank.LoadFolder(sounds.string(), true, &cache), 0);
+  std::string bytes = Read(root / "cache" / "sounds" / "hum");
+  bytes[bytes.size() / 2] ^= 4;
+  Write(root / "cache" / "sounds" / "hum", bytes);
+  LogCapture log;
+  EXPECT_EQ(bank.Get("hum")->Samples(), hum);
+  EXPECT_EQ(log.Count("is damaged; making it again"), 1);
+  EXPECT_EQ(bank.Get("hum")->ToPcm16(), plain.Get("hum")->ToPcm16());  // mended: read back quietly
+  EXPECT_EQ(log.lines.size(), 1u);
 }
 
 }  // namespace
