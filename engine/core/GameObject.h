@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Cast.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -92,7 +93,7 @@ class GameObject : public Object {
   T* GetBehaviour() const {
     for (auto& b : behaviours_)
       if (!b->destroyed_)
-        if (auto* t = dynamic_cast<T*>(b.get())) return t;
+        if (auto* t = FastCast<T>(b.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -117,7 +118,7 @@ class GameObject : public Object {
     Walk(includeInactive, [&](GameObject* g) {
       for (auto& b : g->behaviours_)
         if (!b->destroyed_)
-          if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
+          if (auto* t = FastCast<T>(b.get())) out.push_back(t);
       return true;
     });
   }

@@ -39,7 +39,7 @@ int UICollider::DrawKey() const {
   int best = INT_MIN;
   gameObject()->Walk(false, [&](GameObject* g) {
     for (auto& b : g->behaviours())
-      if (auto* w = dynamic_cast<UIWidget*>(b.get()); w && w->enabled()) best = std::max(best, w->DrawOrder());
+      if (auto* w = FastCast<UIWidget>(b.get()); w && w->enabled()) best = std::max(best, w->DrawOrder());
     return true;
   });
   return best;

@@ -17,7 +17,7 @@ void SendToAll(GameObject* target, Fn&& fn) {
   for (auto& b : target->behaviours()) snapshot.emplace_back(b.get());
   for (auto& ref : snapshot)
     if (Behaviour* b = ref.get())
-      if (auto* r = dynamic_cast<UIEventReceiver*>(b)) fn(*r);
+      if (auto* r = FastCast<UIEventReceiver>(b)) fn(*r);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ FocusState& F() { return Scene::CurrentState<FocusState>(); }
 template <class Fn>
 void ForReceivers(GameObject* g, Fn&& fn) {
   for (auto& b : g->behaviours())
-    if (auto* r = dynamic_cast<UIEventReceiver*>(b.get())) fn(*r);
+    if (auto* r = FastCast<UIEventReceiver>(b.get())) fn(*r);
 }
 
 bool Focusable(GameObject* g, bool& first) {

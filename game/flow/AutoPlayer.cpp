@@ -222,8 +222,8 @@ bool AutoPlayer::TapNameEntryMenu() {
 }
 
 bool AutoPlayer::TapNextRound() {
-  auto* button = scene()->FindBehaviour<NextRoundButtonController>();
-  eng::GameObject* g = ObjectOf(button);
+  if (!nextRound_) nextRound_ = scene()->FindBehaviour<NextRoundButtonController>(true);
+  eng::GameObject* g = ObjectOf(nextRound_.get());
   if (!g || !g->activeInHierarchy()) return false;
   // Wait for the button to come to rest, as a finger would, and for the screen to offer it.
   for (eng::GameObject* p = g; p; p = p->parent()) {

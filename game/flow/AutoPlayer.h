@@ -10,6 +10,7 @@ class GameObject;
 namespace game {
 
 class Enemy;
+class NextRoundButtonController;
 
 // A bot that plays like a touch player: it looks at the nearest wolf it can hit, mixes that
 // colour by holding a component button together with a level button, and taps the sheep.
@@ -36,6 +37,9 @@ class AutoPlayer : public eng::Behaviour {
   bool Act();
   // Taps the round-complete screen's next-round button once it is offered and still.
   bool TapNextRound();
+  // That button, found once: the scene has one round-complete screen, and asking the whole
+  // tree for it on every frame the screen is up cost a tenth of a headless run.
+  eng::Ref<NextRoundButtonController> nextRound_;
   // After game over, the name-entry panel's main-menu button, as a player leaves: that
   // press submits the run's score.
   bool TapNameEntryMenu();
