@@ -108,10 +108,11 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string(), &cache);
 
   if (!game::LoadGameData(dataDir, error)) return false;
-  gameData_ = game::HoldGameData();
 
   scene_ = std::make_unique<eng::Scene>();
-  // The scene's widgets measure and draw with this session's art and fonts.
+  // The scene plays with this session's palette and encounters, and its widgets measure
+  // and draw with this session's art and fonts.
+  gameData_ = game::HoldGameData(*scene_);
   eng::UIAssets::Of(*scene_).SetTextures(textures_.get());
   game::GameRoot::SetSeedOverride(*scene_, seed);
   scene_->MakeCurrent();

@@ -209,6 +209,7 @@ namespace {
 // Authored assets that live for the whole program.
 std::shared_ptr<ColorMap> gPalette;
 std::shared_ptr<EncounterLibrary> gEncounters;
+std::shared_ptr<BrindleTweakables> gTweaks;
 // The data a running scene holds (see HoldGameData) and the folder it came from: a second
 // scene started on the same folder meanwhile shares it instead of replacing it under the first.
 std::weak_ptr<void> gHeld;
@@ -228,22 +229,40 @@ bool LoadGameData(const std::string& dataDir, std::string& error) {
   // Only now that everything loaded do the new assets replace the old ones.
   gPalette = std::move(palette);
   gEncounters = std::move(encounters);
+  gTweaks = tweaks;
   BrindleTweakables::Install(std::move(tweaks));
   gHeldDir = dataDir;
   gHeld.reset();
   return true;
 }
 
-EncounterLibrary* Encounters() { return gEncounters.get(); }
+namespace {
+// What of the held data a scene's code reads.
+struct SceneData : eng::SceneState {
+  EncounterLibrary* encounters = nullptr;
+};
+struct Held {
+  std::shared_ptr<ColorMap> palette;
+  std::shared_ptr<EncounterLibrary> encounters;
+  std::shared_ptr<BrindleTweakables> tweaks;
+};
+}  // namespace
 
-std::shared_ptr<void> HoldGameData() {
-  struct Held {
-    std::shared_ptr<ColorMap> palette;
-    std::shared_ptr<EncounterLibrary> encounters;
-  };
-  if (auto held = gHeld.lock()) return held;
-  std::shared_ptr<void> held = std::make_shared<Held>(Held{gPalette, gEncounters});
-  gHeld = held;
+EncounterLibrary* Encounters() {
+  eng::Scene* scene = eng::Scene::Current();
+  return scene ? scene->State<SceneData>().encounters : nullptr;
+}
+
+std::shared_ptr<void> HoldGameData(eng::Scene& scene) {
+  std::shared_ptr<void> held = gHeld.lock();
+  if (!held) {
+    held = std::make_shared<Held>(Held{gPalette, gEncounters, gTweaks});
+    gHeld = held;
+  }
+  const Held& data = *static_cast<const Held*>(held.get());
+  ColorMap::Use(scene, data.palette.get());
+  scene.State<SceneData>().encounters = data.encounters.get();
+  Tweakables::Use(scene, data.tweaks);
   return held;
 }
 

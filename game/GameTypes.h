@@ -16,11 +16,12 @@ void RegisterGameTypes();
 // Loads and checks the authored data that lives for the whole program (palette, tuning,
 // encounters). False with `error` naming the file and place on bad data.
 bool LoadGameData(const std::string& dataDir, std::string& error);
-// Keeps the data loaded now alive for as long as the holder lives, so a scene that runs on
-// it outlives a later load (a second scene side by side).
-std::shared_ptr<void> HoldGameData();
+// Gives `scene` the data loaded now (its palette, encounters and tuning are what the
+// scene's code reads) and keeps that data alive for as long as the holder lives, so a
+// scene that runs on it outlives a later load (a second scene side by side, other data).
+std::shared_ptr<void> HoldGameData(eng::Scene& scene);
 class EncounterLibrary;
-// The encounters loaded by LoadGameData (nullptr before).
+// The encounters of the scene being run (nullptr before it was given its data).
 EncounterLibrary* Encounters();
 
 struct StartRequest {

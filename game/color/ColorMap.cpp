@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/SceneLoader.h"
+#include "engine/core/Scene.h"
 #include "game/color/ColorDiscovery.h"
 
 namespace game {
@@ -13,13 +14,24 @@ namespace game {
 using eng::Color;
 using json = nlohmann::json;
 
-ColorMap::ColorMap() { instance = this; }
+ColorMap::ColorMap() = default;
 
-ColorMap::ColorMap(std::vector<ColorPair> pairs) : colorPairs(std::move(pairs)) { instance = this; }
+ColorMap::ColorMap(std::vector<ColorPair> pairs) : colorPairs(std::move(pairs)) {}
 
-ColorMap::~ColorMap() {
-  if (instance == this) instance = nullptr;
+ColorMap::~ColorMap() = default;
+
+namespace {
+struct PaletteInUse : eng::SceneState {
+  ColorMap* palette = nullptr;
+};
+}  // namespace
+
+ColorMap* ColorMap::Instance() {
+  eng::Scene* scene = eng::Scene::Current();
+  return scene ? scene->State<PaletteInUse>().palette : nullptr;
 }
+
+void ColorMap::Use(eng::Scene& scene, ColorMap* palette) { scene.State<PaletteInUse>().palette = palette; }
 
 // ---------------------------------------------------------------- lookups
 

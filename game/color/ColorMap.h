@@ -7,6 +7,10 @@
 #include "engine/core/Math.h"
 #include "game/color/ColorPair.h"
 
+namespace eng {
+class Scene;
+}
+
 namespace game {
 
 // The palette: the 27 named input colours and the colours they are drawn in, with the
@@ -14,17 +18,20 @@ namespace game {
 // from the levels 0, 0.5 and 1.
 class ColorMap {
  public:
-  // Creating a palette makes it the one in use; the last one created wins.
   ColorMap();
   explicit ColorMap(std::vector<ColorPair> pairs);
   ~ColorMap();
   ColorMap(const ColorMap&) = delete;
   ColorMap& operator=(const ColorMap&) = delete;
 
-  static ColorMap* Instance() { return instance; }
+  // The palette of the scene being run: the one its data made (nullptr before it has one).
+  static ColorMap* Instance();
+  // Makes `palette` the one `scene` plays with; it must stay alive while the scene uses it.
+  // Two scenes side by side may play with different palettes.
+  static void Use(eng::Scene& scene, ColorMap* palette);
 
   // Reads a palette file. Returns none and sets `error` ("file: /json/path: what") on any
-  // fault; the palette in use stays as it was.
+  // fault.
   static std::unique_ptr<ColorMap> LoadFile(const std::string& path, std::string& error);
   static std::unique_ptr<ColorMap> LoadText(const std::string& text, const std::string& fileLabel, std::string& error);
 
@@ -74,9 +81,6 @@ class ColorMap {
   static bool IsColorMatch(eng::Color a, eng::Color b) { return GetColorMatchPercent(a, b) >= 1.0f; }
   // The match percentage, or 0 below colorPctMin.
   static float CalculateDamageFrom(eng::Color beam, eng::Color wolfColor);
-
- private:
-  static inline ColorMap* instance = nullptr;
 };
 
 }  // namespace game

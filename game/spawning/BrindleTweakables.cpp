@@ -132,8 +132,8 @@ BrindleTweakables* BrindleTweakables::Instance() { return dynamic_cast<BrindleTw
 
 void BrindleTweakables::Install(std::shared_ptr<BrindleTweakables> tweaks) {
   // Held as the base so the resource's untyped pointer is the Tweakables the loader expects.
+  // A scene already playing keeps the asset it registered.
   std::shared_ptr<Tweakables> asBase = std::move(tweaks);
-  ResetInstance();
   eng::Resources::RegisterLoader(fileName, [asBase] { return std::shared_ptr<void>(asBase); });
 }
 

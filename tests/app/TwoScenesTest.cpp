@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "app/GalleryController.h"
@@ -10,6 +15,7 @@
 #include "engine/ui/UIAssets.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
+#include "game/color/ColorMap.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
@@ -150,33 +156,69 @@ TEST(TwoScenes, TwoGamesStepSideBySideAndEachPlaysAsItDoesAlone) {
   }
 }
 
-// Each session's scene measures and draws with the art and fonts of that session: starting
-// a second one does not take the first one's store, and stopping it leaves the first one's
-// labels their fonts.
-TEST(TwoScenes, EachSessionKeepsItsOwnArtAndFonts) {
+// Each session's scene plays with the palette of its own data folder and measures and
+// draws with its own art and fonts: starting a second session on other data neither takes
+// the first one's store nor hands it the second one's palette, and stopping the second
+// leaves the first one's labels their fonts.
+TEST(TwoScenes, EachSessionKeepsItsOwnPaletteArtAndFonts) {
+  // The gallery runs on a copy of the data whose yellow is drawn another way.
+  const std::filesystem::path otherData =
+      std::filesystem::temp_directory_path() / ("tufton-two-scenes-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(otherData);
+  std::filesystem::copy(std::string(TUFTON_SOURCE_DIR) + "/data", otherData, std::filesystem::copy_options::recursive);
+  {
+    std::ifstream in(otherData / "palette.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string palette = text.str();
+    const size_t at = palette.find("#FFE61A");
+    ASSERT_NE(at, std::string::npos);
+    palette.replace(at, 7, "#FFEE33");
+    std::ofstream(otherData / "palette.json") << palette;
+  }
+  struct Cleanup {
+    std::filesystem::path dir;
+    ~Cleanup() { std::filesystem::remove_all(dir); }
+  } cleanup{otherData};
+
   app::Session game, gallery;
   ConfigureGame(game);
   Configure(gallery, "gallery");
+  gallery.dataDir = otherData.string();
   std::string error;
   ASSERT_TRUE(game.Start({}, error)) << error;
   ASSERT_TRUE(gallery.Start({}, error)) << error;
   app::Session* sessions[] = {&game, &gallery};
-  for (app::Session* s : sessions) EXPECT_EQ(eng::UIAssets::Of(s->scene()).Textures(), &s->textures());
+  const eng::Color yellows[] = {{1, 0xE6 / 255.0f, 0x1A / 255.0f, 1}, {1, 0xEE / 255.0f, 0x33 / 255.0f, 1}};
+  auto checkOwnData = [&](int k) {
+    eng::Scene::Scope running(&sessions[k]->scene());
+    const game::ColorMap* palette = game::ColorMap::Instance();
+    ASSERT_NE(palette, nullptr) << "session " << k;
+    const eng::Color drawn = palette->GetRenderColor({1, 1, 0, 1});
+    EXPECT_NEAR(drawn.g, yellows[k].g, 1e-3f) << "session " << k;
+    EXPECT_NEAR(drawn.b, yellows[k].b, 1e-3f) << "session " << k;
+    EXPECT_EQ(eng::UIAssets::Of(sessions[k]->scene()).Textures(), &sessions[k]->textures()) << "session " << k;
+  };
+  for (int k = 0; k < 2; ++k) checkOwnData(k);
   eng::Font* gameFont = eng::UIAssets::Of(game.scene()).GetFont(20);
   eng::Font* galleryFont = eng::UIAssets::Of(gallery.scene()).GetFont(20);
   ASSERT_NE(gameFont, nullptr);
   ASSERT_NE(galleryFont, nullptr);
   EXPECT_NE(gameFont, galleryFont);
-  for (int i = 0; i < 10; ++i) ASSERT_TRUE(gallery.Frame());
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(game.Frame());
+    ASSERT_TRUE(gallery.Frame());
+  }
+  for (int k = 0; k < 2; ++k) checkOwnData(k);
 
   gallery.Stop();
+  checkOwnData(0);
   auto* label = game.scene().FindBehaviour<eng::UILabel>(true);
   ASSERT_NE(label, nullptr);
   label->SetText("W");
   const float narrow = label->PrintedSize().x;
   label->SetText("WWWW");
   EXPECT_GT(label->PrintedSize().x, narrow * 3) << "the game's labels lost their fonts with the gallery";
-  EXPECT_EQ(eng::UIAssets::Of(game.scene()).Textures(), &game.textures());
   EXPECT_EQ(eng::UIAssets::Of(game.scene()).GetFont(20), gameFont);
   for (int i = 0; i < 10; ++i) ASSERT_TRUE(game.Frame());
 }

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <tuple>
 
+#include "engine/core/Scene.h"
 #include "game/color/ColorDiscovery.h"
 #include "game/color/ColorMap.h"
 
@@ -45,7 +46,6 @@ class ShippedPalette : public ::testing::Test {
 
 TEST_F(ShippedPalette, HoldsTheGamesColoursOnAllLevels) {
   ASSERT_EQ(map->colorPairs.size(), 27u);
-  EXPECT_EQ(ColorMap::Instance(), map.get());
   std::set<std::string> names;
   std::set<std::tuple<float, float, float>> inputs;
   for (const auto& p : map->colorPairs) {
@@ -155,18 +155,29 @@ TEST(ColorMap, FixupAlphasSnapsInputsAndMakesRenderOpaque) {
   EXPECT_EQ(m.colorPairs[0].render, Color(0.2f, 0.4f, 0.6f, 1));
 }
 
-TEST(ColorMap, LastCreatedIsInUseAndAnEmptyOneStillAnswers) {
-  auto first = std::make_unique<ColorMap>();
-  EXPECT_EQ(ColorMap::Instance(), first.get());
+// Making a palette puts it in no scene's hands: each scene plays with the one it was given,
+// and the shared lookups answer for the scene being run.
+TEST(ColorMap, EachScenePlaysWithThePaletteItWasGivenAndAnEmptyOneStillAnswers) {
+  eng::Scene a, b;
+  ColorMap first, second;
   {
-    ColorMap second;
-    EXPECT_EQ(ColorMap::Instance(), &second);
-    EXPECT_EQ(second.GetColorPairAtIndex(0).name, "<UnknownColor>");
-    EXPECT_EQ(second.FindColorPairByName("Red"), nullptr);
+    eng::Scene::Scope inA(&a);
+    EXPECT_EQ(ColorMap::Instance(), nullptr);
+    ColorMap::Use(a, &first);
+    ColorMap made;
+    EXPECT_EQ(ColorMap::Instance(), &first) << "a palette made later does not take over";
   }
-  EXPECT_EQ(ColorMap::Instance(), nullptr);
-  first.reset();
-  EXPECT_EQ(ColorMap::Instance(), nullptr);
+  ColorMap::Use(b, &second);
+  struct Case {
+    eng::Scene* scene;
+    ColorMap* expected;
+  } cases[] = {{&a, &first}, {&b, &second}, {nullptr, nullptr}};
+  for (const Case& c : cases) {
+    eng::Scene::Scope running(c.scene);
+    EXPECT_EQ(ColorMap::Instance(), c.expected);
+  }
+  EXPECT_EQ(second.GetColorPairAtIndex(0).name, "<UnknownColor>");
+  EXPECT_EQ(second.FindColorPairByName("Red"), nullptr);
 }
 
 TEST(ColorMap, BrokenPaletteFilesAreRefusedWithThePlace) {
@@ -195,7 +206,11 @@ TEST(ColorMap, BrokenPaletteFilesAreRefusedWithThePlace) {
       {"separate without render", [](auto& j) { j["colorPairs"][2]["separateRender"] = true; }, "/colorPairs/2/separateRender"},
       {"no list", [](auto& j) { j.erase("colorPairs"); }, "/colorPairs"},
   };
+  // A refused file leaves the scene playing with what it had.
+  eng::Scene scene;
+  eng::Scene::Scope running(&scene);
   ColorMap previous;
+  ColorMap::Use(scene, &previous);
   for (const auto& tc : cases) {
     nlohmann::json doc = good;
     tc.edit(doc);

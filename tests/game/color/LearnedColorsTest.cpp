@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/store/Settings.h"
 #include "game/color/ColorMap.h"
+#include "engine/core/Scene.h"
 #include "game/color/LearnedColors.h"
 
 using eng::Settings;
@@ -28,6 +29,8 @@ class LearnedColorsTest : public ::testing::Test {
     std::string error;
     palette = ColorMap::LoadFile(std::string(TUFTON_SOURCE_DIR) + "/data/palette.json", error);
     ASSERT_NE(palette, nullptr) << error;
+    scene.MakeCurrent();
+    ColorMap::Use(scene, palette.get());
   }
   void TearDown() override {
     Settings::DeleteAll();
@@ -39,6 +42,7 @@ class LearnedColorsTest : public ::testing::Test {
   }
   fs::path file;
   std::unique_ptr<ColorMap> palette;
+  eng::Scene scene;  // the palette is the one this scene plays with
 };
 
 }  // namespace
@@ -59,7 +63,7 @@ TEST_F(LearnedColorsTest, AllLearnedOnlyWithAStoredOneForEveryName) {
 
 TEST_F(LearnedColorsTest, NoPaletteMeansNothingLearned) {
   LearnAll();
-  palette.reset();
+  ColorMap::Use(scene, nullptr);
   EXPECT_FALSE(LearnedColors::HasLearnedAllColors());
   EXPECT_EQ(LearnedColors::GetRandomUnlockedColorPair(), nullptr);
   const std::vector<int> indices{0};

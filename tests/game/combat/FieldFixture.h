@@ -1,6 +1,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <nlohmann/json.hpp>
 #include <filesystem>
 #include <string>
@@ -29,6 +31,7 @@
 // The real wolves (data/wolves.json) and tuning on a field with a camera and a sheep, but
 // without the rest of the scene: what the wolves and the spawner need and nothing more.
 struct FieldFixture : ::testing::Test {
+  std::shared_ptr<void> gameData;  // outlives the scene that plays on it
   eng::Scene scene;
   LogCapture log;
   game::EnemySpawner* spawner = nullptr;
@@ -46,6 +49,7 @@ struct FieldFixture : ::testing::Test {
     game::RegisterGameTypes();
     std::string error;
     ASSERT_TRUE(game::LoadGameData(std::string(TUFTON_SOURCE_DIR) + "/data", error)) << error;
+    gameData = game::HoldGameData(scene);
     // The spawner's item templates live beside the wolves.
     ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/items.json", error)) << error;
     ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/wolves.json", error)) << error;

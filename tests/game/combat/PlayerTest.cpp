@@ -39,6 +39,7 @@ struct SheepTest : ::testing::Test {
     std::string error;
     palette = ColorMap::LoadFile(std::string(TUFTON_SOURCE_DIR) + "/data/palette.json", error);
     ASSERT_TRUE(palette) << error;
+    ColorMap::Use(scene, palette.get());
 
     GameStateManager::RegisterStateClass<FightState>(eGameStateType::Challenge);
     eng::GameObject* mgr = scene.CreateObject("GameStateManager");

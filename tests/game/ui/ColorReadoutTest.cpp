@@ -40,6 +40,7 @@ struct ReadoutScene : ::testing::Test {
     std::string error;
     palette = ColorMap::LoadFile(std::string(TUFTON_SOURCE_DIR) + "/data/palette.json", error);
     ASSERT_TRUE(palette) << error;
+    ColorMap::Use(scene, palette.get());
   }
   void TearDown() override {
     eng::UIAssets::Of(scene).SetTextures(nullptr);  // its fonts go before the store
