@@ -113,13 +113,14 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
           if (kept) ToCache(*kept, name, key, samples);
           return samples;
         };
-        const std::optional<uint64_t> cached = kept ? kept->Peek(kCacheKind, name, keys[i]) : std::nullopt;
+        // The caller's cache at start-up, so an unwritable one is still said only once.
+        const std::optional<uint64_t> cached = kept ? cache->Peek(kCacheKind, name, keys[i]) : std::nullopt;
         if (cached && *cached == count * sizeof(float)) {
           clips[i] = std::make_shared<AudioClip>(name, count, std::move(make));
           continue;
         }
         std::vector<float> samples = Synth::Samples(*recipe);
-        if (kept && ToCache(*kept, name, keys[i], samples)) samples.clear();
+        if (kept && ToCache(*cache, name, keys[i], samples)) samples.clear();
         clips[i] = std::make_shared<AudioClip>(name, count, std::move(make), std::move(samples));
       }
     };

@@ -72,13 +72,14 @@ const TextureStore::Slot* TextureStore::SlotOf(TextureId id) const {
   return const_cast<TextureStore*>(this)->SlotOf(id);
 }
 
-TextureId TextureStore::Store(const std::string& name, Image&& image) {
+TextureId TextureStore::Store(const std::string& name, Image&& image, std::shared_ptr<const ArtSource> source) {
   image.name = name;
   auto it = byName_.find(name);
   if (it != byName_.end()) {
     Slot& s = slots_[it->second];
     image.version = s.image.version + 1;
     s.image = std::move(image);
+    s.source = std::move(source);
     return {it->second, s.generation};
   }
   uint32_t index;
@@ -92,6 +93,7 @@ TextureId TextureStore::Store(const std::string& name, Image&& image) {
   Slot& s = slots_[index];
   s.used = true;
   s.image = std::move(image);
+  s.source = std::move(source);
   byName_[name] = index;
   return {index, s.generation};
 }
@@ -190,26 +192,74 @@ std::string Encode(const Image& img) {
   return out;
 }
 
-bool Decode(std::vector<uint8_t>&& bytes, Image& img) {
-  constexpr size_t kTrailer = 12;
-  if (bytes.size() < kTrailer) return false;
+constexpr size_t kTrailer = 12;
+
+// Width, height and scale from an entry's last bytes, checked against its size.
+bool DecodeSize(uint64_t entrySize, const uint8_t* trailer, Image& img) {
+  if (entrySize < kTrailer) return false;
   int32_t size[2];
   float scale;
-  std::memcpy(size, bytes.data() + bytes.size() - kTrailer, sizeof size);
-  std::memcpy(&scale, bytes.data() + bytes.size() - 4, sizeof scale);
+  std::memcpy(size, trailer, sizeof size);
+  std::memcpy(&scale, trailer + 8, sizeof scale);
   const int32_t w = size[0], h = size[1];
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384 || !(scale > 0) ||
-      bytes.size() != kTrailer + static_cast<size_t>(w) * static_cast<size_t>(h) * 4)
+      entrySize != kTrailer + static_cast<uint64_t>(w) * static_cast<uint64_t>(h) * 4)
     return false;
   img.width = w;
   img.height = h;
   img.scale = scale;
+  return true;
+}
+
+bool Decode(std::vector<uint8_t>&& bytes, Image& img) {
+  if (bytes.size() < kTrailer || !DecodeSize(bytes.size(), bytes.data() + bytes.size() - kTrailer, img)) return false;
   bytes.resize(bytes.size() - kTrailer);
   img.rgba = std::move(bytes);
   return true;
 }
 
 }  // namespace
+
+// What an image kept in the cache is made from: its entry, and the file's text to draw it
+// again should the entry be gone or damaged when the pixels are wanted.
+struct TextureStore::ArtSource {
+  std::shared_ptr<const DiskCache> cache;
+  std::string path;
+  std::string svg;
+  float pixelsPerUnit = 1;
+  uint64_t key = 0;
+};
+
+void TextureStore::BringBack(const Slot& slot) const {
+  const ArtSource& src = *slot.source;
+  Image& img = slot.image;
+  Image back;
+  if (std::optional<std::vector<uint8_t>> bytes = src.cache->Load(kCacheKind, img.name, src.key);
+      bytes && Decode(std::move(*bytes), back) && back.width == img.width && back.height == img.height) {
+    img.rgba = std::move(back.rgba);
+    return;
+  }
+  std::string error;
+  if (RasteriseFile(src.path, src.pixelsPerUnit, 0, 0, &src.svg, back, error)) {
+    if (back.width == img.width && back.height == img.height) {
+      src.cache->Store(kCacheKind, img.name, src.key, Encode(back));
+      img.rgba = std::move(back.rgba);
+      return;
+    }
+    error = "drew at " + std::to_string(back.width) + "x" + std::to_string(back.height) + ", not at its size " +
+            std::to_string(img.width) + "x" + std::to_string(img.height);
+  }
+  // Cannot happen with the file that made the entry; still, an image of the promised size.
+  Log::Error("TextureStore:LoadSvg: '" + src.path + "' " + error);
+  img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
+  slot.source.reset();
+}
+
+void TextureStore::Own(Slot& slot) {
+  if (!slot.source) return;
+  if (slot.image.rgba.empty()) BringBack(slot);
+  slot.source.reset();
+}
 
 TextureId TextureStore::LoadSvgImpl(const std::string& name, const std::string& path, float pixelsPerUnit, int w,
                                     int h) {
@@ -242,9 +292,14 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
   // failure logged) in name order afterwards, the same ids and log on every run.
   struct Job {
     Image image;
+    std::shared_ptr<const ArtSource> source;
     std::string error;
     bool ok = false;
   };
+  // Art already in the cache is only looked at here (its size); its pixels are read when it
+  // is first drawn. New art is drawn now, kept there and let go of the same way.
+  std::shared_ptr<const DiskCache> kept;
+  if (cache && !cache->Dir().empty()) kept = std::make_shared<const DiskCache>(cache->Dir());
   std::vector<Job> jobs(files.size());
   std::atomic<size_t> next{0};
   auto work = [&] {
@@ -256,17 +311,31 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
         job.error = "cannot be read";
         continue;
       }
-      const uint64_t key = cache ? CacheKey(svg, pixelsPerUnit) : 0;
+      const uint64_t key = kept ? CacheKey(svg, pixelsPerUnit) : 0;
       const std::string name = files[i].stem().string();
-      if (cache) {
-        if (std::optional<std::vector<uint8_t>> bytes = cache->Load(kCacheKind, name, key);
-            bytes && Decode(std::move(*bytes), job.image)) {
+      auto source = [&] {
+        auto src = std::make_shared<ArtSource>();
+        src->cache = kept;
+        src->path = path;
+        src->svg = std::move(svg);
+        src->pixelsPerUnit = pixelsPerUnit;
+        src->key = key;
+        return src;
+      };
+      if (kept) {
+        uint8_t trailer[kTrailer];
+        if (std::optional<uint64_t> size = cache->Peek(kCacheKind, name, key, trailer, sizeof trailer);
+            size && DecodeSize(*size, trailer, job.image)) {
+          job.source = source();
           job.ok = true;
           continue;
         }
       }
       job.ok = RasteriseFile(path, pixelsPerUnit, 0, 0, &svg, job.image, job.error);
-      if (job.ok && cache) cache->Store(kCacheKind, name, key, Encode(job.image));
+      if (job.ok && kept && cache->Store(kCacheKind, name, key, Encode(job.image))) {
+        job.source = source();
+        std::vector<uint8_t>().swap(job.image.rgba);
+      }
     }
   };
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -281,7 +350,7 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
       Log::Error("TextureStore:LoadSvg: '" + files[i].string() + "' " + jobs[i].error);
       continue;
     }
-    if (!Store(files[i].stem().string(), std::move(jobs[i].image)).IsNone()) ++loaded;
+    if (!Store(files[i].stem().string(), std::move(jobs[i].image), std::move(jobs[i].source)).IsNone()) ++loaded;
   }
   return loaded;
 }
@@ -290,6 +359,7 @@ bool TextureStore::UpdatePixels(TextureId id, int x, int y, int w, int h, const 
   Slot* s = SlotOf(id);
   if (!s || !rgba || w <= 0 || h <= 0 || x < 0 || y < 0 || x + w > s->image.width || y + h > s->image.height)
     return false;
+  Own(*s);
   Image& img = s->image;
   for (int row = 0; row < h; ++row)
     std::memcpy(&img.rgba[(static_cast<size_t>(y + row) * img.width + x) * 4], rgba + static_cast<size_t>(row) * w * 4,
@@ -301,6 +371,7 @@ bool TextureStore::UpdatePixels(TextureId id, int x, int y, int w, int h, const 
 bool TextureStore::Resize(TextureId id, int w, int h) {
   Slot* s = SlotOf(id);
   if (!s || w <= 0 || h <= 0) return false;
+  Own(*s);
   Image& img = s->image;
   std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4, 0);
   const int cw = std::min(w, img.width), ch = std::min(h, img.height);
@@ -319,6 +390,7 @@ void TextureStore::Remove(TextureId id) {
   if (!s) return;
   byName_.erase(s->image.name);
   s->image = Image{};
+  s->source.reset();
   s->used = false;
   ++s->generation;
   free_.push_back(id.index);
@@ -334,7 +406,19 @@ bool TextureStore::IsValid(TextureId id) const { return SlotOf(id) != nullptr; }
 
 const Image* TextureStore::Get(TextureId id) const {
   const Slot* s = SlotOf(id);
-  return s ? &s->image : nullptr;
+  if (!s) return nullptr;
+  if (s->source && s->image.rgba.empty()) BringBack(*s);
+  return &s->image;
+}
+
+void TextureStore::ReleasePixels(TextureId id) const {
+  const Slot* s = SlotOf(id);
+  if (s && s->source) std::vector<uint8_t>().swap(s->image.rgba);
+}
+
+bool TextureStore::HoldsPixels(TextureId id) const {
+  const Slot* s = SlotOf(id);
+  return s && !s->image.rgba.empty();
 }
 
 PixelSize TextureStore::Size(TextureId id) const {

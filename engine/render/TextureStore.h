@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,11 @@ struct Image {
 
 // Images by name. The store owns the pixels; backends keep their own GPU copies keyed by
 // TextureId and refresh them when Version() moves.
+//
+// Art kept in a disk cache is known by its size alone until its pixels are first wanted
+// (Get): most of it is not drawn at start-up, and a run that draws nothing never reads it.
+// Once a backend has its copy it may let the pixels go (ReleasePixels); Get reads them back,
+// the same bytes, should the backend need them again.
 class TextureStore {
  public:
   TextureStore();
@@ -50,7 +56,15 @@ class TextureStore {
 
   TextureId Find(const std::string& name) const;
   bool IsValid(TextureId id) const;
-  const Image* Get(TextureId id) const;  // nullptr for a stale or empty id
+  // The image with its pixels (read from the cache first if they are not in memory); nullptr
+  // for a stale or empty id. The pointer and its pixels last until the image changes or
+  // ReleasePixels is called for it.
+  const Image* Get(TextureId id) const;
+  // The backend holds its own copy: art that can be read back from the cache lets go of its
+  // pixels; any other image keeps them.
+  void ReleasePixels(TextureId id) const;
+  // Whether the image's pixels are in memory now.
+  bool HoldsPixels(TextureId id) const;
   PixelSize Size(TextureId id) const;     // {0, 0} for a stale or empty id
   // The size as authored (the SVG's own units), whatever resolution it was rasterised at:
   // what layout and borders are measured in.
@@ -59,14 +73,20 @@ class TextureStore {
   size_t Count() const { return byName_.size(); }
 
  private:
+  struct ArtSource;  // where released pixels come back from
   struct Slot {
     uint32_t generation = 1;
     bool used = false;
-    Image image;
+    mutable Image image;  // pixels empty while they are only in the cache
+    mutable std::shared_ptr<const ArtSource> source;
   };
   Slot* SlotOf(TextureId id);
   const Slot* SlotOf(TextureId id) const;
-  TextureId Store(const std::string& name, Image&& image);
+  TextureId Store(const std::string& name, Image&& image, std::shared_ptr<const ArtSource> source = nullptr);
+  // The pixels of a slot whose pixels are only in the cache, in memory again.
+  void BringBack(const Slot& slot) const;
+  // Before pixels are edited in place: in memory, and from now on the only copy.
+  void Own(Slot& slot);
   TextureId LoadSvgImpl(const std::string& name, const std::string& path, float pixelsPerUnit, int w, int h);
 
   std::vector<Slot> slots_;  // slot 0 is never used: index 0 means "no texture"

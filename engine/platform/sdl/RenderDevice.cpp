@@ -101,10 +101,16 @@ void RenderDevice::ReleaseTextures() {
 }
 
 SDL_Texture* RenderDevice::TextureFor(uint32_t index, uint32_t generation, const TextureStore& store) {
-  const Image* img = store.Get(TextureId{index, generation});
+  const TextureId id{index, generation};
+  const uint32_t version = store.Version(id);
+  if (version == 0) return nullptr;  // stale or empty
+  auto known = textures_.find(index);
+  if (known != textures_.end() && known->second.texture && known->second.generation == generation &&
+      known->second.version == version)
+    return known->second.texture;
+  const Image* img = store.Get(id);  // the pixels, read back from the cache if let go
   if (!img) return nullptr;
   GpuTexture& t = textures_[index];
-  if (t.texture && t.generation == generation && t.version == img->version) return t.texture;
   if (t.texture && (t.generation != generation || t.w != img->width || t.h != img->height)) {
     SDL_DestroyTexture(t.texture);
     t.texture = nullptr;
@@ -126,6 +132,7 @@ SDL_Texture* RenderDevice::TextureFor(uint32_t index, uint32_t generation, const
   t.generation = generation;
   t.version = img->version;
   ++stats_.uploads;
+  store.ReleasePixels(id);  // the driver has its copy
   return t.texture;
 }
 

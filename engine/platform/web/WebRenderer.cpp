@@ -144,10 +144,16 @@ void WebRenderer::Resize(int width, int height) {
 }
 
 unsigned WebRenderer::TextureFor(uint32_t index, uint32_t generation, const TextureStore& store) {
-  const Image* img = store.Get(TextureId{index, generation});
+  const TextureId id{index, generation};
+  const uint32_t version = store.Version(id);
+  if (version == 0) return 0;  // stale or empty
+  auto known = textures_.find(index);
+  if (known != textures_.end() && known->second.id && known->second.generation == generation &&
+      known->second.version == version)
+    return known->second.id;
+  const Image* img = store.Get(id);  // the pixels, read back if let go
   if (!img || img->width <= 0 || img->height <= 0) return 0;
   GpuTexture& t = textures_[index];
-  if (t.id && t.generation == generation && t.version == img->version) return t.id;
   const bool fresh = !t.id || t.generation != generation || t.w != img->width || t.h != img->height;
   if (!t.id) {
     glGenTextures(1, &t.id);
@@ -178,6 +184,7 @@ unsigned WebRenderer::TextureFor(uint32_t index, uint32_t generation, const Text
   t.version = img->version;
   t.w = img->width;
   t.h = img->height;
+  store.ReleasePixels(id);  // the GL has its copy
   return t.id;
 }
 

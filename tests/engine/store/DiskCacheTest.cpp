@@ -214,6 +214,64 @@ TEST_F(DiskCacheTest, SoundsAndArtFromTheCacheAreBitForBitTheRenderedOnes) {
   check("and back", 1.5f);
 }
 
+// Art in the cache is known by its size until it is drawn; once the backend has its copy
+// the store lets the pixels go and reads them back, the same bytes, from the cache or drawn
+// again from the file's text as it was when loaded.
+TEST_F(DiskCacheTest, CachedArtIsReadWhenWantedAndLetGoOnceUploaded) {
+  const fs::path art = root / "art";
+  fs::create_directories(art);
+  const std::string dot = R"(<svg xmlns="http://www.w3.org/2000/svg" width="12" height="9"><circle cx="6" cy="4.5" r="3.7" fill="#c83"/></svg>)";
+  Write(art / "dot.svg", dot);
+  Write(art / "bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="3"><rect width="7" height="2" fill="#38c"/></svg>)");
+  eng::TextureStore plain;
+  ASSERT_EQ(plain.LoadFolder(art.string(), 1.5f, nullptr), 2);
+  auto bytes = [](const eng::TextureStore& s, const char* name) { return s.Get(s.Find(name))->rgba; };
+  const eng::DiskCache cache((root / "cache").string());
+  for (const char* run : {"cold", "warm"}) {
+    SCOPED_TRACE(run);
+    eng::TextureStore store;
+    ASSERT_EQ(store.LoadFolder(art.string(), 1.5f, &cache), 2);
+    for (const char* name : {"bar", "dot"}) {
+      const eng::TextureId id = store.Find(name);
+      EXPECT_FALSE(store.HoldsPixels(id)) << name;
+      EXPECT_EQ(store.Size(id), plain.Size(plain.Find(name))) << name;
+      EXPECT_EQ(store.LogicalSize(id), plain.LogicalSize(plain.Find(name))) << name;
+      EXPECT_EQ(bytes(store, name), bytes(plain, name)) << name;
+      EXPECT_TRUE(store.HoldsPixels(id));
+      store.ReleasePixels(id);
+      EXPECT_FALSE(store.HoldsPixels(id));
+      EXPECT_EQ(bytes(store, name), bytes(plain, name)) << name;
+    }
+  }
+  eng::TextureStore store;
+  ASSERT_EQ(store.LoadFolder(art.string(), 1.5f, &cache), 2);
+  const eng::TextureId dotId = store.Find("dot"), barId = store.Find("bar");
+  // A damaged entry is said once and mended; the next read is quiet.
+  std::string entry = Read(root / "cache" / "art" / "dot");
+  entry[entry.size() / 2] ^= 8;
+  Write(root / "cache" / "art" / "dot", entry);
+  LogCapture log;
+  EXPECT_EQ(bytes(store, "dot"), bytes(plain, "dot"));
+  store.ReleasePixels(dotId);
+  EXPECT_EQ(bytes(store, "dot"), bytes(plain, "dot"));
+  EXPECT_EQ(log.Count("is damaged; making it again"), 1);
+  // The cache gone and the file changed since: drawn again as it was loaded.
+  store.ReleasePixels(dotId);
+  fs::remove_all(root / "cache");
+  Write(art / "dot.svg", dot.substr(0, dot.find("#c83")) + "#3c8\"/></svg>");
+  EXPECT_EQ(bytes(store, "dot"), bytes(plain, "dot"));
+  // Edited pixels are the only copy: they stay.
+  store.ReleasePixels(barId);
+  const uint8_t red[4] = {255, 0, 0, 255};
+  ASSERT_TRUE(store.UpdatePixels(barId, 0, 0, 1, 1, red));
+  store.ReleasePixels(barId);
+  EXPECT_TRUE(store.HoldsPixels(barId));
+  std::vector<uint8_t> edited = bytes(plain, "bar");
+  std::copy(red, red + 4, edited.begin());
+  EXPECT_EQ(bytes(store, "bar"), edited);
+  EXPECT_EQ(log.lines.size(), 1u);
+}
+
 // Sounds in the cache are read when first played, and a clip the sound card holds keeps no
 // samples of its own; asked again it gives the same ones, from the cache or rendered afresh
 // when the entry went bad in the meantime.
