@@ -1,6 +1,7 @@
 #include "game/services/Achievements.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/store/Settings.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
@@ -14,6 +15,12 @@ const char* const kItemTypeNames[Achievements::cItemTypeCount] = {
     "MagicWand", "Shield", "Pocketwatch", "Entangling", "GustOfWind", "RainbowBeam", "Lightning", "Fairy"};
 const char* const kBackgroundNames[Achievements::cBackgroundCount] = {"Forest", "War", "Peace", "Field"};
 constexpr int kShield = 1;
+
+struct PlayFlags : eng::SceneState {
+  bool usedShield = false;
+  bool usedAnyItem = false;
+};
+PlayFlags& Flags() { return eng::Scene::CurrentState<PlayFlags>(); }
 
 const Achievements::Slot kSlots[] = {
     {"cgcChallengeScore", &Achievements::cgcChallengeScore},
@@ -35,6 +42,9 @@ const Achievements::Slot kSlots[] = {
 };
 
 }  // namespace
+
+bool& Achievements::mUsedShield() { return Flags().usedShield; }
+bool& Achievements::mUsedAnyItem() { return Flags().usedAnyItem; }
 
 const Achievements::Slot* Achievements::Slots(int& count) {
   count = static_cast<int>(sizeof(kSlots) / sizeof(kSlots[0]));
@@ -60,8 +70,8 @@ void Achievements::SetItemTypeUsed(int t) {
   if (t < 0 || t >= 31) return;
   eng::Settings::SetInt(cppUsedItems, eng::Settings::GetInt(cppUsedItems, 0) | (1 << t));
   eng::Settings::Save();
-  mUsedAnyItem = true;
-  if (t == kShield) mUsedShield = true;
+  mUsedAnyItem() = true;
+  if (t == kShield) mUsedShield() = true;
   Evaluate();
 }
 
@@ -98,15 +108,15 @@ void Achievements::Evaluate() {
       MarkComplete(cgcChallengeScore);
     else if (type == eGameStateType::Insanity && score > cInsanityScoreToAchieve)
       MarkComplete(cgcInsanityScore);
-    if (!mUsedShield && score > cNoShieldScoreToAchieve) MarkComplete(cgcNoShield);
-    if (!mUsedAnyItem && score > cNoItemsScoreToAchieve) MarkComplete(cgcNoItems);
+    if (!mUsedShield() && score > cNoShieldScoreToAchieve) MarkComplete(cgcNoShield);
+    if (!mUsedAnyItem() && score > cNoItemsScoreToAchieve) MarkComplete(cgcNoItems);
   }
   if (GameRoot::HasLearnedAllColors()) MarkComplete(cgcAllColors);
 }
 
 void Achievements::ResetPerPlaythroughStats() {
-  mUsedShield = false;
-  mUsedAnyItem = false;
+  mUsedShield() = false;
+  mUsedAnyItem() = false;
 }
 
 void Achievements::EvaluateBeamKills(int n) {

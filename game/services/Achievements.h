@@ -29,9 +29,9 @@ class Achievements {
   };
   static const Slot* Slots(int& count);
 
-  // Per-play flags: cleared when a play state becomes active.
-  static inline bool mUsedShield = false;
-  static inline bool mUsedAnyItem = false;
+  // Per-play flags of the scene being run: cleared when a play state becomes active.
+  static bool& mUsedShield();
+  static bool& mUsedAnyItem();
 
   // Unlocks `id` (100 % progress); an empty id does nothing.
   static void MarkComplete(const std::string& id);

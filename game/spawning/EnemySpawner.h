@@ -36,7 +36,7 @@ class EnemySpawner : public eng::Behaviour {
   float maxSkillSpawnPct = 0.7f, maxSkillSpeedPct = 0.4f;
   int loopMaxExtraSuperWolves = 4, loopMaxExtraJumpingWolves = 6;
   int loopExtraSuperWolvesPerLoop = 1, loopExtraJumpingWolvesPerLoop = 1;
-  static inline float maxOffsetY = 35;
+  static constexpr float maxOffsetY = 35;
   std::vector<int> dummyWolfColorIndices;
   std::vector<int> dontTeachWolfColorIndices;
 

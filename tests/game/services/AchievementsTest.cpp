@@ -90,8 +90,13 @@ TEST_P(ScoreThresholds, StrictlyAboveEachLineInItsMode) {
   StartRun(c.mode);
   SetScore(c.score);
   ASSERT_EQ(Sheep()->Score(), c.score);
-  Achievements::mUsedShield = c.usedShield;
-  Achievements::mUsedAnyItem = c.usedItem;
+  // The run's flags come from using items, as in play (a shield is an item too).
+  if (c.usedShield)
+    Achievements::SetItemTypeUsed(1);
+  else if (c.usedItem)
+    Achievements::SetItemTypeUsed(2);
+  ASSERT_EQ(Achievements::mUsedShield(), c.usedShield);
+  ASSERT_EQ(Achievements::mUsedAnyItem(), c.usedItem);
   fake.progressReports.clear();
   Achievements::Evaluate();
   std::set<std::string> want;
@@ -135,14 +140,14 @@ TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
   Achievements::SetItemTypeUsed(-1);
   EXPECT_TRUE(log->Contains("Marking item None used"));
   EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 0);
-  EXPECT_FALSE(Achievements::mUsedAnyItem);
+  EXPECT_FALSE(Achievements::mUsedAnyItem());
 
   Achievements::SetItemTypeUsed(2);  // the pocketwatch: an item, not a shield
   EXPECT_TRUE(log->Contains("Marking item Pocketwatch used"));
-  EXPECT_TRUE(Achievements::mUsedAnyItem);
-  EXPECT_FALSE(Achievements::mUsedShield);
+  EXPECT_TRUE(Achievements::mUsedAnyItem());
+  EXPECT_FALSE(Achievements::mUsedShield());
   for (int t = 1; t <= 7; ++t) Achievements::SetItemTypeUsed(t);
-  EXPECT_TRUE(Achievements::mUsedShield);
+  EXPECT_TRUE(Achievements::mUsedShield());
   EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 254);
   EXPECT_TRUE(fake.Reported(Achievements::cgcUsedAllItems));
 
@@ -156,8 +161,8 @@ TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
 
   // A new play clears the per-play flags, through the play state becoming active.
   StartRun(eGameStateType::Challenge);
-  EXPECT_FALSE(Achievements::mUsedShield);
-  EXPECT_FALSE(Achievements::mUsedAnyItem);
+  EXPECT_FALSE(Achievements::mUsedShield());
+  EXPECT_FALSE(Achievements::mUsedAnyItem());
 }
 
 TEST_F(ServiceRun, ScoreCrossedBetweenEventsWaitsForTheNextOne) {
