@@ -78,20 +78,15 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   textures_ = std::make_unique<eng::TextureStore>();
   drawList_ = std::make_unique<eng::DrawList>();
   if (!backend_->Init(config, *textures_, error)) return false;
-  eng::Application::openUrlHandler = [this](const std::string& url) {
-    std::string error;
-    const std::string link = ResolveLink(url, assetsDir, error);
-    if (link.empty())
-      eng::Log::Error("Session: cannot open the link " + url + ": " + error);
-    else
-      backend_->OpenUrl(link);
+  // The window's focus and pause go to this session's scene's listeners.
+  auto tell = [this](std::vector<std::function<void(bool)>> eng::Application::Hooks::*list, bool value) {
+    if (!scene_) return;
+    eng::Scene::Scope running(scene_.get());
+    auto& hooks = eng::Application::Of(*scene_).*list;
+    for (size_t i = 0; i < hooks.size(); ++i) hooks[i](value);
   };
-  backend_->onFocus = [](bool f) {
-    for (auto& cb : eng::Application::onFocus) cb(f);
-  };
-  backend_->onPause = [](bool p) {
-    for (auto& cb : eng::Application::onPause) cb(p);
-  };
+  backend_->onFocus = [tell](bool f) { tell(&eng::Application::Hooks::onFocus, f); };
+  backend_->onPause = [tell](bool p) { tell(&eng::Application::Hooks::onPause, p); };
 
   const eng::DiskCache cache(cacheDir);
   const std::string artDir = (std::filesystem::path(assetsDir) / "art").string();
@@ -114,6 +109,14 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   // and draw with this session's art and fonts.
   gameData_ = game::HoldGameData(*scene_);
   eng::UIAssets::Of(*scene_).SetTextures(textures_.get());
+  eng::Application::Of(*scene_).openUrl = [this](const std::string& url) {
+    std::string error;
+    const std::string link = ResolveLink(url, assetsDir, error);
+    if (link.empty())
+      eng::Log::Error("Session: cannot open the link " + url + ": " + error);
+    else
+      backend_->OpenUrl(link);
+  };
   game::GameRoot::SetSeedOverride(*scene_, seed);
   scene_->MakeCurrent();
   scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());

@@ -7,20 +7,28 @@
 
 namespace eng {
 
+class Scene;
+
 // Services of the running program that game code may ask for.
 class Application {
  public:
   static void Quit() { quitRequested = true; }
-  static void OpenURL(const std::string& url) {
-    if (openUrlHandler) openUrlHandler(url);
-  }
+  // Opens `url` with the opener of whoever runs the scene being run (nothing without one).
+  static void OpenURL(const std::string& url);
   static Vec2 ScreenSize();  // the screen of the scene being run
 
+  // The one program: asked to end, and whether it runs without a window.
   static inline bool quitRequested = false;
   static inline bool isHeadless = false;
-  static inline std::function<void(const std::string&)> openUrlHandler;
-  // Focus and pause events of the window, for whoever listens (the pause screen).
-  static inline std::vector<std::function<void(bool)>> onFocus, onPause;
+
+  // What whoever runs a scene wires up for it: how its links open, and the focus and pause
+  // events of the window that shows it, for whoever in the scene listens (the pause screen).
+  // Each scene has its own, so a hook never outlives the runner or the scene it talks to.
+  struct Hooks {
+    std::function<void(const std::string&)> openUrl;
+    std::vector<std::function<void(bool)>> onFocus, onPause;
+  };
+  static Hooks& Of(Scene& scene);
 };
 
 }  // namespace eng

@@ -30,6 +30,19 @@ void Time::SetTimeScale(float scale) {
   if (Scene* s = Scene::Current()) s->time().timeScale = scale;
 }
 
+namespace {
+struct ApplicationHooks : SceneState {
+  Application::Hooks hooks;
+};
+}  // namespace
+
+Application::Hooks& Application::Of(Scene& scene) { return scene.State<ApplicationHooks>().hooks; }
+
+void Application::OpenURL(const std::string& url) {
+  if (Scene* s = Scene::Current())
+    if (auto& open = Of(*s).openUrl) open(url);
+}
+
 Vec2 Application::ScreenSize() {
   Scene* s = Scene::Current();
   return s ? s->screenSize() : Vec2{1280, 720};

@@ -12,19 +12,21 @@ void LinkButton::Describe(eng::FieldTable& f) {
 
 void LinkButton::Awake() {
   eng::Ref<LinkButton> self(this);
-  focusHook = eng::Application::onFocus.size();
-  eng::Application::onFocus.push_back([self](bool focused) {
+  eng::Application::Hooks& app = eng::Application::Of(*scene());
+  focusHook = app.onFocus.size();
+  app.onFocus.push_back([self](bool focused) {
     if (self) self->SetAppIsBackground(!focused);
   });
-  pauseHook = eng::Application::onPause.size();
-  eng::Application::onPause.push_back([self](bool paused) {
+  pauseHook = app.onPause.size();
+  app.onPause.push_back([self](bool paused) {
     if (self) self->SetAppIsBackground(paused);
   });
 }
 
 void LinkButton::OnDestroy() {
-  if (focusHook < eng::Application::onFocus.size()) eng::Application::onFocus[focusHook] = [](bool) {};
-  if (pauseHook < eng::Application::onPause.size()) eng::Application::onPause[pauseHook] = [](bool) {};
+  eng::Application::Hooks& app = eng::Application::Of(*scene());
+  if (focusHook < app.onFocus.size()) app.onFocus[focusHook] = [](bool) {};
+  if (pauseHook < app.onPause.size()) app.onPause[pauseHook] = [](bool) {};
 }
 
 void LinkButton::SetAppIsBackground(bool value) {

@@ -43,14 +43,15 @@ void PauseController::Describe(eng::FieldTable& f) {
 void PauseController::Awake() {
   if (pauseButton) pauseCollider = pauseButton->gameObject()->GetBehaviour<eng::UICollider>();
   if (!hooked_) {
-    // The hooks outlive us in the application's lists: they check that we still exist.
+    // The hooks outlive us in the scene's lists: they check that we still exist.
     eng::Ref<PauseController> self(this);
-    focusHook_ = eng::Application::onFocus.size();
-    eng::Application::onFocus.push_back([self](bool f) {
+    eng::Application::Hooks& app = eng::Application::Of(*scene());
+    focusHook_ = app.onFocus.size();
+    app.onFocus.push_back([self](bool f) {
       if (self) self->OnApplicationFocus(f);
     });
-    pauseHook_ = eng::Application::onPause.size();
-    eng::Application::onPause.push_back([self](bool p) {
+    pauseHook_ = app.onPause.size();
+    app.onPause.push_back([self](bool p) {
       if (self) self->OnApplicationPause(p);
     });
     hooked_ = true;
@@ -59,8 +60,9 @@ void PauseController::Awake() {
 
 void PauseController::OnDestroy() {
   if (!hooked_) return;
-  if (focusHook_ < eng::Application::onFocus.size()) eng::Application::onFocus[focusHook_] = [](bool) {};
-  if (pauseHook_ < eng::Application::onPause.size()) eng::Application::onPause[pauseHook_] = [](bool) {};
+  eng::Application::Hooks& app = eng::Application::Of(*scene());
+  if (focusHook_ < app.onFocus.size()) app.onFocus[focusHook_] = [](bool) {};
+  if (pauseHook_ < app.onPause.size()) app.onPause[pauseHook_] = [](bool) {};
   hooked_ = false;
 }
 

@@ -17,7 +17,7 @@ struct Links : ::testing::Test {
   game::LinkButton* link = nullptr;
   void SetUp() override {
     scene.MakeCurrent();
-    eng::Application::openUrlHandler = [this](const std::string& u) { opened.push_back(u); };
+    eng::Application::Of(scene).openUrl = [this](const std::string& u) { opened.push_back(u); };
     link = scene.CreateObject("Link")->AddBehaviour<game::LinkButton>();
     link->UrlForApp = "store://tufton";
     link->UrlForSite = "https://example.org/tufton";
@@ -25,7 +25,6 @@ struct Links : ::testing::Test {
   }
   void TearDown() override {
     game::LinkButton::runsOnPhone = false;
-    eng::Application::openUrlHandler = nullptr;
   }
 };
 
@@ -44,10 +43,10 @@ TEST_F(Links, PhoneTriesTheAppAndFallsBackOnlyWhenNothingTookOver) {
     link->OnClick();
     EXPECT_EQ(opened, (std::vector<std::string>{"store://tufton"}));
     if (appTookOver)
-      for (auto& cb : eng::Application::onFocus) cb(false);
+      for (auto& cb : eng::Application::Of(scene).onFocus) cb(false);
     for (int i = 0; i < 75; ++i) scene.StepFrame(1 / 60.0);
     EXPECT_EQ(opened.size(), appTookOver ? 1u : 2u);
-    for (auto& cb : eng::Application::onFocus) cb(true);
+    for (auto& cb : eng::Application::Of(scene).onFocus) cb(true);
   }
 }
 

@@ -29,8 +29,9 @@ struct AmbientEffects : testrun::RunSession {
   std::vector<std::string> opened;
   void SetUp() override {
     RunSession::SetUp();
-    auto inner = eng::Application::openUrlHandler;
-    eng::Application::openUrlHandler = [this, inner](const std::string& u) {
+    auto& open = eng::Application::Of(session.scene()).openUrl;
+    auto inner = open;
+    open = [this, inner](const std::string& u) {
       opened.push_back(u);
       if (inner) inner(u);
     };
