@@ -92,7 +92,7 @@ void BM_MassKill(benchmark::State& state) {
   beam->SetColor(eng::Color{1, 0, 0, 1});
   using Clock = std::chrono::steady_clock;
   const auto wolvesLeft = [&] {
-    for (const auto& ref : spawner->spawnedEnemies)
+    for (const auto& ref : spawner->spawnedEnemies())
       if (ref) return true;
     return false;
   };

@@ -27,7 +27,7 @@ void ItemPocketwatch::OnCreation() {
 
 bool ItemPocketwatch::CanUseItem() {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  return ItemBase::CanUseItem() && spawner && spawner->timeScale == 1;
+  return ItemBase::CanUseItem() && spawner && spawner->timeScale() == 1;
 }
 
 void ItemPocketwatch::Activate() {
@@ -44,7 +44,7 @@ void ItemPocketwatch::OnDestruction() {
   ItemBase::OnDestruction();
   // An interrupted slow-down never outlives its watch.
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (used && spawner && spawner->timeScale != 1) spawner->ChangeTimeScaleForEnemies(1);
+  if (used && spawner && spawner->timeScale() != 1) spawner->ChangeTimeScaleForEnemies(1);
 }
 
 eng::Sequence ItemPocketwatch::Dilation() {

@@ -74,45 +74,54 @@ bool ParseItemTypes(const nlohmann::json& j, std::vector<ItemType>& out, std::st
 
 }  // namespace
 
-void EnemySpawner::Describe(eng::FieldTable& f) {
-  f.Int("debugStartRoundNumber", &EnemySpawner::debugStartRoundNumber, {0, 1000});
-  f.Object("wolfTemplate", &EnemySpawner::wolfTemplate);
-  f.Object("dummyTemplate", &EnemySpawner::dummyTemplate);
-  f.Float("maxDeathWait", &EnemySpawner::maxDeathWait, eng::kSecondsRange);
-  f.Float("maxSkillSpawnPct", &EnemySpawner::maxSkillSpawnPct, {0, 10});
-  f.Float("maxSkillSpeedPct", &EnemySpawner::maxSkillSpeedPct, {0, 10});
-  f.Int("loopMaxExtraSuperWolves", &EnemySpawner::loopMaxExtraSuperWolves, {0, 1000});
-  f.Int("loopMaxExtraJumpingWolves", &EnemySpawner::loopMaxExtraJumpingWolves, {0, 1000});
-  f.Int("loopExtraSuperWolvesPerLoop", &EnemySpawner::loopExtraSuperWolvesPerLoop, {0, 1000});
-  f.Int("loopExtraJumpingWolvesPerLoop", &EnemySpawner::loopExtraJumpingWolvesPerLoop, {0, 1000});
-  f.Ints("dummyWolfColorIndices", &EnemySpawner::dummyWolfColorIndices, {0, 255});
-  f.Ints("dontTeachWolfColorIndices", &EnemySpawner::dontTeachWolfColorIndices, {0, 255});
+namespace {
+// The authored fields live in the settings the spawner inherits; the table reaches them
+// through the spawner.
+template <class M>
+M EnemySpawner::*Authored(M EnemySpawnerSettings::*field) {
+  return field;
+}
+}  // namespace
 
-  f.Object("itemMagicWand", &EnemySpawner::itemMagicWand);
-  f.Object("itemShield", &EnemySpawner::itemShield);
-  f.Object("itemPocketwatch", &EnemySpawner::itemPocketwatch);
-  f.Object("itemEntangling", &EnemySpawner::itemEntangling);
-  f.Object("itemGustOfWind", &EnemySpawner::itemGustOfWind);
-  f.Object("itemRainbowBeam", &EnemySpawner::itemRainbowBeam);
-  f.Object("itemLightning", &EnemySpawner::itemLightning);
-  f.Object("itemFairy", &EnemySpawner::itemFairy);
-  f.Float("itemLandXMin", &EnemySpawner::itemLandXMin, eng::kPositionRange);
-  f.Float("itemLandXMax", &EnemySpawner::itemLandXMax, eng::kPositionRange);
-  f.Float("itemLandY", &EnemySpawner::itemLandY, eng::kPositionRange);
-  f.Float("itemApexY", &EnemySpawner::itemApexY, eng::kPositionRange);
-  f.Int("minKillToSpawnItem", &EnemySpawner::minKillToSpawnItem, eng::kCountRange);
-  f.Int("maxKillToSpawnItem", &EnemySpawner::maxKillToSpawnItem, eng::kCountRange);
-  f.Curve("levelProgressToItemSpawnScale", &EnemySpawner::levelProgressToItemSpawnScale, {0, 100});
-  f.Custom("itemsInShuffleBag", &EnemySpawner::itemsInShuffleBag, &ParseItemTypes);
-  f.Custom("itemsInShuffleBagEasy", &EnemySpawner::itemsInShuffleBagEasy, &ParseItemTypes);
+void EnemySpawner::Describe(eng::FieldTable& f) {
+  f.Int("debugStartRoundNumber", Authored(&EnemySpawnerSettings::debugStartRoundNumber), {0, 1000});
+  f.Object("wolfTemplate", Authored(&EnemySpawnerSettings::wolfTemplate));
+  f.Object("dummyTemplate", Authored(&EnemySpawnerSettings::dummyTemplate));
+  f.Float("maxDeathWait", Authored(&EnemySpawnerSettings::maxDeathWait), eng::kSecondsRange);
+  f.Float("maxSkillSpawnPct", Authored(&EnemySpawnerSettings::maxSkillSpawnPct), {0, 10});
+  f.Float("maxSkillSpeedPct", Authored(&EnemySpawnerSettings::maxSkillSpeedPct), {0, 10});
+  f.Int("loopMaxExtraSuperWolves", Authored(&EnemySpawnerSettings::loopMaxExtraSuperWolves), {0, 1000});
+  f.Int("loopMaxExtraJumpingWolves", Authored(&EnemySpawnerSettings::loopMaxExtraJumpingWolves), {0, 1000});
+  f.Int("loopExtraSuperWolvesPerLoop", Authored(&EnemySpawnerSettings::loopExtraSuperWolvesPerLoop), {0, 1000});
+  f.Int("loopExtraJumpingWolvesPerLoop", Authored(&EnemySpawnerSettings::loopExtraJumpingWolvesPerLoop), {0, 1000});
+  f.Ints("dummyWolfColorIndices", Authored(&EnemySpawnerSettings::dummyWolfColorIndices), {0, 255});
+  f.Ints("dontTeachWolfColorIndices", Authored(&EnemySpawnerSettings::dontTeachWolfColorIndices), {0, 255});
+
+  f.Object("itemMagicWand", Authored(&EnemySpawnerSettings::itemMagicWand));
+  f.Object("itemShield", Authored(&EnemySpawnerSettings::itemShield));
+  f.Object("itemPocketwatch", Authored(&EnemySpawnerSettings::itemPocketwatch));
+  f.Object("itemEntangling", Authored(&EnemySpawnerSettings::itemEntangling));
+  f.Object("itemGustOfWind", Authored(&EnemySpawnerSettings::itemGustOfWind));
+  f.Object("itemRainbowBeam", Authored(&EnemySpawnerSettings::itemRainbowBeam));
+  f.Object("itemLightning", Authored(&EnemySpawnerSettings::itemLightning));
+  f.Object("itemFairy", Authored(&EnemySpawnerSettings::itemFairy));
+  f.Float("itemLandXMin", Authored(&EnemySpawnerSettings::itemLandXMin), eng::kPositionRange);
+  f.Float("itemLandXMax", Authored(&EnemySpawnerSettings::itemLandXMax), eng::kPositionRange);
+  f.Float("itemLandY", Authored(&EnemySpawnerSettings::itemLandY), eng::kPositionRange);
+  f.Float("itemApexY", Authored(&EnemySpawnerSettings::itemApexY), eng::kPositionRange);
+  f.Int("minKillToSpawnItem", Authored(&EnemySpawnerSettings::minKillToSpawnItem), eng::kCountRange);
+  f.Int("maxKillToSpawnItem", Authored(&EnemySpawnerSettings::maxKillToSpawnItem), eng::kCountRange);
+  f.Curve("levelProgressToItemSpawnScale", Authored(&EnemySpawnerSettings::levelProgressToItemSpawnScale), {0, 100});
+  f.Custom("itemsInShuffleBag", Authored(&EnemySpawnerSettings::itemsInShuffleBag), &ParseItemTypes);
+  f.Custom("itemsInShuffleBagEasy", Authored(&EnemySpawnerSettings::itemsInShuffleBagEasy), &ParseItemTypes);
 }
 
 void EnemySpawner::Awake() {
-  tweaks = BrindleTweakables::Instance();
+  tweaks_ = BrindleTweakables::Instance();
   eng::GameObject* root = scene()->CreateObject("Items", gameObject());
   root->SetLocalPosition({0, 0, 0});
-  itemsRoot = root;
-  killsToTriggerItemSpawn = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
+  itemsRoot_ = root;
+  killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
   if (const EncounterLibrary* lib = Encounters()) {
     challengeRampEncounters = lib->challengeRampEncounters;
     challengeLoopEncounters = lib->challengeLoopEncounters;
@@ -124,12 +133,12 @@ void EnemySpawner::Awake() {
 }
 
 void EnemySpawner::Update() {
-  DropDestroyed(spawnedEnemies);
-  DropDestroyed(dummyEnemies);
-  DropDestroyed(livingEnemies);
+  DropDestroyed(spawnedEnemies_);
+  DropDestroyed(dummyEnemies_);
+  DropDestroyed(livingEnemies_);
 }
 
-void EnemySpawner::LateUpdate() { canSpawnItemThisFrame = true; }
+void EnemySpawner::LateUpdate() { canSpawnItemThisFrame_ = true; }
 
 Player* EnemySpawner::player() const { return GameRoot::PlayerMain(); }
 
@@ -144,9 +153,9 @@ PlayMode EnemySpawner::ActivePlayMode() {
 
 void EnemySpawner::SetEncounterLoops(EncounterSet set) {
   switch (set) {
-    case EncounterSet::Easy: selectedEncounters = easyRampEncounters; break;
-    case EncounterSet::Insanity: selectedEncounters = insanityRampEncounters; break;
-    case EncounterSet::Ramp: selectedEncounters = challengeRampEncounters; break;
+    case EncounterSet::Easy: selectedEncounters_ = easyRampEncounters; break;
+    case EncounterSet::Insanity: selectedEncounters_ = insanityRampEncounters; break;
+    case EncounterSet::Ramp: selectedEncounters_ = challengeRampEncounters; break;
   }
 }
 
@@ -162,42 +171,42 @@ void EnemySpawner::StartUp() {
 
 void EnemySpawner::ShutDown() {
 #ifdef TUFTON_DEBUG
-  roundNumber = debugStartRoundNumber;
+  roundNumber_ = debugStartRoundNumber;
 #else
-  roundNumber = 0;
+  roundNumber_ = 0;
 #endif
   isInLoop = false;
-  completedLoop = false;
-  loopingRoundNumber = 0;
+  completedLoop_ = false;
+  loopingRoundNumber_ = 0;
   displayedRoundNumber = 1;
-  roundsPastEndOfLoop = 0;
+  roundsPastEndOfLoop_ = 0;
   CleanUpItems();
   // Sequences stop before the wolves go: a stopped wave would otherwise let the round
   // sequence run on to its end inside this call.
   StopAllSequences();
   KillAllEnemies();
-  learnedColorIndices = dummyWolfColorIndices;
-  learnedColorIndices.insert(learnedColorIndices.end(), dontTeachWolfColorIndices.begin(),
+  learnedColorIndices_ = dummyWolfColorIndices;
+  learnedColorIndices_.insert(learnedColorIndices_.end(), dontTeachWolfColorIndices.begin(),
                              dontTeachWolfColorIndices.end());
 }
 
 void EnemySpawner::KillAllEnemies() {
   eng::Scene* sc = scene();
-  for (auto& e : spawnedEnemies)
+  for (auto& e : spawnedEnemies_)
     if (e) sc->Destroy(e->gameObject());
-  spawnedEnemies.clear();
-  for (auto& e : livingEnemies)
+  spawnedEnemies_.clear();
+  for (auto& e : livingEnemies_)
     if (e) sc->Destroy(e->gameObject());
-  livingEnemies.clear();
+  livingEnemies_.clear();
   killedSlots_.clear();
-  dummyEnemies.clear();
+  dummyEnemies_.clear();
   eng::SequenceHandle waves = std::move(waveSequence);
   waveSequence.reset();
   eng::SequenceScheduler::Stop(waves);
 }
 
 void EnemySpawner::AbortSequences() {
-  for (auto& e : spawnedEnemies) {
+  for (auto& e : spawnedEnemies_) {
     if (!e) continue;
     e->StopSequence(e->MoveSequence());
     e->StopSequence(e->AttackSequence());
@@ -206,18 +215,18 @@ void EnemySpawner::AbortSequences() {
 }
 
 void EnemySpawner::ChangeTimeScaleForEnemies(float t) {
-  for (auto& e : spawnedEnemies) {
+  for (auto& e : spawnedEnemies_) {
     if (!e) continue;
     e->timeScale = t;
     if (e->spriteAnimation) e->spriteAnimation->timeScale = t;
   }
-  timeScale = t;
+  timeScale_ = t;
   if (MusicManager* music = MusicManager::Main()) music->ChangeTimeScale(MusicManager::eCategory::GamePlay, t);
 }
 
 void EnemySpawner::ApplyItemSpeedAndSpawnFactor(float f) {
-  itemSpeedAndSpawnFactor = f;
-  for (auto& e : spawnedEnemies) {
+  itemSpeedAndSpawnFactor_ = f;
+  for (auto& e : spawnedEnemies_) {
     if (!e) continue;
     e->speedFactor = f;
     e->timeScale = 1 - f > 0 ? 1 + 0.33f * (1 - f) : 1;
@@ -240,7 +249,7 @@ class EnemySpawner::KillBatch {
     if (--s_.killBatchDepth_ > 0 || s_.killedSlots_.empty()) return;
     std::vector<size_t>& slots = s_.killedSlots_;
     std::sort(slots.begin(), slots.end());
-    std::vector<eng::Ref<Enemy>>& list = s_.livingEnemies;
+    std::vector<eng::Ref<Enemy>>& list = s_.livingEnemies_;
     size_t out = 0, next = 0;
     for (size_t i = 0; i < list.size(); ++i) {
       while (next < slots.size() && slots[next] < i) ++next;
@@ -262,15 +271,15 @@ class EnemySpawner::KillBatch {
 void EnemySpawner::DamageAll(Beam* beam) {
   if (!beam) return;
   bool anyDummy = false;
-  for (auto& e : livingEnemies)
+  for (auto& e : livingEnemies_)
     if (e && dynamic_cast<Dummy*>(e.get())) anyDummy = true;
-  const bool doStreakAdjustment = !livingEnemies.empty() && !anyDummy;
+  const bool doStreakAdjustment = !livingEnemies_.empty() && !anyDummy;
 
   const eng::Color beamColor = beam->color();
   // Each wolf to kill with where it stands in the living list.
   std::vector<std::pair<Enemy*, size_t>> toKillAt;
   bool hitAny = false;
-  const auto snapshot = livingEnemies;
+  const auto snapshot = livingEnemies_;
   for (size_t i = 0; i < snapshot.size(); ++i) {
     Enemy* e = snapshot[i].get();
     if (!e || e->IsOffscreen() || e->isJumper) continue;
@@ -285,7 +294,7 @@ void EnemySpawner::DamageAll(Beam* beam) {
   bool hitSomething = hitAny;
   // A wolf a fairy's fireball just took still counts as hit for the streak.
   if (!hitSomething && ItemEffectFairy::FairyCount() > 0)
-    for (auto& ref : spawnedEnemies)
+    for (auto& ref : spawnedEnemies_)
       if (Enemy* e = ref.get(); e && e->isDead() && e->targetedByFairy &&
                                 Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1)
         hitSomething = true;
@@ -313,30 +322,30 @@ void EnemySpawner::DamageAll(Beam* beam) {
 }
 
 void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType) {
-  KillLiving(e, livingEnemies.size(), killedEnemiesCount, byDeathType);
+  KillLiving(e, livingEnemies_.size(), killedEnemiesCount, byDeathType);
 }
 
 void EnemySpawner::KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Enemy::eDeathType byDeathType) {
   size_t at = hint;
-  if (!e || at >= livingEnemies.size() || livingEnemies[at].get() != e) {
-    auto it = e ? std::find(livingEnemies.begin(), livingEnemies.end(), e) : livingEnemies.end();
-    if (it == livingEnemies.end()) {
+  if (!e || at >= livingEnemies_.size() || livingEnemies_[at].get() != e) {
+    auto it = e ? std::find(livingEnemies_.begin(), livingEnemies_.end(), e) : livingEnemies_.end();
+    if (it == livingEnemies_.end()) {
       eng::Log::Info("Invalid enemy passed to KillEnemy");
       return;
     }
-    at = static_cast<size_t>(it - livingEnemies.begin());
+    at = static_cast<size_t>(it - livingEnemies_.begin());
   }
   e->Kill(byDeathType);
   if (VerboseLogHandler::EmitTraces) eng::Log::Info("[TRACE] EnemySpawner: wolf " + e->gameObject()->name() + " died");
   if (killBatchDepth_ > 0) {
-    livingEnemies[at].reset();
+    livingEnemies_[at].reset();
     killedSlots_.push_back(at);
   } else {
-    livingEnemies.erase(livingEnemies.begin() + static_cast<std::ptrdiff_t>(at));
+    livingEnemies_.erase(livingEnemies_.begin() + static_cast<std::ptrdiff_t>(at));
   }
-  ++killsThisEncounter;
+  ++killsThisEncounter_;
   Player* p = player();
-  if (!p || !p->activeItem()) ++nonItemKillsSinceLastItem;
+  if (!p || !p->activeItem()) ++nonItemKillsSinceLastItem_;
   if (!dynamic_cast<Dummy*>(e)) CheckItemDrop(e, killedEnemiesCount);
   if (p) p->RecordKill(e, killedEnemiesCount);
 }
@@ -344,12 +353,12 @@ void EnemySpawner::KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Ene
 void EnemySpawner::KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType) {
   const int n = static_cast<int>(enemies.size());
   std::unordered_map<const Enemy*, size_t> at;
-  for (size_t i = 0; i < livingEnemies.size(); ++i)
-    if (const Enemy* e = livingEnemies[i].get()) at.emplace(e, i);
+  for (size_t i = 0; i < livingEnemies_.size(); ++i)
+    if (const Enemy* e = livingEnemies_[i].get()) at.emplace(e, i);
   KillBatch batch(*this);
   for (Enemy* e : enemies) {
     const auto it = at.find(e);
-    KillLiving(e, it == at.end() ? livingEnemies.size() : it->second, n, deathType);
+    KillLiving(e, it == at.end() ? livingEnemies_.size() : it->second, n, deathType);
   }
 }
 
@@ -374,7 +383,7 @@ Enemy* EnemySpawner::GetClosestEnemy() const {
   const float px = p->gameObject()->position().x;
   Enemy* best = nullptr;
   float bestDist = 0;
-  for (auto& ref : spawnedEnemies) {
+  for (auto& ref : spawnedEnemies_) {
     Enemy* e = ref.get();
     if (!e || e->isDead()) continue;
     const float d = std::fabs(e->gameObject()->position().x - px);
@@ -387,34 +396,34 @@ Enemy* EnemySpawner::GetClosestEnemy() const {
 }
 
 bool EnemySpawner::IsAnyEnemyCloserThan(float d) const {
-  for (auto& e : livingEnemies)
+  for (auto& e : livingEnemies_)
     if (e && e->GetDistanceToPlayerPctPlayArea() <= d) return true;
   return false;
 }
 
 float EnemySpawner::GetPlayTimeNormT() const {
-  if (!tweaks) return 0;
+  if (!tweaks_) return 0;
   int L = 0;
   switch (ActivePlayMode()) {
-    case PlayMode::Challenge: L = tweaks->loopEndRoundChallenge; break;
-    case PlayMode::Insanity: L = tweaks->loopEndRoundInsanity; break;
-    case PlayMode::Easy: L = tweaks->loopEndRoundEasy; break;
+    case PlayMode::Challenge: L = tweaks_->loopEndRoundChallenge; break;
+    case PlayMode::Insanity: L = tweaks_->loopEndRoundInsanity; break;
+    case PlayMode::Easy: L = tweaks_->loopEndRoundEasy; break;
     case PlayMode::None: return 0;
   }
-  return static_cast<float>(std::min(loopingRoundNumber, L)) / static_cast<float>(L > 1 ? L : 1);
+  return static_cast<float>(std::min(loopingRoundNumber_, L)) / static_cast<float>(L > 1 ? L : 1);
 }
 
 float EnemySpawner::GetPlayTimeSpeedFactor() const {
-  if (!GameRoot::IsRealGameActive() || !tweaks) return 1;
+  if (!GameRoot::IsRealGameActive() || !tweaks_) return 1;
   const PlayMode mode = ActivePlayMode();
-  const LoopedEncounterDifficulty& d = tweaks->GetDifficultyForEncounter(currentEncounter, mode);
-  return tweaks->GetPostLoopSpeedIncreasePerRound(mode) * static_cast<float>(roundsPastEndOfLoop) + 1 +
+  const LoopedEncounterDifficulty& d = tweaks_->GetDifficultyForEncounter(currentEncounter, mode);
+  return tweaks_->GetPostLoopSpeedIncreasePerRound(mode) * static_cast<float>(roundsPastEndOfLoop_) + 1 +
          d.playtimeSpeedIncrease.Evaluate(GetPlayTimeNormT()) * d.speedFactorMax;
 }
 
 float EnemySpawner::GetPlayTimeSpawnFactor() const {
-  if (!GameRoot::IsRealGameActive() || !tweaks) return 1;
-  const LoopedEncounterDifficulty& d = tweaks->GetDifficultyForEncounter(currentEncounter, ActivePlayMode());
+  if (!GameRoot::IsRealGameActive() || !tweaks_) return 1;
+  const LoopedEncounterDifficulty& d = tweaks_->GetDifficultyForEncounter(currentEncounter, ActivePlayMode());
   return 1 + d.playtimeSpawnIncrease.Evaluate(GetPlayTimeNormT()) * d.spawnFactorMax;
 }
 
@@ -458,11 +467,11 @@ Enemy* EnemySpawner::CreateEnemy(eng::GameObject* templ, eng::Vec3 position) {
     return nullptr;
   }
   e->SetTarget(player());
-  e->timeScale = timeScale;
-  if (e->spriteAnimation) e->spriteAnimation->timeScale = timeScale;
-  spawnedEnemies.emplace_back(e);
-  livingEnemies.emplace_back(e);
-  ++spawnedEnemyCount;
+  e->timeScale = timeScale_;
+  if (e->spriteAnimation) e->spriteAnimation->timeScale = timeScale_;
+  spawnedEnemies_.emplace_back(e);
+  livingEnemies_.emplace_back(e);
+  ++spawnedEnemyCount_;
   return e;
 }
 
@@ -478,7 +487,7 @@ Dummy* EnemySpawner::SpawnDummyWolf(float pctOffset, eng::Color trueColor) {
   auto* dummy = dynamic_cast<Dummy*>(e);
   if (!e) return nullptr;
   e->SetTrueColor(trueColor);
-  if (dummy) dummyEnemies.emplace_back(dummy);
+  if (dummy) dummyEnemies_.emplace_back(dummy);
   return dummy;
 }
 
@@ -507,15 +516,15 @@ const std::vector<const Encounter*>* EnemySpawner::LoopListForActiveMode() const
 eng::Sequence EnemySpawner::EncounterSequence() {
   // The round notification needs the HUD: wait for it to be there and awake.
   while (!GameRoot::HUD() || !GameRoot::HUD()->isActiveAndEnabled()) co_await eng::NextFrame{};
-  std::vector<const Encounter*> active = selectedEncounters;
+  std::vector<const Encounter*> active = selectedEncounters_;
   RefillItemBag();
   const std::vector<const Encounter*>* loopList = LoopListForActiveMode();
   const ColorMap* palette = ColorMap::Instance();
   for (;;) {
-    if (roundNumber >= static_cast<int>(active.size())) {
-      roundNumber = 0;
+    if (roundNumber_ >= static_cast<int>(active.size())) {
+      roundNumber_ = 0;
       if (isInLoop) {
-        completedLoop = true;
+        completedLoop_ = true;
       } else {
         isInLoop = true;
         active = loopList ? *loopList : std::vector<const Encounter*>{};
@@ -527,12 +536,12 @@ eng::Sequence EnemySpawner::EncounterSequence() {
       co_return;
     }
     const bool fromLoop = isInLoop;
-    const Encounter* e = active[static_cast<size_t>(roundNumber)];
+    const Encounter* e = active[static_cast<size_t>(roundNumber_)];
     std::vector<int> newColors;
     for (int idx : e->GetColorList())
-      if (std::find(learnedColorIndices.begin(), learnedColorIndices.end(), idx) == learnedColorIndices.end())
+      if (std::find(learnedColorIndices_.begin(), learnedColorIndices_.end(), idx) == learnedColorIndices_.end())
         newColors.push_back(idx);
-    LearnedColors::RecordLearnedColors(&learnedColorIndices);
+    LearnedColors::RecordLearnedColors(&learnedColorIndices_);
 
     while (!GameRoot::IsRealGameFocused()) co_await eng::NextFrame{};
 
@@ -543,10 +552,10 @@ eng::Sequence EnemySpawner::EncounterSequence() {
                                      : eng::Color{1, 0, 0, 1};
         SpawnDummyWolf(static_cast<float>(i) / static_cast<float>(n), c);
       }
-      if (!dummyEnemies.empty())
+      if (!dummyEnemies_.empty())
         while (ActiveDummiesCount() > 0) co_await eng::NextFrame{};
     }
-    learnedColorIndices.insert(learnedColorIndices.end(), newColors.begin(), newColors.end());
+    learnedColorIndices_.insert(learnedColorIndices_.end(), newColors.begin(), newColors.end());
     if (Player* p = player()) {
       p->RecordCompletedRound(displayedRoundNumber - 1);
       p->RefreshMultiplier();
@@ -562,11 +571,11 @@ eng::Sequence EnemySpawner::EncounterSequence() {
     co_await waveSequence;
     waveSequence.reset();
 
-    killsThisEncounter = 0;
+    killsThisEncounter_ = 0;
     ResetItemCounters();
-    ++roundNumber;
+    ++roundNumber_;
     ++displayedRoundNumber;
-    if (GameRoot::IsRealGameActive() || roundNumber < static_cast<int>(active.size())) {
+    if (GameRoot::IsRealGameActive() || roundNumber_ < static_cast<int>(active.size())) {
       CleanUpItems();
       GameStateBase* next = GameStateManager::CreateGameState(eGameStateType::NextRound);
       GameStateBase* sw = GameStateManager::CreateGameState(eGameStateType::SwitchBackgrounds);
@@ -574,8 +583,8 @@ eng::Sequence EnemySpawner::EncounterSequence() {
       while (GameStateManager::GetFocusedGameStateType() == eGameStateType::NextRound) co_await eng::NextFrame{};
     }
     if (fromLoop) {
-      ++loopingRoundNumber;
-      if (completedLoop) ++roundsPastEndOfLoop;
+      ++loopingRoundNumber_;
+      if (completedLoop_) ++roundsPastEndOfLoop_;
     }
   }
 }
@@ -583,32 +592,32 @@ eng::Sequence EnemySpawner::EncounterSequence() {
 // --- item drops ----------------------------------------------------------------------------
 
 void EnemySpawner::RefillItemBag() {
-  itemShuffleBag = ShuffleBag<ItemType>(ActivePlayMode() == PlayMode::Easy ? itemsInShuffleBagEasy : itemsInShuffleBag);
+  itemShuffleBag_ = ShuffleBag<ItemType>(ActivePlayMode() == PlayMode::Easy ? itemsInShuffleBagEasy : itemsInShuffleBag);
 }
 
 void EnemySpawner::ResetItemCounters() {
-  nonItemKillsSinceLastItem = 0;
-  killsToTriggerItemSpawn = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
+  nonItemKillsSinceLastItem_ = 0;
+  killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
 }
 
 int EnemySpawner::KillsNeededForItem() const {
   const float progress = currentEncounter && currentEncounter->GetEnemyCount() > 0
-                             ? static_cast<float>(spawnedEnemyCount) / static_cast<float>(currentEncounter->GetEnemyCount())
+                             ? static_cast<float>(spawnedEnemyCount_) / static_cast<float>(currentEncounter->GetEnemyCount())
                              : 1.0f;
-  const float chance = tweaks ? tweaks->GetItemChanceMultiplier(GetPlayTimeNormT(), ActivePlayMode()) : 1.0f;
-  const float needed = levelProgressToItemSpawnScale.Evaluate(progress) * static_cast<float>(killsToTriggerItemSpawn) * chance;
+  const float chance = tweaks_ ? tweaks_->GetItemChanceMultiplier(GetPlayTimeNormT(), ActivePlayMode()) : 1.0f;
+  const float needed = levelProgressToItemSpawnScale.Evaluate(progress) * static_cast<float>(killsToTriggerItemSpawn_) * chance;
   return static_cast<int>(needed);
 }
 
 void EnemySpawner::CheckItemDrop(Enemy* e, int killedEnemiesCount) {
-  if (!canSpawnItemThisFrame) return;
+  if (!canSpawnItemThisFrame_) return;
   Player* p = player();
   if (p && p->activeItem()) return;
   if (!e->IsMostlyOnScreen()) return;
-  if (nonItemKillsSinceLastItem < KillsNeededForItem()) return;
+  if (nonItemKillsSinceLastItem_ < KillsNeededForItem()) return;
   // No drop near the end of a round: the item could not be used in time.
   const int total = currentEncounter ? currentEncounter->GetEnemyCount() : 0;
-  if (total - killedEnemiesCount - killsThisEncounter <= 4) return;
+  if (total - killedEnemiesCount - killsThisEncounter_ <= 4) return;
   SpawnItem(ItemType::None, e);
 }
 
@@ -630,16 +639,16 @@ eng::GameObject* EnemySpawner::ItemTemplateFor(ItemType type) const {
 ItemBase* EnemySpawner::SpawnItem(ItemType type, Enemy* deadEnemy) {
   Player* p = player();
   if (type == ItemType::None) {
-    if (itemShuffleBag.Count() == 0) return nullptr;
-    type = itemShuffleBag.Next();
+    if (itemShuffleBag_.Count() == 0) return nullptr;
+    type = itemShuffleBag_.Next();
     // A shielded sheep gets anything but a shield; the bag always holds something else.
-    for (int tries = 0; type == ItemType::Shield && p && p->IsShielded() && tries <= 2 * itemShuffleBag.Count(); ++tries)
-      type = itemShuffleBag.Next();
+    for (int tries = 0; type == ItemType::Shield && p && p->IsShielded() && tries <= 2 * itemShuffleBag_.Count(); ++tries)
+      type = itemShuffleBag_.Next();
     if (type == ItemType::Shield && p && p->IsShielded()) return nullptr;
   }
   eng::GameObject* tmpl = ItemTemplateFor(type);
   if (!tmpl) return nullptr;
-  eng::GameObject* copy = eng::Instantiate(tmpl, itemsRoot.get() ? itemsRoot.get() : gameObject());
+  eng::GameObject* copy = eng::Instantiate(tmpl, itemsRoot_.get() ? itemsRoot_.get() : gameObject());
   copy->SetName(tmpl->name());
   ItemBase* item = copy->GetBehaviourInChildren<ItemBase>(true);
   if (!item) {
@@ -650,19 +659,19 @@ ItemBase* EnemySpawner::SpawnItem(ItemType type, Enemy* deadEnemy) {
   const eng::Vec3 from = deadEnemy ? deadEnemy->gameObject()->position() : gameObject()->position();
   const eng::Vec3 to{eng::Random::Range(itemLandXMin, itemLandXMax), itemLandY, gameObject()->position().z};
   item->Initialize(from, to, itemApexY);
-  allItems.emplace_back(item);
+  allItems_.emplace_back(item);
   eng::Log::Info("EnemySpawner:SpawnItem: dropped " + ItemTypeName(item->itemType()));
-  nonItemKillsSinceLastItem = 0;
-  spawnedEnemyCount = 0;
-  killsToTriggerItemSpawn = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
-  canSpawnItemThisFrame = false;
+  nonItemKillsSinceLastItem_ = 0;
+  spawnedEnemyCount_ = 0;
+  killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
+  canSpawnItemThisFrame_ = false;
   ItemEvents::ItemDropped();
   return item;
 }
 
 void EnemySpawner::CleanUpItems() {
   std::vector<eng::Ref<ItemBase>> kept;
-  for (auto& ref : allItems) {
+  for (auto& ref : allItems_) {
     ItemBase* item = ref.get();
     if (!item) continue;  // already gone on its own
     if (item->gathered() && !item->WasUsed()) {
@@ -671,7 +680,7 @@ void EnemySpawner::CleanUpItems() {
     }
     scene()->Destroy(item->gameObject());
   }
-  allItems = std::move(kept);
+  allItems_ = std::move(kept);
 }
 
 void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
@@ -710,15 +719,15 @@ void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
 eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpawn) {
   // One sequence for every wave of the round, so forgetting it stops all spawning at once.
   for (const Wave& wave : e->waves) {
-    currentWave = &wave;
+    currentWave_ = &wave;
     if (wave.type == WaveType::Fixed) {
       const auto& enemies = wave.fixedData.enemies;
       for (size_t i = 0; i < enemies.size(); ++i) {
         const FixedEnemy& fe = enemies[i];
         const double base = Now();
-        deltaTimeToNextSpawn = fe.relativeTime / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
-        while (Now() < base + deltaTimeToNextSpawn / itemSpeedAndSpawnFactor) {
-          if (allowQuickSpawn && i > 0 && livingEnemies.empty()) break;
+        deltaTimeToNextSpawn_ = fe.relativeTime / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
+        while (Now() < base + deltaTimeToNextSpawn_ / itemSpeedAndSpawnFactor_) {
+          if (allowQuickSpawn && i > 0 && livingEnemies_.empty()) break;
           co_await eng::EndOfFrame{};
         }
         Enemy* enemy = CreateEnemy();
@@ -732,9 +741,9 @@ eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpaw
     } else {
       const RandomizedWaveData& d = wave.randomizedData;
       int jumpers = eng::Random::Range(d.jumpingWolvesMin, d.jumpingWolvesMax + 1) +
-                    std::clamp(loopExtraJumpingWolvesPerLoop * (loopingRoundNumber - 1), 0, loopMaxExtraJumpingWolves);
+                    std::clamp(loopExtraJumpingWolvesPerLoop * (loopingRoundNumber_ - 1), 0, loopMaxExtraJumpingWolves);
       int supers = eng::Random::Range(d.superWolfMin, d.superWolfMax + 1) +
-                   std::clamp(loopExtraSuperWolvesPerLoop * (loopingRoundNumber - 1), 0, loopMaxExtraSuperWolves);
+                   std::clamp(loopExtraSuperWolvesPerLoop * (loopingRoundNumber_ - 1), 0, loopMaxExtraSuperWolves);
       for (int k = 0; k < d.spawnCount; ++k) {
         Enemy* enemy = CreateEnemy();
         if (enemy) {
@@ -749,7 +758,7 @@ eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpaw
           if (superChance > 0 && eng::Random::Value() <= superChance) {
             --supers;
             int layers = eng::Random::Range(d.superWolfColorsMin, d.superWolfColorsMax + 1);
-            if (d.increaseSuperColorCountOnLoop && loopingRoundNumber > 0) {
+            if (d.increaseSuperColorCountOnLoop && loopingRoundNumber_ > 0) {
               eng::Log::Info("Granting supers one extra color");
               ++layers;
             }
@@ -771,18 +780,18 @@ eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpaw
         }
 
         const double base = Now();
-        deltaTimeToNextSpawn = d.spawnFrequency / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
-        while (Now() < base + deltaTimeToNextSpawn / itemSpeedAndSpawnFactor) {
-          if (allowQuickSpawn && livingEnemies.empty()) break;
+        deltaTimeToNextSpawn_ = d.spawnFrequency / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
+        while (Now() < base + deltaTimeToNextSpawn_ / itemSpeedAndSpawnFactor_) {
+          if (allowQuickSpawn && livingEnemies_.empty()) break;
           co_await eng::EndOfFrame{};
           // Fewer wolves alive than the round calls for brings the next one sooner.
-          const int wanted = std::min(displayedRoundNumber, 3) - static_cast<int>(livingEnemies.size());
-          deltaTimeToNextSpawn -= eng::Time::deltaTime() * 2 * static_cast<float>(std::max(wanted, 0));
+          const int wanted = std::min(displayedRoundNumber, 3) - static_cast<int>(livingEnemies_.size());
+          deltaTimeToNextSpawn_ -= eng::Time::deltaTime() * 2 * static_cast<float>(std::max(wanted, 0));
         }
       }
     }
   }
-  currentWave = nullptr;
+  currentWave_ = nullptr;
   for (;;) {
     Player* p = player();
     const bool beamOn = p && p->beam && p->beam->isEnabled();

@@ -24,23 +24,20 @@ class Player;
 class Wave;
 class BrindleTweakables;
 
-// Runs a play-through: the chosen difficulty's ramp of encounters, one per round, then the
-// mode's loop list for ever, each pass a little harder. New colours are taught first with
-// standing practice wolves. Owns the lists of spawned and living wolves.
-class EnemySpawner : public eng::Behaviour {
- public:
-  // --- authored ---
+// What the spawner's data authors, and only that: the wolves' templates, the loop's
+// growth, the colours taught, the item drops. `EnemySpawner::Describe` lists exactly these;
+// what a run keeps is the spawner's own.
+struct EnemySpawnerSettings {
   int debugStartRoundNumber = 0;
   eng::Ref<eng::GameObject> wolfTemplate, dummyTemplate;
   float maxDeathWait = 0.2f;
   float maxSkillSpawnPct = 0.7f, maxSkillSpeedPct = 0.4f;
   int loopMaxExtraSuperWolves = 4, loopMaxExtraJumpingWolves = 6;
   int loopExtraSuperWolvesPerLoop = 1, loopExtraJumpingWolvesPerLoop = 1;
-  static constexpr float maxOffsetY = 35;
   std::vector<int> dummyWolfColorIndices;
   std::vector<int> dontTeachWolfColorIndices;
 
-  // --- item drops (authored) ---
+  // --- item drops ---
   eng::Ref<eng::GameObject> itemMagicWand, itemShield, itemPocketwatch, itemEntangling, itemGustOfWind,
       itemRainbowBeam, itemLightning, itemFairy;
   float itemLandXMin = 200, itemLandXMax = 600;
@@ -49,40 +46,26 @@ class EnemySpawner : public eng::Behaviour {
   int minKillToSpawnItem = 10, maxKillToSpawnItem = 20;
   eng::Curve levelProgressToItemSpawnScale = eng::Curve::WithZeroTangents({{0, 1}, {1, 1}});
   std::vector<ItemType> itemsInShuffleBag, itemsInShuffleBagEasy;
+};
 
-  // The rounds of each mode; filled from the encounter library at creation.
+// Runs a play-through: the chosen difficulty's ramp of encounters, one per round, then the
+// mode's loop list for ever, each pass a little harder. New colours are taught first with
+// standing practice wolves. Owns the lists of spawned and living wolves.
+class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
+ public:
+  static constexpr float maxOffsetY = 35;
+
+  // Where the run stands: the round being played, as shown, and whether the loop list is
+  // playing. Other screens read them; tests place a run in a round through them.
+  const Encounter* currentEncounter = nullptr;
+  bool isInLoop = false;
+  int displayedRoundNumber = 1;
+
+  // The rounds of each mode: filled from the encounter library at creation; a test gives a
+  // spawner rounds of its own here.
   std::vector<const Encounter*> challengeRampEncounters, challengeLoopEncounters;
   std::vector<const Encounter*> insanityRampEncounters, insanityLoopEncounters;
   std::vector<const Encounter*> easyRampEncounters, easyLoopEncounters;
-
-  // --- run-time state ---
-  std::vector<const Encounter*> selectedEncounters;
-  std::vector<eng::Ref<Dummy>> dummyEnemies;
-  std::vector<eng::Ref<Enemy>> spawnedEnemies;
-  std::vector<eng::Ref<Enemy>> livingEnemies;
-  const Encounter* currentEncounter = nullptr;
-  const Wave* currentWave = nullptr;
-  bool isInLoop = false;
-  bool completedLoop = false;
-  int roundNumber = 0;
-  int displayedRoundNumber = 1;
-  int roundsPastEndOfLoop = 0;
-  std::vector<int> learnedColorIndices;
-  float timeScale = 1;
-  int loopingRoundNumber = 0;
-  int killsThisEncounter = 0;
-  int spawnedEnemyCount = 0;
-  int nonItemKillsSinceLastItem = 0;
-  float deltaTimeToNextSpawn = 0;
-  float itemSpeedAndSpawnFactor = 1;
-  const BrindleTweakables* tweaks = nullptr;
-
-  // --- item drops (run-time) ---
-  ShuffleBag<ItemType> itemShuffleBag;
-  eng::Ref<eng::GameObject> itemsRoot;
-  std::vector<eng::Ref<ItemBase>> allItems;
-  bool canSpawnItemThisFrame = true;
-  int killsToTriggerItemSpawn = 0;
 
   static void Describe(eng::FieldTable& f);
   void Awake() override;
@@ -121,12 +104,27 @@ class EnemySpawner : public eng::Behaviour {
   void ResetItemCounters();
 
   // --- queries ---
-  const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies; }
+  const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies_; }
+  // Every wolf of the run still in the scene, living or dying.
+  const std::vector<eng::Ref<Enemy>>& spawnedEnemies() const { return spawnedEnemies_; }
+  // Every dropped item not yet cleaned up.
+  const std::vector<eng::Ref<ItemBase>>& allItems() const { return allItems_; }
+  const Wave* currentWave() const { return currentWave_; }
+  float timeScale() const { return timeScale_; }
+  float itemSpeedAndSpawnFactor() const { return itemSpeedAndSpawnFactor_; }
+  int killsThisEncounter() const { return killsThisEncounter_; }
+  // The loop list has played through at least once; the rounds played since.
+  bool completedLoop() const { return completedLoop_; }
+  int roundsPastEndOfLoop() const { return roundsPastEndOfLoop_; }
+  // The palette colours the run has taught or met so far.
+  const std::vector<int>& learnedColorIndices() const { return learnedColorIndices_; }
+  // The kills since the last drop that happened with no item in use.
+  int nonItemKillsSinceLastItem() const { return nonItemKillsSinceLastItem_; }
   bool IsLooping() const { return isInLoop; }
-  int LoopingRoundNumber() const { return loopingRoundNumber; }
+  int LoopingRoundNumber() const { return loopingRoundNumber_; }
   int RoundNumber() const { return displayedRoundNumber; }
-  int ActiveDummiesCount() const { return static_cast<int>(dummyEnemies.size()); }
-  int ActiveEnemyCount() const { return static_cast<int>(spawnedEnemies.size()); }
+  int ActiveDummiesCount() const { return static_cast<int>(dummyEnemies_.size()); }
+  int ActiveEnemyCount() const { return static_cast<int>(spawnedEnemies_.size()); }
   int roundCount() const;
   int roundsInRamp() const;
   Enemy* GetClosestEnemy() const;
@@ -148,6 +146,32 @@ class EnemySpawner : public eng::Behaviour {
   eng::Sequence SpawnDummyWolfEnumerator(int groupSize);
 
  private:
+  // --- the run ---
+  std::vector<const Encounter*> selectedEncounters_;
+  std::vector<eng::Ref<Dummy>> dummyEnemies_;
+  std::vector<eng::Ref<Enemy>> spawnedEnemies_;
+  std::vector<eng::Ref<Enemy>> livingEnemies_;
+  const Wave* currentWave_ = nullptr;
+  bool completedLoop_ = false;
+  int roundNumber_ = 0;
+  int roundsPastEndOfLoop_ = 0;
+  std::vector<int> learnedColorIndices_;
+  float timeScale_ = 1;
+  int loopingRoundNumber_ = 0;
+  int killsThisEncounter_ = 0;
+  int spawnedEnemyCount_ = 0;
+  int nonItemKillsSinceLastItem_ = 0;
+  float deltaTimeToNextSpawn_ = 0;
+  float itemSpeedAndSpawnFactor_ = 1;
+  const BrindleTweakables* tweaks_ = nullptr;
+
+  // --- item drops ---
+  ShuffleBag<ItemType> itemShuffleBag_;
+  eng::Ref<eng::GameObject> itemsRoot_;
+  std::vector<eng::Ref<ItemBase>> allItems_;
+  bool canSpawnItemThisFrame_ = true;
+  int killsToTriggerItemSpawn_ = 0;
+
   eng::Sequence EncounterSequence();
   eng::Sequence WaveSequence(const Encounter* e, bool allowQuickSpawn);
   eng::Sequence FixedWave(const Wave& wave, bool allowQuickSpawn);

@@ -83,7 +83,7 @@ void Creature::Describe(eng::FieldTable& f) {
 
 float Creature::WolfTimeScale() {
   EnemySpawner* s = GameRoot::EnemySpawnerMain();
-  return s ? s->timeScale : 1.0f;
+  return s ? s->timeScale() : 1.0f;
 }
 
 bool Creature::HasSetFor(eBehavior b) const {

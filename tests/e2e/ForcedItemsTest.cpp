@@ -82,7 +82,10 @@ struct ForcedItems : ::testing::Test {
   // item dropping but the script's.
   void TopUp() {
     game::EnemySpawner* s = Spawner();
-    s->killsToTriggerItemSpawn = 1 << 20;
+    if (s->minKillToSpawnItem != 1 << 20) {
+      s->minKillToSpawnItem = s->maxKillToSpawnItem = 1 << 20;
+      s->ResetItemCounters();
+    }
     static const eng::Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
     for (int i = static_cast<int>(s->living().size()); i < 10; ++i) {
       game::Enemy* e = s->CreateEnemy(s->wolfTemplate.get(), {-300.0f + 60 * i, -230, 0});

@@ -9,6 +9,7 @@
 
 #include "engine/assets/FieldTable.h"
 #include "game/combat/Player.h"
+#include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 
 using namespace game;
@@ -45,6 +46,7 @@ TEST(AuthoredSettings, EachDataFileReachesItsBehavioursSettingsAndNoRunState) {
   } cases[] = {
       {"Player", [](int& n) { return FieldsOutsideSettings<Player, PlayerSettings>(&Entity::Describe, n); }},
       {"HUDController", [](int& n) { return FieldsOutsideSettings<HUDController, HUDControllerSettings>(nullptr, n); }},
+      {"EnemySpawner", [](int& n) { return FieldsOutsideSettings<EnemySpawner, EnemySpawnerSettings>(nullptr, n); }},
   };
   for (const Case& c : cases) {
     int own = 0;

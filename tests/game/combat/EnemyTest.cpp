@@ -112,7 +112,7 @@ TEST_F(FieldFixture, ABeamKillsMatchingWolvesNearestFirstWithRipplingDeathWaits)
   EXPECT_FLOAT_EQ(mid->deathWait, 0.5f * w);
   EXPECT_FLOAT_EQ(far->deathWait, w);
   EXPECT_EQ(spawner->living().size(), 2u);
-  EXPECT_EQ(spawner->killsThisEncounter, 3);
+  EXPECT_EQ(spawner->killsThisEncounter(), 3);
 
   // A beam that is still on cannot fire again, and a dying wolf is never hit twice.
   Fire(kGreen);
@@ -168,6 +168,6 @@ TEST_F(FieldFixture, KillEnemyRefusesAWolfThatIsNotAlive) {
   spawner->KillEnemy(wolf, 1, Enemy::eDeathType::Normal);
   spawner->KillEnemy(wolf, 1, Enemy::eDeathType::Normal);
   spawner->KillEnemy(nullptr, 1, Enemy::eDeathType::Normal);
-  EXPECT_EQ(spawner->killsThisEncounter, 1);
+  EXPECT_EQ(spawner->killsThisEncounter(), 1);
   EXPECT_TRUE(log.Contains("Invalid enemy passed to KillEnemy"));
 }

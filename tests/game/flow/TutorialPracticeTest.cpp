@@ -129,8 +129,8 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   ASSERT_TRUE(Until([&] { return tutorial->lesson() == game::GameStateHowToPlay::eLesson::Item; }, 240));
   const game::ItemType kind = game::GameStateHowToPlay::LessonItemType();
   ASSERT_NE(kind, game::ItemType::None);
-  ASSERT_FALSE(Spawner()->allItems.empty());
-  eng::Ref<game::ItemBase> item = Spawner()->allItems.back();
+  ASSERT_FALSE(Spawner()->allItems().empty());
+  eng::Ref<game::ItemBase> item = Spawner()->allItems().back();
   ASSERT_TRUE(item && item->itemType() == kind);
   EXPECT_FALSE(item->fadesToAutodestroy);
   EXPECT_EQ(Spawner()->ActiveEnemyCount(), 4);

@@ -44,7 +44,7 @@ struct Items : testrun::RunSession {
     // A long round, so the end-of-round guard stays out of the way unless a test wants it.
     auto* spawner = Spawner();
     spawner->currentEncounter = spawner->challengeRampEncounters.back();
-    spawner->killsThisEncounter = 0;
+    ASSERT_EQ(spawner->killsThisEncounter(), 0);
     spawner->RefillItemBag();
   }
 
@@ -85,14 +85,16 @@ struct Items : testrun::RunSession {
     return item;
   }
   void KillOne(game::Enemy* e, int peers = 1) { Spawner()->KillEnemy(e, peers, game::Enemy::eDeathType::Normal); }
-  // Makes the next kill's drop check pass on the counters.
-  void ReadyToDrop() {
-    Spawner()->killsToTriggerItemSpawn = 0;
-    Spawner()->nonItemKillsSinceLastItem = 100;
+  // Makes every kill's drop check pass on the counters from now on: a drop needs no kills.
+  void ReadyToDrop() { DropsAfter(0); }
+  // A drop needs `kills` kills (scaled by the round's progress) from now on.
+  void DropsAfter(int kills) {
+    Spawner()->minKillToSpawnItem = Spawner()->maxKillToSpawnItem = kills;
+    Spawner()->ResetItemCounters();
   }
   size_t LiveItems() {
     size_t n = 0;
-    for (auto& r : Spawner()->allItems) n += r ? 1 : 0;
+    for (auto& r : Spawner()->allItems()) n += r ? 1 : 0;
     return n;
   }
 };
@@ -114,14 +116,14 @@ TEST_F(Items, OneBeamOfManyKillsDropsOneItemThatFrameAndTheNextFrameMayDropAgain
 TEST_F(Items, NoDropAndNoCountWhileAnItemIsInUse) {
   ItemBase* wand = Held(ItemType::MagicWand);
   Sheep()->SetActiveItem(wand);
-  ReadyToDrop();
-  Spawner()->nonItemKillsSinceLastItem = 5;
+  ReadyToDrop();  // the counters alone would let every kill drop
+  ASSERT_EQ(Spawner()->nonItemKillsSinceLastItem(), 0);
   for (int i = 0; i < 4; ++i) {
     KillOne(Wolf(0, {1, 0, 0, 1}));
     Step();
   }
   EXPECT_EQ(LiveItems(), 1u);  // only the wand itself
-  EXPECT_EQ(Spawner()->nonItemKillsSinceLastItem, 5);
+  EXPECT_EQ(Spawner()->nonItemKillsSinceLastItem(), 0) << "kills with an item in use do not count";
 }
 
 TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
@@ -133,8 +135,12 @@ TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
     bool drops;
   } cases[] = {{total - 7, true}, {total - 6, false}, {total - 4, false}};
   for (const Case& c : cases) {
+    // The round's kills so far, with no drop on the way.
+    DropsAfter(1 << 20);
+    while (Spawner()->killsThisEncounter() < c.killedBefore) KillOne(Wolf(0, {1, 0, 0, 1}));
+    ASSERT_EQ(Spawner()->killsThisEncounter(), c.killedBefore);
+    Step();
     ReadyToDrop();
-    Spawner()->killsThisEncounter = c.killedBefore;
     const size_t before = LiveItems();
     KillOne(Wolf(0, {1, 0, 0, 1}));
     EXPECT_EQ(LiveItems() > before, c.drops) << "killed before: " << c.killedBefore;
@@ -143,7 +149,8 @@ TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
 }
 
 TEST_F(Items, AShieldedSheepIsNeverDroppedAShield) {
-  Spawner()->itemShuffleBag = game::ShuffleBag<ItemType>({ItemType::Shield, ItemType::Shield, ItemType::GustOfWind});
+  Spawner()->itemsInShuffleBag = {ItemType::Shield, ItemType::Shield, ItemType::GustOfWind};
+  Spawner()->RefillItemBag();
   Sheep()->SetShielded(true);
   for (int i = 0; i < 12; ++i) {
     ItemBase* item = Drop(ItemType::None);
@@ -248,13 +255,13 @@ TEST_F(Items, ThePocketwatchSlowsTheWolvesForItsTimeAndPutsThemBack) {
   eng::Ref<ItemBase> ref(watch);
   TapButton();
   Frames(30);
-  EXPECT_FLOAT_EQ(Spawner()->timeScale, 0.5f);
+  EXPECT_FLOAT_EQ(Spawner()->timeScale(), 0.5f);
   EXPECT_FLOAT_EQ(wolf->timeScale, 0.5f);
   // A second watch cannot be used while the first one's slow-down runs.
   ItemBase* second = Held(ItemType::Pocketwatch);
   EXPECT_FALSE(second->CanUseItem());
   EXPECT_TRUE(Until([&] { return !ref; }, 300));
-  EXPECT_FLOAT_EQ(Spawner()->timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(Spawner()->timeScale(), 1.0f);
   EXPECT_FLOAT_EQ(wolf->timeScale, 1.0f);
   EXPECT_TRUE(second->CanUseItem());
 }
@@ -264,10 +271,10 @@ TEST_F(Items, AWatchDestroyedMidwayPutsTheWolvesBackAtOnce) {
   ItemBase* watch = Held(ItemType::Pocketwatch);
   TapButton();
   Frames(40);
-  ASSERT_LT(Spawner()->timeScale, 1.0f);
+  ASSERT_LT(Spawner()->timeScale(), 1.0f);
   Spawner()->CleanUpItems();
   Step();
-  EXPECT_FLOAT_EQ(Spawner()->timeScale, 1.0f);
+  EXPECT_FLOAT_EQ(Spawner()->timeScale(), 1.0f);
   (void)watch;
 }
 
@@ -408,7 +415,7 @@ struct RainbowBeam : Items {
         << Effect()->running << " " << Overlay() << " " << Shaking();
     EXPECT_TRUE(ColorButtonsOn());
     EXPECT_EQ(Sheep()->activeItem(), nullptr);
-    EXPECT_FLOAT_EQ(Spawner()->itemSpeedAndSpawnFactor, 1);
+    EXPECT_FLOAT_EQ(Spawner()->itemSpeedAndSpawnFactor(), 1);
     EXPECT_FLOAT_EQ(SweepSpeed(), authoredSweep);
     EXPECT_FALSE(Effect()->innerBeamStretch->enabled());
     EXPECT_FALSE(Effect()->gameObject()->activeSelf());

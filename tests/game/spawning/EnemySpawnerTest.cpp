@@ -40,7 +40,7 @@ struct SpawnerTest : FieldFixture {
     for (int frame = 0; frame < 60 * 60 && static_cast<int>(rounds.size()) < count; ++frame) {
       Step();
       for (size_t n = rounds.size() + 1; log.Contains("ROUND " + std::to_string(n) + " ");)
-        rounds.push_back({spawner->loopingRoundNumber, spawner->completedLoop, spawner->roundsPastEndOfLoop,
+        rounds.push_back({spawner->LoopingRoundNumber(), spawner->completedLoop(), spawner->roundsPastEndOfLoop(),
                           spawner->GetPlayTimeSpeedFactor()}),
             n = rounds.size() + 1;
       const auto living = spawner->living();
@@ -88,8 +88,8 @@ TEST_F(SpawnerTest, ANewColourIsTaughtByAPracticeWolfBeforeTheRoundStarts) {
   EXPECT_FALSE(log.Contains("ROUND 1"));  // the round waits for the practice wolf
   PlayRounds(2);
   ASSERT_EQ(rounds.size(), 2u);
-  EXPECT_NE(std::find(spawner->learnedColorIndices.begin(), spawner->learnedColorIndices.end(), 6),
-            spawner->learnedColorIndices.end());
+  EXPECT_NE(std::find(spawner->learnedColorIndices().begin(), spawner->learnedColorIndices().end(), 6),
+            spawner->learnedColorIndices().end());
   // Once learned it is never taught again.
   EXPECT_EQ(spawner->ActiveDummiesCount(), 0);
 }
@@ -102,8 +102,8 @@ TEST_F(SpawnerTest, InsanityTeachesNothingAndLearnsNewColoursAtOnce) {
   Step(5);
   EXPECT_EQ(spawner->ActiveDummiesCount(), 0);
   EXPECT_TRUE(log.Contains("ROUND 1 (yellow)"));
-  EXPECT_NE(std::find(spawner->learnedColorIndices.begin(), spawner->learnedColorIndices.end(), 6),
-            spawner->learnedColorIndices.end());
+  EXPECT_NE(std::find(spawner->learnedColorIndices().begin(), spawner->learnedColorIndices().end(), 6),
+            spawner->learnedColorIndices().end());
 }
 
 TEST_F(SpawnerTest, NudgesPutLowerWolvesInFront) {
