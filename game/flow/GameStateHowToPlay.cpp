@@ -127,7 +127,7 @@ eng::Sequence GameStateHowToPlay::SpawnCoroutine() {
   // The reset lesson: the sheep starts red, and only a black sheep may fire at the black dummy.
   while (!HudReady()) co_await eng::NextFrame{};
   lesson_ = eLesson::Reset;
-  if (howToPlayController) howToPlayController->resetTutorial = true;
+  if (howToPlayController) howToPlayController->SetResetTutorial(true);
   if (HUDController* hud = GameRoot::HUD()) hud->StartToHideButtons({HUDElement::Reset});
   EnableSheepButtons(false);
   if (howToPlayController) howToPlayController->ShowResetExplanationPrompt();
@@ -146,11 +146,11 @@ eng::Sequence GameStateHowToPlay::SpawnCoroutine() {
   EnableSheepButtons(true);
   co_await WaitForField();
 
-  if (howToPlayController) howToPlayController->resetTutorial = false;
+  if (howToPlayController) howToPlayController->SetResetTutorial(false);
   co_await ItemLesson();
 
   EnableSheepButtons(true);
-  if (howToPlayController) howToPlayController->itemTutorial = false;
+  if (howToPlayController) howToPlayController->SetItemTutorial(false);
   lesson_ = eLesson::Done;
   spawningDone = true;
 }
@@ -175,8 +175,8 @@ eng::Sequence GameStateHowToPlay::ItemLesson() {
   lesson_ = eLesson::Item;
   EnableSheepButtons(false);
   if (howToPlayController) {
-    howToPlayController->resetTutorial = false;
-    howToPlayController->itemTutorial = true;
+    howToPlayController->SetResetTutorial(false);
+    howToPlayController->SetItemTutorial(true);
   }
   if (HUDController* hud = GameRoot::HUD()) {
     hud->StartToHideButtons({HUDElement::Item});

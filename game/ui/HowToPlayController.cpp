@@ -100,41 +100,50 @@ const std::string cKeyHintOpen = "\n[AAAAAA]or PRESS ";
 
 }  // namespace
 
+namespace {
+// The authored fields live in the settings the prompt inherits; the table reaches them
+// through the prompt.
+template <class M>
+M HowToPlayController::*Authored(M HowToPlayControllerSettings::*field) {
+  return field;
+}
+}  // namespace
+
 void HowToPlayController::Describe(eng::FieldTable& f) {
-  f.Behaviour("explanationLabel", &HowToPlayController::explanationLabel, "UILabel");
-  f.Behaviour("newColorLabel", &HowToPlayController::newColorLabel, "UILabel");
-  f.Behaviour("newColorPromptLabel", &HowToPlayController::newColorPromptLabel, "UILabel");
-  f.Behaviour("colorSwatch", &HowToPlayController::colorSwatch, "UISprite");
-  f.Object("colorSwatchRoot", &HowToPlayController::colorSwatchRoot);
-  f.Object("swatchPosGame", &HowToPlayController::swatchPosGame);
-  f.Object("swatchPosTutorial", &HowToPlayController::swatchPosTutorial);
-  f.Object("colorNamePosGame", &HowToPlayController::colorNamePosGame);
-  f.Object("colorNamePosTutorial", &HowToPlayController::colorNamePosTutorial);
-  f.Object("explanationPosOneVisible", &HowToPlayController::explanationPosOneVisible);
-  f.Object("explanationPosTwoVisible", &HowToPlayController::explanationPosTwoVisible);
-  f.Object("explanationPosPractice", &HowToPlayController::explanationPosPractice);
-  f.Object("instructionsRoot", &HowToPlayController::instructionsRoot);
-  f.Object("explanationRoot", &HowToPlayController::explanationRoot);
-  f.Object("newColorRoot", &HowToPlayController::newColorRoot);
-  f.Behaviour("colorSumController", &HowToPlayController::colorSumController, "ColorSumController");
-  f.String("colorPrompt", &HowToPlayController::colorPrompt);
-  f.String("resetPrompt", &HowToPlayController::resetPrompt);
-  f.String("resetExplanationPrompt", &HowToPlayController::resetExplanationPrompt);
-  f.String("firePrompt", &HowToPlayController::firePrompt);
-  f.String("itemsDropPrompt", &HowToPlayController::itemsDropPrompt);
-  f.String("itemsUsePrompt", &HowToPlayController::itemsUsePrompt);
-  f.Behaviour("SwipeArrowL", &HowToPlayController::SwipeArrowL, "UISprite");
-  f.Behaviour("SwipeArrowYellow", &HowToPlayController::SwipeArrowYellow, "UISprite");
-  f.Behaviour("SwipeArrowCyan", &HowToPlayController::SwipeArrowCyan, "UISprite");
-  f.Behaviour("SwipeArrowMagenta", &HowToPlayController::SwipeArrowMagenta, "UISprite");
-  f.Behaviour("RedHighlight", &HowToPlayController::RedHighlight, "UISprite");
-  f.Behaviour("GreenHighlight", &HowToPlayController::GreenHighlight, "UISprite");
-  f.Behaviour("BlueHighlight", &HowToPlayController::BlueHighlight, "UISprite");
-  f.Behaviour("HalfHighlight", &HowToPlayController::HalfHighlight, "UISprite");
-  f.Behaviour("FullHighlight", &HowToPlayController::FullHighlight, "UISprite");
-  f.Behaviours("tutorialSprites", &HowToPlayController::tutorialSprites, "UISprite");
-  f.Behaviours("tweensToRespect", &HowToPlayController::tweensToRespect, "PennerTween");
-  f.Custom("specialTextColors", &HowToPlayController::specialTextColors, &ParseRemaps);
+  f.Behaviour("explanationLabel", Authored(&HowToPlayControllerSettings::explanationLabel), "UILabel");
+  f.Behaviour("newColorLabel", Authored(&HowToPlayControllerSettings::newColorLabel), "UILabel");
+  f.Behaviour("newColorPromptLabel", Authored(&HowToPlayControllerSettings::newColorPromptLabel), "UILabel");
+  f.Behaviour("colorSwatch", Authored(&HowToPlayControllerSettings::colorSwatch), "UISprite");
+  f.Object("colorSwatchRoot", Authored(&HowToPlayControllerSettings::colorSwatchRoot));
+  f.Object("swatchPosGame", Authored(&HowToPlayControllerSettings::swatchPosGame));
+  f.Object("swatchPosTutorial", Authored(&HowToPlayControllerSettings::swatchPosTutorial));
+  f.Object("colorNamePosGame", Authored(&HowToPlayControllerSettings::colorNamePosGame));
+  f.Object("colorNamePosTutorial", Authored(&HowToPlayControllerSettings::colorNamePosTutorial));
+  f.Object("explanationPosOneVisible", Authored(&HowToPlayControllerSettings::explanationPosOneVisible));
+  f.Object("explanationPosTwoVisible", Authored(&HowToPlayControllerSettings::explanationPosTwoVisible));
+  f.Object("explanationPosPractice", Authored(&HowToPlayControllerSettings::explanationPosPractice));
+  f.Object("instructionsRoot", Authored(&HowToPlayControllerSettings::instructionsRoot));
+  f.Object("explanationRoot", Authored(&HowToPlayControllerSettings::explanationRoot));
+  f.Object("newColorRoot", Authored(&HowToPlayControllerSettings::newColorRoot));
+  f.Behaviour("colorSumController", Authored(&HowToPlayControllerSettings::colorSumController), "ColorSumController");
+  f.String("colorPrompt", Authored(&HowToPlayControllerSettings::colorPrompt));
+  f.String("resetPrompt", Authored(&HowToPlayControllerSettings::resetPrompt));
+  f.String("resetExplanationPrompt", Authored(&HowToPlayControllerSettings::resetExplanationPrompt));
+  f.String("firePrompt", Authored(&HowToPlayControllerSettings::firePrompt));
+  f.String("itemsDropPrompt", Authored(&HowToPlayControllerSettings::itemsDropPrompt));
+  f.String("itemsUsePrompt", Authored(&HowToPlayControllerSettings::itemsUsePrompt));
+  f.Behaviour("SwipeArrowL", Authored(&HowToPlayControllerSettings::SwipeArrowL), "UISprite");
+  f.Behaviour("SwipeArrowYellow", Authored(&HowToPlayControllerSettings::SwipeArrowYellow), "UISprite");
+  f.Behaviour("SwipeArrowCyan", Authored(&HowToPlayControllerSettings::SwipeArrowCyan), "UISprite");
+  f.Behaviour("SwipeArrowMagenta", Authored(&HowToPlayControllerSettings::SwipeArrowMagenta), "UISprite");
+  f.Behaviour("RedHighlight", Authored(&HowToPlayControllerSettings::RedHighlight), "UISprite");
+  f.Behaviour("GreenHighlight", Authored(&HowToPlayControllerSettings::GreenHighlight), "UISprite");
+  f.Behaviour("BlueHighlight", Authored(&HowToPlayControllerSettings::BlueHighlight), "UISprite");
+  f.Behaviour("HalfHighlight", Authored(&HowToPlayControllerSettings::HalfHighlight), "UISprite");
+  f.Behaviour("FullHighlight", Authored(&HowToPlayControllerSettings::FullHighlight), "UISprite");
+  f.Behaviours("tutorialSprites", Authored(&HowToPlayControllerSettings::tutorialSprites), "UISprite");
+  f.Behaviours("tweensToRespect", Authored(&HowToPlayControllerSettings::tweensToRespect), "PennerTween");
+  f.Custom("specialTextColors", Authored(&HowToPlayControllerSettings::specialTextColors), &ParseRemaps);
 }
 
 void HowToPlayController::Awake() {
@@ -169,23 +178,23 @@ void HowToPlayController::FindButtons() {
       if (!table[i].targetObject) table[i] = fresh[i];
   };
   if (Player* p = GameRoot::PlayerMain()) {
-    keep(componentButtons, {entry(of(p->ButtonR)), entry(of(p->ButtonG)), entry(of(p->ButtonB))});
-    keep(valueButtons, {entry(of(p->ButtonHalf)), entry(of(p->ButtonFull))});
+    keep(componentButtons_, {entry(of(p->ButtonR)), entry(of(p->ButtonG)), entry(of(p->ButtonB))});
+    keep(valueButtons_, {entry(of(p->ButtonHalf)), entry(of(p->ButtonFull))});
   }
   HUDController* hud = GameRoot::HUD();
-  keep(resetButtons, {entry(hud ? of(hud->resetButton) : nullptr)});
-  keep(colorButtonHighlights, {entry(of(RedHighlight)), entry(of(GreenHighlight)), entry(of(BlueHighlight))});
-  keep(valueButtonHighlights, {entry(of(HalfHighlight)), entry(of(FullHighlight))});
+  keep(resetButtons_, {entry(hud ? of(hud->resetButton) : nullptr)});
+  keep(colorButtonHighlights_, {entry(of(RedHighlight)), entry(of(GreenHighlight)), entry(of(BlueHighlight))});
+  keep(valueButtonHighlights_, {entry(of(HalfHighlight)), entry(of(FullHighlight))});
   eng::GameObject* slot = hud && !hud->itemButtons.empty() && hud->itemButtons.front()
                               ? hud->itemButtons.front()->gameObject()
                               : nullptr;
-  keep(itemButton, {entry(slot)});
+  keep(itemButton_, {entry(slot)});
 }
 
 void HowToPlayController::Start() {
   FindButtons();
   HideSwipeArrows();
-  hasStarted = true;
+  hasStarted_ = true;
 }
 
 void HowToPlayController::OnEnable() {
@@ -195,7 +204,7 @@ void HowToPlayController::OnEnable() {
 
 void HowToPlayController::OnDisable() {
   StopSequence(scale_);
-  if (tweenScale) tweenScale->SetEnabled(false);
+  if (tweenScale_) tweenScale_->SetEnabled(false);
   if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
   if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
   ResetState();
@@ -210,18 +219,18 @@ bool HowToPlayController::NameKeys() {
 }
 
 void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) {
-  if (!hasStarted || !player) return;
+  if (!hasStarted_ || !player) return;
   const eng::Color P = player->TrueColor();
   const eng::Color E = expected.input;
   const bool keys = NameKeys();
 
-  if (resetTutorial) {
+  if (resetTutorial_) {
     HideSwipeArrows();
-    for (auto& h : colorButtonHighlights) ResetButtonPulse(h, true);
-    for (auto& h : valueButtonHighlights) ResetButtonPulse(h, true);
+    for (auto& h : colorButtonHighlights_) ResetButtonPulse(h, true);
+    for (auto& h : valueButtonHighlights_) ResetButtonPulse(h, true);
     if (ColorMap::ColorEqualityRGB(P, E)) {
       ShowFirePrompt({1, 1, 1, 1}, E);
-      for (auto& r : resetButtons) ResetButtonPulse(r, false);
+      for (auto& r : resetButtons_) ResetButtonPulse(r, false);
     } else {
       std::string text = resetExplanationPrompt;
       if (keys) {
@@ -232,12 +241,12 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
         if (!k.empty()) text += cKeyHintOpen + k + "[-]";
       }
       SetExplanation(nullptr, text);
-      for (auto& r : resetButtons) StartButtonPulse(r);
+      for (auto& r : resetButtons_) StartButtonPulse(r);
     }
     UpdateTutorialSprites();
     return;
   }
-  if (itemTutorial) {
+  if (itemTutorial_) {
     HideSwipeArrows();
     StopAllPulses(false);
     UpdateTutorialSprites();
@@ -262,7 +271,7 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
           k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
       text += cKeyHintOpen + k + "[-]";
     }
-    SetExplanation(hasLastColor ? &lastColorDisplayed : nullptr, text);
+    SetExplanation(hasLastColor_ ? &lastColorDisplayed_ : nullptr, text);
     UpdateTutorialSprites();
     return;
   }
@@ -282,11 +291,11 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
   bool used[3] = {false, false, false};
   for (int j = 0; j < 3; ++j) {
     const float pj = Channel(P, j), ej = Channel(E, j);
-    const bool highlight = j < static_cast<int>(colorButtonHighlights.size());
-    const bool button = j < static_cast<int>(componentButtons.size());
+    const bool highlight = j < static_cast<int>(colorButtonHighlights_.size());
+    const bool button = j < static_cast<int>(componentButtons_.size());
     auto stop = [&] {
-      if (button) ResetButtonPulse(componentButtons[j], false);
-      if (highlight) ResetButtonPulse(colorButtonHighlights[j], true);
+      if (button) ResetButtonPulse(componentButtons_[j], false);
+      if (highlight) ResetButtonPulse(colorButtonHighlights_[j], true);
     };
     if (ej == 0) {
       stop();
@@ -295,8 +304,8 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
     } else if (chosen < 0) {
       chosen = j;
       c = ej;
-      if (button) StartButtonPulse(componentButtons[j]);
-      if (highlight) StartButtonPulse(colorButtonHighlights[j]);
+      if (button) StartButtonPulse(componentButtons_[j]);
+      if (highlight) StartButtonPulse(colorButtonHighlights_[j]);
       used[j] = true;
       swipeText += "[" + ColorMap::componentHexes[j] + "]" + ColorMap::componentNames[j] + "[-]";
       keysText += KeyFor(j, ej);
@@ -312,16 +321,16 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
     }
   }
   const bool full = c > 0.7f;
-  if (valueButtons.size() == 2) {
-    ResetButtonPulse(valueButtons[full ? 0 : 1], false);
-    StartButtonPulse(valueButtons[full ? 1 : 0]);
+  if (valueButtons_.size() == 2) {
+    ResetButtonPulse(valueButtons_[full ? 0 : 1], false);
+    StartButtonPulse(valueButtons_[full ? 1 : 0]);
   }
-  if (valueButtonHighlights.size() == 2) {
-    ResetButtonPulse(valueButtonHighlights[full ? 0 : 1], true);
-    StartButtonPulse(valueButtonHighlights[full ? 1 : 0]);
+  if (valueButtonHighlights_.size() == 2) {
+    ResetButtonPulse(valueButtonHighlights_[full ? 0 : 1], true);
+    StartButtonPulse(valueButtonHighlights_[full ? 1 : 0]);
   }
   const std::string valueName = full ? ColorMap::fullString : ColorMap::halfString;
-  for (auto& r : resetButtons) ResetButtonPulse(r, false);
+  for (auto& r : resetButtons_) ResetButtonPulse(r, false);
 
   std::string text;
   if (swipeCount <= 1) {
@@ -343,7 +352,7 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
     else if (used[0] && used[2]) show = SwipeArrowMagenta.get();
     for (eng::UISprite* a : {SwipeArrowL.get(), SwipeArrowYellow.get(), SwipeArrowCyan.get(), SwipeArrowMagenta.get()})
       if (a && a->gameObject()->activeSelf() != (a == show)) a->gameObject()->SetActive(a == show);
-    for (auto& h : colorButtonHighlights) ResetButtonPulse(h, true);
+    for (auto& h : colorButtonHighlights_) ResetButtonPulse(h, true);
   }
   if (keys && !keysText.empty()) text += cKeyHintOpen + (swipeCount > 1 ? "KEYS " : "KEY ") + keysText + "[-]";
   SetExplanation(&expected, text);
@@ -374,7 +383,7 @@ void HowToPlayController::ShowNothing() { SetExplanation(nullptr, ""); }
 void HowToPlayController::ShowResetExplanationPrompt() { SetExplanation(nullptr, resetExplanationPrompt); }
 void HowToPlayController::ShowItemDropPrompt() { SetExplanation(nullptr, itemsDropPrompt); }
 void HowToPlayController::ShowItemUsePrompt() { SetExplanation(nullptr, itemsUsePrompt); }
-void HowToPlayController::ShowResetPrompt() { SetExplanation(hasLastColor ? &lastColorDisplayed : nullptr, resetPrompt); }
+void HowToPlayController::ShowResetPrompt() { SetExplanation(hasLastColor_ ? &lastColorDisplayed_ : nullptr, resetPrompt); }
 
 eng::Color HowToPlayController::GetTextColorForColorPairByName(const std::string& name, eng::Color renderColor) const {
   for (const auto& r : specialTextColors)
@@ -421,36 +430,36 @@ void HowToPlayController::SetExplanation(const ColorPair* colorToDisplay, const 
   else
     MoveTo(explanationRoot.get(), explanationPosOneVisible);
 
-  const bool sameColor = (colorToDisplay == nullptr) == !hasLastColor &&
-                         (!colorToDisplay || SamePair(*colorToDisplay, lastColorDisplayed));
+  const bool sameColor = (colorToDisplay == nullptr) == !hasLastColor_ &&
+                         (!colorToDisplay || SamePair(*colorToDisplay, lastColorDisplayed_));
   const bool textChanged = showExplanation && explanation != oldText;
   const bool visibilityChanged = colorWasShown != showColor || textWasShown != showExplanation;
   if (!sameColor || visibilityChanged || textChanged) {
     eng::GameObject* pop = (sameColor && !visibilityChanged) ? explanationRoot.get() : instructionsRoot.get();
     if (pop && gameObject()->activeInHierarchy()) {
-      if (tweenScale) tweenScale->SetEnabled(false);
+      if (tweenScale_) tweenScale_->SetEnabled(false);
       if (instructionsRoot) instructionsRoot->SetLocalScale({1, 1, 1});
       if (explanationRoot) explanationRoot->SetLocalScale({1, 1, 1});
       StopSequence(scale_);
       StartSequence(scale_, eng::Ref<eng::GameObject>(pop));
     }
   }
-  hasLastColor = colorToDisplay != nullptr;
-  if (colorToDisplay) lastColorDisplayed = *colorToDisplay;
+  hasLastColor_ = colorToDisplay != nullptr;
+  if (colorToDisplay) lastColorDisplayed_ = *colorToDisplay;
 }
 
 eng::Sequence HowToPlayController::Scale(eng::Ref<eng::GameObject> target) {
   co_await Utilities::WaitForTweensToComplete(target.get());
   if (!target) co_return;
   target->SetLocalScale({1, 1, 1});
-  tweenScale = eng::TweenScale::Begin(target.get(), 0.1f, {1.1f, 1.1f, 1});
-  tweenScale->method = eng::UITweener::Method::EaseInOut;
-  while (tweenScale && tweenScale->enabled()) co_await eng::NextFrame{};
+  tweenScale_ = eng::TweenScale::Begin(target.get(), 0.1f, {1.1f, 1.1f, 1});
+  tweenScale_->method = eng::UITweener::Method::EaseInOut;
+  while (tweenScale_ && tweenScale_->enabled()) co_await eng::NextFrame{};
   if (!target) co_return;
-  tweenScale = eng::TweenScale::Begin(target.get(), 0.1f, {1, 1, 1});
-  tweenScale->method = eng::UITweener::Method::EaseInOut;
-  while (tweenScale && tweenScale->enabled()) co_await eng::NextFrame{};
-  tweenScale.reset();
+  tweenScale_ = eng::TweenScale::Begin(target.get(), 0.1f, {1, 1, 1});
+  tweenScale_->method = eng::UITweener::Method::EaseInOut;
+  while (tweenScale_ && tweenScale_->enabled()) co_await eng::NextFrame{};
+  tweenScale_.reset();
 }
 
 void HowToPlayController::SetShowText(bool on) {
@@ -503,22 +512,22 @@ void HowToPlayController::ResetButtonPulse(ObjectTween& entry, bool hide) {
 }
 
 void HowToPlayController::StopAllPulses(bool pulseReset) {
-  for (auto& b : componentButtons) ResetButtonPulse(b, false);
-  for (auto& b : valueButtons) ResetButtonPulse(b, false);
-  for (auto& h : colorButtonHighlights) ResetButtonPulse(h, true);
-  for (auto& h : valueButtonHighlights) ResetButtonPulse(h, true);
-  for (auto& i : itemButton) ResetButtonPulse(i, false);
-  for (auto& r : resetButtons) {
+  for (auto& b : componentButtons_) ResetButtonPulse(b, false);
+  for (auto& b : valueButtons_) ResetButtonPulse(b, false);
+  for (auto& h : colorButtonHighlights_) ResetButtonPulse(h, true);
+  for (auto& h : valueButtonHighlights_) ResetButtonPulse(h, true);
+  for (auto& i : itemButton_) ResetButtonPulse(i, false);
+  for (auto& r : resetButtons_) {
     if (pulseReset) StartButtonPulse(r);
     else ResetButtonPulse(r, false);
   }
 }
 
 void HowToPlayController::ResetState() {
-  if (!hasStarted) return;
+  if (!hasStarted_) return;
   StopAllPulses(false);
   SetShowText(true);
-  resetTutorial = itemTutorial = false;
+  resetTutorial_ = itemTutorial_ = false;
 }
 
 }  // namespace game

@@ -20,25 +20,16 @@ class ColorSumController;
 class PennerTween;
 class Player;
 
-// The colour prompt: for the wolf nearest the sheep it names the colour to make, which
-// colour and intensity buttons to press (they pulse), shows swipe arrows when several
-// colour buttons go together, and asks to fire once the sheep's colour is right. The
-// tutorial, Easy games and practice all use it.
-class HowToPlayController : public eng::Behaviour {
- public:
-  // A button or sprite the prompt makes pulse.
-  struct ObjectTween {
-    eng::Ref<eng::GameObject> targetObject;
-    eng::Ref<eng::TweenScale> pulse;  // made on first use
-    eng::Vec3 baseScale{1, 1, 1};
-  };
+// What the colour prompt's data authors, and only that: its labels, places, texts,
+// arrows, highlights and text colours. `HowToPlayController::Describe` lists exactly these;
+// what it keeps while it prompts is private.
+struct HowToPlayControllerSettings {
   // A readable label colour for a palette colour whose own colour reads badly as text.
   struct ColorPairToTextRemap {
     std::string name;
     eng::Color textColor{1, 1, 1, 1};
   };
 
-  // --- authored ---
   eng::Ref<eng::UILabel> explanationLabel, newColorLabel, newColorPromptLabel;
   eng::Ref<eng::UISprite> colorSwatch;
   eng::Ref<eng::GameObject> colorSwatchRoot;
@@ -58,16 +49,20 @@ class HowToPlayController : public eng::Behaviour {
   std::vector<eng::Ref<eng::UISprite>> tutorialSprites;
   std::vector<eng::Ref<PennerTween>> tweensToRespect;
   std::vector<ColorPairToTextRemap> specialTextColors;
+};
 
-  // --- run-time ---
-  std::vector<ObjectTween> componentButtons, valueButtons, resetButtons;
-  std::vector<ObjectTween> colorButtonHighlights, valueButtonHighlights, itemButton;
-  ColorPair lastColorDisplayed;
-  bool hasLastColor = false;
-  eng::Ref<eng::TweenScale> tweenScale;
-  bool hasStarted = false;
-  bool resetTutorial = false;
-  bool itemTutorial = false;
+// The colour prompt: for the wolf nearest the sheep it names the colour to make, which
+// colour and intensity buttons to press (they pulse), shows swipe arrows when several
+// colour buttons go together, and asks to fire once the sheep's colour is right. The
+// tutorial, Easy games and practice all use it.
+class HowToPlayController : public eng::Behaviour, public HowToPlayControllerSettings {
+ public:
+  // A button or sprite the prompt makes pulse.
+  struct ObjectTween {
+    eng::Ref<eng::GameObject> targetObject;
+    eng::Ref<eng::TweenScale> pulse;  // made on first use
+    eng::Vec3 baseScale{1, 1, 1};
+  };
 
   static void Describe(eng::FieldTable& f);
   void Awake() override;
@@ -83,6 +78,17 @@ class HowToPlayController : public eng::Behaviour {
   void ShowResetPrompt();
   void ResetState();
   bool showText() const { return showText_; }
+  // The prompt has found the buttons it pulses (its first frame).
+  bool hasStarted() const { return hasStarted_; }
+  // The tutorial is teaching the reset button / the items: the prompt says so instead.
+  bool resetTutorial() const { return resetTutorial_; }
+  void SetResetTutorial(bool on) { resetTutorial_ = on; }
+  bool itemTutorial() const { return itemTutorial_; }
+  void SetItemTutorial(bool on) { itemTutorial_ = on; }
+  // The buttons the prompt pulses: the colours, the levels, the reset button.
+  const std::vector<ObjectTween>& componentButtons() const { return componentButtons_; }
+  const std::vector<ObjectTween>& valueButtons() const { return valueButtons_; }
+  const std::vector<ObjectTween>& resetButtons() const { return resetButtons_; }
   void SetShowText(bool on);
   // The label colour of a palette colour's name: its remap, else its render colour.
   eng::Color GetTextColorForColorPairByName(const std::string& name, eng::Color renderColor) const;
@@ -94,6 +100,15 @@ class HowToPlayController : public eng::Behaviour {
   void FindButtons();
 
  private:
+  std::vector<ObjectTween> componentButtons_, valueButtons_, resetButtons_;
+  std::vector<ObjectTween> colorButtonHighlights_, valueButtonHighlights_, itemButton_;
+  ColorPair lastColorDisplayed_;
+  bool hasLastColor_ = false;
+  eng::Ref<eng::TweenScale> tweenScale_;
+  bool hasStarted_ = false;
+  bool resetTutorial_ = false;
+  bool itemTutorial_ = false;
+
   void SetExplanation(const ColorPair* colorToDisplay, const std::string& explanation);
   void ShowFirePrompt(eng::Color fireColor, eng::Color expected);
   void HideSwipeArrows();

@@ -11,6 +11,7 @@
 #include "game/combat/Player.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
+#include "game/ui/HowToPlayController.h"
 
 using namespace game;
 
@@ -47,6 +48,8 @@ TEST(AuthoredSettings, EachDataFileReachesItsBehavioursSettingsAndNoRunState) {
       {"Player", [](int& n) { return FieldsOutsideSettings<Player, PlayerSettings>(&Entity::Describe, n); }},
       {"HUDController", [](int& n) { return FieldsOutsideSettings<HUDController, HUDControllerSettings>(nullptr, n); }},
       {"EnemySpawner", [](int& n) { return FieldsOutsideSettings<EnemySpawner, EnemySpawnerSettings>(nullptr, n); }},
+      {"HowToPlayController",
+       [](int& n) { return FieldsOutsideSettings<HowToPlayController, HowToPlayControllerSettings>(nullptr, n); }},
   };
   for (const Case& c : cases) {
     int own = 0;

@@ -77,7 +77,7 @@ struct TutorialPractice : testrun::RunSession {
   // In a run the prompt comes up for as long as a practice wolf stands.
   void ShowPromptOverADummy() {
     ASSERT_NE(Spawner()->SpawnDummyWolf(0.5f, {1, 0, 0, 1}), nullptr);
-    ASSERT_TRUE(Until([&] { return Prompt()->hasStarted && Find("PanelHowToPlay")->activeSelf(); }, 120));
+    ASSERT_TRUE(Until([&] { return Prompt()->hasStarted() && Find("PanelHowToPlay")->activeSelf(); }, 120));
   }
   void TapAt(eng::Vec2 at) {
     Step([at] { eng::Input::PointerDown(7, at); });
@@ -116,7 +116,7 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   ASSERT_TRUE(Until([&] { return NearestDummy() != nullptr; }, 120));
   Frames(30);
   EXPECT_FLOAT_EQ(Sheep()->SliderR->value, 1);
-  EXPECT_TRUE(Prompt()->resetTutorial);
+  EXPECT_TRUE(Prompt()->resetTutorial());
   ASSERT_TRUE(Until([&] { return !BeamOn(); }, 240));
   Press(eng::KeySpace);
   Frames(3);
@@ -213,7 +213,7 @@ TEST_F(TutorialPractice, PromptTextsForOneTwoAndThreeComponentColours) {
   StartRun(eGameStateType::Challenge);
   game::HowToPlayController* prompt = Prompt();
   ShowPromptOverADummy();
-  ASSERT_TRUE(prompt->hasStarted);
+  ASSERT_TRUE(prompt->hasStarted());
   const game::ColorMap* palette = game::ColorMap::Instance();
   struct Case {
     const char* have;
@@ -258,14 +258,14 @@ TEST_F(TutorialPractice, PromptTextsForOneTwoAndThreeComponentColours) {
                         prompt->SwipeArrowMagenta.get()})
       EXPECT_EQ(arrow->gameObject()->activeSelf(), c.arrow && arrow->gameObject()->name() == c.arrow)
           << arrow->gameObject()->name();
-    ASSERT_EQ(prompt->resetButtons.size(), 1u);
-    EXPECT_EQ(prompt->resetButtons[0].pulse && prompt->resetButtons[0].pulse->enabled(), c.resetPulses);
+    ASSERT_EQ(prompt->resetButtons().size(), 1u);
+    EXPECT_EQ(prompt->resetButtons()[0].pulse && prompt->resetButtons()[0].pulse->enabled(), c.resetPulses);
     // A one-component prompt pulses that colour button and its highlight.
     if (std::string(c.want) == "Red" && std::string(c.have) == "Black") {
-      EXPECT_TRUE(prompt->componentButtons[0].pulse && prompt->componentButtons[0].pulse->enabled());
+      EXPECT_TRUE(prompt->componentButtons()[0].pulse && prompt->componentButtons()[0].pulse->enabled());
       EXPECT_TRUE(prompt->RedHighlight->gameObject()->activeSelf());
-      EXPECT_TRUE(prompt->valueButtons[1].pulse && prompt->valueButtons[1].pulse->enabled());
-      EXPECT_FALSE(prompt->valueButtons[0].pulse && prompt->valueButtons[0].pulse->enabled());
+      EXPECT_TRUE(prompt->valueButtons()[1].pulse && prompt->valueButtons()[1].pulse->enabled());
+      EXPECT_FALSE(prompt->valueButtons()[0].pulse && prompt->valueButtons()[0].pulse->enabled());
     }
     if (c.arrow) EXPECT_FALSE(prompt->RedHighlight->gameObject()->activeSelf());
   }
@@ -311,7 +311,7 @@ TEST_F(TutorialPractice, PromptNamesThePadsButtonsAfterPadInput) {
   StartRun(eGameStateType::Challenge);
   game::HowToPlayController* prompt = Prompt();
   ShowPromptOverADummy();
-  ASSERT_TRUE(prompt->hasStarted);
+  ASSERT_TRUE(prompt->hasStarted());
   const game::ColorMap* palette = game::ColorMap::Instance();
   const struct {
     const char* have;
@@ -339,15 +339,15 @@ TEST_F(TutorialPractice, TheResetLessonAsksForResetOnlyWhileTheColourIsWrong) {
   game::HowToPlayController* prompt = Prompt();
   ShowPromptOverADummy();
   const game::ColorPair* black = game::ColorMap::Instance()->FindColorPairByName("Black");
-  prompt->resetTutorial = true;
+  prompt->SetResetTutorial(true);
   Sheep()->SetTrueColor({1, 0, 0, 1});
   prompt->UpdateText(Sheep(), *black);
   EXPECT_NE(prompt->CurrentText().find("PRESS RESET"), std::string::npos) << prompt->CurrentText();
-  EXPECT_TRUE(prompt->resetButtons[0].pulse->enabled());
+  EXPECT_TRUE(prompt->resetButtons()[0].pulse->enabled());
   Sheep()->SetTrueColor({0, 0, 0, 1});
   prompt->UpdateText(Sheep(), *black);
   EXPECT_NE(prompt->CurrentText().find("TAP on Tufton to fire!"), std::string::npos) << prompt->CurrentText();
-  EXPECT_FALSE(prompt->resetButtons[0].pulse->enabled());
+  EXPECT_FALSE(prompt->resetButtons()[0].pulse->enabled());
 }
 
 TEST_F(TutorialPractice, PracticeLocksPreselectsTheKillerAndAddsDummiesAfterClears) {
