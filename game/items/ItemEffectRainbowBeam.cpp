@@ -80,45 +80,54 @@ void Enable(eng::SpriteRenderer* s, bool on) {
 
 }  // namespace
 
+namespace {
+// The authored fields live in the settings the effect inherits; the table reaches them
+// through the effect.
+template <class M>
+M ItemEffectRainbowBeam::*Authored(M ItemEffectRainbowBeamSettings::*field) {
+  return field;
+}
+}  // namespace
+
 void ItemEffectRainbowBeam::Describe(eng::FieldTable& f) {
-  using T = ItemEffectRainbowBeam;
-  f.Behaviour("innerBeamBase", &T::innerBeamBase, "SpriteRenderer");
-  f.Behaviour("innerBeamStretch", &T::innerBeamStretch, "SpriteRenderer");
-  f.Behaviour("outerBeamBase", &T::outerBeamBase, "SpriteRenderer");
-  f.Behaviour("outerBeamStretch", &T::outerBeamStretch, "SpriteRenderer");
-  f.Behaviour("edgeShimmerTop", &T::edgeShimmerTop, "SpriteRenderer");
-  f.Behaviour("edgeShimmerBottom", &T::edgeShimmerBottom, "SpriteRenderer");
-  f.Behaviour("wrapEffect", &T::wrapEffect, "SpriteRenderer");
-  f.Behaviour("glowBall", &T::glowBall, "SpriteRenderer");
-  f.Behaviour("dashSparkle", &T::dashSparkle, "ParticleEmitter");
-  f.Behaviour("longSparkle", &T::longSparkle, "ParticleEmitter");
-  f.Behaviour("crescent", &T::crescent, "ParticleEmitter");
-  f.Behaviour("yellowLine", &T::yellowLine, "ParticleEmitter");
-  f.Curve("formingInnerAlphaCurve", &T::formingInnerAlphaCurve, {0, 10});
-  f.Curve("formingInnerScaleYCurve", &T::formingInnerScaleYCurve, {0, 100});
-  f.Curve("formingOuterAlphaCurve", &T::formingOuterAlphaCurve, {0, 10});
-  f.Curve("formingOuterScaleYCurve", &T::formingOuterScaleYCurve, {0, 100});
-  f.Curve("formingTimeScale", &T::formingTimeScale, {0, 10});
-  f.Curve("outroTimeScale", &T::outroTimeScale, {0, 10});
-  f.Curve("outerBeamUndulate", &T::outerBeamUndulate, {-100, 100});
-  f.Float("beamHorizontalGrowthRate", &T::beamHorizontalGrowthRate, {0, 100000});
-  f.Float("timeOutroSlowDown", &T::timeOutroSlowDown, eng::kSecondsRange);
-  f.Float("timeOutroFade", &T::timeOutroFade, eng::kSecondsRange);
-  f.Float("timeInnerForming", &T::timeInnerForming, {0.001f, 3600});
-  f.Float("timeOuterForming", &T::timeOuterForming, {0.001f, 3600});
-  f.Float("timeExtrasFadeIn", &T::timeExtrasFadeIn, {0.001f, 3600});
-  f.Float("timeHoldFull", &T::timeHoldFull, eng::kSecondsRange);
-  f.Float("timeRestore", &T::timeRestore, eng::kSecondsRange);
-  f.Float("undulateFactor", &T::undulateFactor, {-100, 100});
-  f.Float("extraFadeTimeWait", &T::extraFadeTimeWait, eng::kSecondsRange);
-  f.Behaviour("rainbowHum", &T::rainbowHum, "SoundSource");
-  f.Custom("effectGradientOptions", &T::effectGradientOptions, &ParseGradientOptions);
+  using S = ItemEffectRainbowBeamSettings;
+  f.Behaviour("innerBeamBase", Authored(&S::innerBeamBase), "SpriteRenderer");
+  f.Behaviour("innerBeamStretch", Authored(&S::innerBeamStretch), "SpriteRenderer");
+  f.Behaviour("outerBeamBase", Authored(&S::outerBeamBase), "SpriteRenderer");
+  f.Behaviour("outerBeamStretch", Authored(&S::outerBeamStretch), "SpriteRenderer");
+  f.Behaviour("edgeShimmerTop", Authored(&S::edgeShimmerTop), "SpriteRenderer");
+  f.Behaviour("edgeShimmerBottom", Authored(&S::edgeShimmerBottom), "SpriteRenderer");
+  f.Behaviour("wrapEffect", Authored(&S::wrapEffect), "SpriteRenderer");
+  f.Behaviour("glowBall", Authored(&S::glowBall), "SpriteRenderer");
+  f.Behaviour("dashSparkle", Authored(&S::dashSparkle), "ParticleEmitter");
+  f.Behaviour("longSparkle", Authored(&S::longSparkle), "ParticleEmitter");
+  f.Behaviour("crescent", Authored(&S::crescent), "ParticleEmitter");
+  f.Behaviour("yellowLine", Authored(&S::yellowLine), "ParticleEmitter");
+  f.Curve("formingInnerAlphaCurve", Authored(&S::formingInnerAlphaCurve), {0, 10});
+  f.Curve("formingInnerScaleYCurve", Authored(&S::formingInnerScaleYCurve), {0, 100});
+  f.Curve("formingOuterAlphaCurve", Authored(&S::formingOuterAlphaCurve), {0, 10});
+  f.Curve("formingOuterScaleYCurve", Authored(&S::formingOuterScaleYCurve), {0, 100});
+  f.Curve("formingTimeScale", Authored(&S::formingTimeScale), {0, 10});
+  f.Curve("outroTimeScale", Authored(&S::outroTimeScale), {0, 10});
+  f.Curve("outerBeamUndulate", Authored(&S::outerBeamUndulate), {-100, 100});
+  f.Float("beamHorizontalGrowthRate", Authored(&S::beamHorizontalGrowthRate), {0, 100000});
+  f.Float("timeOutroSlowDown", Authored(&S::timeOutroSlowDown), eng::kSecondsRange);
+  f.Float("timeOutroFade", Authored(&S::timeOutroFade), eng::kSecondsRange);
+  f.Float("timeInnerForming", Authored(&S::timeInnerForming), {0.001f, 3600});
+  f.Float("timeOuterForming", Authored(&S::timeOuterForming), {0.001f, 3600});
+  f.Float("timeExtrasFadeIn", Authored(&S::timeExtrasFadeIn), {0.001f, 3600});
+  f.Float("timeHoldFull", Authored(&S::timeHoldFull), eng::kSecondsRange);
+  f.Float("timeRestore", Authored(&S::timeRestore), eng::kSecondsRange);
+  f.Float("undulateFactor", Authored(&S::undulateFactor), {-100, 100});
+  f.Float("extraFadeTimeWait", Authored(&S::extraFadeTimeWait), eng::kSecondsRange);
+  f.Behaviour("rainbowHum", Authored(&S::rainbowHum), "SoundSource");
+  f.Custom("effectGradientOptions", Authored(&S::effectGradientOptions), &ParseGradientOptions);
   // Above 0: with no wait the colour cycle would never let the frame go.
-  f.Float("colorCyclePeriod", &T::colorCyclePeriod, {0.001f, 3600});
-  f.Colors("gradientCycleColors", &T::gradientCycleColors);
-  f.Float("innerTintAmount", &T::innerTintAmount, eng::kUnitRange);
-  f.Float("overlayZ", &T::overlayZ, eng::kPositionRange);
-  f.Bool("DEBUG", &T::DEBUG);
+  f.Float("colorCyclePeriod", Authored(&S::colorCyclePeriod), {0.001f, 3600});
+  f.Colors("gradientCycleColors", Authored(&S::gradientCycleColors));
+  f.Float("innerTintAmount", Authored(&S::innerTintAmount), eng::kUnitRange);
+  f.Float("overlayZ", Authored(&S::overlayZ), eng::kPositionRange);
+  f.Bool("DEBUG", Authored(&S::DEBUG));
 }
 
 std::array<eng::SpriteRenderer*, 4> ItemEffectRainbowBeam::Pieces() const {
@@ -128,21 +137,21 @@ std::array<eng::SpriteRenderer*, 4> ItemEffectRainbowBeam::Pieces() const {
 void ItemEffectRainbowBeam::Awake() {
   auto y = [](const eng::Ref<eng::SpriteRenderer>& s) { return s ? s->gameObject()->localScale().y : 1.0f; };
   auto a = [](const eng::Ref<eng::SpriteRenderer>& s) { return s ? s->opacity : 1.0f; };
-  innerBeamBaseScaleY = y(innerBeamBase);
-  innerBeamStretchScaleY = y(innerBeamStretch);
-  outerBeamBaseScaleY = y(outerBeamBase);
-  outerBeamStretchScaleY = y(outerBeamStretch);
-  innerBeamBaseAlpha = a(innerBeamBase);
-  innerBeamStretchAlpha = a(innerBeamStretch);
-  outerBeamBaseAlpha = a(outerBeamBase);
-  outerBeamStretchAlpha = a(outerBeamStretch);
-  running = false;
+  innerBeamBaseScaleY_ = y(innerBeamBase);
+  innerBeamStretchScaleY_ = y(innerBeamStretch);
+  outerBeamBaseScaleY_ = y(outerBeamBase);
+  outerBeamStretchScaleY_ = y(outerBeamStretch);
+  innerBeamBaseAlpha_ = a(innerBeamBase);
+  innerBeamStretchAlpha_ = a(innerBeamStretch);
+  outerBeamBaseAlpha_ = a(outerBeamBase);
+  outerBeamStretchAlpha_ = a(outerBeamStretch);
+  running_ = false;
   if (!DEBUG) gameObject()->SetActive(false);
 }
 
 bool ItemEffectRainbowBeam::IsRunning() const {
   Player* p = GameRoot::PlayerMain();
-  return running && p && p->IsActiveItemOfType(ItemType::RainbowBeam);
+  return running_ && p && p->IsActiveItemOfType(ItemType::RainbowBeam);
 }
 
 void ItemEffectRainbowBeam::Run() {
@@ -162,7 +171,7 @@ void ItemEffectRainbowBeam::LateUpdate() {
       shake->Begin(-1, shake->defaultMagnitude, shake->defaultStrength);
   // The white core leans towards the wool's colour of the moment, so the beam itself cycles.
   Player* p = GameRoot::PlayerMain();
-  if (!running || !p) return;
+  if (!running_ || !p) return;
   const eng::Color c = eng::Color::Lerp({1, 1, 1, 1}, p->SpriteColor().WithAlpha(1), innerTintAmount);
   for (eng::SpriteRenderer* s : {innerBeamBase.get(), innerBeamStretch.get(), glowBall.get()})
     if (s) s->color = c.WithAlpha(s->color.a);
@@ -223,7 +232,7 @@ void ItemEffectRainbowBeam::HideAll() {
 
 eng::Sequence ItemEffectRainbowBeam::RunSequence() {
   // 1. The beam's pieces on, the extras off until the beam has formed.
-  running = true;
+  running_ = true;
   const auto pieces = Pieces();
   for (eng::SpriteRenderer* s : pieces) Enable(s, true);
   Enable(glowBall.get(), true);
@@ -250,12 +259,12 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
     t += step;
     const float n = std::clamp(t, 0.0f, timeInnerForming) / timeInnerForming;
     const float b = formingInnerAlphaCurve.Evaluate(n);
-    SetOpacity(innerBeamBase.get(), b * innerBeamBaseAlpha);
-    SetOpacity(innerBeamStretch.get(), b * innerBeamStretchAlpha);
-    SetOpacity(glowBall.get(), b * innerBeamBaseAlpha);
-    SetScaleY(innerBeamBase.get(), innerBeamBaseScaleY * formingInnerScaleYCurve.Evaluate(n));
+    SetOpacity(innerBeamBase.get(), b * innerBeamBaseAlpha_);
+    SetOpacity(innerBeamStretch.get(), b * innerBeamStretchAlpha_);
+    SetOpacity(glowBall.get(), b * innerBeamBaseAlpha_);
+    SetScaleY(innerBeamBase.get(), innerBeamBaseScaleY_ * formingInnerScaleYCurve.Evaluate(n));
     GrowX(innerBeamStretch.get(), beamHorizontalGrowthRate * step);
-    SetScaleY(innerBeamStretch.get(), innerBeamStretchScaleY * formingInnerScaleYCurve.Evaluate(n));
+    SetScaleY(innerBeamStretch.get(), innerBeamStretchScaleY_ * formingInnerScaleYCurve.Evaluate(n));
     GrowX(outerBeamStretch.get(), beamHorizontalGrowthRate * step);
     if ((spawner = GameRoot::EnemySpawnerMain())) spawner->ApplyItemSpeedAndSpawnFactor(formingTimeScale.Evaluate(t / timeInnerForming));
     co_await eng::NextFrame{};
@@ -386,7 +395,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
     co_await eng::NextFrame{};
 
   // 18.
-  running = false;
+  running_ = false;
   StopSequence(outerBeam_);
   gameObject()->SetActive(DEBUG);
 }
@@ -395,16 +404,16 @@ eng::Sequence ItemEffectRainbowBeam::OuterBeamSequence() {
   float t = 0;
   while (t <= timeOuterForming) {
     const float n = std::clamp(t, 0.0f, timeOuterForming) / timeOuterForming;
-    SetScaleY(outerBeamBase.get(), outerBeamBaseScaleY * formingOuterScaleYCurve.Evaluate(n));
-    SetScaleY(outerBeamStretch.get(), outerBeamStretchScaleY * formingOuterScaleYCurve.Evaluate(n));
+    SetScaleY(outerBeamBase.get(), outerBeamBaseScaleY_ * formingOuterScaleYCurve.Evaluate(n));
+    SetScaleY(outerBeamStretch.get(), outerBeamStretchScaleY_ * formingOuterScaleYCurve.Evaluate(n));
     const float b = formingOuterAlphaCurve.Evaluate(n);
-    SetOpacity(outerBeamBase.get(), b * outerBeamBaseAlpha);
-    SetOpacity(outerBeamStretch.get(), b * outerBeamStretchAlpha);
+    SetOpacity(outerBeamBase.get(), b * outerBeamBaseAlpha_);
+    SetOpacity(outerBeamStretch.get(), b * outerBeamStretchAlpha_);
     co_await eng::NextFrame{};
     t += eng::Time::deltaTime();
   }
-  const float hB = outerBeamBaseScaleY * formingOuterScaleYCurve.Evaluate(1);
-  const float hS = outerBeamStretchScaleY * formingOuterScaleYCurve.Evaluate(1);
+  const float hB = outerBeamBaseScaleY_ * formingOuterScaleYCurve.Evaluate(1);
+  const float hS = outerBeamStretchScaleY_ * formingOuterScaleYCurve.Evaluate(1);
   t = 0;
   while (true) {
     const float u = undulateFactor * outerBeamUndulate.Evaluate(t);
@@ -424,7 +433,7 @@ eng::Sequence ItemEffectRainbowBeam::ColorCycle() {
 }
 
 void ItemEffectRainbowBeam::Stop() {
-  if (!running && !gameObject()->activeSelf()) return;
+  if (!running_ && !gameObject()->activeSelf()) return;
   StopAllSequences();
   for (eng::ParticleEmitter* e : {dashSparkle.get(), longSparkle.get(), crescent.get(), yellowLine.get()})
     if (e) e->Clear();
@@ -441,7 +450,7 @@ void ItemEffectRainbowBeam::Stop() {
   if (FadeController* fade = FadeController::Main(); fade && !moved_.empty()) fade->Fade(0, 0, true);
   RestoreScreen();
   if (eng::SoundSource* hum = rainbowHum.get()) hum->Stop();
-  running = false;
+  running_ = false;
   gameObject()->SetActive(DEBUG);
 }
 

@@ -16,12 +16,10 @@ class SpriteRenderer;
 
 namespace game {
 
-// The rainbow's show on the sheep: the screen darkens, an inner and an outer beam form and
-// stretch across the field, shimmer and sparkle while the sheep's wool runs through the
-// rainbow, the wolves' pace bends, and at the end a white flash takes every wolf left.
-class ItemEffectRainbowBeam : public eng::Behaviour {
- public:
-  // --- authored ---
+// What the rainbow's data authors, and only that: its sprites, emitters, curves, timings,
+// colours and hum. `ItemEffectRainbowBeam::Describe` lists exactly these; what a show
+// keeps while it runs is private.
+struct ItemEffectRainbowBeamSettings {
   eng::Ref<eng::SpriteRenderer> innerBeamBase, innerBeamStretch, outerBeamBase, outerBeamStretch;
   eng::Ref<eng::SpriteRenderer> edgeShimmerTop, edgeShimmerBottom, wrapEffect;
   eng::Ref<eng::SpriteRenderer> glowBall;
@@ -50,12 +48,15 @@ class ItemEffectRainbowBeam : public eng::Behaviour {
   // in front of the scenery and the animals.
   float overlayZ = 5;
   bool DEBUG = false;
+};
 
-  // --- measured at creation ---
-  float innerBeamBaseScaleY = 1, innerBeamStretchScaleY = 1, outerBeamBaseScaleY = 1, outerBeamStretchScaleY = 1;
-  float innerBeamBaseAlpha = 1, innerBeamStretchAlpha = 1, outerBeamBaseAlpha = 1, outerBeamStretchAlpha = 1;
-  bool running = false;
-
+// The rainbow's show on the sheep: the screen darkens, an inner and an outer beam form and
+// stretch across the field, shimmer and sparkle while the sheep's wool runs through the
+// rainbow, the wolves' pace bends, and at the end a white flash takes every wolf left.
+class ItemEffectRainbowBeam : public eng::Behaviour, public ItemEffectRainbowBeamSettings {
+ public:
+  // The show is on, from its start to the screen given back.
+  bool running() const { return running_; }
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   void LateUpdate() override;
@@ -83,6 +84,10 @@ class ItemEffectRainbowBeam : public eng::Behaviour {
   void HideAll();
   void SheepColor(eng::Color c);
 
+  // Measured at creation: the pieces' rest scales and opacities.
+  float innerBeamBaseScaleY_ = 1, innerBeamStretchScaleY_ = 1, outerBeamBaseScaleY_ = 1, outerBeamStretchScaleY_ = 1;
+  float innerBeamBaseAlpha_ = 1, innerBeamStretchAlpha_ = 1, outerBeamBaseAlpha_ = 1, outerBeamStretchAlpha_ = 1;
+  bool running_ = false;
   eng::Vec3 pieceScales_[4];
   bool scalesSaved_ = false;
   std::vector<Moved> moved_;  // the overlay and the background's mist and snow, with their places

@@ -112,7 +112,7 @@ TEST_F(ForcedItems, TheBotUsesEachKindInTurnEachActsAndEndsAndEveryItemBitIsSet)
       {ItemType::Entangling, [] { return AnyWolf([](const game::Enemy& e) { return e.entangled(); }); },
        [&] { return !roots->IsRunning() && !item && !AnyWolf([](const game::Enemy& e) { return e.entangled(); }); }, 600},
       {ItemType::RainbowBeam, [&] { return rainbow->IsRunning() && overlay() > 0.5f && KilledBy(game::Enemy::eDeathType::Normal); },
-       [&] { return !rainbow->running && !item && overlay() == 0 && !Sheep()->activeItem(); }, 600},
+       [&] { return !rainbow->running() && !item && overlay() == 0 && !Sheep()->activeItem(); }, 600},
       {ItemType::Lightning, [&] { return KilledBy(game::Enemy::eDeathType::Lightning); },
        [&] { return !item; }, 200},
       {ItemType::Fairy,

@@ -9,6 +9,7 @@
 
 #include "engine/assets/FieldTable.h"
 #include "game/combat/Player.h"
+#include "game/items/ItemEffectRainbowBeam.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/HowToPlayController.h"
@@ -48,6 +49,8 @@ TEST(AuthoredSettings, EachDataFileReachesItsBehavioursSettingsAndNoRunState) {
       {"Player", [](int& n) { return FieldsOutsideSettings<Player, PlayerSettings>(&Entity::Describe, n); }},
       {"HUDController", [](int& n) { return FieldsOutsideSettings<HUDController, HUDControllerSettings>(nullptr, n); }},
       {"EnemySpawner", [](int& n) { return FieldsOutsideSettings<EnemySpawner, EnemySpawnerSettings>(nullptr, n); }},
+      {"ItemEffectRainbowBeam",
+       [](int& n) { return FieldsOutsideSettings<ItemEffectRainbowBeam, ItemEffectRainbowBeamSettings>(nullptr, n); }},
       {"HowToPlayController",
        [](int& n) { return FieldsOutsideSettings<HowToPlayController, HowToPlayControllerSettings>(nullptr, n); }},
   };

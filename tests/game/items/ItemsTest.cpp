@@ -411,8 +411,8 @@ struct RainbowBeam : Items {
   static float SweepSpeed() { return Sheep()->gameObject()->GetBehaviour<game::GradientEffect>()->gradientOptions.speed; }
   // Everything the show touched is as it was before it.
   void ExpectPutBack() {
-    EXPECT_TRUE(Until([&] { return !Effect()->running && Overlay() == 0 && !Shaking(); }, 400))
-        << Effect()->running << " " << Overlay() << " " << Shaking();
+    EXPECT_TRUE(Until([&] { return !Effect()->running() && Overlay() == 0 && !Shaking(); }, 400))
+        << Effect()->running() << " " << Overlay() << " " << Shaking();
     EXPECT_TRUE(ColorButtonsOn());
     EXPECT_EQ(Sheep()->activeItem(), nullptr);
     EXPECT_FLOAT_EQ(Spawner()->itemSpeedAndSpawnFactor(), 1);
