@@ -16,6 +16,39 @@ inline bool Scene::Runs(const Behaviour* b) {
   return b->enabled_ && !b->destroyed_ && b->gameObject_ && b->gameObject_->activeInHierarchy();
 }
 
+namespace {
+// Whether the behaviour's class has its own Update / LateUpdate: most (sprites, colliders,
+// panels) leave them empty, and calling them costs a visit to every behaviour per phase.
+// g++ gives the function a virtual call would reach; elsewhere every class counts as having
+// its own, which calls them all as before.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+bool OwnUpdate(Behaviour* b) {
+  void (Behaviour::*f)() = &Behaviour::Update;
+  return reinterpret_cast<void*>(b->*f) != reinterpret_cast<void*>(&Behaviour::Update);
+}
+bool OwnLateUpdate(Behaviour* b) {
+  void (Behaviour::*f)() = &Behaviour::LateUpdate;
+  return reinterpret_cast<void*>(b->*f) != reinterpret_cast<void*>(&Behaviour::LateUpdate);
+}
+#pragma GCC diagnostic pop
+#else
+bool OwnUpdate(Behaviour*) { return true; }
+bool OwnLateUpdate(Behaviour*) { return true; }
+#endif
+}  // namespace
+
+void Scene::RefreshPhases() {
+  phasesStale_ = false;
+  updating_.clear();
+  lateUpdating_.clear();
+  for (Behaviour* b : behaviours_) {
+    if (!b->started_ || OwnUpdate(b)) updating_.push_back(b);
+    if (OwnLateUpdate(b)) lateUpdating_.push_back(b);
+  }
+}
+
 Scene* Scene::Current() { return tCurrent; }
 void Scene::MakeCurrent() { tCurrent = this; }
 Scene::Scope::Scope(Scene* scene) : previous_(tCurrent) { tCurrent = scene; }
@@ -117,6 +150,7 @@ void Scene::OnBehaviourAttached(Behaviour* b) {
       return x->ExecutionOrder() < y->ExecutionOrder();
     });
     behaviours_.insert(pos, b);
+    phasesStale_ = true;
   }
   if (loadDepth_ == 0 && b->gameObject()->activeInHierarchy()) Activate(b);
 }
@@ -131,6 +165,7 @@ void Scene::MergePending() {
       return x->ExecutionOrder() < y->ExecutionOrder();
     });
     behaviours_.insert(pos, b);
+    phasesStale_ = true;
   }
 }
 
@@ -211,13 +246,15 @@ void Scene::DestroyImmediate(GameObject* object) {
 void Scene::Update() {
   Scope scope(this);
   MergePending();
+  if (phasesStale_) RefreshPhases();
   inPhase_ = true;
-  const size_t n = behaviours_.size();
+  const size_t n = updating_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = updating_[i];
     if (!Runs(b)) continue;  // templates are never active
     if (!b->started_) {
       b->started_ = true;
+      if (!OwnUpdate(b)) phasesStale_ = true;  // started: it leaves the list next frame
       Ref<Behaviour> ref(b);
       b->Start();
       if (!ref || !Runs(b)) continue;
@@ -235,10 +272,11 @@ void Scene::AdvanceSequences() {
 void Scene::LateUpdate() {
   Scope scope(this);
   MergePending();
+  if (phasesStale_) RefreshPhases();
   inPhase_ = true;
-  const size_t n = behaviours_.size();
+  const size_t n = lateUpdating_.size();
   for (size_t i = 0; i < n; ++i) {
-    Behaviour* b = behaviours_[i];
+    Behaviour* b = lateUpdating_[i];
     if (b->started_ && Runs(b)) b->LateUpdate();
   }
   inPhase_ = false;
@@ -282,6 +320,7 @@ void Scene::RemoveBehaviourNow(Behaviour* b) {
   if (it != list.end()) {
     // Keep the memory until the behaviour lists are compacted this frame.
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), b), behaviours_.end());
+    phasesStale_ = true;
     pendingBehaviours_.erase(std::remove(pendingBehaviours_.begin(), pendingBehaviours_.end(), b),
                              pendingBehaviours_.end());
     list.erase(it);
@@ -326,7 +365,9 @@ void Scene::DestroyNow(GameObject* object) {
 void Scene::PurgeDestroyed() {
   if (inPhase_) return;  // a frame phase is walking the lists; the end of the frame purges
   auto gone = [](Behaviour* b) { return b->destroyed_; };
+  const size_t before = behaviours_.size();
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
+  if (behaviours_.size() != before) phasesStale_ = true;
   pendingBehaviours_.erase(std::remove_if(pendingBehaviours_.begin(), pendingBehaviours_.end(), gone),
                            pendingBehaviours_.end());
   graveyard_.clear();

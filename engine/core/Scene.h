@@ -136,6 +136,7 @@ class Scene {
   friend class GameObject;
   friend class Behaviour;
   static bool Runs(const Behaviour* b);
+  void RefreshPhases();
   void List(Behaviour* b);
   void Unlist(Behaviour* b);
   void TreeChanged(bool moved) const {
@@ -184,6 +185,11 @@ class Scene {
   std::vector<GameObject*> roots_;
   std::vector<GameObject*> templates_;
   std::vector<Behaviour*> behaviours_;         // sorted by ExecutionOrder, stable
+  // What Update and LateUpdate go through: behaviours_ less those whose class leaves that
+  // callback empty (but not yet started ones, for Start), in the same order. Made again
+  // before a phase whenever behaviours_ changed: every change to it sets phasesStale_.
+  std::vector<Behaviour*> updating_, lateUpdating_;
+  bool phasesStale_ = true;
   std::vector<Behaviour*> pendingBehaviours_;  // attached during a frame phase
   std::vector<std::unique_ptr<Behaviour>> graveyard_;  // destroyed, freed at the next purge
   std::vector<Ref<GameObject>> destroyQueue_;

@@ -379,3 +379,103 @@ TEST_F(SceneTest, ActiveInHierarchyMatchesAWalkUpTheParentsThroughEveryChange) {
     }
   }
 }
+
+namespace {
+// Behaviours with and without their own Update and LateUpdate, in several execution orders.
+struct Calls : Behaviour {
+  std::vector<std::string>* log = nullptr;
+  std::string id;
+  int order = 0;
+  bool started = false;
+  int ExecutionOrder() const override { return order; }
+  void Start() override {
+    started = true;
+    log->push_back(id + ".Start");
+  }
+};
+struct UpdateOnly : Calls {
+  void Update() override { log->push_back(id + ".Update"); }
+};
+struct LateOnly : Calls {
+  void LateUpdate() override { log->push_back(id + ".Late"); }
+};
+struct BothPhases : UpdateOnly {
+  void LateUpdate() override { log->push_back(id + ".Late"); }
+};
+}  // namespace
+
+// The frame calls only the behaviours that have something to do in a phase; what it calls,
+// and in which order, must be what calling every behaviour in update order would do.
+TEST_F(SceneTest, FramePhasesCallWhatAWalkOfEveryBehaviourWouldCall) {
+  std::vector<std::string> calls;
+  uint32_t state = 11;
+  const auto next = [&](uint32_t n) {
+    state = state * 1664525u + 1013904223u;
+    return (state >> 8) % n;
+  };
+  std::vector<Ref<GameObject>> objects;
+  std::vector<Ref<Calls>> behaviours;
+  const auto pick = [&]() -> GameObject* {
+    for (int tries = 0; tries < 4 && !objects.empty(); ++tries)
+      if (GameObject* g = objects[next(static_cast<uint32_t>(objects.size()))].get()) return g;
+    return nullptr;
+  };
+  int made = 0;
+  for (int step = 0; step < 1500; ++step) {
+    GameObject* g = pick();
+    switch (next(10)) {
+      case 0:
+      case 1: objects.emplace_back(scene.CreateObject("o", next(3) ? g : nullptr)); break;
+      case 2:
+      case 3:
+        if (g) {
+          Calls* c = nullptr;
+          switch (next(4)) {
+            case 0: c = g->AddBehaviour<Calls>(); break;
+            case 1: c = g->AddBehaviour<UpdateOnly>(); break;
+            case 2: c = g->AddBehaviour<LateOnly>(); break;
+            default: c = g->AddBehaviour<BothPhases>(); break;
+          }
+          c->log = &calls;
+          c->id = std::to_string(made++);
+          c->order = static_cast<int>(next(3)) - 1;
+          behaviours.emplace_back(c);
+        }
+        break;
+      case 4:
+        if (g) g->SetActive(!g->activeSelf());
+        break;
+      case 5:
+        if (!behaviours.empty())
+          if (Calls* c = behaviours[next(static_cast<uint32_t>(behaviours.size()))].get()) c->SetEnabled(!c->enabled());
+        break;
+      case 6:
+        if (g) g->SetParent(next(3) ? pick() : nullptr);
+        break;
+      case 7:
+        if (g) next(2) ? scene.Destroy(g) : scene.DestroyImmediate(g);
+        break;
+      default: {
+        // What calling every behaviour in update order gives (no callback here changes anything).
+        std::vector<std::string> expected;
+        std::vector<Calls*> started;
+        for (Behaviour* b : scene.UpdateOrder()) {
+          auto* c = static_cast<Calls*>(b);
+          if (!c->isActiveAndEnabled()) continue;
+          if (!c->started) expected.push_back(c->id + ".Start");
+          if (dynamic_cast<UpdateOnly*>(c)) expected.push_back(c->id + ".Update");
+          started.push_back(c);
+        }
+        for (Behaviour* b : scene.UpdateOrder()) {
+          auto* c = static_cast<Calls*>(b);
+          const bool willHaveStarted = c->started || std::find(started.begin(), started.end(), c) != started.end();
+          if (willHaveStarted && c->isActiveAndEnabled() && (dynamic_cast<LateOnly*>(c) || dynamic_cast<BothPhases*>(c)))
+            expected.push_back(c->id + ".Late");
+        }
+        calls.clear();
+        scene.StepFrame(1 / 60.0);
+        ASSERT_EQ(calls, expected) << "frame at step " << step;
+      }
+    }
+  }
+}
