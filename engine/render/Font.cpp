@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -12,13 +16,38 @@
 
 namespace eng {
 
+namespace {
+// Opens a face from the file's bytes held in memory: from a file, FreeType seeks and reads
+// through SDL for every glyph it loads, which cost a headless run a tenth of its time. The
+// bytes of each file stay for the life of the process (faces of every size read them).
+TTF_Font* OpenFace(const std::string& path, int pixelSize) {
+  static std::mutex lock;
+  static std::map<std::string, std::vector<char>> files;
+  const std::vector<char>* bytes = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    auto it = files.find(path);
+    if (it == files.end()) {
+      std::ifstream in(path, std::ios::binary);
+      std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      if (!in.good() && !in.eof()) data.clear();
+      if (data.empty()) return TTF_OpenFont(path.c_str(), pixelSize);  // let SDL_ttf say what is wrong
+      it = files.emplace(path, std::move(data)).first;
+    }
+    bytes = &it->second;
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  return rw ? TTF_OpenFontRW(rw, 1, pixelSize) : nullptr;
+}
+}  // namespace
+
 std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, TextureStore& store) {
   if (!Openable(path, pixelSize, "DejaVu comes with the fonts-dejavu-core package")) return nullptr;
   if (!TTF_WasInit() && TTF_Init() != 0) {
     Log::Error(std::string("Font:Open: cannot start SDL_ttf: ") + TTF_GetError());
     return nullptr;
   }
-  TTF_Font* f = TTF_OpenFont(path.c_str(), pixelSize);
+  TTF_Font* f = OpenFace(path, pixelSize);
   if (!f) {
     Log::Error("Font:Open: '" + path + "' cannot be read as a font: " + TTF_GetError());
     return nullptr;
