@@ -206,7 +206,7 @@ void RegisterGameTypes() {
 }
 
 namespace {
-// Authored assets that live for the whole program.
+// The data loaded last, until HoldGameData hands it to a scene (and its holder keeps it).
 std::shared_ptr<ColorMap> gPalette;
 std::shared_ptr<EncounterLibrary> gEncounters;
 std::shared_ptr<BrindleTweakables> gTweaks;

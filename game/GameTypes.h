@@ -13,8 +13,8 @@ namespace game {
 
 // Registers every behaviour type and game state class the scene files may name.
 void RegisterGameTypes();
-// Loads and checks the authored data that lives for the whole program (palette, tuning,
-// encounters). False with `error` naming the file and place on bad data.
+// Loads and checks the authored data a scene plays on (palette, tuning, encounters), for
+// HoldGameData to hand over. False with `error` naming the file and place on bad data.
 bool LoadGameData(const std::string& dataDir, std::string& error);
 // Gives `scene` the data loaded now (its palette, encounters and tuning are what the
 // scene's code reads) and keeps that data alive for as long as the holder lives, so a
