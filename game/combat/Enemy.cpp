@@ -42,20 +42,29 @@ eng::GameObject* FindDescendant(eng::GameObject* root, const std::string& name) 
 
 Enemy::Enemy() = default;
 
+namespace {
+// The authored fields live in the settings the wolf inherits; the table reaches them
+// through the wolf.
+template <class M>
+M Enemy::*Authored(M EnemySettings::*field) {
+  return field;
+}
+}  // namespace
+
 void Enemy::Describe(eng::FieldTable& f) {
   Entity::Describe(f);
-  f.Object("bloodTemplate", &Enemy::bloodTemplate);
-  f.Object("boneTemplate", &Enemy::boneTemplate);
-  f.Object("wolfDataTemplate", &Enemy::wolfDataTemplate);
-  f.String("biteSource", &Enemy::biteSource);
-  f.String("deathSource", &Enemy::deathSource);
-  f.String("bigWolfSound", &Enemy::bigWolfSound);
-  f.String("jumperSound", &Enemy::jumperSound);
-  f.Object("megaWolfMark", &Enemy::megaWolfMark);
-  f.Float("fadeOutTime", &Enemy::fadeOutTime, eng::kSecondsRange);
-  f.Float("bigWolfSoundTimeLimit", &Enemy::bigWolfSoundTimeLimit, eng::kSecondsRange);
-  f.Curve("normalKnockbackCurve", &Enemy::normalKnockbackCurve, {-1e4, 1e4});
-  f.Curve("lightningKnockbackCurve", &Enemy::lightningKnockbackCurve, {-1e4, 1e4});
+  f.Object("bloodTemplate", Authored(&EnemySettings::bloodTemplate));
+  f.Object("boneTemplate", Authored(&EnemySettings::boneTemplate));
+  f.Object("wolfDataTemplate", Authored(&EnemySettings::wolfDataTemplate));
+  f.String("biteSource", Authored(&EnemySettings::biteSource));
+  f.String("deathSource", Authored(&EnemySettings::deathSource));
+  f.String("bigWolfSound", Authored(&EnemySettings::bigWolfSound));
+  f.String("jumperSound", Authored(&EnemySettings::jumperSound));
+  f.Object("megaWolfMark", Authored(&EnemySettings::megaWolfMark));
+  f.Float("fadeOutTime", Authored(&EnemySettings::fadeOutTime), eng::kSecondsRange);
+  f.Float("bigWolfSoundTimeLimit", Authored(&EnemySettings::bigWolfSoundTimeLimit), eng::kSecondsRange);
+  f.Curve("normalKnockbackCurve", Authored(&EnemySettings::normalKnockbackCurve), {-1e4, 1e4});
+  f.Curve("lightningKnockbackCurve", Authored(&EnemySettings::lightningKnockbackCurve), {-1e4, 1e4});
 }
 
 void Enemy::OnCreation() {

@@ -20,13 +20,9 @@ class Health;
 class Player;
 class BrindleTweakables;
 
-// A wolf: walks (or leaps) in from the right, bites the sheep when in range, carries colour
-// layers that beams shoot off one by one, and plays its death before destroying itself.
-class Enemy : public Entity {
- public:
-  enum class eDeathType { Normal = 0, Lightning = 1, Shield = 2 };
-
-  // --- authored ---
+// What a wolf's template authors, and only that: its effects' templates, sounds, fade and
+// knockback curves. `Enemy::Describe` lists exactly these (with the entity's colour).
+struct EnemySettings {
   eng::Ref<eng::GameObject> bloodTemplate, boneTemplate, wolfDataTemplate;
   // Sound bank names: bite, death, layered-wolf arrival, jumper arrival.
   std::string biteSource = "bite", deathSource = "wolfdeath", bigWolfSound = "wolfarrive", jumperSound = "wolfarrive";
@@ -35,20 +31,19 @@ class Enemy : public Entity {
   float bigWolfSoundTimeLimit = 5;
   eng::Curve normalKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
   eng::Curve lightningKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {0.5f, 0}, {1, 1}});
+};
+
+// A wolf: walks (or leaps) in from the right, bites the sheep when in range, carries colour
+// layers that beams shoot off one by one, and plays its death before destroying itself.
+class Enemy : public Entity, public EnemySettings {
+ public:
+  enum class eDeathType { Normal = 0, Lightning = 1, Shield = 2 };
 
   static constexpr float colorPctMin = 0.9f;
   static constexpr float colorPctMax = 0.9f;
-  // Level time of the last layered-wolf arrival sound, shared by every wolf.
-
-  // --- run-time state ---
-  eng::Ref<Player> player;
-  eng::Ref<eng::GameObject> playerTransform;
-  eng::Ref<eng::GameObject> selfTransform;
-  eng::Ref<BloodEffect> bloodEffect;
+  // The wolf's run-time state that the spawner and the items set as they make, slow,
+  // layer and hunt it; the rest of its state is private.
   eng::Ref<Health> health;
-  eng::Ref<eng::SpriteRenderer> shadowSprite;
-  float shadowY = 0;
-  eng::Ref<EnemyData> _enemyData;
   float minSpeed = 0, maxSpeed = 0;
   float baseSpeed = 0;
   float speedFactor = 1;
@@ -58,11 +53,7 @@ class Enemy : public Entity {
   bool isMegaWolf = false;
   float deathWait = 0;
   float timeScale = 1;
-  bool _entangled = false;
   eng::Ref<eng::Behaviour> targetedByFairy;  // the fairy effect hunting this wolf, if any
-  eDeathType deathType = eDeathType::Normal;
-  const BrindleTweakables* tweaks = nullptr;
-  bool _canBite = true;
 
   Enemy();
   static void Describe(eng::FieldTable& f);
@@ -127,6 +118,20 @@ class Enemy : public Entity {
   bool ClipPlaying(const char* name) const;
   // The scale and world position the drawn sprite has, for blood and bounds.
   eng::Rect SpriteWorldBounds() const;
+
+ private:
+  // Found at creation, and what the wolf keeps of its own while it walks, bites and dies.
+  eng::Ref<Player> player;
+  eng::Ref<eng::GameObject> playerTransform;
+  eng::Ref<eng::GameObject> selfTransform;
+  eng::Ref<BloodEffect> bloodEffect;
+  eng::Ref<eng::SpriteRenderer> shadowSprite;
+  float shadowY = 0;
+  eng::Ref<EnemyData> _enemyData;
+  bool _entangled = false;
+  eDeathType deathType = eDeathType::Normal;
+  const BrindleTweakables* tweaks = nullptr;
+  bool _canBite = true;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/FieldTable.h"
+#include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/spawning/EnemySpawner.h"
@@ -47,6 +48,7 @@ TEST(AuthoredSettings, EachDataFileReachesItsBehavioursSettingsAndNoRunState) {
     std::function<std::vector<std::string>(int&)> outside;
   } cases[] = {
       {"Player", [](int& n) { return FieldsOutsideSettings<Player, PlayerSettings>(&Entity::Describe, n); }},
+      {"Enemy", [](int& n) { return FieldsOutsideSettings<Enemy, EnemySettings>(&Entity::Describe, n); }},
       {"HUDController", [](int& n) { return FieldsOutsideSettings<HUDController, HUDControllerSettings>(nullptr, n); }},
       {"EnemySpawner", [](int& n) { return FieldsOutsideSettings<EnemySpawner, EnemySpawnerSettings>(nullptr, n); }},
       {"ItemEffectRainbowBeam",
