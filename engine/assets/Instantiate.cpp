@@ -7,9 +7,13 @@
 namespace eng {
 
 namespace {
+template <class K, class V>
+using RecycledMap = std::map<K, V, std::less<K>, recycle::Allocator<std::pair<const K, V>>>;
+using ClonePairs = recycle::Vector<std::pair<const Behaviour*, Behaviour*>>;
+
 struct CloneMap {
-  std::map<const GameObject*, GameObject*> objects;
-  std::map<const Behaviour*, Behaviour*> behaviours;
+  RecycledMap<const GameObject*, GameObject*> objects;
+  RecycledMap<const Behaviour*, Behaviour*> behaviours;
   GameObject* Obj(GameObject* o) const {
     auto it = objects.find(o);
     return it == objects.end() ? o : it->second;
@@ -20,8 +24,7 @@ struct CloneMap {
   }
 };
 
-GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, CloneMap& map,
-                      std::vector<std::pair<const Behaviour*, Behaviour*>>& pairs) {
+GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, CloneMap& map, ClonePairs& pairs) {
   GameObject* g = scene.CreateObject(src->name(), parent);
   g->SetTag(src->tag());
   g->SetLayer(src->layer());
@@ -99,10 +102,10 @@ GameObject* Instantiate(GameObject* original, GameObject* parent) {
   Scene& scene = *original->scene();
   scene.BeginLoad();
   CloneMap map;
-  std::vector<std::pair<const Behaviour*, Behaviour*>> pairs;
+  ClonePairs pairs;
   GameObject* copy = CloneTree(scene, original, parent, map, pairs);
   for (auto& [src, dst] : pairs) CopyFields(src, dst, map);
-  scene.EndLoad({copy});
+  scene.EndLoad(&copy, 1);
   return copy;
 }
 

@@ -58,7 +58,7 @@ eng::Behaviour* TypeRegistry::Create(const std::string& name, GameObject* target
   const Entry* e = Find(name);
   if (!e) return nullptr;
   auto b = e->create();
-  b->typeName_ = name;
+  b->typeName_ = &e->name;
   return target->Attach(std::move(b));
 }
 

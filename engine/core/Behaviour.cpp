@@ -24,6 +24,11 @@ void Behaviour::SetEnableCalled(bool called) {
     gameObject_->scene()->Unlist(this);
 }
 
+const std::string& Behaviour::TypeName() const {
+  static const std::string kNone;
+  return typeName_ ? *typeName_ : kNone;
+}
+
 Scene* Behaviour::scene() const { return gameObject_ ? gameObject_->scene() : nullptr; }
 
 bool Behaviour::isActiveAndEnabled() const {
@@ -62,7 +67,7 @@ SequenceHandle Behaviour::StartDeclared(int32_t index, const void* argument) {
 }
 
 std::string Behaviour::Who() const {
-  if (!typeName_.empty()) return typeName_;
+  if (typeName_) return *typeName_;
   return "the behaviour on '" + (gameObject_ ? gameObject_->name() : std::string("?")) + "'";
 }
 

@@ -83,7 +83,7 @@ class Behaviour : public Object {
   // Lower runs earlier: creation steps and updates go in this order, then in scene order.
   virtual int ExecutionOrder() const { return 0; }
   // The registered type name (set by the type registry when created by name).
-  const std::string& TypeName() const { return typeName_; }
+  const std::string& TypeName() const;
 
   GameObject* gameObject() const { return gameObject_; }
   Scene* scene() const;
@@ -164,7 +164,7 @@ class Behaviour : public Object {
   // OnEnable ran (true) or OnDisable did (false): the scene's list of this kind follows.
   void SetEnableCalled(bool called);
   GameObject* gameObject_ = nullptr;
-  std::string typeName_;
+  const std::string* typeName_ = nullptr;  // the registry's own name (kept as long as the program)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -173,9 +173,9 @@ class Behaviour : public Object {
   BehaviourKind kind_ = BehaviourKind::None;
   uint32_t listSlot_ = UINT32_MAX;  // where it sits in the scene's list of its kind
   uint32_t treeOrder_ = 0;          // its place in a walk of the scene, numbered by the scene
-  std::vector<DeclaredSequence> declaredSequences_;
+  recycle::Vector<DeclaredSequence> declaredSequences_;
   // This behaviour's own sequences, so stopping them never scans every sequence running.
-  std::vector<std::weak_ptr<SequenceState>> sequences_;
+  std::vector<std::weak_ptr<SequenceState>, recycle::Allocator<std::weak_ptr<SequenceState>>> sequences_;
   size_t sequencesAfterSweep_ = 0;
 };
 

@@ -28,7 +28,7 @@ void GameObject::SetActive(bool active) {
 
 // The nodes whose activity follows this one's: the subtree, less the parts switched off
 // below it.
-static void CollectFollowers(GameObject* g, bool isRoot, std::vector<Ref<GameObject>>& out) {
+static void CollectFollowers(GameObject* g, bool isRoot, recycle::Vector<Ref<GameObject>>& out) {
   if (g->IsDestroyed() || (!isRoot && !g->activeSelf())) return;
   out.emplace_back(g);
   const auto kids = g->children();
@@ -36,7 +36,7 @@ static void CollectFollowers(GameObject* g, bool isRoot, std::vector<Ref<GameObj
 }
 
 void GameObject::PropagateActivation(bool becameActive) {
-  std::vector<Ref<GameObject>> nodes;
+  recycle::Vector<Ref<GameObject>> nodes;
   CollectFollowers(this, true, nodes);
   if (scene_) scene_->OnActivationChanged(nodes, becameActive);
 }
@@ -181,7 +181,7 @@ bool GameObject::WalkImpl(bool includeInactive, Visit visit, void* fn) const {
   // on the stack.
   constexpr size_t kOnStack = 16;
   GameObject* few[kOnStack];
-  std::vector<GameObject*> many;
+  recycle::Vector<GameObject*> many;
   GameObject* const* kids = few;
   const size_t n = children_.size();
   if (n <= kOnStack) {

@@ -40,7 +40,7 @@ class GameObject : public Object {
 
   // --- hierarchy ---
   GameObject* parent() const { return parent_; }
-  const std::vector<GameObject*>& children() const { return children_; }
+  const recycle::Vector<GameObject*>& children() const { return children_; }
   size_t childCount() const { return children_.size(); }
   GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
   // Keeps the world position when asked to (as a re-parent in a running game usually wants).
@@ -85,7 +85,7 @@ class GameObject : public Object {
     return raw;
   }
   Behaviour* Attach(std::unique_ptr<Behaviour> b);
-  const std::vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
+  const recycle::Vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
   // False when no behaviour of the kind was ever added here: look-ups up the parent chain
   // (the panel above a widget) skip such objects without asking each behaviour its type.
   bool MayHave(BehaviourKind kind) const { return kinds_ & (1u << static_cast<unsigned>(kind)); }
@@ -176,7 +176,7 @@ class GameObject : public Object {
   // This object and every parent up to a root of the scene are active, none a template.
   bool chainActive_ = true;
   GameObject* parent_ = nullptr;
-  std::vector<GameObject*> children_;
+  recycle::Vector<GameObject*> children_;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};
@@ -186,7 +186,7 @@ class GameObject : public Object {
   mutable Turn turn_ = Turn::Stale;
   mutable float cos_ = 1, sin_ = 0, backCos_ = 1, backSin_ = 0;
   mutable WorldCache world_;
-  std::vector<std::unique_ptr<Behaviour>> behaviours_;
+  recycle::Vector<std::unique_ptr<Behaviour>> behaviours_;
   uint32_t kinds_ = 0;  // a bit for each kind ever added
 };
 

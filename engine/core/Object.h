@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <memory>
 
+#include "engine/core/Recycle.h"
+
 namespace eng {
 
 class Object;
@@ -15,10 +17,13 @@ struct Lifeline {
 // Base of everything a weak reference may point at (scene objects and behaviours).
 class Object {
  public:
-  Object() : life_(std::make_shared<Lifeline>(Lifeline{this})) {}
+  Object() : life_(std::allocate_shared<Lifeline>(recycle::Allocator<Lifeline>{}, Lifeline{this})) {}
   virtual ~Object() { life_->object = nullptr; }
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
+  // Objects come and go all through play (wolves, blood, texts): their storage is recycled.
+  static void* operator new(std::size_t size) { return recycle::Take(size); }
+  static void operator delete(void* p, std::size_t size) noexcept { recycle::Give(p, size); }
   const std::shared_ptr<Lifeline>& life() const { return life_; }
 
  private:

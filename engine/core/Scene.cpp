@@ -132,7 +132,7 @@ void Scene::MarkTemplate(GameObject* object) {
   object->templateRoot_ = true;
   object->RefreshChainActive();
   // A template never takes part in the frame: undo anything its behaviours started.
-  std::vector<Ref<GameObject>> nodes;
+  recycle::Vector<Ref<GameObject>> nodes;
   object->WalkImpl(true, [&](GameObject* g) {
     nodes.emplace_back(g);
     return true;
@@ -169,21 +169,33 @@ void Scene::MergePending() {
   }
 }
 
-void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) {
+void Scene::EndLoad(const std::vector<GameObject*>& loadedRoots) { EndLoad(loadedRoots.data(), loadedRoots.size()); }
+
+void Scene::EndLoad(GameObject* const* roots, size_t count) {
   Scope scope(this);
   if (loadDepth_ > 0) --loadDepth_;
   if (loadDepth_ > 0) return;
-  std::vector<Behaviour*> wake;
-  for (auto* r : loadedRoots) {
+  // In execution order, ties in the order met: a sort by (order, place) is the stable sort
+  // without its scratch buffer.
+  struct Waking {
+    int order;
+    uint32_t place;
+    Behaviour* b;
+  };
+  recycle::Vector<Waking> wake;
+  for (size_t i = 0; i < count; ++i) {
+    GameObject* r = roots[i];
     if (!r->activeInHierarchy()) continue;
     r->WalkImpl(false, [&](GameObject* g) {
-      for (auto& b : g->behaviours_) wake.push_back(b.get());
+      for (auto& b : g->behaviours_) wake.push_back({b->ExecutionOrder(), static_cast<uint32_t>(wake.size()), b.get()});
       return true;
     });
   }
-  std::stable_sort(wake.begin(), wake.end(),
-                   [](Behaviour* x, Behaviour* y) { return x->ExecutionOrder() < y->ExecutionOrder(); });
-  std::vector<Ref<Behaviour>> refs(wake.begin(), wake.end());
+  std::sort(wake.begin(), wake.end(),
+            [](const Waking& x, const Waking& y) { return x.order != y.order ? x.order < y.order : x.place < y.place; });
+  recycle::Vector<Ref<Behaviour>> refs;
+  refs.reserve(wake.size());
+  for (const Waking& w : wake) refs.emplace_back(w.b);
   for (auto& r : refs)
     if (Behaviour* b = r.get(); b && b->gameObject()->activeInHierarchy()) Activate(b);
 }
@@ -210,12 +222,13 @@ void Scene::Deactivate(Behaviour* b) {
   }
 }
 
-void Scene::OnActivationChanged(const std::vector<Ref<GameObject>>& nodes, bool becameActive) {
+void Scene::OnActivationChanged(const recycle::Vector<Ref<GameObject>>& nodes, bool becameActive) {
   if (loadDepth_ > 0) return;
+  recycle::Vector<Ref<Behaviour>> bs;
   for (auto& n : nodes) {
     GameObject* g = n.get();
     if (!g) continue;
-    std::vector<Ref<Behaviour>> bs;
+    bs.clear();
     for (auto& b : g->behaviours_) bs.emplace_back(b.get());
     for (auto& r : bs) {
       Behaviour* b = r.get();
@@ -329,7 +342,7 @@ void Scene::RemoveBehaviourNow(Behaviour* b) {
 
 void Scene::DestroyNow(GameObject* object) {
   Scope scope(this);
-  std::vector<GameObject*> nodes;
+  recycle::Vector<GameObject*> nodes;
   object->WalkImpl(true, [&](GameObject* g) {
     nodes.push_back(g);
     return true;

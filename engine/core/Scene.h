@@ -88,6 +88,7 @@ class Scene {
   // in execution order (so a registry behaviour can come first).
   void BeginLoad() { ++loadDepth_; }
   void EndLoad(const std::vector<GameObject*>& loadedRoots);
+  void EndLoad(GameObject* const* loadedRoots, size_t count);
 
   // A template lives outside the tree: never active, never updated, only copied.
   void MarkTemplate(GameObject* object);
@@ -147,7 +148,7 @@ class Scene {
   void AddRoot(GameObject* g) { roots_.push_back(g); }
   void RemoveRoot(GameObject* g);
   void OnBehaviourAttached(Behaviour* b);
-  void OnActivationChanged(const std::vector<Ref<GameObject>>& nodes, bool becameActive);
+  void OnActivationChanged(const recycle::Vector<Ref<GameObject>>& nodes, bool becameActive);
   void Activate(Behaviour* b);
   void Deactivate(Behaviour* b);
   void MergePending();
@@ -190,10 +191,10 @@ class Scene {
   // before a phase whenever behaviours_ changed: every change to it sets phasesStale_.
   std::vector<Behaviour*> updating_, lateUpdating_;
   bool phasesStale_ = true;
-  std::vector<Behaviour*> pendingBehaviours_;  // attached during a frame phase
+  recycle::Vector<Behaviour*> pendingBehaviours_;  // attached during a frame phase
   std::vector<std::unique_ptr<Behaviour>> graveyard_;  // destroyed, freed at the next purge
-  std::vector<Ref<GameObject>> destroyQueue_;
-  std::vector<Ref<Behaviour>> destroyBehaviourQueue_;
+  recycle::Vector<Ref<GameObject>> destroyQueue_;
+  recycle::Vector<Ref<Behaviour>> destroyBehaviourQueue_;
   // How many live objects carry each tag: a search for a tag nobody has (the blood of
   // every wolf asks for the ground) answers at once instead of walking the scene.
   std::unordered_map<std::string, int> tagCounts_;

@@ -80,7 +80,7 @@ WaitFor operator co_await(Sequence&& other) {
 
 SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, int32_t named) {
   if (!seq.Valid()) return nullptr;
-  auto s = std::make_shared<SequenceState>();
+  auto s = std::allocate_shared<SequenceState>(recycle::Allocator<SequenceState>{});
   s->handle = seq.Release();
   s->handle.promise().state = s.get();
   s->owner = owner;
@@ -144,13 +144,22 @@ void SequenceScheduler::Stop(const SequenceHandle& s) {
 }
 
 void SequenceScheduler::StopAllOf(const Behaviour* owner, int32_t named) {
-  // Copy: stopping can resume waiters, which may start new sequences.
+  // Copy: stopping can resume waiters, which may start new sequences. An owner rarely has
+  // more than a few running: those are copied on the stack.
   if (!owner) return;
-  std::vector<SequenceHandle> matches;
+  constexpr size_t kOnStack = 8;
+  SequenceHandle few[kOnStack];
+  std::vector<SequenceHandle> many;
+  size_t n = 0;
   for (auto& w : owner->sequences_)
-    if (auto s = w.lock(); s && s->owner == owner && !s->Done() && (named == kAll || s->named == named))
-      matches.push_back(s);
-  for (auto& s : matches) Stop(s);
+    if (auto s = w.lock(); s && s->owner == owner && !s->Done() && (named == kAll || s->named == named)) {
+      if (n < kOnStack)
+        few[n] = std::move(s);
+      else
+        many.push_back(std::move(s));
+      ++n;
+    }
+  for (size_t i = 0; i < n; ++i) Stop(i < kOnStack ? few[i] : many[i - kOnStack]);
 }
 
 void SequenceScheduler::AdvanceWaiting() {

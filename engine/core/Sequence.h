@@ -5,6 +5,7 @@
 
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Recycle.h"
 
 namespace eng {
 
@@ -27,6 +28,9 @@ class Sequence {
     co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception();
+    // A wolf's death or a text's fade starts a sequence each time: their frames are recycled.
+    static void* operator new(std::size_t size) { return recycle::Take(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { recycle::Give(p, size); }
   };
   using Handle = co::coroutine_handle<promise_type>;
 
@@ -59,7 +63,7 @@ struct SequenceState {
   double waitStart = 0;
   double waitSeconds = 0;
   SequenceHandle awaited;
-  std::vector<std::weak_ptr<SequenceState>> waiters;
+  std::vector<std::weak_ptr<SequenceState>, recycle::Allocator<std::weak_ptr<SequenceState>>> waiters;
   std::weak_ptr<SequenceState> self;
   bool running = false;   // inside a step right now
   bool finished = false;  // ran to its end

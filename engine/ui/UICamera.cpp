@@ -28,7 +28,7 @@ struct TouchState {
 
 // The routing state of one scene, kept in the scene.
 struct Router : SceneState {
-  std::map<int, TouchState> touches;
+  std::map<int, TouchState, std::less<int>, recycle::Allocator<std::pair<const int, TouchState>>> touches;
   Ref<GameObject> hovered;
   Ref<GameObject> selected;
   int64_t routedFrame = -1;
@@ -63,7 +63,7 @@ struct Hit {
 
 Hit RaycastIn(const Scene& scene, Vec2 screen) {
   UICamera* few[4];
-  std::vector<UICamera*> many;
+  recycle::Vector<UICamera*> many;
   size_t n = 0;
   for (Behaviour* b : scene.Enabled(BehaviourKind::UICamera)) {
     auto* c = static_cast<UICamera*>(b);
@@ -78,7 +78,9 @@ Hit RaycastIn(const Scene& scene, Vec2 screen) {
   }
   UICamera** cams = many.empty() ? few : many.data();
   // The camera drawn last is on top; of one depth, the first in the scene.
-  std::stable_sort(cams, cams + n, [](UICamera* a, UICamera* b) { return a->camera()->depth > b->camera()->depth; });
+  // Insertion keeps ties in scene order, as a stable sort would, without its scratch buffer.
+  for (size_t i = 1; i < n; ++i)
+    for (size_t j = i; j > 0 && cams[j]->camera()->depth > cams[j - 1]->camera()->depth; --j) std::swap(cams[j], cams[j - 1]);
   const auto& colliders = scene.Enabled(BehaviourKind::UICollider);
   for (size_t ci = 0; ci < n; ++ci) {
     UICamera* uc = cams[ci];
@@ -156,7 +158,7 @@ void UICamera::Route(Scene& scene) {
   }
 
   // A copy: receivers may act on input (and even add scripted touches) while we walk.
-  const std::vector<Touch> touches = input.touches();
+  const recycle::Vector<Touch> touches(input.touches().begin(), input.touches().end());
   for (const Touch& t : touches) {
     if (t.fingerId < 0 ? !useMouse : !useTouch) continue;
     r.currentTouchId = t.fingerId;
@@ -172,7 +174,7 @@ void UICamera::Route(Scene& scene) {
       if (hit.object) {
         UIEventReceiver::SendPress(hit.object, true);
       } else {
-        auto callbacks = r.onFallthrough;
+        const recycle::Vector<std::function<void(const Touch&)>> callbacks(r.onFallthrough.begin(), r.onFallthrough.end());
         for (auto& cb : callbacks)
           if (cb) cb(t);
       }

@@ -13,7 +13,7 @@ namespace {
 template <class Fn>
 void SendToAll(GameObject* target, Fn&& fn) {
   if (!target || target->IsDestroyed()) return;
-  std::vector<Ref<Behaviour>> snapshot;
+  recycle::Vector<Ref<Behaviour>> snapshot;
   for (auto& b : target->behaviours()) snapshot.emplace_back(b.get());
   for (auto& ref : snapshot)
     if (Behaviour* b = ref.get())

@@ -97,6 +97,12 @@ void UIFocus::SetKeepSpace(bool keep) { F().keepSpace = keep; }
 
 std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
   std::vector<Candidate> out;
+  Candidates(scene, out);
+  return out;
+}
+
+void UIFocus::Candidates(const Scene& scene, std::vector<Candidate>& out) {
+  out.clear();
   // Asked every frame: the lists are kept between calls so a frame allocates nothing here.
   thread_local std::vector<UICamera*> cams;
   thread_local std::vector<Behaviour*> colliders;
@@ -130,8 +136,9 @@ std::vector<UIFocus::Candidate> UIFocus::Candidates(const Scene& scene) {
     if (!top || !IsSelfOrAncestor(g, top)) continue;
     out.push_back({g, r, first});
   }
-  std::stable_sort(out.begin(), out.end(), ReadsBefore);
-  return out;
+  // Insertion keeps equals in scene order, as a stable sort would, without its scratch buffer.
+  for (size_t i = 1; i < out.size(); ++i)
+    for (size_t j = i; j > 0 && ReadsBefore(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
 GameObject* UIFocus::focused() { return F().focused.get(); }
@@ -164,7 +171,9 @@ void UIFocus::Route(Scene& scene) {
   FocusState& f = scene.State<FocusState>();
   const bool keepSpace = f.keepSpace;  // read and cleared once a frame
   f.keepSpace = false;
-  const std::vector<Candidate> all = Candidates(scene);
+  thread_local std::vector<Candidate> kept;  // kept between frames
+  Candidates(scene, kept);
+  const std::vector<Candidate>& all = kept;
   auto indexOf = [&](const GameObject* g) {
     for (size_t i = 0; i < all.size(); ++i)
       if (all[i].object == g) return static_cast<int>(i);

@@ -29,6 +29,8 @@ class UIFocus {
   static void Route(Scene& scene);
   // Focusable objects of the scene in reading order (top row first, left to right).
   static std::vector<Candidate> Candidates(const Scene& scene);
+  // The same into a list the caller keeps (the router asks every frame).
+  static void Candidates(const Scene& scene, std::vector<Candidate>& out);
 
   static GameObject* focused();
   static void SetFocused(GameObject* g);

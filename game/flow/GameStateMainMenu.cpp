@@ -40,7 +40,7 @@ void GameStateMainMenu::ClearDynamicUI() {
   eng::GameObject* root = GameRoot::DynamicUI();
   if (!root) return;
   eng::Scene* sc = root->scene();
-  const std::vector<eng::GameObject*> children = root->children();
+  const std::vector<eng::GameObject*> children(root->children().begin(), root->children().end());
   for (auto* c : children)
     if (c->tag() != "DynamicUI") sc->Destroy(c);
   if (root->tag() != "DynamicUI") sc->Destroy(root);

@@ -107,7 +107,10 @@ eng::GameObject* Utilities::FindInChildren(eng::GameObject* node, const std::str
 
 bool Utilities::AreTweensActive(eng::GameObject* root) {
   if (!root) return false;
-  for (PennerTween* t : root->GetBehavioursInChildren<PennerTween>(false))
+  // Asked every frame while a screen waits: the list is kept between calls.
+  thread_local std::vector<PennerTween*> tweens;
+  root->GetBehavioursInChildren(tweens, false);
+  for (PennerTween* t : tweens)
     if (t->isActive()) return true;
   return false;
 }

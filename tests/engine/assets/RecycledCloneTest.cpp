@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/assets/SceneLoader.h"
+#include "engine/assets/TypeRegistry.h"
+#include "engine/core/Recycle.h"
+#include "engine/core/Sequence.h"
+
+using namespace eng;
+using nlohmann::json;
+
+namespace {
+// Authored fields, run-time state of every kind (numbers, a growing list, a running
+// sequence, a reference), so a clone that inherited anything from a dead one would show it.
+class Ticker : public Behaviour {
+ public:
+  float speed = 1;
+  std::string label;
+  std::vector<float> steps;
+  int awakes = 0, enables = 0, ticks = 0, beats = 0;
+  std::vector<int> seen;
+  Ref<GameObject> lastParent;
+  Ticker() {
+    DeclareSequence("BeatWithAVeryLongNameIndeed", [this](const std::any&) { return Beat(); });
+  }
+  static void Describe(FieldTable& f) {
+    f.Float("speed", &Ticker::speed, {0, 100});
+    f.String("label", &Ticker::label);
+    f.Floats("steps", &Ticker::steps, {0, 10});
+  }
+  void Awake() override { ++awakes; }
+  void OnEnable() override { ++enables; }
+  void Start() override { StartSequence("BeatWithAVeryLongNameIndeed"); }
+  void Update() override {
+    seen.push_back(ticks++);
+    lastParent = gameObject()->parent();
+  }
+  Sequence Beat() {
+    for (;;) {
+      ++beats;
+      co_await NextFrame{};
+    }
+  }
+};
+
+struct RecycledCloneTest : ::testing::Test {
+  Scene scene;
+  GameObject* tmpl = nullptr;
+  GameObject* world = nullptr;
+  void SetUp() override {
+    TypeRegistry::Register<Ticker>("RecycledCloneTicker");
+    scene.MakeCurrent();
+    std::string err;
+    ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({
+      "objects": [{"name": "World"}],
+      "templates": [{"name": "A wolf with a rather long name", "tag": "Enemy", "behaviours": [
+          {"type": "RecycledCloneTicker", "speed": 7, "label": "a label longer than a short string", "steps": [1, 2, 3]}],
+        "children": [{"name": "Shadow", "behaviours": [{"type": "RecycledCloneTicker"}]},
+                     {"name": "Blood", "active": false, "behaviours": [{"type": "RecycledCloneTicker"}]}]}]})"),
+                                      "t.json", err))
+        << err;
+    tmpl = scene.Find("/A wolf with a rather long name");
+    world = scene.Find("/World");
+    ASSERT_TRUE(tmpl && world);
+  }
+  // What a player could tell apart: every authored and run-time value of each behaviour.
+  static std::string Describe(GameObject* root) {
+    std::string out;
+    root->Walk(true, [&](GameObject* g) {
+      out += g->name() + " tag=" + g->tag() + " active=" + std::to_string(g->activeSelf()) +
+             " kids=" + std::to_string(g->childCount()) + " behaviours=" + std::to_string(g->behaviours().size());
+      for (auto& b : g->behaviours()) {
+        auto* t = dynamic_cast<Ticker*>(b.get());
+        if (!t) continue;
+        out += " [" + t->TypeName() + " speed=" + std::to_string(t->speed) + " label=" + t->label +
+               " steps=" + std::to_string(t->steps.size()) + " awakes=" + std::to_string(t->awakes) +
+               " enables=" + std::to_string(t->enables) + " ticks=" + std::to_string(t->ticks) +
+               " beats=" + std::to_string(t->beats) + " seen=" + std::to_string(t->seen.size()) +
+               " parent=" + (t->lastParent ? t->lastParent->name() : "-") + "]";
+      }
+      out += "\n";
+      return true;
+    });
+    return out;
+  }
+  std::vector<std::string> Life(GameObject* clone) {
+    std::vector<std::string> states{Describe(clone)};
+    for (int i = 0; i < 4; ++i) {
+      scene.StepFrame(1 / 60.0);
+      states.push_back(Describe(clone));
+    }
+    return states;
+  }
+};
+}  // namespace
+
+TEST_F(RecycledCloneTest, ACloneMadeInADeadOnesStorageLivesTheSameLifeAndOldReferencesStayEmpty) {
+  GameObject* first = Instantiate(tmpl, world);
+  const std::vector<std::string> firstLife = Life(first);
+  Ref<GameObject> oldObject(first);
+  Ref<Ticker> oldTicker(first->GetBehaviour<Ticker>());
+  Ref<GameObject> oldChild(first->FindChild("Shadow"));
+  const size_t running = scene.sequences().RunningCount();
+  EXPECT_EQ(running, 2u);  // the inactive child's never started
+
+  scene.Destroy(first);
+  scene.StepFrame(1 / 60.0);
+  EXPECT_EQ(scene.sequences().RunningCount(), 0u);
+  const recycle::Stats before = recycle::ThreadStats();
+  GameObject* second = Instantiate(tmpl, world);
+  const recycle::Stats after = recycle::ThreadStats();
+  if (recycle::Recycles()) EXPECT_GT(after.reused, before.reused) << "the dead clone's storage was not used again";
+  // Whatever storage it took, the references to the dead one still read empty (they keep
+  // its lifelines, which go back only when the last reference does).
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldTicker);
+  EXPECT_FALSE(oldChild);
+  EXPECT_EQ(Life(second), firstLife);
+  EXPECT_EQ(scene.sequences().RunningCount(), running);
+}
+
+TEST_F(RecycledCloneTest, WavesThatComeAndGoTakeNothingFromTheHeapTheSecondTimeRound) {
+  const int waves[] = {3, 9, 4, 6, 1, 5};
+  auto play = [&] {
+    for (int n : waves) {
+      std::vector<GameObject*> clones;
+      for (int i = 0; i < n; ++i) clones.push_back(Instantiate(tmpl, world));
+      scene.StepFrame(1 / 60.0);
+      scene.StepFrame(1 / 60.0);
+      for (auto* c : clones) scene.Destroy(c);
+      scene.StepFrame(1 / 60.0);
+    }
+  };
+  play();
+  const uint64_t afterFirst = recycle::ThreadStats().fromHeap;
+  play();
+  play();
+  EXPECT_EQ(recycle::ThreadStats().fromHeap, afterFirst);
+  EXPECT_EQ(world->childCount(), 0u);
+}
