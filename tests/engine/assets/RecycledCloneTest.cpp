@@ -21,9 +21,7 @@ class Ticker : public Behaviour {
   int awakes = 0, enables = 0, ticks = 0, beats = 0;
   std::vector<int> seen;
   Ref<GameObject> lastParent;
-  Ticker() {
-    DeclareSequence("BeatWithAVeryLongNameIndeed", [this](const std::any&) { return Beat(); });
-  }
+  SequenceName<> beat = DeclareSequence<&Ticker::Beat>("BeatWithAVeryLongNameIndeed");
   static void Describe(FieldTable& f) {
     f.Float("speed", &Ticker::speed, {0, 100});
     f.String("label", &Ticker::label);
@@ -31,7 +29,7 @@ class Ticker : public Behaviour {
   }
   void Awake() override { ++awakes; }
   void OnEnable() override { ++enables; }
-  void Start() override { StartSequence("BeatWithAVeryLongNameIndeed"); }
+  void Start() override { StartSequence(beat); }
   void Update() override {
     seen.push_back(ticks++);
     lastParent = gameObject()->parent();
