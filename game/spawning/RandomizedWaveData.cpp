@@ -18,9 +18,14 @@ std::vector<int> RandomizedWaveData::GetColorList() const {
 }
 
 int RandomizedWaveData::PickTrueColorIndex(eng::Rng& rng) const {
-  const std::vector<int> enabled = GetColorList();
-  if (enabled.empty()) return -1;
-  return enabled[rng.Range(0, static_cast<int>(enabled.size()))];
+  // The same draw as picking from GetColorList(), without making the list for each wolf.
+  int count = 0;
+  for (const EnabledColor& c : colorTable) count += c.enabled ? 1 : 0;
+  if (count == 0) return -1;
+  int pick = rng.Range(0, count);
+  for (const EnabledColor& c : colorTable)
+    if (c.enabled && pick-- == 0) return c.idx;
+  return -1;
 }
 
 eng::Color RandomizedWaveData::PickTrueColor() const { return PickTrueColor(eng::Random::Shared()); }
