@@ -327,6 +327,7 @@ void Scene::RemoveBehaviourNow(Behaviour* b) {
   Deactivate(b);
   if (b->awoken_) b->OnDestroy();
   b->destroyed_ = true;
+  purgeDue_ = true;
   GameObject* g = b->gameObject_;
   auto& list = g->behaviours_;
   auto it = std::find_if(list.begin(), list.end(), [b](const auto& p) { return p.get() == b; });
@@ -368,6 +369,7 @@ void Scene::DestroyNow(GameObject* object) {
   for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
     GameObject* g = *it;
     g->destroyed_ = true;
+    purgeDue_ = true;
     if (!g->tag_.empty()) Retag(g->tag_, std::string());
     for (auto& b : g->behaviours_) graveyard_.push_back(std::move(b));
     g->behaviours_.clear();
@@ -377,6 +379,8 @@ void Scene::DestroyNow(GameObject* object) {
 
 void Scene::PurgeDestroyed() {
   if (inPhase_) return;  // a frame phase is walking the lists; the end of the frame purges
+  if (!purgeDue_) return;  // nothing was destroyed: the lists are as they were
+  purgeDue_ = false;
   auto gone = [](Behaviour* b) { return b->destroyed_; };
   const size_t before = behaviours_.size();
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());

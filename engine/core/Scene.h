@@ -200,6 +200,7 @@ class Scene {
   std::unordered_map<std::string, int> tagCounts_;
   int loadDepth_ = 0;
   bool inPhase_ = false;
+  bool purgeDue_ = false;  // something was destroyed since the lists were last compacted
 };
 
 }  // namespace eng
