@@ -92,6 +92,8 @@ class Behaviour : public Object {
   // Sets the flag without callbacks: for loaders building a tree before it wakes.
   void SetEnabledSilently(bool enabled) { enabled_ = enabled; }
   bool isActiveAndEnabled() const;
+  // OnEnable ran and OnDisable has not yet: what the scene's kept lists hold.
+  bool enableCalled() const { return enableCalled_; }
 
   BehaviourKind kind() const { return kind_; }
 

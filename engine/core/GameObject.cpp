@@ -138,8 +138,31 @@ void GameObject::Recompute() const {
   worldStale_ = false;
 }
 
+void GameObject::ComposeDrawMatrix() const {
+  World();
+  Trig(false);
+  const float c = cos_, s = sin_;
+  Affine2 m;
+  m.sx = localScale_.x, m.sy = localScale_.y;
+  if (!parent_) {
+    m.xx = c, m.xy = -s, m.yx = s, m.yy = c;
+    m.tx = localPosition_.x, m.ty = localPosition_.y;
+  } else {
+    // The parent's map with its own scale folded in, then this object's turn and offset.
+    const Affine2& p = parent_->DrawMatrix();
+    const float ax = p.xx * p.sx, ay = p.xy * p.sy, bx = p.yx * p.sx, by = p.yy * p.sy;
+    m.xx = ax * c + ay * s, m.xy = ay * c - ax * s;
+    m.yx = bx * c + by * s, m.yy = by * c - bx * s;
+    m.tx = ax * localPosition_.x + ay * localPosition_.y + p.tx;
+    m.ty = bx * localPosition_.x + by * localPosition_.y + p.ty;
+  }
+  draw_ = m;
+  drawStale_ = false;
+}
+
 void GameObject::MarkSubtreeStale() {
   worldStale_ = true;
+  drawStale_ = true;
   for (GameObject* c : children_)
     if (!c->worldStale_) c->MarkSubtreeStale();
 }

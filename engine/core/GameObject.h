@@ -4,6 +4,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Affine2.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Cast.h"
 #include "engine/core/Math.h"
@@ -75,6 +76,12 @@ class GameObject : public Object {
   Vec3 lossyScale() const { return World().scale; }
   Vec3 TransformPoint(Vec3 local) const;
   Vec3 InverseTransformPoint(Vec3 world) const;
+  // For drawing only: local x, y to world as one matrix, composed when first asked after a
+  // change. It may round a last bit apart from TransformPoint, which the game's rules use.
+  const Affine2& DrawMatrix() const {
+    if (drawStale_) ComposeDrawMatrix();
+    return draw_;
+  }
 
   // --- behaviours ---
   template <class T>
@@ -159,6 +166,7 @@ class GameObject : public Object {
     return world_;
   }
   void Recompute() const;
+  void ComposeDrawMatrix() const;
   void TransformChanged() {
     if (!worldStale_) MarkSubtreeStale();
   }
@@ -186,6 +194,8 @@ class GameObject : public Object {
   mutable Turn turn_ = Turn::Stale;
   mutable float cos_ = 1, sin_ = 0, backCos_ = 1, backSin_ = 0;
   mutable WorldCache world_;
+  mutable bool drawStale_ = true;  // only ever fresh while world_ is, so the marking above holds
+  mutable Affine2 draw_;
   recycle::Vector<std::unique_ptr<Behaviour>> behaviours_;
   uint32_t kinds_ = 0;  // a bit for each kind ever added
 };

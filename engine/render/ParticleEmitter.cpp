@@ -239,9 +239,8 @@ float ParticleEmitter::SizeFactor(float life) const {
 void ParticleEmitter::Draw(RenderContext& ctx) {
   if (particles_.empty()) return;
   TextureId tex = image.empty() ? SoftDot(ctx.textures) : ctx.textures.Find(image);
-  const float ppu = ctx.camera.pixelsPerUnit();
-  const float z = gameObject()->position().z;
-  GameObject* go = gameObject();
+  const float ppu = ctx.view.PixelsPerUnit();
+  const Affine2& local = gameObject()->DrawMatrix();
   verts_.clear();
   indices_.clear();
   static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
@@ -254,8 +253,7 @@ void ParticleEmitter::Draw(RenderContext& ctx) {
     if (c.a <= 0) continue;
     const float side = p.size * SizeFactor(life) * ppu;
     if (side <= 0) continue;
-    const Vec3 world = worldSpace ? Vec3(p.position.x, p.position.y, z) : go->TransformPoint({p.position.x, p.position.y, 0});
-    const Vec2 centre = ctx.camera.WorldToScreen(world);
+    const Vec2 centre = ctx.ToScreen(worldSpace ? p.position : local.Apply(p.position));
     const uint32_t base = static_cast<uint32_t>(verts_.size());
     for (int k = 0; k < 4; ++k) verts_.push_back({centre + Rotate(kCorner[k] * side, p.rotation), kUv[k], c});
     indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});

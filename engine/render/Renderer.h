@@ -1,6 +1,7 @@
 #pragma once
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
+#include "engine/render/OrthoCamera.h"
 
 namespace eng {
 
@@ -10,9 +11,14 @@ class TextureStore;
 
 // What a renderer needs to put itself into the frame's draw list.
 struct RenderContext {
+  RenderContext(DrawList& list, TextureStore& textures, const Camera& camera);
   DrawList& list;
   TextureStore& textures;
   const Camera& camera;
+  // The camera's projection, made once for the whole draw rather than once per vertex.
+  OrthoCamera view;
+  Vec2 ToScreen(Vec3 world) const { return view.WorldToScreen(world).xy(); }
+  Vec2 ToScreen(Vec2 world) const { return view.WorldToScreen({world.x, world.y, 0}).xy(); }
 };
 
 // Base of everything drawn: sprites, particles, trails, UI widgets. Each frame the scene

@@ -1,6 +1,7 @@
 #include "engine/render/SceneRenderer.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -10,6 +11,9 @@
 namespace eng {
 
 float Renderer::SortDepth() const { return gameObject()->position().z; }
+
+RenderContext::RenderContext(DrawList& l, TextureStore& t, const Camera& c)
+    : list(l), textures(t), camera(c), view(c.Projection()) {}
 
 namespace {
 
@@ -53,7 +57,11 @@ void SceneRenderer::Build(Scene& scene, TextureStore& textures, Vec2 screenSize,
     items.clear();
     for (size_t i = 0; i < renderers.size(); ++i) {
       Renderer* r = renderers[i];
-      if (r->isActiveAndEnabled() && cam->DrawsLayer(r->gameObject()->layer())) items.push_back({r, r->SortDepth(), i});
+      // Listed means active and enabled; the flag only drops one that an earlier Draw of
+      // this frame switched off, without walking up its parents.
+      if (!r->enableCalled()) continue;
+      assert(r->isActiveAndEnabled());
+      if (cam->DrawsLayer(r->gameObject()->layer())) items.push_back({r, r->SortDepth(), i});
     }
     // A total order (scene order breaks every tie): an unstable sort gives the same result.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {

@@ -143,11 +143,11 @@ void SpriteRenderer::Draw(RenderContext& ctx) {
   AxisLines(-pivot.x * s.x, s.x, borderMin.x / ppu, borderMax.x / ppu, 0, 1, texW_, sliced, xs);
   AxisLines(-pivot.y * s.y, s.y, borderMin.y / ppu, borderMax.y / ppu, 1, 0, texH_, sliced, ys);
 
-  GameObject* go = gameObject();
+  const Affine2& world = gameObject()->DrawMatrix();
   auto toScreen = [&](float lx, float ly) {
     if (flipX) lx = -lx;
     if (flipY) ly = -ly;
-    return ctx.camera.WorldToScreen(go->TransformPoint({lx, ly, 0}));
+    return ctx.ToScreen(world.Apply({lx, ly}));
   };
 
   // The sweep recolours by height: more rows where the colour changes, and columns when

@@ -48,9 +48,9 @@ void TrailRenderer::Draw(RenderContext& ctx) {
   }
   if (pts.size() < 2 || time <= 0) return;
   const TextureId tex = image.empty() ? TextureId{} : ctx.textures.Find(image);
-  const float ppu = ctx.camera.pixelsPerUnit();
+  const float ppu = ctx.view.PixelsPerUnit();
   std::vector<Vec2> screen(pts.size());
-  for (size_t i = 0; i < pts.size(); ++i) screen[i] = ctx.camera.WorldToScreen(pts[i].position);
+  for (size_t i = 0; i < pts.size(); ++i) screen[i] = ctx.ToScreen(pts[i].position);
   verts_.clear();
   indices_.clear();
   const size_t n = pts.size();

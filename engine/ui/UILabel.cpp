@@ -105,14 +105,14 @@ void UILabel::Draw(RenderContext& ctx) {
   const float anchorX = box.x + (h == HAlign::Left ? 0 : h == HAlign::Center ? box.w / 2 : box.w);
   const float anchorY = box.y + box.h;
   Rect storage;
-  const Rect* clip = Clip(ctx.camera, storage);
+  const Rect* clip = Clip(ctx, storage);
 
   // Glyphs come from a font rasterised at the size they cover on screen, so text stays
   // crisp however far the UI is scaled up; the layout is shrunk back into label units.
   // The scale is taken in quarter steps so a label that is tweened in size reuses a few
   // fonts instead of rasterising a new one every frame.
   const float k =
-      std::round((ToScreen(ctx.camera, {1, 0}) - ToScreen(ctx.camera, {0, 0})).Length() * shrink_ * 4) / 4;
+      std::round((ToScreen(ctx, {1, 0}) - ToScreen(ctx, {0, 0})).Length() * shrink_ * 4) / 4;
   float inv = shrink_;
   if (k > 1.05f && k < 8.0f) {
     const int px = static_cast<int>(std::lround(fontSize * k));
@@ -127,8 +127,8 @@ void UILabel::Draw(RenderContext& ctx) {
     for (const GlyphQuad& q : layout.Quads()) {
       const Rect r{anchorX + offset.x + q.rect.x * inv, anchorY + offset.y + q.rect.y * inv, q.rect.w * inv,
                    q.rect.h * inv};
-      const Vec2 pos[4] = {ToScreen(ctx.camera, {r.x, r.y}), ToScreen(ctx.camera, {r.x + r.w, r.y}),
-                           ToScreen(ctx.camera, {r.x + r.w, r.y + r.h}), ToScreen(ctx.camera, {r.x, r.y + r.h})};
+      const Vec2 pos[4] = {ToScreen(ctx, {r.x, r.y}), ToScreen(ctx, {r.x + r.w, r.y}),
+                           ToScreen(ctx, {r.x + r.w, r.y + r.h}), ToScreen(ctx, {r.x, r.y + r.h})};
       const Vec2 uv[4] = {{q.uvTopLeft.x, q.uvBottomRight.y}, {q.uvBottomRight.x, q.uvBottomRight.y},
                           {q.uvBottomRight.x, q.uvTopLeft.y}, {q.uvTopLeft.x, q.uvTopLeft.y}};
       ctx.list.AddQuad(layout.Atlas(), pos, uv, solid ? *solid : q.color.WithAlpha(q.color.a * tint.a),

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/GameObject.h"
-#include "engine/render/Camera.h"
+#include "engine/render/OrthoCamera.h"
 
 namespace eng {
 
@@ -29,7 +29,7 @@ float UIPanel::FinalAlpha() const {
   return a;
 }
 
-bool UIPanel::ScreenClip(const Camera& camera, Rect& out) const {
+bool UIPanel::ScreenClip(const OrthoCamera& view, Rect& out) const {
   bool any = false;
   for (const UIPanel* p = this; p; p = UIPanel::Find(p->gameObject()->parent())) {
     if (!p->clipping) continue;
@@ -38,7 +38,8 @@ bool UIPanel::ScreenClip(const Camera& camera, Rect& out) const {
     const Vec2 corners[4] = {{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}};
     float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
     for (Vec2 c : corners) {
-      const Vec2 s = camera.WorldToScreen(g->TransformPoint({p->clipCenter.x + c.x, p->clipCenter.y + c.y, 0}));
+      const Vec2 w = g->DrawMatrix().Apply(p->clipCenter + c);
+      const Vec2 s = view.WorldToScreen({w.x, w.y, 0}).xy();
       x0 = std::min(x0, s.x), y0 = std::min(y0, s.y), x1 = std::max(x1, s.x), y1 = std::max(y1, s.y);
     }
     if (any) {

@@ -5,7 +5,7 @@
 
 namespace eng {
 
-class Camera;
+class OrthoCamera;
 
 // A container of widgets: its `alpha` multiplies the alpha of every widget under it
 // (panels inside panels multiply too), its `depth` orders its widgets against other
@@ -27,7 +27,7 @@ class UIPanel : public Behaviour {
   float FinalAlpha() const;
   // The screen rectangle drawing is clipped to (this panel's and every clipping panel's
   // above it, intersected). False when nothing clips.
-  bool ScreenClip(const Camera& camera, Rect& out) const;
+  bool ScreenClip(const OrthoCamera& view, Rect& out) const;
 };
 
 }  // namespace eng

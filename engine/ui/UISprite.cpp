@@ -52,7 +52,7 @@ void UISprite::Draw(RenderContext& ctx) {
     }
   }
   Rect storage;
-  const Rect* clip = Clip(ctx.camera, storage);
+  const Rect* clip = Clip(ctx, storage);
   const Rect r = LocalRect();
 
   if (spriteType == Type::Filled) {

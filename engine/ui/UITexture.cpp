@@ -27,7 +27,7 @@ void UITexture::Draw(RenderContext& ctx) {
     return;
   }
   Rect storage;
-  AddLocalQuad(ctx, tex, LocalRect(), {uvOffset.x, uvOffset.y, uvScale.x, uvScale.y}, tint, Clip(ctx.camera, storage));
+  AddLocalQuad(ctx, tex, LocalRect(), {uvOffset.x, uvOffset.y, uvScale.x, uvScale.y}, tint, Clip(ctx, storage));
 }
 
 }  // namespace eng

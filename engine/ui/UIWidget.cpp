@@ -34,22 +34,22 @@ float UIWidget::FinalAlpha() const {
 
 Rect UIWidget::LocalRect() const { return {-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}; }
 
-Vec2 UIWidget::ToScreen(const Camera& camera, Vec2 local) const {
-  return camera.WorldToScreen(gameObject()->TransformPoint({local.x, local.y, 0}));
+Vec2 UIWidget::ToScreen(const RenderContext& ctx, Vec2 local) const {
+  return ctx.ToScreen(gameObject()->DrawMatrix().Apply(local));
 }
 
 void UIWidget::OnEnable() { sortingOrder = DrawOrder(); }
 void UIWidget::LateUpdate() { sortingOrder = DrawOrder(); }
 
-const Rect* UIWidget::Clip(const Camera& camera, Rect& storage) const {
+const Rect* UIWidget::Clip(const RenderContext& ctx, Rect& storage) const {
   const UIPanel* p = panel();
-  return p && p->ScreenClip(camera, storage) ? &storage : nullptr;
+  return p && p->ScreenClip(ctx.view, storage) ? &storage : nullptr;
 }
 
 void UIWidget::AddLocalQuad(RenderContext& ctx, TextureId texture, const Rect& r, const Rect& uv, Color tint, const Rect* clip) const {
   if (r.w == 0 || r.h == 0) return;
-  const Vec2 pos[4] = {ToScreen(ctx.camera, {r.x, r.y}), ToScreen(ctx.camera, {r.x + r.w, r.y}),
-                       ToScreen(ctx.camera, {r.x + r.w, r.y + r.h}), ToScreen(ctx.camera, {r.x, r.y + r.h})};
+  const Vec2 pos[4] = {ToScreen(ctx, {r.x, r.y}), ToScreen(ctx, {r.x + r.w, r.y}),
+                       ToScreen(ctx, {r.x + r.w, r.y + r.h}), ToScreen(ctx, {r.x, r.y + r.h})};
   // Texture rows run top to bottom, so v is flipped against the local y.
   const Vec2 tex[4] = {{uv.x, 1 - uv.y}, {uv.x + uv.w, 1 - uv.y}, {uv.x + uv.w, 1 - (uv.y + uv.h)},
                        {uv.x, 1 - (uv.y + uv.h)}};

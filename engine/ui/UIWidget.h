@@ -32,7 +32,7 @@ class UIWidget : public Renderer {
   Color FinalColor() const { return color.WithAlpha(FinalAlpha()); }
   // The rectangle in the object's own units (before its scale), around the pivot.
   Rect LocalRect() const;
-  Vec2 ToScreen(const Camera& camera, Vec2 local) const;
+  Vec2 ToScreen(const RenderContext& ctx, Vec2 local) const;
 
   // The UI orders widgets by panel and depth, not by z.
   float SortDepth() const override { return 0; }
@@ -42,7 +42,7 @@ class UIWidget : public Renderer {
 
  protected:
   // The clip rectangle of the panel this widget is in; nullptr when nothing clips.
-  const Rect* Clip(const Camera& camera, Rect& storage) const;
+  const Rect* Clip(const RenderContext& ctx, Rect& storage) const;
   // Draws `local` (object units) with texture coordinates `uv` (u, v from the bottom left).
   void AddLocalQuad(RenderContext& ctx, TextureId texture, const Rect& local, const Rect& uv, Color tint,
                     const Rect* clip) const;
