@@ -6,6 +6,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "tests/support/TestDraws.h"
 
 using namespace eng;
 
@@ -40,11 +41,7 @@ TEST(DrawMatrixTest, FollowsTheChainAfterAnyChange) {
   Scene scene;
   Scene::Scope scope(&scene);
   std::vector<GameObject*> objects{scene.CreateObject("root")};
-  uint32_t state = 11;
-  const auto next = [&](uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
+  TestDraws next(11);
   const auto value = [&] { return static_cast<float>(next(2001)) / 10.0f - 100.0f; };
   for (int step = 0; step < 2000; ++step) {
     GameObject* g = objects[next(static_cast<uint32_t>(objects.size()))];

@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/support/TestDraws.h"
 
 using namespace eng;
 
@@ -161,11 +162,7 @@ TEST_F(SceneTest, KeptListOfAKindMatchesAWalkOfTheTreeThroughEveryChange) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Scene s;
     Scene::Scope scope(&s);
-    uint32_t state = seed;
-    const auto next = [&](uint32_t n) {
-      state = state * 1664525u + 1013904223u;
-      return (state >> 8) % n;
-    };
+    TestDraws next(seed);
     std::vector<Ref<GameObject>> objects;
     std::vector<Ref<Listed>> listed;
     const auto pickObject = [&]() -> GameObject* {
@@ -241,11 +238,7 @@ bool Same(Vec3 a, Vec3 b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 // the tree was moved, turned, scaled or re-parented last, and whatever was asked in between.
 TEST_F(SceneTest, CachedWorldTransformIsExactlyTheChainsAfterAnyChange) {
   std::vector<GameObject*> objects{scene.CreateObject("root")};
-  uint32_t state = 7;
-  const auto next = [&](uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
+  TestDraws next(7);
   const auto value = [&] { return static_cast<float>(next(2001)) / 10.0f - 100.0f; };
   for (int step = 0; step < 2000; ++step) {
     GameObject* g = objects[next(static_cast<uint32_t>(objects.size()))];
@@ -311,11 +304,7 @@ TEST_F(SceneTest, ActiveInHierarchyMatchesAWalkUpTheParentsThroughEveryChange) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     Scene s;
     Scene::Scope scope(&s);
-    uint32_t state = seed;
-    const auto next = [&](uint32_t n) {
-      state = state * 1664525u + 1013904223u;
-      return (state >> 8) % n;
-    };
+    TestDraws next(seed);
     int wrong = 0;
     std::vector<Ref<GameObject>> objects;
     std::vector<GameObject*> templates;
@@ -373,8 +362,11 @@ TEST_F(SceneTest, ActiveInHierarchyMatchesAWalkUpTheParentsThroughEveryChange) {
       std::erase_if(templates, [&](GameObject* t) {
         return std::none_of(objects.begin(), objects.end(), [&](const Ref<GameObject>& r) { return r.get() == t; });
       });
-      for (auto& r : objects)
-        if (GameObject* o = r.get()) ASSERT_EQ(o->activeInHierarchy(), ChainActive(s, o)) << "after step " << step;
+      for (auto& r : objects) {
+        if (GameObject* o = r.get()) {
+          ASSERT_EQ(o->activeInHierarchy(), ChainActive(s, o)) << "after step " << step;
+        }
+      }
       ASSERT_EQ(wrong, 0) << "inside a callback, by step " << step;
     }
   }
@@ -408,11 +400,7 @@ struct BothPhases : UpdateOnly {
 // and in which order, must be what calling every behaviour in update order would do.
 TEST_F(SceneTest, FramePhasesCallWhatAWalkOfEveryBehaviourWouldCall) {
   std::vector<std::string> calls;
-  uint32_t state = 11;
-  const auto next = [&](uint32_t n) {
-    state = state * 1664525u + 1013904223u;
-    return (state >> 8) % n;
-  };
+  TestDraws next(11);
   std::vector<Ref<GameObject>> objects;
   std::vector<Ref<Calls>> behaviours;
   const auto pick = [&]() -> GameObject* {
