@@ -6,22 +6,12 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "tests/support/ChainPoint.h"
 #include "tests/support/TestDraws.h"
 
 using namespace eng;
 
 namespace {
-// The world point worked out from scratch up the parent chain, trigonometry at every level.
-Vec3 ChainPoint(const GameObject* g, Vec3 p) {
-  for (; g; g = g->parent()) {
-    const Vec3 ls = g->localScale(), lp = g->localPosition();
-    const float r = g->localRotation() * kDegToRad, c = std::cos(r), s = std::sin(r);
-    const Vec3 l{p.x * ls.x, p.y * ls.y, p.z * ls.z};
-    p = {l.x * c - l.y * s + lp.x, l.x * s + l.y * c + lp.y, l.z + lp.z};
-  }
-  return p;
-}
-
 // How large the terms of the chain can get: each level's sums of magnitudes. Rounding in
 // any order of the same sums stays within a small multiple of this.
 Vec2 ChainBound(const GameObject* g, Vec2 p) {

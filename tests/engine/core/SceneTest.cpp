@@ -6,6 +6,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "tests/support/ChainPoint.h"
 #include "tests/support/TestDraws.h"
 
 using namespace eng;
@@ -215,16 +216,6 @@ TEST_F(SceneTest, KeptListOfAKindMatchesAWalkOfTheTreeThroughEveryChange) {
 }
 
 namespace {
-// The world transform worked out from scratch up the parent chain, trigonometry at every level.
-Vec3 ChainPoint(const GameObject* g, Vec3 p) {
-  for (; g; g = g->parent()) {
-    const Vec3 ls = g->localScale(), lp = g->localPosition();
-    const float r = g->localRotation() * kDegToRad, c = std::cos(r), s = std::sin(r);
-    const Vec3 l{p.x * ls.x, p.y * ls.y, p.z * ls.z};
-    p = {l.x * c - l.y * s + lp.x, l.x * s + l.y * c + lp.y, l.z + lp.z};
-  }
-  return p;
-}
 float ChainRotation(const GameObject* g) { return g->localRotation() + (g->parent() ? ChainRotation(g->parent()) : 0.0f); }
 Vec3 ChainScale(const GameObject* g) {
   if (!g->parent()) return g->localScale();
