@@ -86,14 +86,35 @@ void PauseController::ClearButtonHandlers() {
 
 void PauseController::Update() {
   if (eng::Input::GetKeyDown(eng::KeyEscape) || eng::Input::GetKeyDown(eng::KeyMenu)) OnPause(true);
+  // A system pause that came while a background switch held the game is taken once the
+  // switch lets go, so the player never comes back to a game that ran on without them.
+  if (pauseWhenSwitchEnds_ && !SwitchHoldsGameTime() && !transitioning_) {
+    pauseWhenSwitchEnds_ = false;
+    if (!TimeManager::Paused()) OnPause(true);
+  }
+}
+
+bool PauseController::SwitchHoldsGameTime() {
+  BackgroundManager* bg = BackgroundManager::Main();
+  return bg && bg->holdsGameTime;
+}
+
+void PauseController::SystemPause() {
+  // The switch holds game time only during a run; the panel may be away meanwhile (the
+  // round's end), and takes the pause when the run has it back.
+  if (SwitchHoldsGameTime()) {
+    if (PlayerAlive()) pauseWhenSwitchEnds_ = true;
+    return;
+  }
+  if (!TimeManager::Paused() && isActiveAndEnabled()) OnPause(true);
 }
 
 void PauseController::OnApplicationFocus(bool focused) {
-  if (!focused && !TimeManager::Paused() && isActiveAndEnabled()) OnPause(true);
+  if (!focused) SystemPause();
 }
 
 void PauseController::OnApplicationPause(bool paused) {
-  if (paused && !TimeManager::Paused() && isActiveAndEnabled()) OnPause(true);
+  if (paused) SystemPause();
 }
 
 void PauseController::SetIsTransitioningToPause(bool on) {
@@ -176,6 +197,7 @@ eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
 void PauseController::OnMainMenu() {
   GameStateBase* focused = GameStateManager::GetFocusedGameState();
   if (!dynamic_cast<GameStatePlay*>(focused)) return;
+  pauseWhenSwitchEnds_ = false;  // the run it was for is over
   StartSequence(MainMenuSequence());
 }
 
@@ -190,6 +212,7 @@ eng::Sequence PauseController::MainMenuSequence() {
     while (bg->isSwitching) co_await eng::NextFrame{};
   }
   if (pauseButton) pauseButton->gameObject()->SetActive(true);
+  pauseWhenSwitchEnds_ = false;  // a focus lost during the switch above was for this run
   if (TimeManager::Paused()) {
     SetIsTransitioningToPause(false);
     OnPause(false);

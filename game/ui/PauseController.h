@@ -48,7 +48,8 @@ class PauseController : public eng::Behaviour {
   void UnsubscribePauseStateChange(int token);
   void FireOnPauseStateChange(bool paused);
 
-  // Window focus and system pause: a lost focus pauses a running game.
+  // Window focus and system pause: a lost focus pauses a running game (during a background
+  // switch, as soon as the switch ends).
   void OnApplicationFocus(bool focused);
   void OnApplicationPause(bool paused);
 
@@ -56,7 +57,10 @@ class PauseController : public eng::Behaviour {
   eng::Sequence PauseTransition(bool canReshowHUD);
   eng::Sequence MainMenuSequence();
   void ClearButtonHandlers();
+  void SystemPause();
+  static bool SwitchHoldsGameTime();
   bool transitioning_ = false;
+  bool pauseWhenSwitchEnds_ = false;
   int pauseToken_ = 0, continueToken_ = 0, mainMenuToken_ = 0;
   std::vector<std::pair<int, std::function<void(bool)>>> onPauseStateChange_;
   int nextToken_ = 1;

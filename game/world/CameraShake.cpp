@@ -55,6 +55,9 @@ eng::Sequence CameraShake::ShakeSequence() {
     targetOffset = (onlyAlongXY ? RandomInUnitDisc() : RandomInUnitBall()) * magnitude;
     eng::SpringPosition* s = eng::SpringPosition::Begin(gameObject(), unshookPosition + targetOffset, strength);
     s->worldSpace = true;
+    // The shake counts game time, so its spring must too: paused, the camera stands still
+    // and the shake goes on where it was after the pause.
+    s->ignoreTimeScale = false;
     while (SpringMoving()) {
       t += eng::Time::deltaTime();
       co_await eng::NextFrame{};
@@ -62,6 +65,7 @@ eng::Sequence CameraShake::ShakeSequence() {
   }
   eng::SpringPosition* s = eng::SpringPosition::Begin(gameObject(), unshookPosition, strength);
   s->worldSpace = true;
+  s->ignoreTimeScale = false;
   while (SpringMoving()) co_await eng::NextFrame{};
   shaking = false;
 }

@@ -108,7 +108,12 @@ bool FlyingCreature::SetNextBehavior(eBehavior behavior) {
 
 void FlyingCreature::Cheer() {
   shouldCheer = true;
-  if (eng::Random::Value() > chanceToGoToCheeringOnlyPoint) StartFlight(eLandingPointDesire::CheeringPoint);
+  if (eng::Random::Value() > chanceToGoToCheeringOnlyPoint) {
+    StartFlight(eLandingPointDesire::CheeringPoint);
+    // A cheer requested now would take the pending flight's place and the bird would never
+    // leave; it cheers on arrival instead, since it should.
+    if (inFlightSequence) return;
+  }
   SetNextBehavior(eBehavior::CheerForRound);
 }
 

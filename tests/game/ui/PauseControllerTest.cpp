@@ -8,6 +8,8 @@
 #include "game/ui/PauseController.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/world/BackgroundManager.h"
+#include "game/world/CameraShake.h"
+#include "engine/core/Application.h"
 #include "tests/game/flow/RunSession.h"
 
 using namespace testrun;
@@ -95,6 +97,67 @@ TEST_F(Pause, TheDimmingCoversTheWindowAfterAResizeWhilePaused) {
     EXPECT_GE(fade->sprite->size.x, root->activeWidth());
     EXPECT_GE(fade->sprite->size.y, root->activeHeight());
     EXPECT_GT(fade->currentOpacity(), 0.1f);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A shake under way when the game pauses stands still behind the pause menu and goes on
+// where it was afterwards, ending at rest.
+TEST_F(Pause, ACameraShakeStandsStillWhilePausedAndEndsAfterwards) {
+  StartRun(eGameStateType::Challenge);
+  game::CameraShake* shake = game::CameraShake::Main();
+  ASSERT_NE(shake, nullptr);
+  eng::GameObject* cam = shake->gameObject();
+  const eng::Vec3 rest = cam->position();
+  shake->Begin(0.5f, 14, 300);
+  Frames(3);
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return MenuShown() && !Controller()->isTransitioningToPause(); }, 300));
+  ASSERT_TRUE(shake->IsShaking()) << "the shake counts game time, which the pause froze";
+  const eng::Vec3 held = cam->position();
+  for (int i = 0; i < 120; ++i) {
+    Step();
+    const eng::Vec3 now = cam->position();
+    ASSERT_TRUE(now.x == held.x && now.y == held.y && now.z == held.z) << "the camera moved while paused, frame " << i;
+  }
+  EXPECT_TRUE(shake->IsShaking());
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return !game::TimeManager::Paused(); }, 300));
+  ASSERT_TRUE(Until([&] { return !shake->IsShaking(); }, 600)) << "the shake never ended after the pause";
+  // Back at rest (the framing may still be gliding by a hair).
+  EXPECT_NEAR(cam->position().x, rest.x, 0.5f);
+  EXPECT_NEAR(cam->position().y, rest.y, 0.5f);
+}
+
+// Losing the window, or being sent to the background, while a background switch holds the
+// game is remembered: the game pauses when the switch lets go.
+TEST_F(Pause, ASystemPauseDuringABackgroundSwitchPausesWhenTheSwitchEnds) {
+  struct Case {
+    const char* what;
+    bool focusHook;  // the focus hook, else the system pause hook
+  };
+  for (const Case& c : {Case{"focus lost", true}, Case{"sent to the background", false}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    StartRun(eGameStateType::Insanity);  // the run's own background fades in first
+    ASSERT_TRUE(game::BackgroundManager::Main()->holdsGameTime);
+    eng::Application::Hooks& app = eng::Application::Of(session.scene());
+    if (c.focusHook)
+      for (auto& hook : app.onFocus) hook(false);
+    else
+      for (auto& hook : app.onPause) hook(true);
+    ASSERT_TRUE(Until([&] { return !game::BackgroundManager::Main()->holdsGameTime; }, 300));
+    EXPECT_TRUE(Until([&] { return MenuShown() && !Controller()->isTransitioningToPause(); }, 300))
+        << "the request was dropped and the game runs on";
+    EXPECT_TRUE(game::TimeManager::Paused());
+    // Coming back does not unpause.
+    for (auto& hook : app.onFocus) hook(true);
+    Frames(30);
+    EXPECT_TRUE(game::TimeManager::Paused());
   }
 }
 

@@ -85,4 +85,26 @@ TEST_F(Creatures, ArriveSettleCheerAndAreClearedAtTheRunsEnd) {
   for (const auto& lp : game::BackgroundManager::Main()->LandingPoints()) EXPECT_FALSE(lp->occupied);
 }
 
+// A bird sent to a cheering perch flies there and cheers on it, instead of its cheer
+// taking the place of the flight.
+TEST_F(Creatures, ACheeringBirdFliesToItsCheeringPerch) {
+  StartRun(eGameStateType::Challenge);
+  C()->NewCreatureOpportunity(0);
+  auto* robin = dynamic_cast<game::FlyingCreature*>(C()->spawnedCreatures[0].get());
+  ASSERT_NE(robin, nullptr);
+  ASSERT_TRUE(Until([&] { return !robin->inFlightSequence && robin->currentLandingPoint; }, 900));
+  ASSERT_TRUE(Until([&] { return robin->CurrentBehavior() == B::Idle; }, 300)) << "settled on its perch";
+  game::LandingPoint* start = robin->currentLandingPoint.get();
+  ASSERT_FALSE(start->cheeringOnly);
+  robin->chanceToGoToCheeringOnlyPoint = 0;  // always to a cheering perch
+  C()->StartCheering();
+  // It takes off at once, not only when its rest on the perch is over.
+  ASSERT_TRUE(Until([&] { return robin->CurrentBehavior() == B::Flying; }, 60)) << "the cheer took the flight's place";
+  ASSERT_TRUE(Until([&] { return robin->currentLandingPoint.get() != start && !robin->inFlightSequence; }, 900))
+      << "the bird never left its perch";
+  EXPECT_TRUE(robin->currentLandingPoint->cheeringOnly);
+  EXPECT_NEAR((robin->gameObject()->position() - robin->currentLandingPoint->gameObject()->position()).Length(), 0, 0.5f);
+  EXPECT_TRUE(Until([&] { return robin->CurrentBehavior() == B::CheerForRound; }, 300));
+}
+
 }  // namespace
