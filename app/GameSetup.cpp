@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 
 #include "app/GalleryController.h"
 #include "engine/assets/SceneLoader.h"
@@ -136,18 +137,48 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   return true;
 }
 
-bool Session::Frame() {
-  eng::Scene::Scope scope(scene_.get());  // the input of this frame goes to this scene
-  if (!backend_->PumpEvents()) return false;
-  // The scene's screen follows the window when the window changes (a test may set another).
-  if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
-  using Clock = std::chrono::steady_clock;
-  const Clock::time_point t0 = timed ? Clock::now() : Clock::time_point{};
-  const double real = backend_->FrameSeconds();
-  scene_->time().Advance(fixedStep ? 1.0 / 60 : real);
+int Session::StepsDue() {
+  // Headless and --fixed-step: one step per frame, so a frame count is a step count.
+  if (fixedStep || backend_->IsHeadless()) return 1;
+  accumulator_ += backend_->FrameSeconds();
+  // After a stall only a few steps catch up: a hitch of seconds is time lost, not a burst.
+  const double most = kMaxStepsPerFrame * kStepSeconds;
+  if (accumulator_ > most) accumulator_ = most;
+  if (accumulator_ < 0) accumulator_ = 0;
+  int steps = 0;
+  while (accumulator_ >= kStepSeconds) {
+    accumulator_ -= kStepSeconds;
+    ++steps;
+  }
+  return steps;
+}
+
+void Session::Step() {
+  scene_->time().Advance(kStepSeconds);
   scene_->Update();
   scene_->AdvanceSequences();
   scene_->LateUpdate();
+}
+
+bool Session::Frame() {
+  eng::Scene::Scope scope(scene_.get());  // the input of this frame goes to this scene
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point t0 = timed ? Clock::now() : Clock::time_point{};
+  const int steps = StepsDue();
+  // The rules advance in whole steps of 1/60 s whatever the frame rate: the frame's events
+  // go to its first step, later steps of the same frame see them aged as a new frame
+  // would. A frame with no step due leaves its events waiting for the next one.
+  for (int i = 0; i < steps; ++i) {
+    if (i == 0) {
+      if (!backend_->PumpEvents()) return false;
+    } else {
+      eng::Input::BeginFrame();
+    }
+    // The scene's screen follows the window when the window changes (a test may set another).
+    if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+    Step();
+    if (i + 1 < steps) EndStep();
+  }
   const Clock::time_point t1 = timed ? Clock::now() : Clock::time_point{};
   drawList_->Clear();
   if (draw) {
@@ -158,10 +189,20 @@ bool Session::Frame() {
     lastTiming.update = std::chrono::duration<double>(t1 - t0).count();
     lastTiming.draw = std::chrono::duration<double>(Clock::now() - t1).count();
   }
-  scene_->EndOfFrame();
-  eng::Audio::Update(scene_->time().unscaledDeltaTime);
+  if (steps > 0) EndStep();
+#ifndef __EMSCRIPTEN__
+  // A display faster than the step (or no vsync) would only draw the same step again:
+  // wait for the next one instead. (The page is paced by the browser's animation frames.)
+  if (steps == 0) std::this_thread::sleep_for(std::chrono::duration<double>(kStepSeconds - accumulator_));
+#endif
   ++frames_;
   return true;
+}
+
+void Session::EndStep() {
+  scene_->EndOfFrame();
+  eng::Audio::Update(scene_->time().unscaledDeltaTime);
+  ++steps_;
 }
 
 bool Session::Screenshot(const std::string& pngPath) {

@@ -32,8 +32,11 @@ class Session {
   bool headless = true;
   std::optional<uint64_t> seed;
   bool trace = false;
-  // Every frame lasts 1/60 s whatever the clock says, so a window replays a seeded run.
+  // One step of 1/60 s per frame whatever the clock says (a window otherwise steps as
+  // often as its real time asks, a few steps at most per frame).
   bool fixedStep = false;
+  static constexpr double kStepSeconds = 1.0 / 60.0;
+  static constexpr int kMaxStepsPerFrame = 4;
   std::optional<StartMode> mode;
   bool autoplay = false;
   std::optional<int> autoplayRounds;
@@ -53,8 +56,8 @@ class Session {
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.
   bool Start(const eng::BackendConfig& config, std::string& error);
-  // One frame: input, updates, sequences, late updates, drawing, end of frame.
-  // False when the window was closed.
+  // One frame: the steps its real time asks for (input, updates, sequences, late updates,
+  // end of step each), then the picture of the latest. False when the window was closed.
   bool Frame();
   bool Screenshot(const std::string& pngPath);
   void Stop();
@@ -63,6 +66,8 @@ class Session {
   eng::Backend& backend() { return *backend_; }
   eng::TextureStore& textures() { return *textures_; }
   int frameCount() const { return frames_; }
+  // Steps the rules have taken: headless, one per frame.
+  int64_t stepCount() const { return steps_; }
 
  private:
   std::unique_ptr<eng::Backend> backend_;
@@ -72,7 +77,13 @@ class Session {
   std::shared_ptr<void> gameData_;  // the authored data the scene runs on
   eng::Vec2 windowSize_{};          // the backend's screen when the scene last followed it
   int frames_ = 0;
+  int64_t steps_ = 0;
+  double accumulator_ = 0;  // real time not yet stepped
   bool started_ = false;
+
+  int StepsDue();
+  void Step();
+  void EndStep();
 };
 
 }  // namespace app

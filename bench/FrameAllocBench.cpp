@@ -31,6 +31,7 @@ void BM_AllocationsPerFrame(benchmark::State& state, FrameKind kind) {
   for (auto _ : state) {
     app::Session session;
     session.headless = kind != FrameKind::Window;
+    session.fixedStep = true;  // one step per counted frame in the window too
     if (!bench::StartChallenge(session, true, state)) return;
     const auto sheepAlive = [] {
       game::Player* sheep = game::GameRoot::PlayerMain();

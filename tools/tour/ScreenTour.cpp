@@ -193,6 +193,7 @@ int main(int argc, char** argv) {
   tour.session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   tour.session.seed = 3;
   tour.session.headless = !window;
+  tour.session.fixedStep = true;  // the tour counts its waits in steps, in a window too
   std::string error;
   if (!tour.session.Start(config, error)) {
     std::fprintf(stderr, "tufton_tour: %s\n", error.c_str());
