@@ -115,6 +115,7 @@ class Program {
     session_.seed = opt.seed;
     session_.trace = opt.trace;
     session_.fixedStep = opt.fixedStep;
+    session_.audioOut = opt.audioOut;
     session_.mode = opt.mode;
     session_.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
     session_.autoplayRounds = opt.autoplayRounds;

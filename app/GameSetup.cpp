@@ -10,6 +10,7 @@
 #include "app/GalleryController.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/Audio.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -101,7 +102,11 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
     }
   }
 
-  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string(), &cache);
+  eng::Audio::Init(headless, (std::filesystem::path(assetsDir) / "sounds").string(), &cache, audioOut);
+  if (!audioOut.empty() && !(eng::Audio::Device() && eng::Audio::Device()->IsOffline())) {
+    error = "cannot write the sound render " + audioOut;
+    return false;
+  }
 
   if (!game::LoadGameData(dataDir, error)) return false;
 
@@ -222,6 +227,7 @@ void Session::Stop() {
   drawList_.reset();
   backend_.reset();
   textures_.reset();
+  if (!audioOut.empty()) eng::Audio::FinishRender();
   game::VerboseLogHandler::Uninstall();
   started_ = false;
 }

@@ -37,6 +37,7 @@ class Session {
   bool fixedStep = false;
   static constexpr double kStepSeconds = 1.0 / 60.0;
   static constexpr int kMaxStepsPerFrame = 4;
+  std::string audioOut;  // the mix rendered to this WAV file instead of played
   std::optional<StartMode> mode;
   bool autoplay = false;
   std::optional<int> autoplayRounds;

@@ -84,6 +84,12 @@ const std::vector<OptionDef>& OptionTable() {
          o.screenshot = v;
          return std::string();
        }},
+      {"--audio-out", "FILE",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a file name");
+         o.audioOut = v;
+         return std::string();
+       }},
       {"--profile", "DIR",
        [](std::string_view v, Options& o) {
          if (v.empty()) return std::string("a directory");
@@ -166,6 +172,9 @@ std::string Usage() {
          "  --frames N             quit after N frames with status 0\n"
          "  --seed N               seed the random generator with N instead of the clock\n"
          "  --screenshot FILE      save the last frame before quitting as a PNG\n"
+         "  --audio-out FILE       render the run's sound mix to FILE (WAV) in step with the\n"
+         "                         game's clock instead of playing it; with --headless (or\n"
+         "                         --fixed-step) a seeded run gives the same file every time\n"
          "  --profile DIR          keep settings, log and scores under DIR\n"
          "  --data DIR             read the game's data from DIR\n"
          "  --scene NAME           load data/NAME.json instead of the game (e.g. gallery)\n"
@@ -232,15 +241,17 @@ ParseResult ParseOptions(int argc, char** argv) {
       return Fail("bad value '" + std::string(value) + "' for '" + std::string(name) + "': expected " + expected);
   }
   // Found out now rather than after the whole run it was meant to record.
-  const std::string& shot = result.options.screenshot;
-  if (!shot.empty()) {
-    const std::filesystem::path folder = std::filesystem::path(shot).parent_path();
+  const std::pair<const char*, std::string> outputs[] = {{"--screenshot", result.options.screenshot},
+                                                        {"--audio-out", result.options.audioOut}};
+  for (const auto& [option, file] : outputs) {
+    if (file.empty()) continue;
+    const std::filesystem::path folder = std::filesystem::path(file).parent_path();
     const std::string where = folder.empty() ? "." : folder.string();
     std::error_code ec;
     if (!std::filesystem::is_directory(where, ec))
-      return Fail("bad value '" + shot + "' for '--screenshot': the folder '" + where + "' does not exist");
+      return Fail("bad value '" + file + "' for '" + option + "': the folder '" + where + "' does not exist");
     if (::access(where.c_str(), W_OK) != 0)
-      return Fail("bad value '" + shot + "' for '--screenshot': the folder '" + where + "' cannot be written to");
+      return Fail("bad value '" + file + "' for '" + option + "': the folder '" + where + "' cannot be written to");
   }
   return result;
 }

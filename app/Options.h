@@ -20,6 +20,7 @@ struct Options {
   std::optional<int> frames;          // quit with status 0 after this many frames
   std::optional<uint64_t> seed;       // instead of the clock's seconds
   std::string screenshot;             // PNG of the last frame before quitting; empty: none
+  std::string audioOut;               // WAV of the run's mix, rendered offline; empty: play it
   std::string profileDir;             // every user file under this one directory
   std::string dataDir;                // authored data instead of the built-in location
   std::string scene = "scene";        // which scene file of the data folder to load

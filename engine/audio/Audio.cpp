@@ -12,14 +12,20 @@ std::unique_ptr<AudioDevice> gDevice;
 std::unique_ptr<SoundBank> gBank;
 std::string gBankDir;
 float gPendingMaster = 1;
+bool gSilent = true;  // what the device was asked to be before any offline render
 [[maybe_unused]] bool gBankRendered = false;
 }  // namespace
 
-void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cache) {
+void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cache, const std::string& renderTo) {
   if (!gDevice) {
     gDevice = std::make_unique<AudioDevice>();
-    gDevice->Init(silent);
+    gSilent = silent;
+    if (renderTo.empty()) gDevice->Init(silent);
     gDevice->SetMasterVolume(gPendingMaster);
+  }
+  if (!renderTo.empty()) {
+    std::string error;
+    if (!gDevice->InitOffline(renderTo, &error)) Log::Error("Audio:Init: " + error);
   }
   if (!gBank || gBankDir != soundsDir) {
     gBank = std::make_unique<SoundBank>();
@@ -31,11 +37,25 @@ void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cac
 #ifdef __EMSCRIPTEN__
     const bool renderNow = false;
 #else
-    const bool renderNow = !gDevice->IsSilent();
+    const bool renderNow = !gDevice->IsSilent() && !gDevice->IsOffline();
 #endif
     const int failed = gBank->LoadFolder(soundsDir, renderNow, cache);
     if (failed > 0) Log::Error("Audio:Init: " + std::to_string(failed) + " sound recipes in " + soundsDir + " could not be read");
   }
+}
+
+void Audio::FinishRender() {
+  if (!gDevice || !gDevice->IsOffline()) return;
+  gDevice->Shutdown();
+  gDevice->SetBusGain(AudioBus::Music, 1, 0);
+  if (!gSilent) gDevice->Init(false);
+}
+
+void Audio::SetPaused(bool paused) {
+  if (!gDevice) return;
+  // Under the pause panel the tune carries on, a good deal lower.
+  gDevice->SetBusGain(AudioBus::Music, paused ? 0.35f : 1.0f, 0.25f);
+  gDevice->HoldLoopingEffects(paused);
 }
 
 void Audio::Shutdown() {

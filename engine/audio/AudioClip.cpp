@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/audio/AudioDevice.h"
 
 namespace eng {
 
@@ -45,14 +44,17 @@ bool AudioClip::HoldsSamples() const {
   return samples_.size() == count_;
 }
 
-void AudioClip::ForgetSamples() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  if (!make_ || count_ == 0) return;
-  std::vector<float>().swap(samples_);
-}
+AudioClip::~AudioClip() = default;
 
-AudioClip::~AudioClip() {
-  if (uploadedTo_) uploadedTo_->ForgetClip(this);
+const std::vector<int16_t>& AudioClip::MixSamples() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!pcmMade_) {
+    pcm_ = MakePcm16();
+    pcmMade_ = true;
+    // The mixer's copy holds the sound now; a clip that can make its samples again needs no other.
+    if (make_ && count_ > 0) std::vector<float>().swap(samples_);
+  }
+  return pcm_;
 }
 
 float AudioClip::Peak() const {
@@ -77,6 +79,11 @@ float AudioClip::DcOffset() const {
 
 std::vector<int16_t> AudioClip::ToPcm16() const {
   std::lock_guard<std::mutex> lock(mutex_);
+  if (pcmMade_) return pcm_;
+  return MakePcm16();
+}
+
+std::vector<int16_t> AudioClip::MakePcm16() const {
   std::vector<float> made;
   if (samples_.size() != count_) {
     made = make_();

@@ -8,10 +8,8 @@
 
 namespace eng {
 
-class AudioDevice;
-
-// A mono sound at 44100 Hz, samples in -1..1. Its sound-card copy (an AL buffer) is made by
-// the device the first time the clip is played there.
+// A mono sound at 44100 Hz, samples in -1..1. The mixer's 16-bit copy is made the first time
+// the clip is mixed.
 class AudioClip {
  public:
   static constexpr int kSampleRate = 44100;
@@ -31,7 +29,7 @@ class AudioClip {
 
   const std::string& Name() const { return name_; }
   // Made (and kept) on first call for a lazy clip. The reference lasts until the clip is
-  // played on a device for the first time, which may let go of them.
+  // mixed for the first time, which may let go of them.
   const std::vector<float>& Samples() const;
   size_t SampleCount() const { return count_; }
   float Length() const { return static_cast<float>(count_) / kSampleRate; }
@@ -47,11 +45,12 @@ class AudioClip {
   float DcOffset() const;  // mean sample value
   // The samples as 16-bit; a lazy clip not holding its samples makes them for this only.
   std::vector<int16_t> ToPcm16() const;
+  // The 16-bit copy the mixer plays, made on first call and kept; a clip that can make its
+  // samples again then lets go of its float ones.
+  const std::vector<int16_t>& MixSamples() const;
 
  private:
-  friend class AudioDevice;
-  // A clip that can make its samples again forgets them (its upload holds the sound now).
-  void ForgetSamples() const;
+  std::vector<int16_t> MakePcm16() const;  // with mutex_ held
 
   std::string name_;
   size_t count_ = 0;
@@ -59,8 +58,8 @@ class AudioClip {
   mutable std::mutex mutex_;                   // guards samples_, made_
   mutable std::vector<float> samples_;
   mutable bool made_ = false;
-  mutable unsigned buffer_ = 0;                // AL buffer name, 0 until uploaded
-  mutable AudioDevice* uploadedTo_ = nullptr;  // the device that owns buffer_
+  mutable std::vector<int16_t> pcm_;           // the mixer's copy
+  mutable bool pcmMade_ = false;
 };
 
 }  // namespace eng

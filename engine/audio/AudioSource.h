@@ -6,8 +6,11 @@ namespace eng {
 class AudioClip;
 class AudioDevice;
 
-// One playing voice: a clip with volume, pitch and loop. Works the same on a silent device,
-// where its playback position advances with AudioDevice::Update.
+// The two groups of sound the mix bus levels apart: music, and everything else.
+enum class AudioBus { Effects = 0, Music = 1 };
+
+// One playing voice: a clip with volume, pitch and loop, mixed by its device. Works the same
+// on a silent device, where its playback position advances with AudioDevice::Update.
 class AudioSource {
  public:
   enum class State { Stopped, Playing, Paused };
@@ -25,13 +28,15 @@ class AudioSource {
   float Pitch() const { return pitch_; }
   void SetLoop(bool loop);
   bool Loop() const { return loop_; }
+  void SetBus(AudioBus bus) { bus_ = bus; }
+  AudioBus Bus() const { return bus_; }
 
   void Play();     // from the start, even when paused or already playing
   void Pause();    // only a playing source pauses
   void UnPause();  // only a paused source resumes
   void Stop();     // also cuts this source's one-shots
-  bool IsPlaying() const;
-  State GetState() const;
+  bool IsPlaying() const { return state_ == State::Playing; }
+  State GetState() const { return state_; }
 
   float PlaybackTime() const;          // seconds into the clip
   void SetPlaybackTime(float seconds);  // while playing or paused
@@ -39,23 +44,20 @@ class AudioSource {
   // Plays `clip` on top, at this source's pitch and volume x volumeScale.
   void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volumeScale = 1);
 
-  unsigned NativeHandle() const { return alSource_; }  // the AL source, 0 when silent
-
  private:
   friend class AudioDevice;
-  void Advance(float realDt);  // silent playback
-  void AttachNative();
-  void DetachNative();
-  void SyncFromNative() const;
+  void Advance(double samples);  // playback position moves on by this many clip samples
 
   AudioDevice* device_;
   std::shared_ptr<const AudioClip> clip_;
   float volume_ = 1;
   float pitch_ = 1;
   bool loop_ = false;
-  mutable State state_ = State::Stopped;
-  float time_ = 0;
-  unsigned alSource_ = 0;
+  AudioBus bus_ = AudioBus::Effects;
+  State state_ = State::Stopped;
+  bool heldByPause_ = false;  // paused by the device's pause of looping effects
+  double position_ = 0;       // in clip samples
+  float mixedVolume_ = -1;    // the volume the mixer last used, for ramping; < 0: none yet
 };
 
 }  // namespace eng

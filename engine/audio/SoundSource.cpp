@@ -24,6 +24,7 @@ bool SoundSource::Ensure() {
   source_->SetVolume(volume);
   source_->SetPitch(pitch);
   source_->SetLoop(loop);
+  source_->SetBus(bus_);
   if (!clip.empty()) source_->SetClip(Audio::Clip(clip));
   return true;
 }
@@ -59,6 +60,11 @@ void SoundSource::SetPitch(float p) {
 void SoundSource::SetLoop(bool l) {
   loop = l;
   if (source_) source_->SetLoop(l);
+}
+
+void SoundSource::SetBus(AudioBus b) {
+  bus_ = b;
+  if (source_) source_->SetBus(b);
 }
 
 void SoundSource::Play() {

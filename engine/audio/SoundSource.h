@@ -3,11 +3,11 @@
 #include <string>
 
 #include "engine/assets/FieldTable.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 
 namespace eng {
 
-class AudioSource;
 class AudioClip;
 
 // A sound source on a scene object: a clip by name with volume, pitch and loop.
@@ -30,6 +30,7 @@ class SoundSource : public Behaviour {
   void SetVolume(float v);
   void SetPitch(float p);
   void SetLoop(bool l);
+  void SetBus(AudioBus b);  // music or effects, as the mix levels them
   void Play();
   void Pause();
   void UnPause();
@@ -41,6 +42,7 @@ class SoundSource : public Behaviour {
  private:
   bool Ensure();
   std::unique_ptr<AudioSource> source_;
+  AudioBus bus_ = AudioBus::Effects;
 };
 
 }  // namespace eng

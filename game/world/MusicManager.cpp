@@ -37,6 +37,7 @@ MusicManager::CategoryData* MusicManager::GetDataForCategory(eCategory category,
   CategoryData& d = categoryDataDict[category];
   eng::SoundSource* s = gameObject()->AddBehaviour<eng::SoundSource>();
   s->SetVolume(0);
+  s->SetBus(eng::AudioBus::Music);
   d.audioSource = eng::Ref<eng::SoundSource>(s);
   return &d;
 }

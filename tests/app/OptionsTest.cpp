@@ -43,6 +43,7 @@ TEST(Options, CommandLinesThatRun) {
       {{"--seed=0"}, With([](Options& o) { o.seed = 0; })},
       {{"--screenshot", "/tmp/last.png"}, With([](Options& o) { o.screenshot = "/tmp/last.png"; })},
       {{"--screenshot=-"}, With([](Options& o) { o.screenshot = "-"; })},
+      {{"--audio-out", "/tmp/run.wav"}, With([](Options& o) { o.audioOut = "/tmp/run.wav"; })},
       {{"--profile", "/tmp/p", "--data=data"},
        With([](Options& o) { o.profileDir = "/tmp/p"; o.dataDir = "data"; })},
       {{"--profile=a=b"}, With([](Options& o) { o.profileDir = "a=b"; })},  // only the first '=' splits
@@ -93,7 +94,7 @@ TEST(Options, HelpAndVersionPrintToStdoutAndExitZero) {
   EXPECT_EQ(Parse({"--version"}).out, std::string("tufton ") + TUFTON_VERSION + "\n");
   // Every option the parser knows is explained in the help.
   const std::string usage = app::Usage();
-  for (const char* name : {"--headless", "--frames", "--seed", "--screenshot", "--profile", "--data", "--window",
+  for (const char* name : {"--headless", "--frames", "--seed", "--screenshot", "--audio-out", "--profile", "--data", "--window",
                            "--fullscreen", "--mode", "--autoplay", "--autoplay-rounds", "--trace", "--stats", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
@@ -119,6 +120,7 @@ TEST(Options, UnusableCommandLinesExitTwoAndPointToHelp) {
       {{"--autoplay-rounds", "3000000000"}, "rounds up to 2147483647; this one is too large"},
       {{"--seed", "99999999999999999999"}, "this one is too large"},
       {{"--screenshot", "/no-such-folder-for-tufton/shot.png"}, "the folder '/no-such-folder-for-tufton' does not exist"},
+      {{"--audio-out", "/no-such-folder-for-tufton/mix.wav"}, "for '--audio-out': the folder '/no-such-folder-for-tufton' does not exist"},
       {{"--frames="}, "bad value ''"},
       {{"--seed", "18446744073709551616"}, "bad value '18446744073709551616' for '--seed'"},
       {{"--seed", " 5"}, "bad value ' 5'"},

@@ -2,13 +2,20 @@
 
 #include <AL/al.h>
 
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/Loudness.h"
 #include "engine/core/Log.h"
 #include "tests/support/LogCapture.h"
 
@@ -145,66 +152,163 @@ TEST(AudioDevice, SourcesOutliveTheDevice) {
   EXPECT_TRUE(s.IsPlaying());
 }
 
-// With a real OpenAL device (the null driver in tests) the settings reach the mixer.
+// What the bus puts out for a tone of constant level: its samples after the limiter's delay.
+class MixedAudio : public ::testing::Test {
+ protected:
+  void SetUp() override { device.Init(true); }
+  // Mixes `count` samples and returns the mean absolute level of the last half.
+  float Level(int count = 2048) {
+    std::vector<float> out(static_cast<size_t>(count));
+    device.Mix(out.data(), count);
+    double sum = 0;
+    for (int i = count / 2; i < count; ++i) sum += std::fabs(out[static_cast<size_t>(i)]);
+    return static_cast<float>(sum / (count - count / 2));
+  }
+  AudioDevice device;
+};
+
+TEST_F(MixedAudio, PlayPauseStopVolumeAndMasterReachTheMix) {
+  AudioSource s(device);
+  s.SetClip(Tone(5.0f));
+  EXPECT_EQ(Level(), 0.0f);
+  s.Play();
+  const float full = 0.25f * AudioDevice::kBusGain;
+  EXPECT_NEAR(Level(), full, 1e-3f);
+  s.Pause();
+  EXPECT_EQ(Level(), 0.0f);
+  s.UnPause();
+  EXPECT_NEAR(Level(), full, 1e-3f);
+  s.SetVolume(0.5f);
+  EXPECT_NEAR(Level(), full * 0.5f, 1e-3f);
+  device.SetMasterVolume(0);  // the mute holds whatever plays
+  EXPECT_EQ(Level(), 0.0f);
+  device.SetMasterVolume(1);
+  EXPECT_NEAR(Level(), full * 0.5f, 1e-3f);
+  s.Stop();
+  EXPECT_EQ(Level(), 0.0f);
+}
+
+TEST_F(MixedAudio, PitchShortensAndLoopRepeats) {
+  // A clip of 0.1 s: at pitch 2 it is over after 0.05 s of mixing; looping it never ends.
+  const int clipSamples = AudioClip::kSampleRate / 10;
+  AudioSource s(device);
+  s.SetClip(Tone(0.1f));
+  s.SetPitch(2.0f);
+  s.Play();
+  std::vector<float> out(static_cast<size_t>(clipSamples));
+  device.Mix(out.data(), clipSamples / 2 - 10);
+  EXPECT_TRUE(s.IsPlaying());
+  device.Mix(out.data(), 20);
+  EXPECT_FALSE(s.IsPlaying());
+  s.SetLoop(true);
+  s.Play();
+  device.Mix(out.data(), clipSamples);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_NEAR(Level(), 0.25f * AudioDevice::kBusGain, 1e-3f);
+}
+
+TEST_F(MixedAudio, TheBusNeverPassesItsCeilingAndLeavesQuietSoundAlone) {
+  // Twenty full-scale one-shots at once would reach ten times full scale without the limiter.
+  std::vector<float> loud(static_cast<size_t>(AudioClip::kSampleRate / 2));
+  for (size_t i = 0; i < loud.size(); ++i) loud[i] = (i / 20) % 2 ? 0.99f : -0.99f;
+  auto clip = std::make_shared<AudioClip>("loud", loud);
+  for (int i = 0; i < 20; ++i) device.PlayOneShot(clip, 1.0f);
+  std::vector<float> out(loud.size() + 2000);
+  device.Mix(out.data(), static_cast<int>(out.size()));
+  EXPECT_LE(eng::Loudness::TruePeakDb(out), 20 * std::log10(AudioDevice::kCeiling) + 0.05);
+  EXPECT_LT(device.LowestLimiterGain(), 0.2f);
+
+  AudioDevice quiet;
+  quiet.Init(true);
+  AudioSource s(quiet);
+  s.SetClip(Tone(1.0f));
+  s.Play();
+  quiet.Mix(out.data(), 4000);
+  EXPECT_EQ(quiet.LowestLimiterGain(), 1.0f);
+}
+
+TEST_F(MixedAudio, PauseDucksTheMusicAndHoldsOnlyLoopingEffects) {
+  AudioSource music(device), hum(device), shot(device);
+  music.SetBus(eng::AudioBus::Music);
+  for (AudioSource* s : {&music, &hum, &shot}) s->SetClip(Tone(5.0f));
+  music.SetLoop(true);
+  hum.SetLoop(true);
+  for (AudioSource* s : {&music, &hum, &shot}) s->Play();
+  device.SetBusGain(eng::AudioBus::Music, 0.35f, 0);
+  device.HoldLoopingEffects(true);
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_EQ(hum.GetState(), State::Paused);
+  EXPECT_TRUE(shot.IsPlaying());  // a sound that ends by itself may finish
+  EXPECT_NEAR(Level(), 0.25f * AudioDevice::kBusGain * 1.35f, 1e-3f);
+  hum.Stop();  // stopped while held: the release does not bring it back
+  device.HoldLoopingEffects(false);
+  EXPECT_EQ(hum.GetState(), State::Stopped);
+  AudioSource other(device);
+  other.SetClip(Tone(1.0f));
+  other.SetLoop(true);
+  other.Play();
+  other.Pause();  // paused by its owner, not by the hold: stays paused
+  device.HoldLoopingEffects(true);
+  device.HoldLoopingEffects(false);
+  EXPECT_EQ(other.GetState(), State::Paused);
+}
+
+TEST(OfflineRender, WritesExactlyTheTimeGivenTheSameEveryTime) {
+  const std::string a = ::testing::TempDir() + "render_a.wav", b = ::testing::TempDir() + "render_b.wav";
+  auto render = [](const std::string& path) {
+    AudioDevice device;
+    std::string error;
+    EXPECT_TRUE(device.InitOffline(path, &error)) << error;
+    AudioSource s(device);
+    s.SetClip(Tone(0.3f));
+    s.SetPitch(1.1f);
+    for (int frame = 0; frame < 120; ++frame) {
+      if (frame % 30 == 0) s.Play();
+      if (frame % 45 == 0) device.PlayOneShot(s.Clip(), 0.7f, 0.9f);
+      device.Update(1.0f / 60);
+    }
+    device.Shutdown();
+  };
+  render(a);
+  render(b);
+  auto bytes = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  const std::vector<char> first = bytes(a);
+  EXPECT_EQ(first.size(), 44u + 2u * 2 * AudioClip::kSampleRate);  // two seconds, 16-bit
+  EXPECT_EQ(first, bytes(b));
+  std::remove(a.c_str());
+  std::remove(b.c_str());
+
+  AudioDevice device;
+  std::string error;
+  EXPECT_FALSE(device.InitOffline("/no/such/folder/x.wav", &error));
+  EXPECT_NE(error.find("/no/such/folder/x.wav"), std::string::npos);
+  EXPECT_TRUE(device.IsSilent());
+}
+
+// With a real OpenAL device (the null driver in tests) the mix is streamed to it.
 class DeviceAudio : public ::testing::Test {
  protected:
   void SetUp() override {
     if (!device.Init(false)) GTEST_SKIP() << "no OpenAL device here (tests set ALSOFT_DRIVERS=null)";
   }
-  static ALint AlState(const AudioSource& s) {
-    ALint v = 0;
-    alGetSourcei(s.NativeHandle(), AL_SOURCE_STATE, &v);
-    return v;
-  }
-  static float AlFloat(const AudioSource& s, ALenum what) {
-    ALfloat v = 0;
-    alGetSourcef(s.NativeHandle(), what, &v);
-    return v;
-  }
   AudioDevice device;
 };
 
-TEST_F(DeviceAudio, StatesMatchTheMixer) {
+TEST_F(DeviceAudio, TheCardTakesTheMixAsItPlays) {
   AudioSource s(device);
-  ASSERT_NE(s.NativeHandle(), 0u);
   s.SetClip(Tone(5.0f));
   s.Play();
-  EXPECT_TRUE(s.IsPlaying());
-  EXPECT_EQ(AlState(s), AL_PLAYING);
-  s.Pause();
-  EXPECT_EQ(s.GetState(), State::Paused);
-  EXPECT_EQ(AlState(s), AL_PAUSED);
-  s.UnPause();
-  EXPECT_EQ(AlState(s), AL_PLAYING);
-  s.SetPlaybackTime(2.0f);
-  EXPECT_NEAR(s.PlaybackTime(), 2.0f, 0.2f);
-  s.Stop();
-  EXPECT_FALSE(s.IsPlaying());
-  EXPECT_EQ(AlState(s), AL_STOPPED);
-  EXPECT_EQ(s.PlaybackTime(), 0.0f);
-}
-
-TEST_F(DeviceAudio, PitchVolumeLoopAndMasterReachOpenAl) {
-  AudioSource s(device);
-  s.SetClip(Tone(1.0f));
-  const float pitches[] = {0.8f, 1.0f, 1.2f, 1.75f};
-  for (float p : pitches) {
-    s.SetPitch(p);
-    EXPECT_FLOAT_EQ(AlFloat(s, AL_PITCH), p);
+  const int64_t queued = device.SamplesMixed();
+  EXPECT_GT(queued, 0);  // the queue starts full
+  for (int i = 0; i < 30 && device.SamplesMixed() == queued; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    device.Update(0.02f);
   }
-  s.SetVolume(0.15f);
-  EXPECT_FLOAT_EQ(AlFloat(s, AL_GAIN), 0.15f);
-  s.SetLoop(true);
-  ALint looping = 0;
-  alGetSourcei(s.NativeHandle(), AL_LOOPING, &looping);
-  EXPECT_EQ(looping, AL_TRUE);
-
-  for (float v : {0.0f, 0.4f, 1.0f}) {
-    device.SetMasterVolume(v);
-    ALfloat gain = -1;
-    alGetListenerf(AL_GAIN, &gain);
-    EXPECT_FLOAT_EQ(gain, v);
-  }
+  EXPECT_GT(device.SamplesMixed(), queued);  // and is fed as the card plays it
+  EXPECT_FALSE(device.IsLost());
   EXPECT_EQ(alGetError(), AL_NO_ERROR);
 }
 
@@ -214,12 +318,11 @@ TEST_F(DeviceAudio, SourcesMadeBeforeTheDeviceOpensJoinIt) {
   s.SetClip(Tone(3.0f));
   s.SetPitch(1.1f);
   s.Play();
-  EXPECT_EQ(s.NativeHandle(), 0u);
   device.Shutdown();  // one open device at a time
   ASSERT_TRUE(late.Init(false));
-  ASSERT_NE(s.NativeHandle(), 0u);
-  EXPECT_EQ(AlState(s), AL_PLAYING);
-  EXPECT_FLOAT_EQ(AlFloat(s, AL_PITCH), 1.1f);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_GT(late.SamplesMixed(), 0);
+  EXPECT_GT(s.PlaybackTime(), 0.0f);  // the queue's first blocks already hold it
 }
 
 TEST_F(DeviceAudio, OneShotsPlayAndAreReaped) {

@@ -275,7 +275,7 @@ TEST_F(DiskCacheTest, CachedArtIsReadWhenWantedAndLetGoOnceUploaded) {
 // Sounds in the cache are read when first played, and a clip the sound card holds keeps no
 // samples of its own; asked again it gives the same ones, from the cache or rendered afresh
 // when the entry went bad in the meantime.
-TEST_F(DiskCacheTest, CachedSoundsAreReadWhenPlayedAndLetGoOnceUploaded) {
+TEST_F(DiskCacheTest, CachedSoundsAreReadWhenPlayedAndLetGoOnceMixed) {
   const fs::path sounds = root / "sounds";
   fs::create_directories(sounds);
   Write(sounds / "zap.json", R"({"voices":[{"wave":"saw","freq":[900,100],"duration":0.03}]})");
@@ -285,7 +285,7 @@ TEST_F(DiskCacheTest, CachedSoundsAreReadWhenPlayedAndLetGoOnceUploaded) {
   const std::vector<float> zap = plain.Get("zap")->Samples(), hum = plain.Get("hum")->Samples();
   const eng::DiskCache cache((root / "cache").string());
   eng::AudioDevice device;
-  const bool audible = device.Init(false);  // the null driver in tests; silent when there is none
+  device.Init(false);  // the null driver in tests; silent when there is none
   for (const char* run : {"cold", "warm"}) {
     SCOPED_TRACE(run);
     eng::SoundBank bank;
@@ -297,10 +297,10 @@ TEST_F(DiskCacheTest, CachedSoundsAreReadWhenPlayedAndLetGoOnceUploaded) {
     EXPECT_FALSE(clip->HoldsSamples());
     EXPECT_EQ(clip->Samples(), zap);
     EXPECT_EQ(bank.Get("hum")->Samples(), hum);
-    if (audible) {
-      device.PlayOneShot(bank.Get("hum"), 1.0f);  // uploaded: its own copy goes
-      EXPECT_FALSE(bank.Get("hum")->HoldsSamples());
-    }
+    device.PlayOneShot(bank.Get("hum"), 1.0f);
+    std::vector<float> mixed(64);
+    device.Mix(mixed.data(), 64);  // the mixer's copy made: its own goes
+    EXPECT_FALSE(bank.Get("hum")->HoldsSamples());
   }
   eng::SoundBank bank;
   ASSERT_EQ(bank.LoadFolder(sounds.string(), true, &cache), 0);
