@@ -41,6 +41,7 @@
 #include "game/items/ItemEffectShield.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
+#include "game/ui/PauseController.h"
 #include "game/ui/PerfectMatchText.h"
 #include "game/ui/UIDoubleImageButton.h"
 #include "game/world/MusicManager.h"
@@ -311,13 +312,22 @@ void Player::UpdateInput() {
 
   sliderTint_ = {SteppedValue(SliderR.get()), SteppedValue(SliderG.get()), SteppedValue(SliderB.get()), 1};
   const bool beamActive = beam && beam->isEnabled();
-  if (wasBeamActive_ && !beamActive && !SameColor(TrueColor(), sliderTint_)) {
+  // A press kept while the beam was shown (or while the game came back from its pause)
+  // fires now, in the colour the sheep shows: a new mix if one was chosen, else the last
+  // beam's, which it showed when the press was made.
+  bool keptFires = false;
+  if (firePending_ && !beamActive && !TimeManager::Paused()) {
+    firePending_ = false;
+    keptFires = FireKeyAllowed();
+    fire = fire || keptFires;
+  }
+  if (wasBeamActive_ && !beamActive && !keptFires && !SameColor(TrueColor(), sliderTint_)) {
     returnToBlack_ = true;
     StartSequence(returnToBlackSequence_, TrueColor());
   } else if (!returnToBlack_ && !IsActiveItemOfType(ItemType::RainbowBeam)) {
     // The rainbow drives the wool's colour itself while it runs.
     // While the beam lasts the cleared sliders must not turn the sheep black.
-    if (beamActive && ColorMap::ColorNonBlackRGBCount(sliderTint_) == 0)
+    if ((beamActive || (keptFires && wasBeamActive_)) && ColorMap::ColorNonBlackRGBCount(sliderTint_) == 0)
       SetTrueColor(beamHoldColor_);
     else
       SetTrueColor(sliderTint_);
@@ -422,11 +432,22 @@ eng::Sequence Player::ReturnToBlack_Coroutine(eng::Color startColor) {
 
 void Player::FireBeam() {
   if (health_ && health_->number <= 0) return;
-  if (TimeManager::Paused()) return;
+  if (TimeManager::Paused()) {
+    // Out of the pause menu, the game still waits for the HUD to slide back: the press is
+    // kept for the first step the game runs again.
+    if (PauseController* pause = GameRoot::PausePanel(); pause && pause->isUnpausing()) firePending_ = true;
+    return;
+  }
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
   if (!GameRoot::IsRealGameFocused() && focused != eGameStateType::Practice && focused != eGameStateType::HowToPlay) return;
   // The rainbow is firing already, at every colour.
   if (IsActiveItemOfType(ItemType::RainbowBeam)) return;
+  // A beam still shown cannot fire again: one press is kept and fires the moment it ends.
+  if (Beam* b = beam.get(); b && b->isEnabled()) {
+    firePending_ = true;
+    return;
+  }
+  firePending_ = false;
   if (returnToBlack_) {
     StopSequence(returnToBlackSequence_);
     // Cleared first, so the cut to black counts as the end of the fade, not a new colour.
@@ -482,6 +503,7 @@ void Player::Reset(bool resetScore) {
   pendingRelievedState_ = false;
   persistInWinState_ = false;
   waitingForNoTouches_ = true;
+  firePending_ = false;
   if (Health* h = health_.get()) h->number = h->defaultNumber;
   PlayClip("Idle");
   ResetColorSliders();

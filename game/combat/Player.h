@@ -128,7 +128,9 @@ class Player : public Entity, public PlayerSettings {
   void ReleaseMouseHolds();
   void UpdateMouseHolds(UIDoubleImageButton* const components[3], UIDoubleImageButton* const levels[2]);
   void Reset(bool resetScore = true);
+  // Fires now, or keeps the press for when the beam (or the game) is free again.
   void FireBeam();
+  bool firePending() const { return firePending_; }
   void InvokeOnColorChanged(eng::Color previousSpriteColor, eng::Color newSpriteColor, eng::Color previousTrueColor,
                             eng::Color newTrueColor) override;
 
@@ -223,6 +225,7 @@ class Player : public Entity, public PlayerSettings {
   bool wasBeamActive_ = false;
   bool returnToBlack_ = false;
   bool waitingForNoTouches_ = true;  // a finger still down from the screen before
+  bool firePending_ = false;         // a fire press kept until the beam is free
   bool mouseHold_[3] = {false, false, false};
   eng::Ref<Health> health_;
 

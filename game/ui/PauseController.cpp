@@ -119,6 +119,7 @@ void PauseController::OnApplicationPause(bool paused) {
 
 void PauseController::SetIsTransitioningToPause(bool on) {
   transitioning_ = on;
+  if (!on) unpausing_ = false;
   if (pauseCollider) pauseCollider->SetEnabled(!on);
 }
 
@@ -171,6 +172,7 @@ eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
   FadeController* fade = FadeController::Main();
   const bool playActive = GameStateManager::GetActiveGameState<GameStatePlay>() != nullptr;
   if (TimeManager::Paused()) {
+    unpausing_ = true;
     if (vignetteController) vignetteController->FadeOut(0.5f, true);
     if (canReshowHUD && playActive)
       if (HUDController* hud = GameRoot::HUD()) hud->StartToShowButtons();

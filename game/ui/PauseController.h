@@ -42,6 +42,8 @@ class PauseController : public eng::Behaviour {
   void ActivateButtons(bool activate);
 
   bool isTransitioningToPause() const { return transitioning_; }
+  // The player has left the pause menu and the game waits for the HUD to come back.
+  bool isUnpausing() const { return transitioning_ && unpausing_; }
   void SetIsTransitioningToPause(bool on);
 
   int SubscribePauseStateChange(std::function<void(bool)> callback);
@@ -61,6 +63,7 @@ class PauseController : public eng::Behaviour {
   static bool SwitchHoldsGameTime();
   bool transitioning_ = false;
   bool pauseWhenSwitchEnds_ = false;
+  bool unpausing_ = false;
   int pauseToken_ = 0, continueToken_ = 0, mainMenuToken_ = 0;
   std::vector<std::pair<int, std::function<void(bool)>>> onPauseStateChange_;
   int nextToken_ = 1;

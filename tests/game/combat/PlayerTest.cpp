@@ -149,7 +149,6 @@ TEST_F(SheepTest, TheSheepHoldsItsColourWhileTheBeamLastsThenFadesToBlack) {
   EXPECT_EQ(Sliders(), (eng::Color{0, 0, 0, 1}));
   Step(10);
   EXPECT_EQ(player->TrueColor(), (eng::Color{1, 0, 0, 1}));
-  player->FireBeam();  // a beam already on cannot fire again
   Step(static_cast<int>(beam->maintainBeamTime * 60) - 8);
   ASSERT_FALSE(beam->isEnabled());
   EXPECT_TRUE(player->returnToBlack());
@@ -157,6 +156,27 @@ TEST_F(SheepTest, TheSheepHoldsItsColourWhileTheBeamLastsThenFadesToBlack) {
   EXPECT_FALSE(player->returnToBlack());
   EXPECT_EQ(player->TrueColor(), (eng::Color{0, 0, 0, 1}));
   EXPECT_EQ(notified, before);  // the fade tells nobody
+}
+
+// A beam already on cannot fire again: the press is kept, and when the beam ends the next
+// fires at once in the colour the sheep still shows, without fading to black between.
+TEST_F(SheepTest, APressWhileTheBeamIsOnIsKeptForItsEnd) {
+  sliders[0]->SetValue(1);
+  Step();
+  player->FireBeam();
+  player->RecordBeam({}, false, false);
+  Step(10);
+  player->FireBeam();
+  EXPECT_TRUE(beam->isEnabled());
+  EXPECT_TRUE(player->firePending());
+  int frames = 0;
+  while (beam->isEnabled() && frames++ < 200) Step();
+  ASSERT_FALSE(beam->isEnabled());
+  Step();
+  EXPECT_TRUE(beam->isEnabled()) << "the kept press fires as the beam ends";
+  EXPECT_FALSE(player->firePending());
+  EXPECT_FALSE(player->returnToBlack());
+  EXPECT_EQ(player->TrueColor(), (eng::Color{1, 0, 0, 1}));
 }
 
 TEST_F(SheepTest, SettingTheSameColourTwiceNotifiesOnce) {

@@ -10,6 +10,7 @@
 #include "engine/store/Settings.h"
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UILabel.h"
+#include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
 #include "game/ui/ColorMarks.h"
 #include "tests/game/flow/RunSession.h"
@@ -190,6 +191,60 @@ TEST_F(Keys, PracticeGridByKeysWhileSpaceStillFires) {
   Press('3');  // red, full
   Press(Space);
   EXPECT_TRUE(Sheep()->beam->isEnabled()) << "Space fires, it does not press the swatch";
+}
+
+}  // namespace
+
+namespace {
+
+// A fire press while the last beam is still shown is kept and fires the moment the beam
+// ends, in the colour the sheep shows: the next mix if one was chosen, else the last one
+// again (never a stray black beam); after unpausing, the first press fires.
+TEST_F(Keys, AFirePressWhileTheBeamIsShownFiresWhenItEnds) {
+  struct Case {
+    const char* what;
+    std::vector<int> during;  // keys pressed while the red beam shows
+    eng::Color expected;      // input colour of the second beam
+  };
+  const Case cases[] = {
+      {"next mix chosen first", {'6', Space}, {0, 1, 0, 1}},
+      {"same colour again", {Space}, {1, 0, 0, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    StartRun(eGameStateType::Challenge);
+    Frames(60);
+    game::Beam* beam = Sheep()->beam.get();
+    Press('3');
+    Press(Space);
+    ASSERT_TRUE(beam->isEnabled());
+    Frames(20);
+    for (int k : c.during) Press(k);
+    ASSERT_TRUE(beam->isEnabled()) << "still the first beam";
+    ASSERT_TRUE(Until([&] { return !beam->isEnabled(); }, 200));
+    ASSERT_TRUE(Until([&] { return beam->isEnabled(); }, 3)) << "the kept press was dropped";
+    const eng::Color want = game::ColorMap::Instance()->GetRenderColor(c.expected);
+    EXPECT_NEAR(beam->color().r, want.r, 1e-3f);
+    EXPECT_NEAR(beam->color().g, want.g, 1e-3f);
+    EXPECT_NEAR(beam->color().b, want.b, 1e-3f);
+  }
+
+  // Out of the pause menu, Space at once: it fires as soon as the game runs again.
+  TearDown();
+  SetUp();
+  StartRun(eGameStateType::Challenge);
+  Frames(60);
+  Press('3');
+  Press(Esc);
+  ASSERT_TRUE(Until([] { return game::TimeManager::Paused(); }, 60));
+  Frames(60);
+  Press(Esc);
+  Press(Space);
+  ASSERT_TRUE(game::TimeManager::Paused()) << "the HUD is still sliding back";
+  ASSERT_TRUE(Until([] { return !game::TimeManager::Paused(); }, 120));
+  EXPECT_TRUE(Until([&] { return Sheep()->beam->isEnabled(); }, 2)) << "the first press after the pause was dropped";
 }
 
 }  // namespace
