@@ -272,6 +272,10 @@ void Player::UpdateInput() {
     // Space fires here, even where buttons on screen (practice's swatches) hold the focus.
     eng::UIFocus::SetKeepSpace(!TimeManager::Paused());
     if (Input::GetPadButtonDown(eng::PadA) && FireKeyAllowed()) fire = true;
+    // Items without a pointer: Q (the pad's down) takes the item lying on the field, E
+    // (up) uses the one held, as a tap on the item and on the item slot do.
+    if (Input::GetKeyDown('q') || Input::GetPadButtonDown(eng::PadDown)) PickUpLyingItem();
+    if (Input::GetKeyDown('e') || Input::GetPadButtonDown(eng::PadUp)) UseHeldItem();
     // The pad has no off level: Back clears the mix, as the clear button does.
     if (Input::GetPadButtonDown(eng::PadBack)) ResetColorSliders();
     const bool padComponent[3] = {Input::GetPadButton(eng::PadX), Input::GetPadButton(eng::PadY), Input::GetPadButton(eng::PadB)};

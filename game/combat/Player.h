@@ -183,6 +183,10 @@ class Player : public Entity, public PlayerSettings {
   int GetItemCount(ItemType type) const;
   bool HasAnyItem() const;
   bool IsActiveItemOfType(ItemType type) const;
+  // What a tap on an item and on the HUD's item slot do, for keys and pads: gather the
+  // newest item lying on the field (or still flying), and use the held item if it can be.
+  void PickUpLyingItem();
+  void UseHeldItem();
   // The effects' objects wake once, so each can record its rest state and hide.
   void WakeItemEffects();
 

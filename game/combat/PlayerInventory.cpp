@@ -10,12 +10,14 @@
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
+#include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemEffectShield.h"
+#include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 
 namespace game {
@@ -55,6 +57,25 @@ void Player::PickUpTappedItem() {
       if (!item->gathered()) AddItemToInventory(item);
       return;
     }
+}
+
+void Player::PickUpLyingItem() {
+  if (TimeManager::Paused()) return;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner) return;
+  const auto& items = spawner->allItems();
+  for (auto it = items.rbegin(); it != items.rend(); ++it)
+    if (ItemBase* item = it->get(); item && !item->gathered() && item->gameObject()->activeInHierarchy()) {
+      AddItemToInventory(item);
+      return;
+    }
+}
+
+void Player::UseHeldItem() {
+  HUDController* hud = GameRoot::HUD();
+  if (!hud || hud->itemButtons.empty()) return;
+  // The slot's own press checks that the item is shown, usable, and the game running.
+  if (InventoryButtonController* slot = hud->itemButtons.front().get()) slot->OnPress(true);
 }
 
 void Player::AddItemToInventory(ItemBase* item) {

@@ -138,6 +138,11 @@ void InventoryButtonController::Update() {
   s->color.a = usable ? 1.0f : 0.5f;
 }
 
+bool InventoryButtonController::Focusable() const {
+  const eng::UISprite* s = sprite.get();
+  return item_ && s && s->enabled() && isActiveAndEnabled();
+}
+
 void InventoryButtonController::OnPress(bool pressed) {
   if (!pressed) return;
   eng::UISprite* s = sprite.get();

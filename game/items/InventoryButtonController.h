@@ -37,6 +37,8 @@ class InventoryButtonController : public eng::Behaviour, public eng::UIEventRece
   void OnDisable() override;
   void Update() override;
   void OnPress(bool pressed) override;
+  // The keyboard's focus ring reaches the slot while it shows an item; Return uses it.
+  bool Focusable() const override;
 
   bool introDone() const { return introDone_; }
   ItemBase* item() const { return item_.get(); }

@@ -7,7 +7,10 @@
 #include "engine/ui/UIFocus.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
 #include "game/ui/ControlsHint.h"
+#include "game/ui/HUDController.h"
 #include "tests/game/flow/RunSession.h"
 
 using namespace testrun;
@@ -142,6 +145,28 @@ TEST_F(Pad, MenusByPadThenOrangeMixedAndFired) {
   Plug();
   PadStep();
   EXPECT_EQ(pads->count(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Items by pad: down takes the item lying on the field, up uses the one held.
+TEST_F(Pad, DownTakesTheLyingItemAndUpUsesIt) {
+  StartRun(eGameStateType::Challenge);
+  PadFrames(2);
+  game::ItemBase* shield = Spawner()->SpawnItem(game::ItemType::Shield, nullptr);
+  ASSERT_NE(shield, nullptr);
+  PadFrames(10);
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+  EXPECT_TRUE(shield->gathered());
+  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Shield), 1);
+  game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
+  ASSERT_TRUE(PadUntil([&] { return slot->introDone(); }, 120));
+  Tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
+  EXPECT_TRUE(Sheep()->IsShielded()) << "up used the held shield";
+  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Shield), 0);
+  EXPECT_FALSE(game::TimeManager::Paused()) << "the D-pad does not move a menu focus in play";
 }
 
 }  // namespace

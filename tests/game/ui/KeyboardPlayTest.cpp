@@ -12,7 +12,11 @@
 #include "engine/ui/UILabel.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
+#include "game/items/InventoryButtonController.h"
+#include "game/items/ItemBase.h"
 #include "game/ui/ColorMarks.h"
+#include "game/ui/ControlsHint.h"
+#include "game/ui/HUDController.h"
 #include "tests/game/flow/RunSession.h"
 #include "tests/support/TempPath.h"
 
@@ -245,6 +249,48 @@ TEST_F(Keys, AFirePressWhileTheBeamIsShownFiresWhenItEnds) {
   ASSERT_TRUE(game::TimeManager::Paused()) << "the HUD is still sliding back";
   ASSERT_TRUE(Until([] { return !game::TimeManager::Paused(); }, 120));
   EXPECT_TRUE(Until([&] { return Sheep()->beam->isEnabled(); }, 2)) << "the first press after the pause was dropped";
+}
+
+}  // namespace
+
+namespace {
+
+// Items by keys: Q takes the item lying on the field (the newest when there are several),
+// E uses the one held; the focus ring reaches the item slot in play and Return uses it;
+// the line at the bottom names both keys.
+TEST_F(Keys, QTakesTheLyingItemEUsesItAndTheRingReachesTheSlot) {
+  StartRun(eGameStateType::Challenge);
+  Frames(2);
+  game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
+  game::ItemBase* older = Spawner()->SpawnItem(game::ItemType::Pocketwatch, nullptr);
+  game::ItemBase* shield = Spawner()->SpawnItem(game::ItemType::Shield, nullptr);
+  ASSERT_TRUE(older && shield);
+  Frames(10);
+  Press('q');
+  EXPECT_TRUE(shield->gathered());
+  EXPECT_FALSE(older->gathered());
+  ASSERT_TRUE(Until([&] { return slot->introDone(); }, 120));
+  const std::string hint = Find("PanelPlay/ControlsHint")->GetBehaviour<game::ControlsHint>()->text();
+  EXPECT_NE(hint.find("Q TAKES ITEM"), std::string::npos) << hint;
+  EXPECT_NE(hint.find("E USES IT"), std::string::npos) << hint;
+  Frames(2);
+  EXPECT_EQ(eng::UIFocus::focused(), slot->gameObject()) << "the ring reaches the item slot";
+  EXPECT_TRUE(eng::UIFocus::ringVisible());
+  Press('e');
+  EXPECT_TRUE(Sheep()->IsShielded());
+  ASSERT_TRUE(Until([&] { return !slot->doingOutro; }, 120));
+
+  // The focus ring's Return uses the slot too; Space still fires.
+  game::ItemBase* watch = Spawner()->SpawnItem(game::ItemType::Pocketwatch, nullptr);
+  Frames(10);
+  Press('q');
+  ASSERT_TRUE(watch->gathered());
+  ASSERT_TRUE(Until([&] { return slot->introDone() && eng::UIFocus::focused() == slot->gameObject(); }, 120));
+  Press(Space);
+  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Pocketwatch), 1) << "Space fires, it does not use the item";
+  Press(Ret);
+  EXPECT_TRUE(watch->WasUsed());
+  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Pocketwatch), 0);
 }
 
 }  // namespace
