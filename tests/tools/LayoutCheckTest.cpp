@@ -1,0 +1,186 @@
+// The layout check: what it calls a fault on hand-made screens, and the screen tour at
+// every window shape, where it must find none beyond the faults still listed as known.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "engine/core/Scene.h"
+#include "engine/services/LocalGamesService.h"
+#include "engine/store/Settings.h"
+#include "game/frame/TimeManager.h"
+#include "game/services/ServiceCatalog.h"
+#include "game/services/SocialServices.h"
+#include "tools/tour/LayoutCheck.h"
+#include "tools/tour/Tour.h"
+#include "tools/tour/TourRules.h"
+
+namespace {
+
+using tour::Piece;
+
+Piece Make(Piece::Kind kind, const std::string& path, eng::Rect r, int order, int control = -1, bool panel = false) {
+  Piece p;
+  p.kind = kind;
+  p.path = path;
+  p.text = kind == Piece::Text ? "WORDS" : "";
+  p.rect = r;
+  p.order = order;
+  p.control = control;
+  p.panel = panel;
+  p.plate = kind == Piece::Control;
+  return p;
+}
+
+TEST(LayoutCheck, CallsAFaultWhatAPlayerWouldSeeAsOneWidgetOnAnother) {
+  const eng::Vec2 screen{1000, 500};
+  const Piece button = Make(Piece::Control, "/UI/Button", {100, 100, 200, 60}, 10);
+  const Piece plate = Make(Piece::Art, "/UI/Button", {100, 100, 200, 60}, 10, 0);
+  struct Case {
+    const char* name;
+    std::vector<Piece> pieces;
+    bool fault;
+  };
+  const std::vector<Case> cases = {
+      {"a label inside its own button", {button, plate, Make(Piece::Text, "/UI/Button/Label", {140, 110, 120, 40}, 11, 0)}, false},
+      {"a label filling its button edge to edge", {button, plate, Make(Piece::Text, "/UI/Button/Label", {101, 110, 198, 40}, 11, 0)}, true},
+      {"a caption under another button", {button, plate, Make(Piece::Text, "/UI/Caption", {250, 120, 200, 40}, 5)}, true},
+      {"a caption beside a button", {button, plate, Make(Piece::Text, "/UI/Caption", {320, 120, 200, 40}, 5)}, false},
+      {"a panel drawn over a button", {button, plate, Make(Piece::Art, "/UI/Prompt", {0, 0, 400, 200}, 20)}, true},
+      {"a plate behind a button", {button, plate, Make(Piece::Art, "/UI/Plate", {0, 0, 400, 200}, 1, -1, true)}, false},
+      {"a mark hidden under a button", {button, plate, Make(Piece::Art, "/UI/Mark", {120, 110, 20, 20}, 1)}, true},
+      {"two buttons on each other", {button, plate, Make(Piece::Control, "/UI/Other", {250, 100, 200, 60}, 10)}, true},
+      {"two buttons whose edges meet", {button, plate, Make(Piece::Control, "/UI/Other", {298, 100, 200, 60}, 10)}, false},
+      {"text drawn under a panel", {Make(Piece::Text, "/UI/Name", {500, 300, 100, 30}, 5), Make(Piece::Art, "/UI/Prompt", {450, 280, 300, 80}, 9)}, true},
+      {"text on its panel", {Make(Piece::Text, "/UI/Name", {500, 300, 100, 30}, 9), Make(Piece::Art, "/UI/Plate", {450, 280, 300, 80}, 5, -1, true)}, false},
+      {"text running out of its panel", {Make(Piece::Text, "/UI/Name", {700, 300, 100, 30}, 9), Make(Piece::Art, "/UI/Plate", {450, 280, 300, 80}, 5, -1, true)}, true},
+      {"two texts on each other", {Make(Piece::Text, "/UI/A", {500, 300, 100, 30}, 5), Make(Piece::Text, "/UI/B", {550, 310, 100, 30}, 6)}, true},
+      {"text off the screen's edge", {Make(Piece::Text, "/UI/A", {950, 300, 100, 30}, 5)}, true},
+      {"a button on the sheep", {button, plate, Make(Piece::Actor, "/Sheep", {250, 60, 100, 100}, 0)}, true},
+      {"the sheep clear of the buttons", {button, plate, Make(Piece::Actor, "/Sheep", {400, 60, 100, 100}, 0)}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> faults = tour::Check(c.pieces, screen, {});
+    EXPECT_EQ(!faults.empty(), c.fault) << (faults.empty() ? std::string("no fault") : faults.front());
+  }
+  // A meant overlap, listed, is none.
+  tour::LayoutRules rules;
+  rules.allowed = {{"/UI/Ring", "/UI/Button", "the ring round the focused button"}};
+  EXPECT_TRUE(tour::Check({button, plate, Make(Piece::Art, "/UI/Ring", {90, 90, 220, 80}, 20)}, screen, rules).empty());
+}
+
+// The faults the tour still finds, by a part of their line and the shapes that show them:
+// each is one being fixed. A listed fault a shape no longer shows fails there too, so the
+// list only shrinks.
+struct Known {
+  const char* part;
+  const char* shapes;
+};
+const std::vector<Known> kKnownFaults = {
+    {"Notice/", "16x9 4x3 21x9 9x16 phone_landscape"},  // the unlock notice over the controls
+    {"(PanelPlay/ControlsHint) touches", "16x9 4x3 21x9 phone_landscape"},  // the keys line under the buttons
+    {"ButtonHalf covers /Tufton", "21x9 phone_landscape"},  // the half button on the sheep
+    {"ButtonFull covers /Tufton", "phone_landscape"},
+    {"ColorMarksButton covers /Tufton", "21x9"},  // the marks button on the sheep's shadow
+    {"(PanelPractice/Heading) touches", "16x9 21x9"},
+    {"PanelPractice/BackButton runs off", "16x9 21x9 phone_landscape"},
+    {"(PanelPractice/ColorName)", "16x9 4x3 21x9 9x16 phone_landscape"},  // the colour's name behind the prompt
+    {"ColorMarksButton/Label) fills", "16x9 4x3 21x9 9x16 phone_landscape"},  // "COLOUR MARKS: OFF" edge to edge
+    {"(PanelHowToPlay/Instructions/NewColor/", "16x9 21x9 phone_landscape"},  // the caption under the pause button
+    {"(PanelPlay/Notification/Label) touches the control PanelPause", "16x9 21x9 phone_landscape"},  // the banner too
+    {"Swatch/ColorMarks/Mark", "16x9 4x3 21x9 9x16 phone_landscape"},  // the prompt swatch's marks over its words
+    {"Sliders/ColorMarks/Mark is hidden", "16x9 21x9 9x16 phone_landscape"},  // the readout's marks under the grid
+    {"PanelHowToPlayComplete/Content/Plate", "16x9 21x9 phone_landscape"},
+    {"Explanation/Label", "16x9 4x3 21x9 9x16 phone_landscape"},  // the prompts over the mix panel
+    {"Explanation/LabelBackground", "16x9 4x3 21x9 9x16 phone_landscape"},
+    {"PanelChallengeOptions/", "4x3 21x9 9x16 phone_landscape"},  // the picker off 16:9
+};
+
+bool Lists(const char* shapes, const std::string& shape) {
+  const std::string list = std::string(" ") + shapes + " ";
+  return list.find(" " + shape + " ") != std::string::npos;
+}
+
+struct Shape {
+  const char* name;
+  int w, h;
+};
+
+class TourShapes : public ::testing::TestWithParam<Shape> {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    eng::Settings::DeleteAll();
+    game::SocialServices::ResetState();
+    dir_ = std::filesystem::temp_directory_path() / ("tufton-tour-" + std::to_string(getpid()) + "-" + GetParam().name);
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    service_ = std::make_unique<eng::LocalGamesService>((dir_ / "games.db").string());
+    service_->clock = [] { return int64_t{1766500000}; };
+    eng::GamesService::SetPlatformClient(service_.get());
+  }
+  void TearDown() override {
+    session_.Stop();
+    game::TimeManager::Reset();
+    eng::GamesService::SetPlatformClient(nullptr);
+    service_.reset();
+    game::SocialServices::ResetState();
+    eng::Settings::DeleteAll();
+    std::filesystem::remove_all(dir_);
+  }
+  app::Session session_;
+  std::unique_ptr<eng::LocalGamesService> service_;
+  std::filesystem::path dir_;
+};
+
+TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
+  session_.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+  session_.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+  session_.seed = 3;
+  eng::BackendConfig config;
+  config.width = GetParam().w;
+  config.height = GetParam().h;
+  std::string error;
+  ASSERT_TRUE(session_.Start(config, error)) << error;
+  service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+
+  const tour::LayoutRules rules = tour::GameLayoutRules();
+  const std::string shape = GetParam().name;
+  std::vector<std::string> fresh;
+  std::map<std::string, int> seen;  // known fault -> lines it matched
+  std::vector<std::string> screens;
+  tour::Tour walk(session_);
+  walk.service = service_.get();
+  walk.look = [&](const std::string& screen) {
+    screens.push_back(screen);
+    for (const std::string& f : tour::Check(tour::Gather(session_.scene(), rules), session_.scene().screenSize(), rules)) {
+      bool known = false;
+      for (const Known& k : kKnownFaults)
+        if (Lists(k.shapes, shape) && f.find(k.part) != std::string::npos) known = true, ++seen[k.part];
+      if (!known) fresh.push_back(screen + ": " + f);
+    }
+  };
+  ASSERT_TRUE(walk.Run(error)) << error;
+  for (const char* screen : {"title", "main_menu", "picker", "run_new_colour", "round_complete_done", "pause", "death",
+                             "name_entry", "easy_game_over_zero", "easy_game_over_score", "arcade_complete", "boards",
+                             "achievements", "achievement_notice", "tutorial_item_use", "practice_locked"})
+    EXPECT_NE(std::find(screens.begin(), screens.end(), screen), screens.end()) << "the tour never showed " << screen;
+  for (const std::string& f : fresh) ADD_FAILURE() << f;
+  for (const Known& k : kKnownFaults)
+    if (Lists(k.shapes, shape) && !seen.count(k.part))
+      ADD_FAILURE() << "fixed at " << shape << ", so no longer known: " << k.part;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, TourShapes,
+                         ::testing::Values(Shape{"16x9", 1280, 720}, Shape{"4x3", 1024, 768}, Shape{"21x9", 2560, 1080},
+                                           Shape{"9x16", 720, 1280}, Shape{"phone_landscape", 844, 390}),
+                         [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
+
+}  // namespace
