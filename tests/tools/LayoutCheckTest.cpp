@@ -144,6 +144,7 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   session_.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
   session_.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   session_.seed = 3;
+  session_.fixedStep = true;
   eng::BackendConfig config;
   config.width = GetParam().w;
   config.height = GetParam().h;
