@@ -13,21 +13,31 @@ logs=$(mktemp -d)
 chmod 755 "$logs"  # tests that drop to another user still reach their temporary files
 trap 'rm -rf "$logs"' EXIT
 runs=("in-order:" "shuffled-seed-1:--gtest_shuffle --gtest_random_seed=1" "shuffled-seed-2:--gtest_shuffle --gtest_random_seed=2")
+# The online service's tests (their own binary, where the service is built) likewise.
+if [ -x build/server/tufton_server_tests ]; then
+  runs+=("service-in-order:" "service-shuffled-seed-1:--gtest_shuffle --gtest_random_seed=1")
+else
+  echo "online service tests: skipped, the service is not built (needs libboost1.81-dev, libpq-dev, libssl-dev)"
+fi
 pids=()
+bins=()
 for r in "${runs[@]}"; do
   # Each run gets its own temporary folder, so the runs side by side never share a file.
   mkdir -p "$logs/${r%%:*}.tmp" && chmod 1777 "$logs/${r%%:*}.tmp"
+  bin=build/tufton_tests
+  [[ $r == service-* ]] && bin=build/server/tufton_server_tests
+  bins+=("${bin##*/}")
   # shellcheck disable=SC2086
-  TMPDIR="$logs/${r%%:*}.tmp" TEST_TMPDIR="$logs/${r%%:*}.tmp" build/tufton_tests ${r#*:} >"$logs/${r%%:*}.log" 2>&1 &
+  TMPDIR="$logs/${r%%:*}.tmp" TEST_TMPDIR="$logs/${r%%:*}.tmp" $bin ${r#*:} >"$logs/${r%%:*}.log" 2>&1 &
   pids+=($!)
 done
 status=0
 for i in "${!runs[@]}"; do
   name=${runs[$i]%%:*}
   if wait "${pids[$i]}"; then
-    echo "tufton_tests as one process ($name): passed"
+    echo "${bins[$i]} as one process ($name): passed"
   else
-    echo "tufton_tests as one process ($name): FAILED"
+    echo "${bins[$i]} as one process ($name): FAILED"
     grep -E "^\[  FAILED|Failure|Segmentation|Aborted" "$logs/$name.log" | head -20 || tail -20 "$logs/$name.log"
     status=1
   fi
