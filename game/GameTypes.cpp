@@ -44,6 +44,7 @@
 #include "game/ui/PracticeController.h"
 #include "game/ui/ColorMarks.h"
 #include "game/ui/ColorMarksToggle.h"
+#include "game/ui/CombatFeedback.h"
 #include "game/ui/ControlsHint.h"
 #include "game/flow/GameStateMainMenu.h"
 #include "game/flow/GameStateTitle.h"
@@ -114,6 +115,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<ColorMarks>("ColorMarks");
   eng::TypeRegistry::Register<ColorMarksToggle>("ColorMarksToggle");
   eng::TypeRegistry::Register<ControlsHint>("ControlsHint");
+  eng::TypeRegistry::Register<CombatFeedback>("CombatFeedback");
   eng::TypeRegistry::Register<Beam>("Beam");
   eng::TypeRegistry::Register<SheepButtonController>("SheepButtonController");
   eng::TypeRegistry::Register<ResetColorButtonController>("ResetColorButtonController");

@@ -15,6 +15,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/BloodEffect.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/EnemyData.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
@@ -137,11 +138,15 @@ void Enemy::ShootOffTopColor() {
   SpawnBloodAndBones(true);
   SpawnBloodAndBones(true);
   if (!HasNextColor()) return;
+  const eng::Color lost = SpriteColor();
   ++extraColorIndex;
+  const eng::Color next = extraColors[static_cast<size_t>(extraColorIndex)];
   // A second shot within the blend replaces the first blend rather than fighting it.
   StopSequence(changeColorTo_);
-  StartSequence(changeColorTo_, extraColors[static_cast<size_t>(extraColorIndex)]);
+  StartSequence(changeColorTo_, next);
   PlayClip("ColorShotOff");
+  const ColorMap* map = ColorMap::Instance();
+  CombatEvents::LayerLost({lost, map ? map->GetRenderColor(next) : next, center()});
 }
 
 bool Enemy::Kill(eDeathType byDeathType) {

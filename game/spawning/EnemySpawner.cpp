@@ -20,6 +20,7 @@
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
 #include "game/combat/Beam.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
@@ -280,11 +281,15 @@ void EnemySpawner::DamageAll(Beam* beam) {
   std::vector<std::pair<Enemy*, size_t>> toKillAt;
   bool hitAny = false;
   const auto snapshot = livingEnemies_;
+  std::vector<Enemy*> passed;  // eligible wolves the beam did not match
   for (size_t i = 0; i < snapshot.size(); ++i) {
     Enemy* e = snapshot[i].get();
     if (!e || e->IsOffscreen() || e->isJumper) continue;
     const bool hit = beam->alwaysKillMode() || Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1;
-    if (!hit) continue;
+    if (!hit) {
+      passed.push_back(e);
+      continue;
+    }
     hitAny = true;
     if (e->HasNextColor())
       e->ShootOffTopColor();
@@ -313,6 +318,14 @@ void EnemySpawner::DamageAll(Beam* beam) {
       toKill[static_cast<size_t>(i)]->SetDeathWait(DeathWaitFor(i, n, maxDeathWait));
       KillLiving(toKill[static_cast<size_t>(i)], toKillAt[static_cast<size_t>(i)].second, n, Enemy::eDeathType::Normal);
     }
+  }
+  // A beam that met wolves and matched none is a miss the player must see (and hear).
+  if (!hitSomething && !passed.empty()) {
+    std::stable_sort(passed.begin(), passed.end(),
+                     [](const Enemy* a, const Enemy* b) { return a->gameObject()->position().x < b->gameObject()->position().x; });
+    CombatEvents::Miss miss{beamColor, {}};
+    for (const Enemy* e : passed) miss.missed.push_back(e->center());
+    CombatEvents::Missed(miss);
   }
   Player* owner = beam->ownerPlayer.get();
   if (!owner) owner = player();
