@@ -1,6 +1,8 @@
 #include "engine/services/ServiceScreens.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 #include <ctime>
 
 #include "engine/core/GameObject.h"
@@ -14,6 +16,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UIPanel.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UIWidget.h"
 
 namespace eng {
 
@@ -135,7 +138,8 @@ void ServiceScreens::Update() {
   const float in = std::min(1.0f, noticeTime_ / cNoticeSlide);
   const float out = std::clamp((noticeTime_ - cNoticeSlide - cNoticeHold) / cNoticeSlide, 0.0f, 1.0f);
   const float shown = in * in * (3 - 2 * in) * (1 - out * out * (3 - 2 * out));
-  notice_->SetLocalPosition({0, 420 - 110 * shown, 0});
+  notice_->SetLocalPosition({noticeSpot_.x, noticeSpot_.y + cNoticeDrop * (1 - shown), 0});
+  if (UIPanel* p = notice_->GetBehaviour<UIPanel>()) p->alpha = shown;
   if (noticeTime_ >= total) {
     gameObject()->scene()->Destroy(notice_.get());
     notice_.reset();
@@ -152,16 +156,67 @@ void ServiceScreens::ShowNextNotice() {
   if (pendingNotices_.empty()) return;
   const AchievementDefinition def = pendingNotices_.front();
   pendingNotices_.pop_front();
-  GameObject* n = Node(gameObject(), "Notice", {0, 420, 0});
+  noticeSpot_ = NoticeSpot();
+  GameObject* n = Node(gameObject(), "Notice", {noticeSpot_.x, noticeSpot_.y + cNoticeDrop, 0});
   UIPanel* panel = n->AddBehaviour<UIPanel>();
   panel->depth = cPanelDepth + 1;
+  panel->alpha = 0;
   // No collider anywhere in it: touches go on to the game.
-  Sprite(n, "Plate", {0, 0, 0}, plateSprite, {560, 96}, {1, 1, 1, 0.96f}, 1, 36);
-  Sprite(n, "Icon", {-226, 0, 0}, def.icon, {68, 68}, {1, 1, 1, 1}, 2);
-  Label(n, "Heading", {-180, 18, 0}, "Achievement unlocked", 20, kMuted, 3, false, UILabel::Alignment::Left);
-  Label(n, "Title", {-180, -12, 0}, def.title, 28, kGold, 3, true, UILabel::Alignment::Left);
+  const float half = cNoticeSize.x / 2;
+  Sprite(n, "Plate", {0, 0, 0}, plateSprite, cNoticeSize, {1, 1, 1, 0.96f}, 1, 36);
+  Sprite(n, "Icon", {-half + 50, 0, 0}, def.icon, {68, 68}, {1, 1, 1, 1}, 2);
+  Label(n, "Heading", {-half + 96, 18, 0}, "Achievement unlocked", 20, kMuted, 3, false, UILabel::Alignment::Left);
+  UILabel* title = Label(n, "Title", {-half + 96, -12, 0}, def.title, 28, kGold, 3, true, UILabel::Alignment::Left);
+  title->maxWidth = cNoticeSize.x - 96 - 24;
   notice_ = Ref<GameObject>(n);
   noticeTime_ = 0;
+}
+
+Vec2 ServiceScreens::NoticeSpot() const {
+  // What the notice must not hide, in world units: every control that can be seen (by
+  // far the worst to cover, since it takes no touches and the player could not tell what
+  // is under it), then every visible text.
+  struct Box {
+    Rect r;
+    float weight;
+  };
+  std::vector<Box> keep;
+  auto seen = [](const GameObject* g) {
+    for (UIWidget* w : g->GetBehavioursInChildren<UIWidget>())
+      if (w->enabled() && w->FinalAlpha() > 0.05f) return true;
+    return false;
+  };
+  auto world = [](const GameObject* g, const Rect& r) {
+    const Affine2& m = g->DrawMatrix();
+    const Vec2 a = m.Apply({r.x, r.y}), b = m.Apply({r.x + r.w, r.y + r.h});
+    return Rect{std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+  };
+  Scene* scene = gameObject()->scene();
+  for (Behaviour* b : scene->Enabled(BehaviourKind::UICollider)) {
+    auto* c = static_cast<UICollider*>(b);
+    Rect box;
+    if (!c->gameObject()->activeInHierarchy() || !c->LocalBox(box) || !seen(c->gameObject())) continue;
+    keep.push_back({world(c->gameObject(), box), 1000});
+  }
+  for (UILabel* l : scene->FindBehaviours<UILabel>())
+    if (l->enabled() && l->FinalAlpha() > 0.05f && l->gameObject() != gameObject() && !l->text.empty())
+      keep.push_back({world(l->gameObject(), l->LocalRect()), 1});
+  // The first of these places that covers least (the top of the screen's middle first).
+  static const Vec2 spots[] = {{0, 310}, {0, 200}, {420, 150}, {-420, 150}, {0, 90}, {0, -20}, {420, -20}, {-420, -20}};
+  Vec2 best = spots[0];
+  float least = -1;
+  for (Vec2 s : spots) {
+    const Rect r = world(gameObject(), {s.x - cNoticeSize.x / 2, s.y - cNoticeSize.y / 2, cNoticeSize.x, cNoticeSize.y});
+    float covered = 0;
+    for (const Box& k : keep) {
+      const float w = std::min(r.x + r.w, k.r.x + k.r.w) - std::max(r.x, k.r.x);
+      const float h = std::min(r.y + r.h, k.r.y + k.r.h) - std::max(r.y, k.r.y);
+      if (w > 0 && h > 0) covered += w * h * k.weight;
+    }
+    if (least < 0 || covered < least) best = s, least = covered;
+    if (covered == 0) break;
+  }
+  return best;
 }
 
 void ServiceScreens::Rebuild() {

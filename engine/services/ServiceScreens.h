@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 #include "engine/services/GamesService.h"
 
 namespace eng {
@@ -21,6 +22,9 @@ class ServiceScreens : public Behaviour {
   enum class Screen { None, Boards, Achievements };
   static constexpr int cRowsPerPage = 10;
   static constexpr float cNoticeSlide = 0.3f, cNoticeHold = 2.6f;  // real seconds
+  // The notice's plate, and how far above its place it comes in from, fading in as it drops.
+  static constexpr Vec2 cNoticeSize{400, 96};
+  static constexpr float cNoticeDrop = 110;
   // The screens draw over every panel of the game.
   static constexpr int cPanelDepth = 60;
 
@@ -55,6 +59,9 @@ class ServiceScreens : public Behaviour {
   void BuildBoards(GameObject* plate);
   void BuildAchievements(GameObject* plate);
   void ShowNextNotice();
+  // Where the notice goes: the first of a few places that covers no control and no text
+  // on the screen as it stands (else the one that covers least), in the screens' units.
+  Vec2 NoticeSpot() const;
   void EnsureVisible();
 
   Screen screen_ = Screen::None;
@@ -65,6 +72,7 @@ class ServiceScreens : public Behaviour {
   Ref<GameObject> notice_;
   std::deque<AchievementDefinition> pendingNotices_;
   float noticeTime_ = 0;
+  Vec2 noticeSpot_{0, 310};
 };
 
 }  // namespace eng

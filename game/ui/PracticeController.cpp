@@ -214,11 +214,6 @@ void PracticeController::OnClickSwatch(eng::GameObject* go) {
       if (d) d->Kill(Enemy::eDeathType::Normal);
     extraDummies.clear();
     streak = 0;
-    if (eng::UILabel* l = explanationLabel.get()) {
-      l->SetText(ToUpper(entry->name));
-      l->color = howToPlayController ? howToPlayController->GetTextColorForColorPairByName(entry->name, entry->RenderColor())
-                                     : entry->RenderColor().WithAlpha(1);
-    }
   } else if (eng::UILabel* l = explanationLabel.get()) {
     l->SetText("NOT YET UNLOCKED!");
     l->color = {0.5f, 0.5f, 0.5f, 1};
@@ -232,6 +227,13 @@ void PracticeController::SetSelectedColor(const ColorPair* cp, eng::GameObject* 
   }
   dummyColor = cp->input;
   if (dummy) dummy->SetTrueColor(dummyColor);
+  // The name always names the colour chosen, however it was chosen (a tap, or the
+  // killer's colour on entry), so it never goes stale.
+  if (eng::UILabel* l = explanationLabel.get()) {
+    l->SetText(ToUpper(cp->name));
+    l->color = howToPlayController ? howToPlayController->GetTextColorForColorPairByName(cp->name, cp->RenderColor())
+                                   : cp->RenderColor().WithAlpha(1);
+  }
   if (ColorSumController* sum = colorSumController.get()) sum->SetTargetColor(*cp);
   if (!swatchGO)
     for (const auto& sw : swatches)

@@ -83,22 +83,6 @@ struct Known {
   const char* shapes;
 };
 const std::vector<Known> kKnownFaults = {
-    {"Notice/", "16x9 4x3 21x9 9x16 phone_landscape"},  // the unlock notice over the controls
-    {"(PanelPlay/ControlsHint) touches", "16x9 4x3 21x9 phone_landscape"},  // the keys line under the buttons
-    {"ButtonHalf covers /Tufton", "21x9 phone_landscape"},  // the half button on the sheep
-    {"ButtonFull covers /Tufton", "phone_landscape"},
-    {"ColorMarksButton covers /Tufton", "21x9"},  // the marks button on the sheep's shadow
-    {"(PanelPractice/Heading) touches", "16x9 21x9"},
-    {"PanelPractice/BackButton runs off", "16x9 21x9 phone_landscape"},
-    {"(PanelPractice/ColorName)", "16x9 4x3 21x9 9x16 phone_landscape"},  // the colour's name behind the prompt
-    {"ColorMarksButton/Label) fills", "16x9 4x3 21x9 9x16 phone_landscape"},  // "COLOUR MARKS: OFF" edge to edge
-    {"(PanelHowToPlay/Instructions/NewColor/", "16x9 21x9 phone_landscape"},  // the caption under the pause button
-    {"(PanelPlay/Notification/Label) touches the control PanelPause", "16x9 21x9 phone_landscape"},  // the banner too
-    {"Swatch/ColorMarks/Mark", "16x9 4x3 21x9 9x16 phone_landscape"},  // the prompt swatch's marks over its words
-    {"Sliders/ColorMarks/Mark is hidden", "16x9 21x9 9x16 phone_landscape"},  // the readout's marks under the grid
-    {"PanelHowToPlayComplete/Content/Plate", "16x9 21x9 phone_landscape"},
-    {"Explanation/Label", "16x9 4x3 21x9 9x16 phone_landscape"},  // the prompts over the mix panel
-    {"Explanation/LabelBackground", "16x9 4x3 21x9 9x16 phone_landscape"},
     {"PanelChallengeOptions/", "4x3 21x9 9x16 phone_landscape"},  // the picker off 16:9
 };
 

@@ -20,6 +20,8 @@ inline LayoutRules GameLayoutRules() {
       {"/UI Root/PanelPractice/Selection", "/UI Root/PanelPractice/Grid", "the ring round the chosen swatch"},
       {"Tile/", "Tile/Swatch", "a card's name and words are printed on it", true},
       {"/UI Root/PanelChallengeOptions", "/Tufton", "the picker stands over the field"},
+      {"/UI Root/PanelPlay/ColorButtons/Button", "/Tufton/Shadow", "the level buttons' bounce as they slide in"},
+      {"/UI Root/PanelPlay/ColorButtons/Button", "/UI Root/PanelPlay/ControlsHint", "the prompt's pulse swells a button for a moment"},
   };
   return r;
 }

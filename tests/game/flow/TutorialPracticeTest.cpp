@@ -404,4 +404,24 @@ TEST_F(TutorialPractice, PracticeLocksPreselectsTheKillerAndAddsDummiesAfterClea
   EXPECT_EQ(Spawner()->ActiveEnemyCount(), 0);
 }
 
+// The colour's name under the grid names the colour being practised: on entry (the
+// killer's), after a tap, and again on the next entry, never the one chosen before.
+TEST_F(TutorialPractice, PracticeNamesTheColourBeingPractisedOnEveryEntry) {
+  auto enter = [&](const char* killer) {
+    game::GameRoot::killerColor() = game::ColorMap::Instance()->FindColorPairByName(killer)->input;
+    GameStateManager::PopAll();
+    GameStateManager::PushGameState(eGameStateType::Practice);
+    ASSERT_TRUE(Until([&] { return Practice()->dummy.get() != nullptr; }, 60));
+    Frames(2);
+  };
+  enter("Blue");
+  EXPECT_EQ(Practice()->explanationLabel->text, "BLUE");
+  eng::UIEventReceiver::SendClick(Practice()->SwatchFor("Green"));
+  EXPECT_EQ(Practice()->explanationLabel->text, "GREEN");
+  Press(eng::KeyEscape);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }, 120));
+  enter("Red");
+  EXPECT_EQ(Practice()->explanationLabel->text, "RED");
+}
+
 }  // namespace
