@@ -12,7 +12,12 @@ std::unique_ptr<AudioDevice> gDevice;
 std::unique_ptr<SoundBank> gBank;
 std::string gBankDir;
 float gPendingMaster = 1;
-bool gSilent = true;  // what the device was asked to be before any offline render
+bool gSilent = true;
+float gPauseDuck = 1, gStingerDuck = 1, gStingerLeft = 0;
+
+void ApplyMusicGain() {
+  if (gDevice) gDevice->SetBusGain(AudioBus::Music, gPauseDuck * gStingerDuck, 0.25f);
+}  // what the device was asked to be before any offline render
 [[maybe_unused]] bool gBankRendered = false;
 }  // namespace
 
@@ -23,6 +28,10 @@ void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cac
     if (renderTo.empty()) gDevice->Init(silent);
     gDevice->SetMasterVolume(gPendingMaster);
   }
+  // A new game starts unpaused, with no tune over its music.
+  gPauseDuck = gStingerDuck = 1;
+  gStingerLeft = 0;
+  ApplyMusicGain();
   if (!renderTo.empty()) {
     std::string error;
     if (!gDevice->InitOffline(renderTo, &error)) Log::Error("Audio:Init: " + error);
@@ -47,6 +56,8 @@ void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cac
 void Audio::FinishRender() {
   if (!gDevice || !gDevice->IsOffline()) return;
   gDevice->Shutdown();
+  gPauseDuck = gStingerDuck = 1;
+  gStingerLeft = 0;
   gDevice->SetBusGain(AudioBus::Music, 1, 0);
   if (!gSilent) gDevice->Init(false);
 }
@@ -54,7 +65,8 @@ void Audio::FinishRender() {
 void Audio::SetPaused(bool paused) {
   if (!gDevice) return;
   // Under the pause panel the tune carries on, a good deal lower.
-  gDevice->SetBusGain(AudioBus::Music, paused ? 0.35f : 1.0f, 0.25f);
+  gPauseDuck = paused ? 0.35f : 1.0f;
+  ApplyMusicGain();
   gDevice->HoldLoopingEffects(paused);
 }
 
@@ -73,6 +85,16 @@ void Audio::PlayOneShot(const std::string& name, float volume, float pitch) {
   if (auto clip = Clip(name)) gDevice->PlayOneShot(clip, volume, pitch);
 }
 
+void Audio::PlayStinger(const std::string& name, float volume) {
+  if (!gDevice) return;
+  auto clip = Clip(name);
+  if (!clip) return;
+  gDevice->PlayOneShot(clip, volume, 1, AudioBus::Stinger);
+  gStingerDuck = 0.3f;
+  gStingerLeft = clip->Length();
+  ApplyMusicGain();
+}
+
 void Audio::SetMasterVolume(float volume) {
   gPendingMaster = volume;
   if (gDevice) gDevice->SetMasterVolume(volume);
@@ -81,6 +103,13 @@ void Audio::SetMasterVolume(float volume) {
 float Audio::MasterVolume() { return gDevice ? gDevice->MasterVolume() : gPendingMaster; }
 
 void Audio::Update(float realDt) {
+  if (gStingerLeft > 0) {
+    gStingerLeft -= realDt;
+    if (gStingerLeft <= 0) {
+      gStingerDuck = 1;
+      ApplyMusicGain();
+    }
+  }
   if (gDevice) gDevice->Update(realDt);
 #ifdef __EMSCRIPTEN__
   // A few milliseconds a frame until every sound is ready.

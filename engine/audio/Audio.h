@@ -26,6 +26,8 @@ class Audio {
   static SoundBank* Sounds();
   static std::shared_ptr<AudioClip> Clip(const std::string& name);  // nullptr if unknown
   static void PlayOneShot(const std::string& name, float volume = 1, float pitch = 1);
+  // A short tune over the music, which ducks under it while it lasts.
+  static void PlayStinger(const std::string& name, float volume);
   static void SetMasterVolume(float volume);
   // The game's pause: the music ducks and looping effects hold; false restores both.
   static void SetPaused(bool paused);

@@ -320,7 +320,7 @@ void AudioDevice::AdvanceSilently(double samples) {
     return shot.position >= static_cast<double>(shot.clip->SampleCount());
   };
   oneShots_.erase(std::remove_if(oneShots_.begin(), oneShots_.end(), finished), oneShots_.end());
-  for (int b = 0; b < 2; ++b) busNow_[b] = busTarget_[b];
+  for (int b = 0; b < kAudioBuses; ++b) busNow_[b] = busTarget_[b];
   masterNow_ = masterVolume_;
   samplesMixed_ += static_cast<int64_t>(samples);
 }
@@ -346,7 +346,7 @@ void AudioDevice::Mix(float* out, int count) {
 
   for (int i = 0; i < count; ++i) {
     float sum = 0;
-    for (int b = 0; b < 2; ++b) {
+    for (int b = 0; b < kAudioBuses; ++b) {
       if (busNow_[b] != busTarget_[b]) {
         const float d = busTarget_[b] - busNow_[b];
         busNow_[b] = std::fabs(d) <= busStep_[b] ? busTarget_[b] : busNow_[b] + (d > 0 ? busStep_[b] : -busStep_[b]);
@@ -357,7 +357,7 @@ void AudioDevice::Mix(float* out, int count) {
     out[i] = sum * kBusGain;
   }
   if (recordGroups_)
-    for (int b = 0; b < 2; ++b) groups_[b].insert(groups_[b].end(), scratch_[b].begin(), scratch_[b].end());
+    for (int b = 0; b < kAudioBuses; ++b) groups_[b].insert(groups_[b].end(), scratch_[b].begin(), scratch_[b].end());
   limiter_.Process(out, count);
   // The mute glides over a few milliseconds rather than clicking.
   const float masterStep = 1.0f / 256.0f;
@@ -380,8 +380,7 @@ void AudioDevice::Record(bool events, bool groups) {
   recordedOut_.clear();
 }
 
-void AudioDevice::NoteStart(const AudioClip& clip, float volume, float pitch, AudioBus bus, bool loop,
-                            const AudioSource*) {
+void AudioDevice::NoteStart(const AudioClip& clip, float volume, float pitch, AudioBus bus, bool loop, bool resumed) {
   if (!recordEvents_ || events_.size() >= kMaxEvents) return;
   Event e;
   e.sample = samplesMixed_;
@@ -391,11 +390,12 @@ void AudioDevice::NoteStart(const AudioClip& clip, float volume, float pitch, Au
   e.pitch = pitch;
   e.bus = bus;
   e.loop = loop;
+  e.resumed = resumed;
   events_.push_back(std::move(e));
 }
 
-void AudioDevice::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch) {
-  StartOneShot(nullptr, std::move(clip), volume, pitch, AudioBus::Effects);
+void AudioDevice::PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch, AudioBus bus) {
+  StartOneShot(nullptr, std::move(clip), volume, pitch, bus);
 }
 
 void AudioDevice::StartOneShot(const AudioSource* owner, std::shared_ptr<const AudioClip> clip, float volume,
@@ -408,7 +408,7 @@ void AudioDevice::StartOneShot(const AudioSource* owner, std::shared_ptr<const A
   shot.volume = std::max(0.0f, volume);
   shot.pitch = pitch;
   shot.bus = bus;
-  NoteStart(*clip, shot.volume, pitch, bus, false, owner);
+  NoteStart(*clip, shot.volume, pitch, bus, false);
   shot.clip = std::move(clip);
   oneShots_.push_back(std::move(shot));
 }

@@ -22,7 +22,7 @@ class AudioClip;
 class AudioDevice {
  public:
   static constexpr int kMaxOneShots = 32;  // beyond this the oldest one-shot is cut
-  static constexpr float kBusGain = 0.5f;  // headroom: several full-scale sounds at once
+  static constexpr float kBusGain = 0.75f;  // headroom: several full-scale sounds at once
   static constexpr float kCeiling = 0.841f;  // the limiter's ceiling, -1.5 dB (true peak)
 
   // What started when, for checking a mix by its own log.
@@ -33,6 +33,7 @@ class AudioDevice {
     float volume = 0, pitch = 0;
     AudioBus bus = AudioBus::Effects;
     bool loop = false;
+    bool resumed = false;  // a paused source going on, rather than a start
   };
 
   AudioDevice() = default;
@@ -65,7 +66,8 @@ class AudioDevice {
   void Update(float realDt);
 
   // Fire and forget.
-  void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch = 1);
+  void PlayOneShot(std::shared_ptr<const AudioClip> clip, float volume, float pitch = 1,
+                   AudioBus bus = AudioBus::Effects);
   int ActiveOneShots() const { return static_cast<int>(oneShots_.size()); }
 
   // The next `count` samples of the bus, everything moving on by as much.
@@ -102,7 +104,7 @@ class AudioDevice {
   void StartOneShot(const AudioSource* owner, std::shared_ptr<const AudioClip> clip, float volume, float pitch,
                     AudioBus bus);
   void StopOneShotsOf(const AudioSource* owner);
-  void NoteStart(const AudioClip& clip, float volume, float pitch, AudioBus bus, bool loop, const AudioSource* source);
+  void NoteStart(const AudioClip& clip, float volume, float pitch, AudioBus bus, bool loop, bool resumed = false);
   void AdvanceSilently(double samples);
   bool OpenCard();
   void CloseCard();
@@ -125,17 +127,17 @@ class AudioDevice {
   double pendingSamples_ = 0;  // time given but not yet mixed, in samples
 
   float masterVolume_ = 1, masterNow_ = 1;
-  float busTarget_[2] = {1, 1}, busNow_[2] = {1, 1}, busStep_[2] = {0, 0};
+  float busTarget_[kAudioBuses] = {1, 1, 1}, busNow_[kAudioBuses] = {1, 1, 1}, busStep_[kAudioBuses] = {0, 0, 0};
   Limiter limiter_{kCeiling};
   int64_t samplesMixed_ = 0;
   std::vector<AudioSource*> sources_;
   std::vector<OneShot> oneShots_;  // oldest first
-  std::vector<float> scratch_[2];
+  std::vector<float> scratch_[kAudioBuses];
   std::vector<float> mixOut_;
   std::vector<int16_t> pcmOut_;
   bool recordEvents_ = false, recordGroups_ = false;
   std::vector<Event> events_;
-  std::vector<float> groups_[2], recordedOut_;
+  std::vector<float> groups_[kAudioBuses], recordedOut_;
 };
 
 }  // namespace eng

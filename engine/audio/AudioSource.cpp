@@ -45,7 +45,7 @@ void AudioSource::Play() {
   heldByPause_ = false;
   position_ = 0;
   mixedVolume_ = -1;
-  if (device_) device_->NoteStart(*clip_, volume_, pitch_, bus_, loop_, this);
+  if (device_) device_->NoteStart(*clip_, volume_, pitch_, bus_, loop_);
 }
 
 void AudioSource::Pause() {
@@ -58,6 +58,7 @@ void AudioSource::UnPause() {
   if (state_ != State::Paused) return;
   state_ = State::Playing;
   heldByPause_ = false;
+  if (device_ && clip_) device_->NoteStart(*clip_, volume_, pitch_, bus_, loop_, true);
 }
 
 void AudioSource::Stop() {

@@ -6,8 +6,10 @@ namespace eng {
 class AudioClip;
 class AudioDevice;
 
-// The two groups of sound the mix bus levels apart: music, and everything else.
-enum class AudioBus { Effects = 0, Music = 1 };
+// The groups of sound the mix bus levels apart: effects, the music, and short tunes played
+// over the music (which ducks under them).
+enum class AudioBus { Effects = 0, Music = 1, Stinger = 2 };
+constexpr int kAudioBuses = 3;
 
 // One playing voice: a clip with volume, pitch and loop, mixed by its device. Works the same
 // on a silent device, where its playback position advances with AudioDevice::Update.

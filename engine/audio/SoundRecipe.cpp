@@ -220,7 +220,9 @@ std::vector<Step> ParsePattern(const std::string& text, const std::string& path)
 }
 
 void ParseMusic(const json& root, SoundRecipe& r) {
-  OnlyFields(root, "", {"type", "peak", "echo", "tempo", "steps_per_beat", "loop", "instruments", "patterns", "tracks"});
+  OnlyFields(root, "", {"type", "peak", "loudness", "echo", "tempo", "steps_per_beat", "loop", "instruments", "patterns",
+                        "tracks"});
+  if (root.find("loudness") != root.end()) r.loudness = Number(root, "", "loudness", -16, -40, -8);
   r.tempo = Required(root, "", "tempo", 30, 300);
   r.stepsPerBeat = static_cast<int>(Number(root, "", "steps_per_beat", 4, 1, 8));
   r.loop = Flag(root, "", "loop", true);

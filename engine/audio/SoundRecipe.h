@@ -66,6 +66,9 @@ struct MusicNote {
 struct SoundRecipe {
   std::string name;
   float peak = 0.8f;  // the rendered sound is scaled to reach exactly this peak
+  // Music may ask for an integrated loudness (LUFS) instead: the tune is scaled to it, its
+  // few highest peaks rounded off below `peak`. 0 = none.
+  float loudness = 0;
   Echo echo;          // over the whole mix
   std::vector<SoundVoice> voices;
 

@@ -2,6 +2,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
 
 namespace eng {
@@ -70,6 +71,11 @@ void SoundSource::SetBus(AudioBus b) {
 void SoundSource::Play() {
   if (Ensure()) source_->Play();
 }
+void SoundSource::PlayDetached() {
+  if (AudioDevice* device = Audio::Device())
+    if (auto c = Audio::Clip(clip)) device->PlayOneShot(c, volume, pitch, bus_);
+}
+
 void SoundSource::Pause() {
   if (source_) source_->Pause();
 }

@@ -32,6 +32,9 @@ class SoundSource : public Behaviour {
   void SetLoop(bool l);
   void SetBus(AudioBus b);  // music or effects, as the mix levels them
   void Play();
+  // Plays the clip at this source's volume and pitch as a sound of its own, which goes on
+  // when the source is disabled or destroyed.
+  void PlayDetached();
   void Pause();
   void UnPause();
   void Stop();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Loudness.h"
 #include "engine/audio/SoundRecipe.h"
 
 namespace eng {
@@ -190,6 +191,23 @@ void Normalize(std::vector<float>& buf, float peak) {
   for (float& s : buf) s *= k;
 }
 
+// Scales to an integrated loudness, rounding off whatever peaks would then pass `ceiling`
+// (a smooth curve above 0.6 of it, sample by sample, so a loop's seam stays as it was).
+void NormalizeLoudness(std::vector<float>& buf, float lufs, float ceiling) {
+  const float knee = 0.6f * ceiling;
+  for (int pass = 0; pass < 4; ++pass) {
+    const double now = Loudness::IntegratedLufs(buf);
+    if (now <= Loudness::kSilence) return;
+    const float k = static_cast<float>(std::pow(10.0, (lufs - now) / 20.0));
+    if (std::fabs(k - 1) < 0.002f) return;
+    for (float& s : buf) {
+      const float a = std::fabs(s * k);
+      const float shaped = a <= knee ? a : knee + (ceiling - knee) * std::tanh((a - knee) / (ceiling - knee));
+      s = std::copysign(shaped, s);
+    }
+  }
+}
+
 std::vector<float> RenderSound(const SoundRecipe& r) {
   std::vector<float> mix;
   for (const SoundVoice& v : r.voices) {
@@ -280,7 +298,10 @@ std::vector<float> RenderSamples(const SoundRecipe& recipe) {
     ApplyEcho(recipe.echo, samples);
     BlockDc(samples);
   }
-  Normalize(samples, recipe.peak);
+  if (recipe.music && recipe.loudness < 0)
+    NormalizeLoudness(samples, recipe.loudness, recipe.peak);
+  else
+    Normalize(samples, recipe.peak);
   return samples;
 }
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 #include <ctime>
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -170,6 +171,7 @@ void ServiceScreens::ShowNextNotice() {
   title->maxWidth = cNoticeSize.x - 96 - 24;
   notice_ = Ref<GameObject>(n);
   noticeTime_ = 0;
+  if (!noticeSound.empty()) Audio::PlayOneShot(noticeSound, 1.0f);
 }
 
 Vec2 ServiceScreens::NoticeSpot() const {

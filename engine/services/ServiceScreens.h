@@ -31,6 +31,7 @@ class ServiceScreens : public Behaviour {
   LocalGamesService* service = nullptr;
   std::string plateSprite = "panel";
   std::string buttonSprite = "button";
+  std::string noticeSound = "unlock";  // the sound bank's chime for an unlock notice
 
   // Handles Back/Escape before the screens below it see the key.
   int ExecutionOrder() const override { return -1900; }

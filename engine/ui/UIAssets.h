@@ -30,6 +30,10 @@ class UIAssets : public SceneState {
   // Drops every cached font (they belong to the store being replaced).
   void ReleaseFonts();
 
+  // The sound bank's name for the click every button of the scene makes; empty: silent.
+  std::string clickSound;
+  float clickVolume = 1;
+
  private:
   TextureStore* store_ = nullptr;
   // nullptr entries remember a face that failed to open, so it is not retried every frame.

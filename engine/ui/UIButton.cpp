@@ -1,8 +1,11 @@
 #include "engine/ui/UIButton.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/ui/UIAssets.h"
 #include "engine/ui/UICollider.h"
+#include "engine/ui/UISlider.h"
 #include "engine/ui/UIWidget.h"
 
 namespace eng {
@@ -16,6 +19,7 @@ void UIButton::Describe(FieldTable& f) {
   f.Bool("isEnabled", &UIButton::isEnabled);
   f.Bool("focusable", &UIButton::focusable);
   f.Bool("focusFirst", &UIButton::focusFirst);
+  f.Bool("clickSound", &UIButton::clickSound);
 }
 
 UIWidget* UIButton::target() const {
@@ -85,8 +89,18 @@ void UIButton::OnHover(bool over) {
 
 void UIButton::OnTransit(bool inTransit) { OnPress(inTransit); }
 
+bool UIButton::InsideSlider() const {
+  for (const GameObject* g = gameObject(); g; g = g->parent())
+    if (g->GetBehaviour<UISlider>()) return true;
+  return false;
+}
+
 void UIButton::OnClick() {
   if (!isEnabled || !isActiveAndEnabled()) return;
+  if (clickSound && !InsideSlider()) {
+    const UIAssets& assets = UIAssets::Of(*gameObject()->scene());
+    if (!assets.clickSound.empty()) Audio::PlayOneShot(assets.clickSound, assets.clickVolume);
+  }
   auto callbacks = onClick;  // a handler may change the list
   for (auto& cb : callbacks)
     if (cb) cb();

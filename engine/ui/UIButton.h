@@ -25,6 +25,7 @@ class UIButton : public Behaviour, public UIEventReceiver {
   bool isEnabled = true;
   bool focusable = true;    // reachable with keys and the pad (play buttons opt out)
   bool focusFirst = false;  // where the focus starts on its screen
+  bool clickSound = true;   // clicks with the scene's button sound (a slider's thumb never does)
   std::vector<std::function<void()>> onClick;
 
   static void Describe(FieldTable& f);
@@ -47,6 +48,7 @@ class UIButton : public Behaviour, public UIEventReceiver {
 
  private:
   void TweenTo(Color c);
+  bool InsideSlider() const;
   Color defaultColor_{1, 1, 1, 1};
   Color from_, to_;
   float t_ = 1;

@@ -110,10 +110,10 @@ void Enemy::PlaySoundForSpawn(bool jumper, bool limitBigWolfSounds) {
   float& timeOfLastBigWolfSound = scene()->State<BigWolfSound>().lastTime;
   if (HasNextColor() && !bigWolfSound.empty() &&
       (!limitBigWolfSounds || now - timeOfLastBigWolfSound >= bigWolfSoundTimeLimit)) {
-    PlaySound(bigWolfSound);
+    PlaySound(bigWolfSound, arrivalVolume);
     timeOfLastBigWolfSound = now;
   } else if (jumper && !jumperSound.empty()) {
-    PlaySound(jumperSound);
+    PlaySound(jumperSound, arrivalVolume);
   }
 }
 
@@ -371,9 +371,9 @@ void Enemy::PlayClip(const char* name) {
   if (spriteAnimation) spriteAnimation->Play(name);
 }
 
-void Enemy::PlaySound(const std::string& clipName) {
+void Enemy::PlaySound(const std::string& clipName, float volume) {
   // Combatant sounds share the sheep's player, which picks the random pitch.
-  if (player && !clipName.empty()) player->PlaySound(clipName);
+  if (player && !clipName.empty()) player->PlaySound(clipName, volume);
 }
 
 bool Enemy::ClipPlaying(const char* name) const { return spriteAnimation && spriteAnimation->IsPlaying(name); }

@@ -67,6 +67,9 @@ class Enemy : public Entity, public EnemySettings {
   void SetTarget(Player* target);
   void AddExtraColor(eng::Color c);
   void PlaySoundForSpawn(bool isJumper, bool limitBigWolfSounds);
+  // Of the layered wolf's and the jumper's arrival sounds: a long howl, so under the rest of
+  // the play, but loud enough to be picked out over the tune and the shots.
+  static constexpr float arrivalVolume = 0.6f;
   virtual void BeginMove() { BeginMove(false); }
   virtual void BeginMove(bool jumpIn);
 
@@ -114,7 +117,7 @@ class Enemy : public Entity, public EnemySettings {
   eng::SequenceName<float> knockback_ = DeclareSequence<&Enemy::KnockbackSequence>("Knockback");
   eng::SequenceName<eng::Color> changeColorTo_ = DeclareSequence<&Enemy::ChangeColorTo>("ChangeColorTo");
   void PlayClip(const char* name);
-  void PlaySound(const std::string& clipName);
+  void PlaySound(const std::string& clipName, float volume = 1);
   bool ClipPlaying(const char* name) const;
   // The scale and world position the drawn sprite has, for blood and bounds.
   eng::Rect SpriteWorldBounds() const;

@@ -22,6 +22,7 @@
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
+#include "game/combat/CombatEvents.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
@@ -134,17 +135,35 @@ void Player::OnCreation() {
   SubscribeOnColorChanged([this](eng::Color ps, eng::Color ns, eng::Color pt, eng::Color nt) { OnColorChange(ps, ns, pt, nt); });
   WakeItemEffects();
   StartSequence(PostScoreTexts());
+  // A miss is soft, well under a kill, and a layer shot off is not a kill either: each
+  // has a sound of its own.
+  missToken_ = CombatEvents::OnMiss([self = eng::Ref<Player>(this)](const CombatEvents::Miss&) {
+    if (Player* p = self.get()) p->PlayFeedbackSound(p->missSound, 0.9f);
+  });
+  layerToken_ = CombatEvents::OnLayerLoss([self = eng::Ref<Player>(this)](const CombatEvents::LayerLoss&) {
+    if (Player* p = self.get()) p->PlayFeedbackSound(p->layerOffSound, 1.0f);
+  });
+}
+
+void Player::OnDestroy() {
+  CombatEvents::Unsubscribe(missToken_);
+  CombatEvents::Unsubscribe(layerToken_);
 }
 
 // ---------------------------------------------------------------------------------------
 // sounds and clips
 
-void Player::PlaySound(const std::string& clipName) {
+void Player::PlaySound(const std::string& clipName, float volume) {
   // The pitch is drawn whether or not a sound can play, so a silent run draws the same
   // numbers as one with sound.
   const float pitch = eng::Random::Range(0.8f, 1.2f);
   if (clipName.empty()) return;
-  eng::Audio::PlayOneShot(clipName, GameRoot::DefaultFXVolume, pitch);
+  eng::Audio::PlayOneShot(clipName, volume * GameRoot::DefaultFXVolume, pitch);
+}
+
+void Player::PlayFeedbackSound(const std::string& clipName, float volume) {
+  const float pitch = feedbackPitch_.Range(0.8f, 1.2f);
+  if (!clipName.empty()) eng::Audio::PlayOneShot(clipName, volume * GameRoot::DefaultFXVolume, pitch);
 }
 
 bool Player::IsPlaying(const char* clip) const {
@@ -838,6 +857,7 @@ eng::Sequence Player::Explosion() {
   go->SetPosition(startPos);
   if (fade) fade->Fade(0.8f, 0.2f, true);
   if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::Death);
+  eng::Audio::PlayStinger(gameOverSound, 0.5f * GameRoot::DefaultFXVolume);
   if (GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>()) over->ShowUI();
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/FieldTable.h"
+#include "engine/core/Random.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
 #include "game/combat/Entity.h"
@@ -107,6 +108,7 @@ class Player : public Entity, public PlayerSettings {
 
   static void Describe(eng::FieldTable& f);
   void Update() override;
+  void OnDestroy() override;
 
   // --- colour control ---
   eng::Color SliderColor() const { return sliderTint_; }
@@ -191,7 +193,13 @@ class Player : public Entity, public PlayerSettings {
   void WakeItemEffects();
 
   // Plays a combatant sound from the bank at a random pitch between 0.8 and 1.2.
-  void PlaySound(const std::string& clipName);
+  void PlaySound(const std::string& clipName, float volume = 1);
+  // The same for a sound of feedback that came after the rules' draws were fixed (a miss, a
+  // lost layer): its pitch comes from a generator of its own, so the rules draw as before.
+  void PlayFeedbackSound(const std::string& clipName, float volume);
+  std::string missSound = "miss";  // sound bank names: a beam that met wolves and hit none,
+  std::string layerOffSound = "layeroff";  // a wolf's colour layer shot off
+  std::string gameOverSound = "gameover";  // over the death tune as the end of the run shows
 
  protected:
   void OnCreation() override;
@@ -245,6 +253,8 @@ class Player : public Entity, public PlayerSettings {
   eng::Vec3 startingScale_{1, 1, 1}, maxScale_{1, 1, 1};
   eng::Ref<Enemy> killer_;
   std::string lastPlayedClip_;
+  eng::Rng feedbackPitch_{0x5eed};
+  int missToken_ = 0, layerToken_ = 0;
 
   // --- items ---
   InventoryMap itemTypeToInventoryMap_;

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Settings.h"
+#include "engine/ui/UIAssets.h"
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIRoot.h"
 #include "game/color/ColorMap.h"
@@ -153,6 +154,10 @@ void GameRoot::Awake() {
 
   here.lastGameTypePlayed = eGameStateType::Challenge;
   ApplyMutedSetting();
+  // Every button of the game clicks, softly: buttons are pressed often.
+  eng::UIAssets& ui = eng::UIAssets::Of(*scene());
+  ui.clickSound = cButtonSound;
+  ui.clickVolume = 0.6f * DefaultFXVolume;
 
   if (eng::GameObject* uiRoot = UIRootObject()) {
     eng::GameObject* debug = nullptr;

@@ -49,7 +49,11 @@ class GameRoot : public eng::Behaviour {
 
   // --- game-wide values ---
   static constexpr float DefaultFXVolume = 1.0f;
-  static constexpr float DefaultMusicVolume = 0.15f;
+  // The tunes are mastered to one loudness; at this gain they sit some 8 dB under the
+  // effects in play, audible on a small speaker.
+  static constexpr float DefaultMusicVolume = 0.5f;
+  static inline const std::string cButtonSound = "button";  // sound bank names
+  static inline const std::string cPauseSound = "pause";
   static inline const std::string cHasCompletedTutorial = "HasDoneTutorial";
   // The colour of the wolf that ended the last run, and the kind of the last run started:
   // shared by the scene being run.

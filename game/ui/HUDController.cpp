@@ -49,6 +49,7 @@ void HUDController::Describe(eng::FieldTable& f) {
   f.Behaviour("notificationLabelBG", Authored(&HUDControllerSettings::notificationLabelBG), "UIWidget");
   f.Strings("comboTitles", Authored(&HUDControllerSettings::comboTitles));
   f.String("multikillClip", Authored(&HUDControllerSettings::multikillClip));
+  f.String("countUpClip", Authored(&HUDControllerSettings::countUpClip));
   f.Objects("scoreEndPoints", Authored(&HUDControllerSettings::scoreEndPoints));
   f.Behaviours("itemButtons", Authored(&HUDControllerSettings::itemButtons), "InventoryButtonController");
 }
@@ -130,7 +131,23 @@ void HUDController::Update() {
     // A score below the one shown is shown at once rather than counted down.
     if (scoreToDisplay_ > target || scoringSpeed_ <= 0) scoreToDisplay_ = target;
     ShowScoreNow(scoreToDisplay_);
+    TickCountUp(scoreToDisplay_ < target);
   }
+}
+
+void HUDController::TickCountUp(bool counting) {
+  // A round's bonus ticks as it is counted in; the score of each kill only rolls on quietly.
+  if (!counting || !GameStateManager::IsActive(eGameStateType::NextRound)) {
+    countUpTick_ = 0;
+    countUpTicks_ = 0;
+    return;
+  }
+  countUpTick_ -= eng::Time::deltaTime();
+  if (countUpTick_ > 0) return;
+  countUpTick_ = 0.055f;
+  // Each tick a little higher, so the count is heard to climb.
+  const float pitch = 0.9f + 0.025f * static_cast<float>(countUpTicks_++ % 16);
+  eng::Audio::PlayOneShot(countUpClip, 0.5f * GameRoot::DefaultFXVolume, pitch);
 }
 
 void HUDController::TintResetButton() {
@@ -183,7 +200,10 @@ std::string HUDController::ComboTitleFor(int perfectKills) const {
   return comboTitles[static_cast<size_t>(i)];
 }
 
-float HUDController::ComboVolume(int perfectKills) { return std::min(static_cast<float>(perfectKills) * 0.07f, 1.3f); }
+// A floor under the growth, so a double kill is heard over the shot that made it.
+float HUDController::ComboVolume(int perfectKills) {
+  return std::min(0.3f + static_cast<float>(perfectKills) * 0.07f, 1.3f);
+}
 
 void HUDController::ShowCombo(int perfectKills, eng::Color color) {
   eng::UILabel* label = comboLabel.get();

@@ -41,6 +41,7 @@ struct HUDControllerSettings {
   eng::Ref<eng::UIWidget> notificationLabelBG;
   std::vector<std::string> comboTitles{"Kill", "Double Kill", "Triple Kill", "Quadra Kill!", "Penta Kill!", "Mega Kill!"};
   std::string multikillClip = "multikill";
+  std::string countUpClip = "countup";  // a tick while a round's bonus is counted in
   std::vector<eng::Ref<eng::GameObject>> scoreEndPoints;
   std::vector<eng::Ref<InventoryButtonController>> itemButtons;  // only the first is used
 };
@@ -88,11 +89,14 @@ class HUDController : public eng::Behaviour, public HUDControllerSettings {
   eng::SequenceName<std::vector<HUDElement>> showButtons_ = DeclareSequence<&HUDController::ShowButtons>("ShowButtons");
   eng::Sequence WaitWhileRunning(std::vector<PennerTween*> tweens);
   void ShowScoreNow(float value);
+  void TickCountUp(bool counting);
 
   eng::Vec3 comboLabelBaseScale_{1, 1, 1};
   eng::Ref<UIDoubleImageButton> resetDblImgButton_;
   float scoreToDisplay_ = 0;
   float scoringSpeed_ = 0;
+  float countUpTick_ = 0;  // seconds to the next tick of a bonus being counted up
+  int countUpTicks_ = 0;
   float scoreBaseScale_ = -1;
   eng::Color scoreLabelDefaultColor_{1, 1, 1, 1};
   int resetToken_ = 0;

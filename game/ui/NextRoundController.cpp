@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/Audio.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -39,6 +40,7 @@ void NextRoundController::Describe(eng::FieldTable& f) {
   f.Object("roundCompleteLabel", &NextRoundController::roundCompleteLabel);
   f.Object("hudScoreRoot", &NextRoundController::hudScoreRoot);
   f.Behaviour("nextRoundSound", &NextRoundController::nextRoundSound, "SoundSource");
+  f.String("roundCompleteJingle", &NextRoundController::roundCompleteJingle);
 }
 
 bool NextRoundController::OnMessage(const std::string& m) {
@@ -115,6 +117,8 @@ eng::Sequence NextRoundController::ShowUI() {
   if (bonusRoot) bonusRoot->SetActive(true);
   if (bonusTextRoot)
     for (auto* c : bonusTextRoot->children()) c->SetActive(false);
+  // The round's own little fanfare, over the play tune.
+  if (!roundCompleteJingle.empty()) eng::Audio::PlayStinger(roundCompleteJingle, GameRoot::DefaultMusicVolume);
 
   if (roundCompleteLabel)
     while (auto* t = roundCompleteLabel->GetBehaviour<PennerTween>()) {
@@ -225,7 +229,9 @@ eng::Sequence NextRoundController::ExitSequence(bool activateReverse) {
     nextRoundSound->gameObject()->SetActive(true);
     nextRoundSound->volume = GameRoot::DefaultFXVolume;
     nextRoundSound->pitch = eng::Random::Range(0.9f, 1.1f);
-    nextRoundSound->Play();
+    // The pop below hides the panel this source sits under, which would cut it off: the
+    // sound plays out on its own.
+    nextRoundSound->PlayDetached();
   }
   Player* player = GameRoot::PlayerMain();
   if (player) player->Reset(false);

@@ -31,6 +31,7 @@ class NextRoundController : public eng::Behaviour, public UIMessageReceiver {
   eng::Ref<eng::GameObject> roundCompleteLabel;
   eng::Ref<eng::GameObject> hudScoreRoot;
   eng::Ref<eng::SoundSource> nextRoundSound;
+  std::string roundCompleteJingle = "music_roundcomplete";  // sound bank name, played as the screen opens
   bool runningIntro = false;
   float waitingToLeaveDurationFactor = 1;
   bool exiting = false;

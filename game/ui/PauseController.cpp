@@ -1,5 +1,6 @@
 #include "game/ui/PauseController.h"
 
+#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
@@ -182,8 +183,12 @@ eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
       while (HUDTweensActive()) co_await eng::NextFrame{};
     }
     TimeManager::SetPaused(false);
+    eng::Audio::SetPaused(false);
   } else {
     TimeManager::SetPaused(true);
+    // The tune ducks under the pause and a looping effect holds; the pause has its own sound.
+    eng::Audio::SetPaused(true);
+    eng::Audio::PlayOneShot(GameRoot::cPauseSound, 0.8f * GameRoot::DefaultFXVolume);
     if (fade) fade->Fade(0.2f, 0.25f, true);
     if (vignetteController) vignetteController->FadeIn(0.25f, true, -1);
     if (playActive) {

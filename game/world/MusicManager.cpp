@@ -53,6 +53,8 @@ void MusicManager::PlayCategory(eCategory category, float crossFadeDuration) {
     case eCategory::MainMenu: clip = menuClip; break;
     case eCategory::Death: clip = deathClip; break;
     case eCategory::GamePlay:
+      gameplayAskedFrame_ = eng::Time::frameCount();
+      gameplayIdxBefore_ = nextGameplayIdx;
       if (!gameplayClips.empty()) {
         nextGameplayIdx = std::clamp(nextGameplayIdx, 0, static_cast<int>(gameplayClips.size()) - 1);
         clip = gameplayClips[static_cast<size_t>(nextGameplayIdx)];
@@ -61,9 +63,24 @@ void MusicManager::PlayCategory(eCategory category, float crossFadeDuration) {
       break;
     case eCategory::None: break;
   }
-  if (old) {
+  if (old && currentCategory == eCategory::GamePlay && gameplayAskedFrame_ == eng::Time::frameCount()) {
+    // Play asked for and taken back within one frame (leaving the end of a run pops through
+    // the play state on its way to the menu): that tune never sounded, so it keeps its turn
+    // and its source goes quiet at once.
+    nextGameplayIdx = gameplayIdxBefore_;
+    if (eng::SoundSource* s = old->audioSource.get()) {
+      s->SetVolume(0);
+      s->Pause();
+    }
+    old->fadeStartVolume = 0;
+    old->targetVolume = 0;
+    old->fadeTime = 0;
+  } else if (old) {
     if (eng::SoundSource* s = old->audioSource.get()) old->fadeStartVolume = s->volume;
     old->targetVolume = 0;
+    // Its fade starts again from where it stands; time left over from an earlier fade would
+    // make it jump.
+    old->fadeTime = 0;
   } else {
     next->fadeDuration = 0;
   }
@@ -75,6 +92,7 @@ void MusicManager::PlayCategory(eCategory category, float crossFadeDuration) {
   }
   eng::SoundSource* s = next->audioSource.get();
   next->fadeStartVolume = s ? s->volume : 0;
+  next->fadeTime = 0;
   next->fadeDuration = crossFadeDuration;
   next->targetVolume = GameRoot::DefaultMusicVolume;
   if (s) {
@@ -96,6 +114,7 @@ void MusicManager::StopCategory(eCategory category) {
   if (!d) return;
   if (eng::SoundSource* s = d->audioSource.get()) d->fadeStartVolume = s->volume;
   d->targetVolume = 0;
+  d->fadeTime = 0;
 }
 
 void MusicManager::ChangeTimeScale(eCategory category, float newTimeScale) {
@@ -106,7 +125,12 @@ void MusicManager::ChangeTimeScale(eCategory category, float newTimeScale) {
 void MusicManager::Update() {
   for (auto& [category, d] : categoryDataDict) {
     eng::SoundSource* s = d.audioSource.get();
-    if (!s || s->volume == d.targetVolume) continue;
+    if (!s) continue;
+    if (s->volume == d.targetVolume) {
+      // Silenced without a fade of its own (faded from nothing): it still stops playing.
+      if (d.targetVolume <= 0 && s->IsPlaying()) s->Pause();
+      continue;
+    }
     float volume = d.targetVolume;
     if (d.fadeDuration > 0) {
       const float p = std::clamp(d.fadeTime / d.fadeDuration, 0.0f, 1.0f);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -52,6 +53,8 @@ class MusicManager : public eng::Behaviour {
 
  private:
   eCategory currentCategory = eCategory::None;
+  int64_t gameplayAskedFrame_ = -1;  // the frame play music was last asked for
+  int gameplayIdxBefore_ = 0;        // the tune index before that request
   std::map<eCategory, CategoryData> categoryDataDict;
 };
 

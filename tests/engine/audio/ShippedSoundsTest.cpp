@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Loudness.h"
 #include "engine/audio/SoundBank.h"
 #include "engine/audio/Synth.h"
 
@@ -21,7 +22,7 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
   const char* effects[] = {"fire",     "colorchange", "bite",         "death",         "explosion", "wolfarrive",
                            "wolfdeath", "multikill",  "layeroff",     "itemdrop",      "itemcollect", "shield",
                            "lightning", "wind",       "roundcomplete", "countup",      "button",    "pause", "chirp",
-                           "gameover", "roots", "fairycast"};
+                           "gameover", "roots", "fairycast", "miss", "unlock"};
   const char* dump = std::getenv("TUFTON_SOUND_DUMP");
 
   auto checkLevels = [&](const eng::AudioClip& c) {
@@ -69,9 +70,9 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
     const size_t window = eng::AudioClip::kSampleRate / 4;
     const double head = rmsOf(0, window), tail = rmsOf(s.size() - window, window);
     EXPECT_LT(std::fabs(head - tail), 0.5 * std::max(head, tail) + 0.01) << tune.name;
-    // As loud as the effects before the music volume turns it down beneath them.
-    EXPECT_GT(clip->Rms(), 0.5 * effectsRms) << tune.name;
-    EXPECT_LT(clip->Rms(), 2.0 * effectsRms) << tune.name;
+    // Every tune mastered to one loudness, so the music neither jumps nor drops between
+    // screens; the music volume then sets it under the effects.
+    EXPECT_NEAR(eng::Loudness::IntegratedLufs(s), -16.0, 0.3) << tune.name;
     checkLevels(*clip);
   }
   // The rainbow's hum carries a whole show of some four seconds: longer than an effect,
@@ -88,6 +89,7 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
   auto sting = bank.Get("music_roundcomplete");
   ASSERT_TRUE(sting);
   EXPECT_LT(sting->Length(), 8.0f);
+  EXPECT_NEAR(eng::Loudness::IntegratedLufs(sting->Samples()), -16.0, 0.3);
   checkLevels(*sting);
 }
 

@@ -72,9 +72,11 @@ TEST(Hud, ComboTitleAndVolumeByKills) {
   EXPECT_EQ(hud.ComboTitleFor(2), "Double Kill");
   EXPECT_EQ(hud.ComboTitleFor(5), "Penta Kill!");
   EXPECT_EQ(hud.ComboTitleFor(9), "Mega Kill!");
-  EXPECT_NEAR(HUDController::ComboVolume(9), 0.63f, 1e-5f);
-  EXPECT_FLOAT_EQ(HUDController::ComboVolume(18), 1.26f);
-  EXPECT_FLOAT_EQ(HUDController::ComboVolume(19), 1.3f);
+  // Even a double kill is heard over the shot that made it; bigger combos grow louder.
+  EXPECT_NEAR(HUDController::ComboVolume(2), 0.44f, 1e-5f);
+  EXPECT_NEAR(HUDController::ComboVolume(9), 0.93f, 1e-5f);
+  EXPECT_NEAR(HUDController::ComboVolume(14), 1.28f, 1e-5f);
+  EXPECT_FLOAT_EQ(HUDController::ComboVolume(15), 1.3f);
 }
 
 TEST(Scoring, TheRoundBonusIsTruncatedNotRounded) {

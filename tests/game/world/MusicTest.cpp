@@ -81,6 +81,45 @@ TEST_F(Music, PlayTunesInTurnAndRepeatRequestsDoNotRestart) {
   EXPECT_EQ(tunes, (std::vector<std::string>{"music_gameplay", "music_gameplay2", "music_gameplay"}));
 }
 
+// Leaving the end of a run goes back to the menu through the play state, which asks for
+// the play tune on its way: that request gives its turn back, so the next run plays the
+// other tune, and no play tune goes on unheard under the menu.
+TEST_F(Music, TheRunAfterADeathPlaysTheOtherTune) {
+  StartRun(eGameStateType::Challenge);
+  EXPECT_EQ(Source(Cat::GamePlay)->clip, "music_gameplay");
+  Frames(100);
+  Die();
+  M()->StopCategory(Cat::GamePlay);
+  M()->PlayCategory(Cat::Death);
+  Frames(150);
+  GameStateManager::PopAll();  // what leaving the end-of-run screen for the menu does
+  GameStateManager::PushGameState(eGameStateType::MainMenu);
+  EXPECT_EQ(M()->CurrentCategory(), Cat::MainMenu);
+  Frames(120);
+  EXPECT_FALSE(Source(Cat::GamePlay)->IsPlaying());
+  StartRun(eGameStateType::Challenge);
+  EXPECT_EQ(Source(Cat::GamePlay)->clip, "music_gameplay2");
+  EXPECT_TRUE(Source(Cat::GamePlay)->IsPlaying());
+}
+
+// A cross-fade that starts while another is under way goes on from where each tune stands.
+TEST_F(Music, ACrossFadeStartedDuringAnotherDoesNotJump) {
+  Frames(120);
+  StartRun(eGameStateType::Challenge);
+  Frames(45);  // half way through the menu-to-play fade
+  const float play = Source(Cat::GamePlay)->volume, menu = Source(Cat::MainMenu)->volume;
+  ASSERT_GT(play, 0.3f * game::GameRoot::DefaultMusicVolume);
+  M()->PlayCategory(Cat::Death);
+  Step();
+  const float step = 0.02f * game::GameRoot::DefaultMusicVolume;  // a frame's share of a fade, at most
+  EXPECT_NEAR(Source(Cat::GamePlay)->volume, play, step);
+  EXPECT_NEAR(Source(Cat::MainMenu)->volume, menu, step);
+  EXPECT_LT(Source(Cat::Death)->volume, step);
+  Frames(120);
+  EXPECT_FLOAT_EQ(Source(Cat::GamePlay)->volume, 0);
+  EXPECT_FLOAT_EQ(Source(Cat::Death)->volume, game::GameRoot::DefaultMusicVolume);
+}
+
 // A category without a tune says so and leaves the current one playing.
 TEST_F(Music, MissingClipIsLoggedAndKeepsTheCategory) {
   LogCapture log;
