@@ -107,6 +107,8 @@ void RunScenario() {
   eng::AudioDevice* device = eng::Audio::Device();
   device->Record(true, true);
   r.latency = device->Latency();
+  // The device outlives sessions: its count of samples runs on from earlier ones.
+  const int64_t origin = device->SamplesMixed();
 
   auto music = [] { return game::MusicManager::Main(); };
   auto playTune = [&]() -> std::string {
@@ -119,7 +121,7 @@ void RunScenario() {
   int64_t spanStart = -1;
   const int limit = 60 * 60 * 6;
   for (int frame = 0; frame < limit; ++frame) {
-    const int64_t at = device->SamplesMixed();
+    const int64_t at = device->SamplesMixed() - origin;
     const bool play = game::GameRoot::IsRealGameFocused() && !game::TimeManager::Paused();
     if (play && spanStart < 0) spanStart = at;
     if (!play && spanStart >= 0) {
@@ -192,13 +194,14 @@ void RunScenario() {
     }
     if (!session.Frame()) break;
   }
-  if (spanStart >= 0) r.inPlay.emplace_back(spanStart, device->SamplesMixed());
+  if (spanStart >= 0) r.inPlay.emplace_back(spanStart, device->SamplesMixed() - origin);
   r.out = device->RecordedOutput();
   r.effects = device->Recorded(eng::AudioBus::Effects);
   r.music = device->Recorded(eng::AudioBus::Music);
   const std::vector<float>& stinger = device->Recorded(eng::AudioBus::Stinger);
   for (size_t i = 0; i < r.music.size() && i < stinger.size(); ++i) r.music[i] += stinger[i];
   r.events = device->Events();
+  for (auto& e : r.events) e.sample -= origin;
   device->Record(false, false);
   r.ok = phase == Phase::SecondRun;
   if (!r.ok)
