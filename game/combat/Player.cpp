@@ -138,7 +138,7 @@ void Player::OnCreation() {
   // A miss is soft, well under a kill, and a layer shot off is not a kill either: each
   // has a sound of its own.
   missToken_ = CombatEvents::OnMiss([self = eng::Ref<Player>(this)](const CombatEvents::Miss&) {
-    if (Player* p = self.get()) p->PlayFeedbackSound(p->missSound, 0.9f);
+    if (Player* p = self.get()) p->PlayFeedbackSound(p->missSound, 1.0f);
   });
   layerToken_ = CombatEvents::OnLayerLoss([self = eng::Ref<Player>(this)](const CombatEvents::LayerLoss&) {
     if (Player* p = self.get()) p->PlayFeedbackSound(p->layerOffSound, 1.0f);

@@ -24,6 +24,7 @@
 #include "engine/core/Scene.h"
 #include "engine/services/LocalGamesService.h"
 #include "game/combat/Beam.h"
+#include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
@@ -56,6 +57,12 @@ std::vector<float> Contribution(const eng::AudioClip& clip, float pitch, float v
     out.push_back((s[i] + (s[i + 1] - s[i]) * f) * volume * eng::AudioDevice::kBusGain);
   }
   return out;
+}
+
+bool WolfOnScreen(game::EnemySpawner& spawner) {
+  for (const auto& e : spawner.living())
+    if (e && !e->IsOffscreen() && !e->isJumper && !e->isDead()) return true;
+  return false;
 }
 
 // The whole scenario runs once; the tests below read what it recorded.
@@ -136,7 +143,7 @@ void RunScenario() {
     switch (phase) {
       case Phase::FirstRun:
         // Once in round two, a beam of no wolf's colour: a miss.
-        if (!missed && play && spawner && spawner->RoundNumber() >= 2 && spawner->ActiveEnemyCount() > 0 && sheep &&
+        if (!missed && play && spawner && spawner->RoundNumber() >= 2 && WolfOnScreen(*spawner) && sheep &&
             sheep->beam && !sheep->beam->isEnabled() && sheep->TrueColor().r + sheep->TrueColor().g + sheep->TrueColor().b == 0) {
           sheep->FireBeam();
           missed = true;
