@@ -175,8 +175,13 @@ class Program {
       return false;
     }
     ++frames_;
-    // Once signed in (its answer comes on the second frame).
-    if (frames_ == 4 && !opt.serviceScreen.empty()) OpenServiceScreen(*service_, opt.serviceScreen);
+    // Once signed in (the store answers from its own thread, a few frames in), or after two
+    // seconds of frames without a sign-in, to show what a signed-out player sees.
+    if (!serviceScreenShown_ && !opt.serviceScreen.empty() && frames_ >= 4 &&
+        (service_->IsAuthenticated() || frames_ >= 120)) {
+      serviceScreenShown_ = true;
+      OpenServiceScreen(*service_, opt.serviceScreen);
+    }
     if (opt.frames && frames_ >= *opt.frames) return false;
     return true;
   }
@@ -208,6 +213,7 @@ class Program {
   FrameStats stats_;
   bool countAllocations_ = false;
   bool drawOnlyLast_ = false;
+  bool serviceScreenShown_ = false;
   int frames_ = 0;
   int status_ = 0;
 };

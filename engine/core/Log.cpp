@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <utility>
 
 namespace eng {
 
@@ -52,11 +53,29 @@ std::vector<LogHandler*>& Stack() {
   return stack;
 }
 
+thread_local Log::Hold* tHold = nullptr;
+
 void Emit(LogLevel level, const std::string& message) {
+  if (tHold) {
+    tHold->Keep(level, message);
+    return;
+  }
   Log::GetHandler()->LogFormat(level, "{0}", {message});
 }
 
 }  // namespace
+
+Log::Hold::Hold() : outer_(tHold) { tHold = this; }
+Log::Hold::~Hold() {
+  tHold = outer_;
+  // Lines nobody took are still the program's: written where this thread writes now.
+  if (!lines_.empty()) Write(lines_);
+}
+std::vector<Log::Line> Log::Hold::Take() { return std::exchange(lines_, {}); }
+
+void Log::Write(const std::vector<Line>& lines) {
+  for (const Line& l : lines) Emit(l.level, l.text);
+}
 
 void Log::Info(const std::string& m) { Emit(LogLevel::Info, m); }
 void Log::Warning(const std::string& m) { Emit(LogLevel::Warning, m); }

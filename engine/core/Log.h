@@ -22,6 +22,29 @@ class LogHandler {
 
 class Log {
  public:
+  struct Line {
+    LogLevel level;
+    std::string text;
+  };
+  // While one lives, the lines this thread logs are kept in it instead of written: a worker
+  // thread hands them to the game thread, whose handlers (and their frame prefix) are not
+  // for other threads to call.
+  class Hold {
+   public:
+    Hold();
+    ~Hold();
+    Hold(const Hold&) = delete;
+    Hold& operator=(const Hold&) = delete;
+    std::vector<Line> Take();
+    void Keep(LogLevel level, const std::string& text) { lines_.push_back({level, text}); }
+
+   private:
+    std::vector<Line> lines_;
+    Hold* outer_;
+  };
+  // Writes lines kept by a Hold, in order (on the thread whose handlers may run).
+  static void Write(const std::vector<Line>& lines);
+
   static void Info(const std::string& message);
   static void Warning(const std::string& message);
   static void Error(const std::string& message);

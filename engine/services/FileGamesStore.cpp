@@ -192,22 +192,29 @@ bool FileGamesStore::Open(const std::string& path) {
     RemoveStaleTemps(path_);
     return Load(why, unusable);
   };
-  if (!OpenStoreFile(path, load, {}, movedAside_)) return false;
+  lastError_.clear();
+  openRefused_ = false;
+  if (!OpenStoreFile(path, load, {}, movedAside_)) {
+    lastError_ = "the games store at " + path + " cannot be opened";
+    return false;
+  }
   // A store made anew in place of an unreadable one is kept at once.
   if (!movedAside_.empty()) BrowserStorage::Flush();
   return open_ = true;
 }
 
 bool FileGamesStore::Commit(Records next) {
+  lastError_.clear();
   std::string text, why;
   try {
     text = Serialise(next);
   } catch (const json::type_error&) {
-    Log::Warning("GamesStore: not writing to " + path_ + ": a name or id is not UTF-8 text");
+    lastError_ = "a name or id is not UTF-8 text";
     return false;
   }
   if (!WriteAtomically(path_, text, why)) {
-    Log::Warning("GamesStore: cannot write " + path_ + ": " + why);
+    // The caller says so (once, however often it tries again).
+    lastError_ = "cannot write " + path_ + ": " + why;
     return false;
   }
   records_ = std::move(next);
@@ -215,9 +222,15 @@ bool FileGamesStore::Commit(Records next) {
   return true;
 }
 
-std::optional<std::string> FileGamesStore::LocalName() { return open_ ? records_.localName : std::nullopt; }
+
+
+std::optional<std::string> FileGamesStore::LocalName() {
+  lastError_.clear();
+  return open_ ? records_.localName : std::nullopt;
+}
 
 bool FileGamesStore::SetLocalName(const std::string& name) {
+  lastError_.clear();
   if (!open_) return false;
   Records next = records_;
   next.localName = name;
@@ -225,6 +238,7 @@ bool FileGamesStore::SetLocalName(const std::string& name) {
 }
 
 bool FileGamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
+  lastError_.clear();
   if (!open_) return false;
   auto rows = records_.boards.find(board);
   if (rows != records_.boards.end())
@@ -235,6 +249,7 @@ bool FileGamesStore::SubmitScore(const std::string& board, const std::string& pl
 }
 
 std::vector<LeaderboardEntry> FileGamesStore::Top(const std::string& board, int count) {
+  lastError_.clear();
   std::vector<LeaderboardEntry> out;
   auto rows = records_.boards.find(board);
   if (!open_ || rows == records_.boards.end() || count <= 0) return out;
@@ -254,6 +269,7 @@ std::vector<LeaderboardEntry> FileGamesStore::Top(const std::string& board, int 
 }
 
 std::optional<LeaderboardEntry> FileGamesStore::EntryOf(const std::string& board, const std::string& player) {
+  lastError_.clear();
   auto rows = records_.boards.find(board);
   if (!open_ || rows == records_.boards.end()) return std::nullopt;
   auto me = rows->second.find(player);
@@ -273,6 +289,7 @@ int64_t FileGamesStore::RowCount(const std::string& board) {
 }
 
 bool FileGamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
+  lastError_.clear();
   if (!open_) return false;
   if (!(percent >= 0)) percent = 0;  // NaN too
   if (percent > 100) percent = 100;
@@ -291,6 +308,7 @@ bool FileGamesStore::ReportProgress(const std::string& id, double percent, int64
 }
 
 std::vector<AchievementRecord> FileGamesStore::Achievements() {
+  lastError_.clear();
   std::vector<AchievementRecord> out;
   if (!open_) return out;
   for (const auto& [id, a] : records_.achievements) out.push_back(a);

@@ -33,6 +33,12 @@ class FileGamesStore {
   const std::string& path() const { return path_; }
   // Where the last unusable file was moved ("" when none was).
   const std::string& movedAsideTo() const { return movedAside_; }
+  // Why the last call failed, in a few words; empty when it did not (a read that fails
+  // returns nothing, which this tells from an empty answer).
+  const std::string& lastError() const { return lastError_; }
+  // The last Open found a store this program must not touch (written by a newer one):
+  // asking again will not help.
+  bool openRefused() const { return openRefused_; }
 
   std::optional<std::string> LocalName();
   bool SetLocalName(const std::string& name);
@@ -68,6 +74,8 @@ class FileGamesStore {
   Records records_;
   std::string path_;
   std::string movedAside_;
+  std::string lastError_;
+  bool openRefused_ = false;
 };
 
 }  // namespace eng

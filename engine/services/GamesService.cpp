@@ -1,11 +1,32 @@
 #include "engine/services/GamesService.h"
 
+#include <algorithm>
+
 namespace eng {
 
 namespace {
 GamesServiceClient* gPlatform = nullptr;
 GamesServiceClient* gActive = nullptr;
 }  // namespace
+
+const char* ServiceResult::StatusName(ServiceStatus status) {
+  switch (status) {
+    case ServiceStatus::Ok: return "ok";
+    case ServiceStatus::Unavailable: return "unavailable";
+    case ServiceStatus::TimedOut: return "timed out";
+    case ServiceStatus::Refused: return "refused";
+  }
+  return "?";
+}
+
+double ServiceBackoff::Next(const ServiceResult& failure) {
+  double wait = first_;
+  for (int i = 0; i < tries_ && wait < cap_; ++i) wait *= 2;
+  ++tries_;
+  // The service's own hint wins, within an hour: a server cannot park a client for good.
+  if (failure.retryAfterSeconds > 0) return std::min(failure.retryAfterSeconds, 3600.0);
+  return std::min(wait, cap_);
+}
 
 void GamesService::SetPlatformClient(GamesServiceClient* client) {
   if (gActive == gPlatform) gActive = nullptr;

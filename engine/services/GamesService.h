@@ -42,29 +42,78 @@ struct LeaderboardPage {
   LeaderboardEntry localEntry;
 };
 
+// How a request to the service ended.
+enum class ServiceStatus {
+  Ok,
+  // Not done now, though it may be later: the store is locked by another program, the disk
+  // is full or read-only, the network or the server is down, the server asked us to slow
+  // down. Ask again later, with a back-off (ServiceBackoff).
+  Unavailable,
+  // No answer came within GamesServiceClient::cRequestTimeout. Ask again later; an answer
+  // that arrives after this one is dropped, never delivered as a second answer.
+  TimedOut,
+  // Asking again will not help: signed out, an id the service does not know, a value it
+  // will not take, a store written by a newer program.
+  Refused,
+};
+
+struct ServiceResult {
+  ServiceStatus status = ServiceStatus::Ok;
+  // Why, in a few words for the log ("database is locked"); empty when ok.
+  std::string message;
+  // The service's own hint of when to ask again, in seconds (0: none; the caller's back-off).
+  double retryAfterSeconds = 0;
+
+  bool ok() const { return status == ServiceStatus::Ok; }
+  bool retryable() const { return status == ServiceStatus::Unavailable || status == ServiceStatus::TimedOut; }
+  static ServiceResult Success() { return {}; }
+  static ServiceResult Failure(ServiceStatus status, std::string message) { return {status, std::move(message), 0}; }
+  static const char* StatusName(ServiceStatus status);
+};
+
 // A games service: a signed-in local user, achievement progress and records, scores on
-// leaderboards, and the service's own screens. Every answer arrives through its callback
-// on the thread that pumps the service (the game thread), on a later frame, never inside
-// the call that asked.
+// leaderboards, and the service's own screens.
+//
+// The contract every implementation keeps (the local one on this machine's store, an online
+// one over the network):
+// - Every request is answered exactly once, through its callback, with a ServiceResult
+//   (and the data asked for, empty unless the result is ok).
+// - Answers run on the thread that calls Pump (the game thread), on a later frame: never
+//   inside the call that asked, never on another thread.
+// - The game thread never waits: store and network work happen on the implementation's
+//   own worker, and a call returns at once whatever the store or the network is doing.
+// - A request with no answer within cRequestTimeout is answered TimedOut at the next Pump
+//   after that; ServiceRequests does the bookkeeping.
+// - The client never retries by itself, except where it has durable keeping of its own:
+//   a ReportScore or ReportProgress answered ok is kept for good, either recorded or (an
+//   online client) in an outbox in the local store that survives restarts and is sent
+//   when the server answers again. Everything else that fails retryable() is the caller's
+//   to ask again, later, with a capped back-off (ServiceBackoff); Refused is final.
+// - Failures are not logged by the client once per request (a caller retrying would fill
+//   the log); the caller logs a failure when it starts and once when it clears.
 class GamesServiceClient {
  public:
+  using Done = std::function<void(const ServiceResult&)>;
+  static constexpr double cRequestTimeout = 15.0;  // seconds
+
   virtual ~GamesServiceClient() = default;
 
   virtual void SetDebugLogging(bool on) = 0;
 
   virtual bool IsAuthenticated() const = 0;
-  virtual void Authenticate(std::function<void(bool success)> done) = 0;
-  // The local user's name as boards show it. Setting it stores it for later sessions.
+  // Signs the local user in: Unavailable or TimedOut may succeed later, Refused will not.
+  virtual void Authenticate(Done done) = 0;
+  // The local user's name as boards show it. Setting it stores it for later sessions; the
+  // new name is the one scores asked for after this call go under, whatever the answer.
   virtual std::string LocalUserName() const = 0;
-  virtual void SetLocalUserName(const std::string& name, std::function<void(bool success)> done) = 0;
+  virtual void SetLocalUserName(const std::string& name, Done done) = 0;
 
-  virtual void ReportProgress(const std::string& achievementId, double percent,
-                              std::function<void(bool success)> done) = 0;
-  virtual void LoadAchievements(std::function<void(std::vector<AchievementRecord>)> done) = 0;
-  virtual void ReportScore(int64_t score, const std::string& leaderboardId,
-                           std::function<void(bool success)> done) = 0;
+  virtual void ReportProgress(const std::string& achievementId, double percent, Done done) = 0;
+  // The records the service holds for the signed-in user. A failure is not "no records".
+  virtual void LoadAchievements(std::function<void(const ServiceResult&, std::vector<AchievementRecord>)> done) = 0;
+  virtual void ReportScore(int64_t score, const std::string& leaderboardId, Done done) = 0;
   virtual void LoadScores(const std::string& leaderboardId, int count,
-                          std::function<void(bool success, LeaderboardPage)> done) = 0;
+                          std::function<void(const ServiceResult&, LeaderboardPage)> done) = 0;
 
   virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
   virtual void ShowAllLeaderboardsUI() = 0;
@@ -72,8 +121,25 @@ class GamesServiceClient {
   // Where in the UI the service's screens and notices go (nullptr: the scene's UI root).
   virtual void SetScreenParent(GameObject* parent) = 0;
 
-  // Runs the answers that became due; called once at the start of every frame.
+  // Runs the answers that became due and times out the overdue; called once at the start
+  // of every frame.
   virtual void Pump() = 0;
+};
+
+// The caller's wait between tries of a request that failed retryable(): doubling from
+// `first` up to `cap` seconds, or the service's own hint when it gave one.
+class ServiceBackoff {
+ public:
+  ServiceBackoff() = default;
+  ServiceBackoff(double first, double cap) : first_(first), cap_(cap) {}
+  // The wait before the next try after this failure.
+  double Next(const ServiceResult& failure);
+  void Reset() { tries_ = 0; }
+  int failures() const { return tries_; }
+
+ private:
+  double first_ = 1.0, cap_ = 60.0;
+  int tries_ = 0;
 };
 
 // The platform's client and the one the game made active.

@@ -1,6 +1,7 @@
 #include "engine/services/LocalGamesService.h"
 
 #include <ctime>
+#include <optional>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -16,6 +17,7 @@ LocalGamesService::LocalGamesService(std::string databasePath) : path_(std::move
 
 LocalGamesService::~LocalGamesService() {
   if (GamesService::PlatformClient() == this) GamesService::SetPlatformClient(nullptr);
+  worker_.WaitIdle();
 }
 
 void LocalGamesService::SetCatalog(std::vector<AchievementDefinition> achievements,
@@ -36,104 +38,218 @@ const AchievementDefinition* LocalGamesService::FindAchievement(const std::strin
   return nullptr;
 }
 
-void LocalGamesService::Later(std::function<void()> answer) { due_.push_back(std::move(answer)); }
+template <typename Result>
+void LocalGamesService::OnStore(Done timedOut, std::function<Result()> work, std::function<void(Result)> answer) {
+  const ServiceRequests::Ticket ticket = requests_.Open(std::move(timedOut), steadyClock());
+  worker_.Post([this, ticket, work = std::move(work), answer = std::move(answer)] {
+    Log::Hold hold;  // the store's lines are written on the game thread, with the answer
+    Result result = work();
+    std::vector<Log::Line> lines = hold.Take();
+    requests_.Answer(ticket, [result = std::move(result), lines = std::move(lines), answer] {
+      Log::Write(lines);
+      answer(result);
+    });
+  });
+}
+
+void LocalGamesService::AnswerNow(const Done& done, ServiceResult result) {
+  const ServiceRequests::Ticket ticket = requests_.Open(done, steadyClock());
+  requests_.Answer(ticket, [done, result = std::move(result)] {
+    if (done) done(result);
+  });
+}
+
+ServiceResult LocalGamesService::StoreFailure() const {
+  return ServiceResult::Failure(ServiceStatus::Unavailable,
+                                store_.lastError().empty() ? "the games store cannot be written" : store_.lastError());
+}
 
 void LocalGamesService::Trace(const std::string& what) const {
   if (debug_) Log::Info("[TRACE] LocalGamesService: " + what);
 }
 
 void LocalGamesService::Pump() {
-  // Answers queued while these run wait for the next frame.
-  std::vector<std::function<void()>> now;
-  now.swap(due_);
-  for (auto& answer : now) answer();
+  worker_.RunQueued();  // where there is no thread for it
+  requests_.Pump(steadyClock());
 }
 
-void LocalGamesService::Authenticate(std::function<void(bool)> done) {
+void LocalGamesService::Authenticate(Done done) {
   Trace("sign-in");
-  const bool ok = store_.IsOpen() || store_.Open(path_);
-  if (ok) {
-    if (auto kept = store_.LocalName(); kept && !kept->empty()) name_ = *kept;
-  } else {
-    Log::Error("LocalGamesService:Authenticate: the games store at " + path_ + " cannot be opened; playing signed out");
+  struct SignIn {
+    ServiceResult result;
+    std::optional<std::string> name;
+    std::vector<Log::Line> lines;  // why the store could not be opened, said once
+  };
+  OnStore<SignIn>(
+      done,
+      [this] {
+        SignIn s;
+        if (!store_.IsOpen()) {
+          Log::Hold hold;
+          if (!store_.Open(path_)) {
+            s.result = ServiceResult::Failure(store_.openRefused() ? ServiceStatus::Refused : ServiceStatus::Unavailable,
+                                              store_.lastError());
+            std::vector<Log::Line> lines = hold.Take();
+            // A start that keeps finding the store locked says so once, not every try.
+            const auto same = [](const std::vector<Log::Line>& a, const std::vector<Log::Line>& b) {
+              if (a.size() != b.size()) return false;
+              for (size_t i = 0; i < a.size(); ++i)
+                if (a[i].text != b[i].text) return false;
+              return true;
+            };
+            if (!same(lines, lastFailedOpen_)) s.lines = lines;
+            lastFailedOpen_ = std::move(lines);
+            return s;
+          }
+          lastFailedOpen_.clear();
+          s.lines = hold.Take();
+        }
+        s.name = store_.LocalName();
+        return s;
+      },
+      [this, done](SignIn s) {
+        Log::Write(s.lines);
+        if (s.result.ok()) {
+          authenticated_ = true;
+          if (s.name && !s.name->empty()) name_ = *s.name;
+        } else if (!s.lines.empty()) {
+          Log::Error("LocalGamesService:Authenticate: the games store at " + path_ + " cannot be opened; playing signed out");
+        }
+        if (done) done(s.result);
+      });
+}
+
+void LocalGamesService::SetLocalUserName(const std::string& name, Done done) {
+  if (!authenticated_ || name.empty()) {
+    AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, authenticated_ ? "an empty name" : "signed out"));
+    return;
   }
-  Later([this, ok, done] {
-    authenticated_ = ok;
-    if (done) done(ok);
-  });
-}
-
-void LocalGamesService::SetLocalUserName(const std::string& name, std::function<void(bool)> done) {
-  const bool ok = authenticated_ && !name.empty() && store_.SetLocalName(name);
-  if (ok) name_ = name;
+  name_ = name;  // scores asked for from now on go under it
   Trace("name set");
-  Later([ok, done] {
-    if (done) done(ok);
-  });
+  OnStore<ServiceResult>(
+      done, [this, name] { return store_.SetLocalName(name) ? ServiceResult::Success() : StoreFailure(); },
+      [done](ServiceResult r) {
+        if (done) done(r);
+      });
 }
 
-void LocalGamesService::ReportProgress(const std::string& id, double percent, std::function<void(bool)> done) {
-  bool ok = false;
+void LocalGamesService::ReportProgress(const std::string& id, double percent, Done done) {
   const AchievementDefinition* def = FindAchievement(id);
   if (!authenticated_) {
     Trace("progress refused: signed out");
-  } else if (!def) {
+    AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, "signed out"));
+    return;
+  }
+  if (!def) {
     Log::Warning("LocalGamesService:ReportProgress: no achievement has the id '" + id + "'");
-  } else {
-    bool wasComplete = false;
-    for (const auto& r : store_.Achievements())
-      if (r.id == id) wasComplete = r.completed;
-    ok = store_.ReportProgress(id, percent, clock());
-    if (ok && !wasComplete && percent >= 100)
-      if (ServiceScreens* s = EnsureScreens()) s->AnnounceUnlocked(*def);
+    AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, "no achievement has the id '" + id + "'"));
+    return;
   }
   Trace("progress " + id);
-  Later([ok, done] {
-    if (done) done(ok);
-  });
+  struct Reported {
+    ServiceResult result;
+    bool unlockedNow = false;
+  };
+  OnStore<Reported>(
+      done,
+      [this, id, percent, when = clock()] {
+        Reported r;
+        bool wasComplete = false;
+        for (const auto& a : store_.Achievements())
+          if (a.id == id) wasComplete = a.completed;
+        if (!store_.ReportProgress(id, percent, when)) {
+          r.result = StoreFailure();
+          return r;
+        }
+        r.unlockedNow = !wasComplete && percent >= 100;
+        return r;
+      },
+      [this, def = *def, done](Reported r) {
+        if (r.unlockedNow)
+          if (ServiceScreens* s = EnsureScreens()) s->AnnounceUnlocked(def);
+        if (done) done(r.result);
+      });
 }
 
-void LocalGamesService::LoadAchievements(std::function<void(std::vector<AchievementRecord>)> done) {
-  std::vector<AchievementRecord> list;
-  if (authenticated_) list = store_.Achievements();
-  Trace("achievements loaded");
-  Later([list = std::move(list), done]() mutable {
-    if (done) done(std::move(list));
-  });
-}
-
-void LocalGamesService::ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) {
-  bool ok = false;
-  if (!authenticated_)
-    Trace("score refused: signed out");
-  else if (!FindBoard(board))
-    Log::Warning("LocalGamesService:ReportScore: no leaderboard has the id '" + board + "'");
-  else
-    ok = store_.SubmitScore(board, name_, score, clock());
-  Trace("score " + std::to_string(score) + " to " + board);
-  Later([ok, done] {
-    if (done) done(ok);
-  });
-}
-
-LeaderboardPage LocalGamesService::Page(const std::string& board, int count) {
-  LeaderboardPage page;
-  if (!authenticated_) return page;
-  page.top = store_.Top(board, count);
-  if (auto mine = store_.EntryOf(board, name_)) {
-    page.hasLocalEntry = true;
-    page.localEntry = *mine;
+void LocalGamesService::LoadAchievements(
+    std::function<void(const ServiceResult&, std::vector<AchievementRecord>)> done) {
+  auto timedOut = [done](const ServiceResult& r) {
+    if (done) done(r, {});
+  };
+  if (!authenticated_) {
+    AnswerNow(timedOut, ServiceResult::Failure(ServiceStatus::Refused, "signed out"));
+    return;
   }
-  return page;
+  struct Loaded {
+    ServiceResult result;
+    std::vector<AchievementRecord> records;
+  };
+  OnStore<Loaded>(
+      timedOut,
+      [this] {
+        Loaded l;
+        l.records = store_.Achievements();
+        if (!store_.lastError().empty()) l.result = StoreFailure();
+        return l;
+      },
+      [this, done](Loaded l) {
+        Trace("achievements loaded");
+        if (done) done(l.result, std::move(l.records));
+      });
+}
+
+void LocalGamesService::ReportScore(int64_t score, const std::string& board, Done done) {
+  Trace("score " + std::to_string(score) + " to " + board);
+  if (!authenticated_) {
+    Trace("score refused: signed out");
+    AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, "signed out"));
+    return;
+  }
+  if (!FindBoard(board)) {
+    Log::Warning("LocalGamesService:ReportScore: no leaderboard has the id '" + board + "'");
+    AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, "no leaderboard has the id '" + board + "'"));
+    return;
+  }
+  OnStore<ServiceResult>(
+      done,
+      [this, score, board, name = name_, when = clock()] {
+        return store_.SubmitScore(board, name, score, when) ? ServiceResult::Success() : StoreFailure();
+      },
+      [done](ServiceResult r) {
+        if (done) done(r);
+      });
 }
 
 void LocalGamesService::LoadScores(const std::string& board, int count,
-                                   std::function<void(bool, LeaderboardPage)> done) {
-  const bool ok = authenticated_ && FindBoard(board);
-  LeaderboardPage page = ok ? Page(board, count) : LeaderboardPage{};
-  Later([ok, page = std::move(page), done]() mutable {
-    if (done) done(ok, std::move(page));
-  });
+                                   std::function<void(const ServiceResult&, LeaderboardPage)> done) {
+  auto timedOut = [done](const ServiceResult& r) {
+    if (done) done(r, {});
+  };
+  if (!authenticated_ || !FindBoard(board)) {
+    AnswerNow(timedOut, ServiceResult::Failure(ServiceStatus::Refused,
+                                               authenticated_ ? "no leaderboard has the id '" + board + "'" : "signed out"));
+    return;
+  }
+  struct Loaded {
+    ServiceResult result;
+    LeaderboardPage page;
+  };
+  OnStore<Loaded>(
+      timedOut,
+      [this, board, count, name = name_] {
+        Loaded l;
+        l.page.top = store_.Top(board, count);
+        if (store_.lastError().empty())
+          if (auto mine = store_.EntryOf(board, name)) {
+            l.page.hasLocalEntry = true;
+            l.page.localEntry = *mine;
+          }
+        if (!store_.lastError().empty()) l = Loaded{StoreFailure(), {}};
+        return l;
+      },
+      [done](Loaded l) {
+        if (done) done(l.result, std::move(l.page));
+      });
 }
 
 void LocalGamesService::SetScreenParent(GameObject* parent) { parent_ = Ref<GameObject>(parent); }

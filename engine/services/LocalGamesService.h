@@ -4,9 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/services/GamesService.h"
 #include "engine/services/GamesStore.h"
+#include "engine/services/ServiceRequests.h"
+#include "engine/services/StoreWorker.h"
 
 namespace eng {
 
@@ -14,14 +17,16 @@ class ServiceScreens;
 
 // A games service of our own on this machine: the local user is signed in once its store
 // opens, and everything is kept in that store (see GamesStore). It answers like a remote
-// service, through callbacks run when the frame next pumps it, and draws its own screens
-// and unlock notices with the UI toolkit.
+// service, through callbacks run when the frame next pumps it; every read and write of the
+// store runs on a worker thread of its own, so a locked or full store never holds up a
+// frame. It draws its own screens and unlock notices with the UI toolkit.
 class LocalGamesService : public GamesServiceClient {
  public:
   static constexpr const char* cDefaultName = "Player";
   static constexpr int cBoardSize = 50;  // how many of the best a board shows
 
   explicit LocalGamesService(std::string databasePath);
+  // Writes what is still queued (a score asked for at the very end), then stops.
   ~LocalGamesService() override;
 
   // The deployment's achievements and boards: titles for the screens, and the only ids
@@ -34,19 +39,27 @@ class LocalGamesService : public GamesServiceClient {
 
   // Seconds since the epoch; tests set their own.
   std::function<int64_t()> clock;
+  // The clock requests time out by; tests set their own.
+  std::function<ServiceRequests::Clock::time_point()> steadyClock = [] { return ServiceRequests::Clock::now(); };
 
-  GamesStore& store() { return store_; }
+  const std::string& databasePath() const { return path_; }
   ServiceScreens* screens() const;
+  // Blocks until the store has done everything asked so far (tests; the end of a program).
+  // The answers still come at the next Pump.
+  void WaitIdle() { worker_.WaitIdle(); }
+  // The thread the store is used on (never the game thread, where threads exist).
+  std::thread::id storeThread() const { return worker_.threadId(); }
 
   void SetDebugLogging(bool on) override { debug_ = on; }
   bool IsAuthenticated() const override { return authenticated_; }
-  void Authenticate(std::function<void(bool)> done) override;
+  void Authenticate(Done done) override;
   std::string LocalUserName() const override { return name_; }
-  void SetLocalUserName(const std::string& name, std::function<void(bool)> done) override;
-  void ReportProgress(const std::string& id, double percent, std::function<void(bool)> done) override;
-  void LoadAchievements(std::function<void(std::vector<AchievementRecord>)> done) override;
-  void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) override;
-  void LoadScores(const std::string& board, int count, std::function<void(bool, LeaderboardPage)> done) override;
+  void SetLocalUserName(const std::string& name, Done done) override;
+  void ReportProgress(const std::string& id, double percent, Done done) override;
+  void LoadAchievements(std::function<void(const ServiceResult&, std::vector<AchievementRecord>)> done) override;
+  void ReportScore(int64_t score, const std::string& board, Done done) override;
+  void LoadScores(const std::string& board, int count,
+                  std::function<void(const ServiceResult&, LeaderboardPage)> done) override;
   void ShowLeaderboardUI(const std::string& board) override;
   void ShowAllLeaderboardsUI() override;
   void ShowAchievementsUI() override;
@@ -56,24 +69,33 @@ class LocalGamesService : public GamesServiceClient {
   // Shows the unlock notice of `def` without recording anything (previews, pictures).
   void PreviewUnlockNotice(const AchievementDefinition& def);
 
-  // What the screens read, at once (they belong to the service).
-  LeaderboardPage Page(const std::string& board, int count);
-
  private:
-  void Later(std::function<void()> answer);
+  // Runs `work` on the store's thread; its result and the lines it logged come back to
+  // `answer` on the game thread at a later Pump (or `done` hears TimedOut first).
+  template <typename Result>
+  void OnStore(Done timedOut, std::function<Result()> work, std::function<void(Result)> answer);
+  // Answers `done` with `result` at the next Pump, without asking the store.
+  void AnswerNow(const Done& done, ServiceResult result);
+  ServiceResult StoreFailure() const;
   void Trace(const std::string& what) const;
   ServiceScreens* EnsureScreens();
 
+  // Used on the store's thread only.
   std::string path_;
   GamesStore store_;
+  std::vector<Log::Line> lastFailedOpen_;  // said once, not again while the same
+
+  // Used on the game thread only.
   bool authenticated_ = false;
   bool debug_ = false;
   std::string name_ = cDefaultName;
   std::vector<AchievementDefinition> achievements_;
   std::vector<LeaderboardDefinition> boards_;
-  std::vector<std::function<void()>> due_;
   Ref<GameObject> parent_;
   Ref<ServiceScreens> screens_;
+
+  ServiceRequests requests_;
+  StoreWorker worker_;  // last: stopped first, while what its jobs use is still here
 };
 
 }  // namespace eng

@@ -98,16 +98,46 @@ void ServiceScreens::ShowBoards(const std::string& boardId, bool allBoards) {
   board_ = boardId;
   allBoards_ = allBoards;
   page_ = 0;
+  Request();
   Rebuild();
 }
 
 void ServiceScreens::ShowAchievements() {
   screen_ = Screen::Achievements;
+  Request();
   Rebuild();
+}
+
+void ServiceScreens::Request() {
+  const int asked = ++asked_;
+  loaded_ = false;
+  answer_ = {};
+  boardData_ = {};
+  records_.clear();
+  if (!service || !service->IsAuthenticated()) return;
+  auto self = Ref<ServiceScreens>(this);
+  if (screen_ == Screen::Boards)
+    service->LoadScores(board_, LocalGamesService::cBoardSize,
+                        [self, asked](const ServiceResult& r, LeaderboardPage page) {
+                          if (!self || self->asked_ != asked) return;
+                          self->loaded_ = true;
+                          self->answer_ = r;
+                          self->boardData_ = std::move(page);
+                          self->Rebuild();
+                        });
+  else if (screen_ == Screen::Achievements)
+    service->LoadAchievements([self, asked](const ServiceResult& r, std::vector<AchievementRecord> list) {
+      if (!self || self->asked_ != asked) return;
+      self->loaded_ = true;
+      self->answer_ = r;
+      self->records_ = std::move(list);
+      self->Rebuild();
+    });
 }
 
 void ServiceScreens::Close() {
   screen_ = Screen::None;
+  ++asked_;
   if (root_) gameObject()->scene()->Destroy(root_.get());
   root_.reset();
 }
@@ -275,6 +305,7 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
         if (!self) return;
         self->board_ = id;
         self->page_ = 0;
+        self->Request();
         self->Rebuild();
       });
       Label(s->gameObject(), "Label", {0, 2, 0}, b.title, 24, kInk, 11, true);
@@ -289,7 +320,12 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
     Label(plate, "Message", {0, 0, 0}, "Not signed in: scores cannot be shown.", 28, kText, 5);
     return;
   }
-  const LeaderboardPage data = service->Page(board_, LocalGamesService::cBoardSize);
+  if (!loaded_ || !answer_.ok()) {
+    Label(plate, "Message", {0, 0, 0}, loaded_ ? "Scores cannot be read just now: " + answer_.message : "Loading...", 28,
+          kText, 5);
+    return;
+  }
+  const LeaderboardPage& data = boardData_;
   const std::string me = service->LocalUserName();
   const float xRank = -470, xName = -380, xScore = 250, xDate = 470;
   Label(plate, "HeadRank", {xRank, y, 0}, "RANK", 18, kMuted, 5, true, UILabel::Alignment::Left);
@@ -355,17 +391,17 @@ void ServiceScreens::BuildAchievements(GameObject* plate) {
   const float top = kPlateH / 2;
   Label(plate, "Title", {0, top - 52, 0}, "Achievements", 40, kText, 5, true);
   if (!service) return;
-  std::vector<AchievementRecord> records;
-  if (service->IsAuthenticated()) records = service->store().Achievements();
+  const std::vector<AchievementRecord>& records = records_;
   const auto& defs = service->achievementCatalog();
   int unlocked = 0;
   for (const auto& d : defs)
     for (const auto& r : records)
       if (r.id == d.id && r.completed) ++unlocked;
   Label(plate, "Count", {0, top - 100, 0},
-        service->IsAuthenticated()
-            ? std::to_string(unlocked) + " of " + std::to_string(defs.size()) + " unlocked"
-            : "Not signed in: progress cannot be shown.",
+        !service->IsAuthenticated() ? std::string("Not signed in: progress cannot be shown.")
+        : !loaded_                   ? std::string("Loading...")
+        : !answer_.ok()              ? "Progress cannot be read just now: " + answer_.message
+                                     : std::to_string(unlocked) + " of " + std::to_string(defs.size()) + " unlocked",
         22, kMuted, 5);
 
   const float cellW = 510, cellH = 62, colX[2] = {-262, 262};

@@ -57,6 +57,8 @@ class ServiceScreens : public Behaviour {
 
  private:
   void Rebuild();
+  // Asks the service for what the open screen shows; the screen is made again when it answers.
+  void Request();
   void BuildBoards(GameObject* plate);
   void BuildAchievements(GameObject* plate);
   void ShowNextNotice();
@@ -69,6 +71,12 @@ class ServiceScreens : public Behaviour {
   std::string board_;
   bool allBoards_ = false;
   int page_ = 0;
+  // What the service last answered for the open screen (`asked_` tells a stale answer).
+  int asked_ = 0;
+  bool loaded_ = false;
+  ServiceResult answer_;
+  LeaderboardPage boardData_;
+  std::vector<AchievementRecord> records_;
   Ref<GameObject> root_;
   Ref<GameObject> notice_;
   std::deque<AchievementDefinition> pendingNotices_;

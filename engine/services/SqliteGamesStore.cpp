@@ -193,45 +193,68 @@ bool SqliteGamesStore::OpenFile(std::string& why, bool& unusableFile) {
   return true;
 }
 
+bool SqliteGamesStore::Failed() {
+  lastError_ = db_ ? sqlite3_errmsg(db_) : "the games store is not open";
+  return false;
+}
+
 bool SqliteGamesStore::Open(const std::string& path) {
   Close();
   path_ = path;
+  lastError_.clear();
+  openRefused_ = false;
   // The journal files belong to the database, so they go aside with it.
-  return OpenStoreFile(path, [this](std::string& why, bool& unusable) { return OpenFile(why, unusable); },
-                       {"-wal", "-shm"}, movedAside_);
+  const bool ok = OpenStoreFile(
+      path,
+      [this](std::string& why, bool& unusable) {
+        if (OpenFile(why, unusable)) return true;
+        lastError_ = why;
+        return false;
+      },
+      {"-wal", "-shm"}, movedAside_);
+  if (ok) lastError_.clear();
+  else if (lastError_.empty()) lastError_ = "its folder cannot be made";
+  return ok;
 }
 
 std::optional<std::string> SqliteGamesStore::LocalName() {
-  if (!db_) return std::nullopt;
+  lastError_.clear();
+  if (!db_) return Failed(), std::nullopt;
   Stmt s(db_, "SELECT value FROM profile WHERE key = 'display_name'");
-  if (s.Step() != SQLITE_ROW) return std::nullopt;
-  return s.Text(0);
+  const int rc = s.Step();
+  if (rc == SQLITE_ROW) return s.Text(0);
+  if (rc != SQLITE_DONE) Failed();
+  return std::nullopt;
 }
 
 bool SqliteGamesStore::SetLocalName(const std::string& name) {
-  if (!db_) return false;
+  lastError_.clear();
+  if (!db_) return Failed();
   Transaction tx(db_);
   Stmt s(db_, "INSERT INTO profile (key, value) VALUES ('display_name', ?1)"
               " ON CONFLICT (key) DO UPDATE SET value = excluded.value");
-  return tx.ok() && s.Bind(1, name).Run() && tx.Commit();
+  return (tx.ok() && s.Bind(1, name).Run() && tx.Commit()) || Failed();
 }
 
 bool SqliteGamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
-  if (!db_) return false;
+  lastError_.clear();
+  if (!db_) return Failed();
   Transaction tx(db_);
   Stmt s(db_, "INSERT INTO scores (board, player, score, submitted_at) VALUES (?1, ?2, ?3, ?4)"
               " ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, submitted_at = excluded.submitted_at"
               " WHERE excluded.score > scores.score");
-  return tx.ok() && s.Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, when).Run() && tx.Commit();
+  return (tx.ok() && s.Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, when).Run() && tx.Commit()) || Failed();
 }
 
 std::vector<LeaderboardEntry> SqliteGamesStore::Top(const std::string& board, int count) {
   std::vector<LeaderboardEntry> out;
-  if (!db_) return out;
+  lastError_.clear();
+  if (!db_) return Failed(), out;
   Stmt s(db_, "SELECT player, score, submitted_at FROM scores WHERE board = ?1"
               " ORDER BY score DESC, submitted_at ASC, player ASC LIMIT ?2");
   s.Bind(1, board).Bind(2, static_cast<int64_t>(count));
-  while (s.Step() == SQLITE_ROW) {
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) {
     LeaderboardEntry e;
     e.rank = static_cast<int>(out.size()) + 1;
     e.playerName = s.Text(0);
@@ -239,18 +262,23 @@ std::vector<LeaderboardEntry> SqliteGamesStore::Top(const std::string& board, in
     e.submittedAt = s.Int(2);
     out.push_back(e);
   }
+  if (rc != SQLITE_DONE) return Failed(), std::vector<LeaderboardEntry>{};
   return out;
 }
 
 std::optional<LeaderboardEntry> SqliteGamesStore::EntryOf(const std::string& board, const std::string& player) {
-  if (!db_) return std::nullopt;
+  lastError_.clear();
+  if (!db_) return Failed(), std::nullopt;
   // The rank counts everyone ahead in the board's own order.
   Stmt s(db_, "SELECT me.score, me.submitted_at, (SELECT COUNT(*) FROM scores o WHERE o.board = me.board AND"
               " (o.score > me.score OR (o.score = me.score AND (o.submitted_at < me.submitted_at OR"
               " (o.submitted_at = me.submitted_at AND o.player < me.player))))) + 1"
               " FROM scores me WHERE me.board = ?1 AND me.player = ?2");
   s.Bind(1, board).Bind(2, player);
-  if (s.Step() != SQLITE_ROW) return std::nullopt;
+  if (const int rc = s.Step(); rc != SQLITE_ROW) {
+    if (rc != SQLITE_DONE) Failed();
+    return std::nullopt;
+  }
   LeaderboardEntry e;
   e.playerName = player;
   e.score = s.Int(0);
@@ -267,7 +295,8 @@ int64_t SqliteGamesStore::RowCount(const std::string& board) {
 }
 
 bool SqliteGamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
-  if (!db_) return false;
+  lastError_.clear();
+  if (!db_) return Failed();
   if (!(percent >= 0)) percent = 0;  // NaN too
   if (percent > 100) percent = 100;
   Transaction tx(db_);
@@ -276,14 +305,16 @@ bool SqliteGamesStore::ReportProgress(const std::string& id, double percent, int
               " ON CONFLICT (id) DO UPDATE SET percent = MAX(percent, excluded.percent),"
               " unlocked_at = CASE WHEN completed THEN unlocked_at ELSE excluded.unlocked_at END,"
               " completed = completed OR excluded.completed");
-  return tx.ok() && s.Bind(1, id).Bind(2, percent).Bind(3, when).Run() && tx.Commit();
+  return (tx.ok() && s.Bind(1, id).Bind(2, percent).Bind(3, when).Run() && tx.Commit()) || Failed();
 }
 
 std::vector<AchievementRecord> SqliteGamesStore::Achievements() {
   std::vector<AchievementRecord> out;
-  if (!db_) return out;
+  lastError_.clear();
+  if (!db_) return Failed(), out;
   Stmt s(db_, "SELECT id, percent, completed, unlocked_at FROM achievements ORDER BY id");
-  while (s.Step() == SQLITE_ROW) {
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) {
     AchievementRecord r;
     r.id = s.Text(0);
     r.percentCompleted = s.Real(1);
@@ -291,6 +322,7 @@ std::vector<AchievementRecord> SqliteGamesStore::Achievements() {
     r.unlockedAt = s.Int(3);
     out.push_back(r);
   }
+  if (rc != SQLITE_DONE) return Failed(), std::vector<AchievementRecord>{};
   return out;
 }
 

@@ -35,6 +35,9 @@ void SocialServices::ResetState() {
   achievements.clear();
   receivedLoadedAchievementsAtLeastOnce = false;
   authenticating_ = false;
+  loading_ = false;
+  signInBackoff_.Reset();
+  loadBackoff_.Reset();
   ++gGeneration;
 }
 
@@ -48,21 +51,40 @@ void SocialServices::Initialize() {
   if (eng::GameObject* ui = GameRoot::UIRootObject())
     if (eng::GameObject* panel = Utilities::FindInChildren(ui, GameStateGameOver::cHighScorePanelName))
       client->SetScreenParent(panel);
-  if (client->IsAuthenticated()) return;
+  Authenticate();
+}
+
+void SocialServices::Authenticate() {
+  eng::GamesServiceClient* client = Client();
+  if (!client || client->IsAuthenticated()) return;
   // A sign-in already asked for answers once; asking again would only answer twice.
   if (authenticating_) return;
   authenticating_ = true;
   const int generation = gGeneration;
-  client->Authenticate([generation](bool success) {
+  client->Authenticate([generation](const eng::ServiceResult& result) {
     if (generation != gGeneration) return;
     authenticating_ = false;
-    if (!success) {
-      Log("Failed to authenticate");
+    if (!result.ok()) {
+      // Said once; a store that is only busy or full for now is asked again later.
+      if (signInBackoff_.failures() == 0) Log("Failed to authenticate");
+      if (result.retryable()) Retry(signInBackoff_, result, &SocialServices::Authenticate);
       return;
     }
+    if (signInBackoff_.failures() > 0) Log("Signed in after " + std::to_string(signInBackoff_.failures() + 1) + " tries");
+    signInBackoff_.Reset();
     Log("Authenticated, checking achievements");
     LoadAchievements();
   });
+}
+
+void SocialServices::Retry(eng::ServiceBackoff& backoff, const eng::ServiceResult& failure, void (*what)()) {
+  const double wait = backoff.Next(failure);
+  if (SocialServices* self = GetInstance()) self->StartSequence(self->RetryLater(wait, gGeneration, what));
+}
+
+eng::Sequence SocialServices::RetryLater(double seconds, int generation, void (*what)()) {
+  co_await eng::RealSeconds{static_cast<float>(seconds)};
+  if (generation == gGeneration) what();
 }
 
 bool SocialServices::IsUserAuthenticated() {
@@ -92,10 +114,10 @@ bool SocialServices::ReportAchievementProgress(const std::string& id, double pro
   }
   auto answered = std::make_shared<int>(0);  // 0 waiting, 1 success, -1 failure
   const int generation = gGeneration;
-  Client()->ReportProgress(id, progress, [answered, generation](bool success) {
-    *answered = success ? 1 : -1;
+  Client()->ReportProgress(id, progress, [answered, generation](const eng::ServiceResult& result) {
+    *answered = result.ok() ? 1 : -1;
     if (generation != gGeneration) return;
-    if (success) {
+    if (result.ok()) {
       Log("Successfully reported progress");
       LoadAchievements();
     } else {
@@ -115,8 +137,19 @@ void SocialServices::LoadAchievements() {
   eng::GamesServiceClient* client = Client();
   if (!client) return;
   const int generation = gGeneration;
-  client->LoadAchievements([generation](std::vector<eng::AchievementRecord> list) {
+  client->LoadAchievements([generation](const eng::ServiceResult& result, std::vector<eng::AchievementRecord> list) {
     if (generation != gGeneration) return;
+    if (!result.ok()) {
+      // A failed load is not "no records": the window before the first load stays open,
+      // and a load that may work later is asked again.
+      if (loadBackoff_.failures() == 0)
+        LogWarning("SocialServices:LoadAchievements: the service could not load the achievements (" +
+                   std::string(eng::ServiceResult::StatusName(result.status)) + ": " + result.message + ")");
+      if (result.retryable()) Retry(loadBackoff_, result, &SocialServices::LoadAchievements);
+      return;
+    }
+    if (loadBackoff_.failures() > 0) Log("SocialServices:LoadAchievements: the achievements loaded again");
+    loadBackoff_.Reset();
     receivedLoadedAchievementsAtLeastOnce = true;
     if (list.empty()) {
       Log("No new completed achievements found");
@@ -150,25 +183,46 @@ void SocialServices::SubmitHighScore(int64_t score, eGameStateType gameType) {
   if (SocialServices* self = GetInstance()) self->StartSequence(self->SubmissionSequence(score, gameType));
 }
 
+// The score stays here, in memory, until the service has it: a store that is locked, full
+// or read-only for now gets it when it can take it again, asked after a wait that doubles
+// up to a minute. The failure is said once, and once more when it clears.
 eng::Sequence SocialServices::SubmissionSequence(int64_t score, eGameStateType gameType) {
   struct State {
     bool succeeded = false;
     bool requested = false;
+    bool failed = false;  // the last answer
+    eng::ServiceResult failure;
   };
   auto state = std::make_shared<State>();
+  eng::ServiceBackoff backoff;
+  const std::string board = GameRoot::GetLeaderboardNameForGameType(gameType);
   for (;;) {
     if (state->succeeded || !IsUserAuthenticated()) co_return;
     if (!state->requested) {
       state->requested = true;
-      const std::string& board = GameRoot::GetLeaderboardNameForGameType(gameType);
-      Log("Submitting high score to table " + board);
-      Client()->ReportScore(score, board, [state](bool success) {
-        if (success) Log("Successfully submitted high score");
-        state->succeeded = success;
+      if (backoff.failures() == 0) Log("Submitting high score to table " + board);
+      const int tries = backoff.failures();
+      Client()->ReportScore(score, board, [state, board, tries](const eng::ServiceResult& result) {
         state->requested = false;
+        state->failed = !result.ok();
+        state->failure = result;
+        if (result.ok()) {
+          Log(tries == 0 ? std::string("Successfully submitted high score")
+                         : "Successfully submitted high score, kept after " + std::to_string(tries + 1) + " tries");
+          state->succeeded = true;
+        } else if (tries == 0) {
+          LogWarning("SocialServices: the high score for table " + board + " could not be submitted (" +
+                     eng::ServiceResult::StatusName(result.status) + ": " + result.message + ")" +
+                     (result.retryable() ? "; keeping it and trying again" : "; giving it up"));
+        }
       });
     }
     co_await eng::NextFrame{};
+    if (!state->requested && state->failed) {
+      if (!state->failure.retryable()) co_return;
+      co_await eng::RealSeconds{static_cast<float>(backoff.Next(state->failure))};
+      state->failed = false;
+    }
   }
 }
 
@@ -216,8 +270,8 @@ void SocialServices::SetPlayerName(const std::string& typed) {
   const std::string name = CleanPlayerName(typed);
   eng::GamesServiceClient* client = Client();
   if (name.empty() || !client || !client->IsAuthenticated() || name == client->LocalUserName()) return;
-  client->SetLocalUserName(name, [name](bool success) {
-    if (!success) LogWarning("SocialServices:SetPlayerName: the service did not keep the name " + name);
+  client->SetLocalUserName(name, [name](const eng::ServiceResult& result) {
+    if (!result.ok()) LogWarning("SocialServices:SetPlayerName: the service did not keep the name " + name);
   });
 }
 

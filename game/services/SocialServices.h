@@ -49,8 +49,14 @@ class SocialServices : public AutoSingleton<SocialServices> {
   static void ResetState();
 
  private:
+  static void Authenticate();
   eng::Sequence SubmissionSequence(int64_t score, eGameStateType gameType);
+  // Asks `what` again after the back-off's wait (a sign-in or a load that failed for now).
+  eng::Sequence RetryLater(double seconds, int generation, void (*what)());
+  static void Retry(eng::ServiceBackoff& backoff, const eng::ServiceResult& failure, void (*what)());
   static inline bool authenticating_ = false;
+  static inline bool loading_ = false;
+  static inline eng::ServiceBackoff signInBackoff_, loadBackoff_;
 };
 
 }  // namespace game

@@ -11,8 +11,11 @@
 class FakeGamesService : public eng::GamesServiceClient {
  public:
   bool signInSucceeds = true;
+  eng::ServiceStatus signInFailure = eng::ServiceStatus::Refused;  // how a failed sign-in answers
   bool authenticated = false;
   int scoreFailuresLeft = 0;  // this many score reports fail before one succeeds
+  eng::ServiceStatus scoreFailure = eng::ServiceStatus::Unavailable;
+  int loadFailuresLeft = 0;  // this many achievement loads fail (Unavailable) before one succeeds
   std::vector<eng::AchievementRecord> records;  // what a load answers
   std::string name = "Player";
 
@@ -28,6 +31,7 @@ class FakeGamesService : public eng::GamesServiceClient {
   std::vector<Score> scoreReports;
   int outstandingScores = 0, mostOutstandingScores = 0;
   int loads = 0;
+  int signIns = 0;
   std::vector<std::string> screens;
 
   FakeGamesService() { eng::GamesService::SetPlatformClient(this); }
@@ -37,32 +41,40 @@ class FakeGamesService : public eng::GamesServiceClient {
 
   void SetDebugLogging(bool) override {}
   bool IsAuthenticated() const override { return authenticated; }
-  void Authenticate(std::function<void(bool)> done) override {
+  void Authenticate(Done done) override {
+    ++signIns;
     Later([this, done] {
       authenticated = signInSucceeds;
-      done(signInSucceeds);
+      done(signInSucceeds ? eng::ServiceResult::Success() : eng::ServiceResult::Failure(signInFailure, "no sign-in"));
     });
   }
   std::string LocalUserName() const override { return name; }
-  void SetLocalUserName(const std::string& n, std::function<void(bool)> done) override {
+  void SetLocalUserName(const std::string& n, Done done) override {
     name = n;
-    Later([done] { done(true); });
+    Later([done] { done(eng::ServiceResult::Success()); });
   }
-  void ReportProgress(const std::string& id, double pct, std::function<void(bool)> done) override {
+  void ReportProgress(const std::string& id, double pct, Done done) override {
     progressReports.push_back({id, pct});
     Later([this, id, pct, done] {
       bool found = false;
       for (auto& r : records)
         if (r.id == id) r.percentCompleted = pct, r.completed = pct >= 100, found = true;
       if (!found) records.push_back({id, pct, pct >= 100, 0});
-      done(true);
+      done(eng::ServiceResult::Success());
     });
   }
-  void LoadAchievements(std::function<void(std::vector<eng::AchievementRecord>)> done) override {
+  void LoadAchievements(std::function<void(const eng::ServiceResult&, std::vector<eng::AchievementRecord>)> done) override {
     ++loads;
-    Later([this, done] { done(records); });
+    Later([this, done] {
+      if (loadFailuresLeft > 0) {
+        --loadFailuresLeft;
+        done(eng::ServiceResult::Failure(eng::ServiceStatus::Unavailable, "database is locked"), {});
+        return;
+      }
+      done(eng::ServiceResult::Success(), records);
+    });
   }
-  void ReportScore(int64_t score, const std::string& board, std::function<void(bool)> done) override {
+  void ReportScore(int64_t score, const std::string& board, Done done) override {
     scoreReports.push_back({score, board});
     ++outstandingScores;
     if (outstandingScores > mostOutstandingScores) mostOutstandingScores = outstandingScores;
@@ -70,11 +82,11 @@ class FakeGamesService : public eng::GamesServiceClient {
       --outstandingScores;
       const bool ok = scoreFailuresLeft <= 0;
       if (!ok) --scoreFailuresLeft;
-      done(ok);
+      done(ok ? eng::ServiceResult::Success() : eng::ServiceResult::Failure(scoreFailure, "disk full"));
     });
   }
-  void LoadScores(const std::string&, int, std::function<void(bool, eng::LeaderboardPage)> done) override {
-    Later([done] { done(true, {}); });
+  void LoadScores(const std::string&, int, std::function<void(const eng::ServiceResult&, eng::LeaderboardPage)> done) override {
+    Later([done] { done(eng::ServiceResult::Success(), {}); });
   }
   void ShowLeaderboardUI(const std::string& board) override { screens.push_back("board:" + board); }
   void ShowAllLeaderboardsUI() override { screens.push_back("boards"); }

@@ -202,11 +202,12 @@ TYPED_TEST(StoreTest, AReadOnlyFolderFailsTheSignInWithALogLine) {
     // The service over the store this build chose says so and plays signed out.
     eng::LocalGamesService service((ro / eng::GamesStore::cFileName).string());
     bool answered = false, signedIn = true;
-    service.Authenticate([&](bool ok) {
+    service.Authenticate([&](const eng::ServiceResult& r) {
       answered = true;
-      signedIn = ok;
+      signedIn = r.ok();
     });
     if (answered) _exit(4);  // never inside the call
+    service.WaitIdle();
     service.Pump();
     const bool logged = childLog.Contains("cannot open") && childLog.Contains("playing signed out");
     _exit(answered && !signedIn && !service.IsAuthenticated() && logged ? 0 : 5);

@@ -44,7 +44,16 @@ struct LocalService : testrun::RunSession {
     RunSession::SetUp();
     log.emplace();
     service->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
-    Frames(3);
+    Step();
+    Settle();
+  }
+  // The store works on its own thread: lets it finish, then takes its answers (and the
+  // requests those answers make) on the frames after.
+  void Settle() {
+    for (int i = 0; i < 4; ++i) {
+      service->WaitIdle();
+      Step();
+    }
   }
   void TearDown() override {
     log.reset();
@@ -101,9 +110,14 @@ TEST_F(LocalService, ScoresButtonOpensTheBoardsOverTheMenuAndBackClosesOnlyThem)
 
 TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
   const std::string& board = game::GameRoot::leaderboardChallengeId;
-  for (int i = 1; i <= 60; ++i) service->store().SubmitScore(board, "Rival " + std::to_string(i), 1000 * i, 100);
-  service->store().SubmitScore(board, "Player", 5, 200);
+  {
+    eng::GamesStore other;  // another program on the same store
+    ASSERT_TRUE(other.Open(DatabasePath()));
+    for (int i = 1; i <= 60; ++i) other.SubmitScore(board, "Rival " + std::to_string(i), 1000 * i, 100);
+    other.SubmitScore(board, "Player", 5, 200);
+  }
   SocialServices::ShowLeaderboardsUI(eGameStateType::Easy, true);
+  Settle();
   eng::GameObject* plate = nullptr;
   for (eng::GameObject* c : Screens()->screenRoot()->children())
     if (c->name() == "Plate") plate = c;
@@ -126,12 +140,13 @@ TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
 TEST_F(LocalService, AchievementsScreenListsAllSixteenWithTheCount) {
   for (int i = 0; i < 2; ++i) {
     SocialServices::AddAchievementProgress(i ? game::Achievements::cgcFourKill : game::Achievements::cgcCloseCall, 100);
-    Frames(2);
+    Settle();
   }
   StartRun(eGameStateType::Challenge);
   Die();
   auto* entry = Find("PanelNameEntry")->GetBehaviour<game::NameEntryController>();
   entry->OnSubmit(game::SubmitScoreResult::GoToAchievements);
+  Settle();
   ASSERT_EQ(Screens()->current(), eng::ServiceScreens::Screen::Achievements);
   eng::GameObject* plate = nullptr;
   int cells = 0;
@@ -152,6 +167,7 @@ TEST_F(LocalService, AchievementsScreenListsAllSixteenWithTheCount) {
 TEST_F(LocalService, UnlockNoticeSlidesInDuringPlayWithoutTakingTouches) {
   StartRun(eGameStateType::Challenge);
   SocialServices::AddAchievementProgress(game::Achievements::cgcDefeatedMegaWolf, 100);
+  Settle();
   ASSERT_NE(Screens(), nullptr);
   Frames(30);
   eng::GameObject* notice = Screens()->noticeRoot();

@@ -87,15 +87,73 @@ TEST_F(Social, HigherLocalProgressWinsOverALoadedRecord) {
   EXPECT_EQ(SocialServices::achievements.count(""), 0u);
 }
 
-TEST_F(Social, FailedSubmissionIsRetriedOneRequestAtATime) {
+// A store that cannot take the score for now (locked, full, read-only): the score is kept
+// and asked again after waits of 1, 2, 4... seconds, one request at a time; the failure is
+// said once and once more when it clears, however long it lasts.
+TEST_F(Social, AFailedSubmissionIsKeptAndRetriedWithABackOffLoggingOnce) {
   Frames(3);
-  fake.scoreFailuresLeft = 2;
+  fake.scoreFailuresLeft = 5;
   SocialServices::SubmitHighScore(1234, eGameStateType::Challenge);
-  Frames(10);
-  ASSERT_EQ(fake.scoreReports.size(), 3u);
+  Frames(2);
+  ASSERT_EQ(fake.scoreReports.size(), 1u);
+  Frames(50);  // within the first second's wait: nothing asked again
+  EXPECT_EQ(fake.scoreReports.size(), 1u);
+  Frames(60 * (1 + 2 + 4 + 8 + 16) + 20);
+  ASSERT_EQ(fake.scoreReports.size(), 6u);
+  EXPECT_EQ(fake.scoreReports.back().score, 1234);
   EXPECT_EQ(fake.mostOutstandingScores, 1);
-  EXPECT_EQ(log->Count("Submitting high score to table tufton.leaderboard.challenge"), 3);
+  EXPECT_EQ(log->Count("Submitting high score to table tufton.leaderboard.challenge"), 1);
+  EXPECT_EQ(log->Count("could not be submitted"), 1);
   EXPECT_EQ(log->Count("Successfully submitted high score"), 1);
+  Frames(600);
+  EXPECT_EQ(fake.scoreReports.size(), 6u);
+}
+
+TEST_F(Social, ARefusedSubmissionIsNotAskedAgain) {
+  Frames(3);
+  fake.scoreFailuresLeft = 1;
+  fake.scoreFailure = eng::ServiceStatus::Refused;
+  SocialServices::SubmitHighScore(99, eGameStateType::Insanity);
+  Frames(600);
+  EXPECT_EQ(fake.scoreReports.size(), 1u);
+  EXPECT_TRUE(log->Contains("giving it up"));
+}
+
+// A load that fails is not "no records": the window before the first load stays shut to
+// reports, and the load is asked again later.
+TEST_F(Social, AFailedLoadIsRetriedAndIsNotTakenForNoRecords) {
+  fake.loadFailuresLeft = 2;
+  Frames(3);
+  ASSERT_TRUE(SocialServices::IsUserAuthenticated());
+  EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  EXPECT_FALSE(log->Contains("No new completed achievements found"));
+  EXPECT_EQ(log->Count("could not load the achievements"), 1);
+  Frames(60 * 3 + 10);
+  EXPECT_EQ(fake.loads, 3);
+  EXPECT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  EXPECT_EQ(log->Count("could not load the achievements"), 1);
+  EXPECT_TRUE(log->Contains("the achievements loaded again"));
+}
+
+TEST_F(Social, ASignInThatMayWorkLaterIsAskedAgainAndARefusedOneIsNot) {
+  Frames(3);  // the root's own sign-in on its first frame is over
+  for (auto status : {eng::ServiceStatus::Unavailable, eng::ServiceStatus::TimedOut, eng::ServiceStatus::Refused}) {
+    SCOPED_TRACE(eng::ServiceResult::StatusName(status));
+    SocialServices::ResetState();
+    fake.authenticated = false;
+    fake.signIns = 0;
+    fake.signInSucceeds = false;
+    fake.signInFailure = status;
+    log->lines.clear();
+    SocialServices::Initialize();
+    Frames(60 * 3 + 10);  // waits of 1 and 2 seconds
+    const bool retried = status != eng::ServiceStatus::Refused;
+    EXPECT_EQ(fake.signIns, retried ? 3 : 1);
+    EXPECT_EQ(log->Count("Failed to authenticate"), 1);
+    fake.signInSucceeds = true;
+    Frames(60 * 4 + 10);
+    EXPECT_EQ(SocialServices::IsUserAuthenticated(), retried);
+  }
 }
 
 TEST_F(Social, EachModeGoesToItsBoard) {
