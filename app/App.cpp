@@ -102,6 +102,8 @@ class Program {
 
     // This platform's games service: a local one, kept with the user's data.
     service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
+    // Runs that must repeat frame for frame get every answer on the frame after it was asked.
+    service_->SetLockstep(opt.headless || opt.fixedStep);
     eng::GamesService::SetPlatformClient(service_.get());
 
     session_.dataDir = dataDir;

@@ -69,6 +69,7 @@ void LocalGamesService::Trace(const std::string& what) const {
 }
 
 void LocalGamesService::Pump() {
+  if (lockstep_) worker_.WaitIdle();
   worker_.RunQueued();  // where there is no thread for it
   requests_.Pump(steadyClock());
 }

@@ -44,6 +44,10 @@ class LocalGamesService : public GamesServiceClient {
 
   const std::string& databasePath() const { return path_; }
   ServiceScreens* screens() const;
+  // Runs where a run must repeat frame for frame (headless, fixed steps): each Pump first
+  // lets the store finish what the frames before asked, so every answer comes on the frame
+  // after its request, as in the browser's page. A window a person plays never waits.
+  void SetLockstep(bool on) { lockstep_ = on; }
   // Blocks until the store has done everything asked so far (tests; the end of a program).
   // The answers still come at the next Pump.
   void WaitIdle() { worker_.WaitIdle(); }
@@ -88,6 +92,7 @@ class LocalGamesService : public GamesServiceClient {
   // Used on the game thread only.
   bool authenticated_ = false;
   bool debug_ = false;
+  bool lockstep_ = false;
   std::string name_ = cDefaultName;
   std::vector<AchievementDefinition> achievements_;
   std::vector<LeaderboardDefinition> boards_;
