@@ -67,7 +67,8 @@ int PrintScores(const std::string& dataDir) {
     return 1;
   }
   const std::string path = eng::UserPaths::DatabaseFile();
-  if (!std::filesystem::exists(path)) {
+  std::error_code ec;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     std::cout << "No games recorded yet (there is no " << path << ").\n";
     return 0;
   }

@@ -128,7 +128,8 @@ bool SqliteGamesStore::Migrate(sqlite3* db, int from, int to, std::string& error
 // (not a database, damaged, unreadable, too new): moving it aside would help.
 bool SqliteGamesStore::OpenFile(std::string& why, bool& unusableFile) {
   unusableFile = false;
-  const bool existed = fs::exists(path_);
+  struct stat st {};
+  const bool existed = ::lstat(path_.c_str(), &st) == 0;
   if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
       SQLITE_OK) {
     why = db_ ? sqlite3_errmsg(db_) : "out of memory";

@@ -140,11 +140,20 @@ std::string Timestamp() {
   return buf;
 }
 
+// A name for a backup of `path` that nothing has yet. Never throws: a folder we may not
+// look into (or a name too long for it) gives the first name, and the write there fails
+// with its own reason.
+std::string FreeBackupName(const std::string& path) {
+  const std::string base = path + ".corrupt-" + Timestamp();
+  std::string backup = base;
+  struct stat st {};
+  for (int n = 1; n < 1000 && ::lstat(backup.c_str(), &st) == 0; ++n) backup = base + "-" + std::to_string(n);
+  return backup;
+}
+
 // Moves a broken file out of the way without overwriting an earlier backup.
 bool MoveAside(const std::string& path, std::string& backup, std::string& error) {
-  const std::string base = path + ".corrupt-" + Timestamp();
-  backup = base;
-  for (int n = 1; fs::exists(fs::symlink_status(backup)); ++n) backup = base + "-" + std::to_string(n);
+  backup = FreeBackupName(path);
   if (std::rename(path.c_str(), backup.c_str()) == 0) return true;
   error = Errno();
   return false;
@@ -230,9 +239,7 @@ bool ReadAll(const std::string& path, std::string& text, bool& missing, std::str
 
 // Copies a file we keep reading from, so the entries we dropped can still be recovered.
 bool CopyAside(const std::string& path, const std::string& text, std::string& backup, std::string& error) {
-  const std::string base = path + ".corrupt-" + Timestamp();
-  backup = base;
-  for (int n = 1; fs::exists(fs::symlink_status(backup)); ++n) backup = base + "-" + std::to_string(n);
+  backup = FreeBackupName(path);
   int fd = ::open(backup.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
   if (fd < 0) {
     error = Errno();

@@ -389,3 +389,51 @@ TEST_F(SettingsTest, KillDuringSaveLeavesOldOrNewFile) {
 }
 
 }  // namespace
+
+namespace {
+
+// No file-system call on a user path may throw out of the store: a settings folder this
+// user may not enter (a run as root made it), and a folder name longer than the system
+// takes, each give one line and the defaults, and a save that cannot happen says so.
+// The folder case runs in a child as another user, since the superuser enters anything.
+TEST_F(SettingsTest, AFolderThatCannotBeEnteredOrANameTooLongGivesOneLineAndDefaults) {
+  const fs::path locked = dir / "locked";
+  fs::create_directories(locked);
+  std::ofstream(locked / "settings.json") << R"({"version": 1, "values": {"A": {"int": 1}}})";
+  fs::permissions(locked, fs::perms::owner_all);
+  fs::permissions(dir, fs::perms::all);
+  struct Case {
+    const char* name;
+    std::string file;
+    bool asAnotherUser;
+  };
+  const Case cases[] = {
+      {"folder closed to this user", (locked / "settings.json").string(), true},
+      {"name too long", (dir / std::string(300, 'n') / "settings.json").string(), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      if (c.asAnotherUser && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
+      log.warnings.clear();
+      try {
+        Settings::Open(c.file);
+        if (log.warnings.size() != 1 || Settings::GetInt("A", 7) != 7) _exit(4);
+        Settings::SetInt("B", 2);
+        if (Settings::Save() || Settings::GetInt("B") != 2) _exit(5);
+      } catch (...) {
+        _exit(6);
+      }
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << "signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+  fs::permissions(locked, fs::perms::owner_all);
+}
+
+}  // namespace
