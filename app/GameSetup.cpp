@@ -212,10 +212,8 @@ void Session::EndStep() {
 
 bool Session::Screenshot(const std::string& pngPath) {
   if (!started_) return false;
-  if (!backend_->SaveScreenshot(pngPath, *drawList_, eng::SceneRenderer::ClearColor(*scene_))) {
-    eng::Log::Error("Session:Screenshot: cannot write " + pngPath);
-    return false;
-  }
+  // A backend that cannot write the picture says why, in one line of its own.
+  if (!backend_->SaveScreenshot(pngPath, *drawList_, eng::SceneRenderer::ClearColor(*scene_))) return false;
   eng::Log::Info("Session:Screenshot: wrote " + pngPath);
   return true;
 }

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <cctype>
 #include <sstream>
+#include <unordered_map>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Log.h"
@@ -223,6 +225,7 @@ class Loader {
       return nullptr;
     }
     GameObject* g = scene.CreateObject(j["name"].get<std::string>(), parent);
+    madeIn[g] = file;
     if (!parent) created.push_back(g);
     if (j.contains("parent")) reparents.push_back({g, j["parent"].get<std::string>(), file + ": " + where + "/parent"});
     if (j.contains("tag")) {
@@ -308,6 +311,75 @@ class Loader {
     return true;
   }
 
+  // For a path that names nothing: the file that has a name close to the missing one where
+  // it was looked for (renamed there, most likely), else the files whose objects are there.
+  std::string WhereItWent(GameObject* holder, const std::string& path) {
+    std::vector<GameObject*> level;
+    GameObject* cur = nullptr;
+    if (!path.empty() && path[0] == '/') level = scene.roots();
+    else cur = holder;
+    std::stringstream ss(path);
+    std::string part, missing;
+    while (std::getline(ss, part, '/')) {
+      if (part.empty() || part == ".") continue;
+      if (cur) level.assign(cur->children().begin(), cur->children().end());
+      if (part == "..") {
+        cur = cur ? cur->parent() : nullptr;
+        continue;
+      }
+      GameObject* next = nullptr;
+      for (GameObject* g : level)
+        if (g->name() == part) next = g;
+      if (!next) {
+        missing = part;
+        break;
+      }
+      cur = next;
+      level.clear();
+    }
+    if (missing.empty()) return {};
+    auto distance = [](const std::string& a, const std::string& b) {
+      std::vector<size_t> row(b.size() + 1);
+      for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+      for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diag = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+          const size_t up = row[j];
+          row[j] = std::min({row[j] + 1, row[j - 1] + 1,
+                             diag + (std::tolower(static_cast<unsigned char>(a[i - 1])) !=
+                                     std::tolower(static_cast<unsigned char>(b[j - 1])))});
+          diag = up;
+        }
+      }
+      return row[b.size()];
+    };
+    GameObject* nearest = nullptr;
+    size_t best = std::max<size_t>(2, missing.size() / 3) + 1;
+    std::vector<std::string> files;
+    auto lower = [](std::string t) {
+      for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return t;
+    };
+    for (GameObject* g : level) {
+      // A name grown or cut from the missing one ("ScoreText" to "ScoreTextBig") counts as near.
+      const std::string a = lower(g->name()), b = lower(missing);
+      const size_t d = a.find(b) != std::string::npos || b.find(a) != std::string::npos ? 1 : distance(g->name(), missing);
+      if (d < best) best = d, nearest = g;
+      auto it = madeIn.find(g);
+      if (it != madeIn.end() && std::find(files.begin(), files.end(), it->second) == files.end()) files.push_back(it->second);
+    }
+    if (nearest) {
+      auto it = madeIn.find(nearest);
+      return " (nothing there is named \"" + missing + "\"; the nearest name is \"" + nearest->name() + "\"" +
+             (it != madeIn.end() ? ", in " + it->second : std::string()) + ")";
+    }
+    std::string list;
+    for (const std::string& f : files) list += (list.empty() ? "" : ", ") + f;
+    return " (nothing there is named \"" + missing + "\"" +
+           (list.empty() ? std::string(")") : "; the objects there come from " + list + ")");
+  }
+
   GameObject* Resolve(GameObject* holder, const std::string& path) {
     if (path.empty()) return nullptr;
     if (path[0] == '/') return scene.Find(path);
@@ -346,7 +418,7 @@ class Loader {
   bool ResolveRefs() {
     for (auto& r : refs) {
       GameObject* target = Resolve(r.holder, r.path);
-      if (!target) return FailAt(r.where, "no object at \"" + r.path + "\"");
+      if (!target) return FailAt(r.where, "no object at \"" + r.path + "\"" + WhereItWent(r.holder, r.path));
       void* p = r.field->access(r.owner);
       if (r.field->kind == FieldKind::ObjectRef) {
         *static_cast<Ref<GameObject>*>(p) = Ref<GameObject>(target);
@@ -370,6 +442,7 @@ class Loader {
   std::string file;
   std::string error;
   std::vector<PendingRef> refs;
+  std::unordered_map<const GameObject*, std::string> madeIn;  // the file each object came from
   struct PendingParent {
     GameObject* object;
     std::string path;

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng {
@@ -56,9 +58,18 @@ class Log {
   static void Install(LogHandler* handler);    // on top (moved there if installed already)
   static void Uninstall(LogHandler* handler);  // from wherever it is in the stack
   static LogHandler* Next(const LogHandler* handler);  // the one below it, or the default
-  // Where the default handler writes besides standard error (empty: nowhere).
+  // Where the default handler writes besides standard error (empty: nowhere). The file is
+  // kept under a size: past it, it becomes "<path>.1" (replacing the older one) and a new
+  // file starts, so a long run or a fault that repeats never fills the disk.
   static void SetLogFile(const std::string& path);
+  static constexpr uint64_t cDefaultLogFileLimit = 4u << 20;
+  static void SetLogFileLimit(uint64_t bytes);  // 0: no limit
   static void SetQuiet(bool quiet);  // stop writing to stderr (tests)
+  // `text` made safe for one line of a log or a terminal: valid UTF-8 stays as it is,
+  // except control characters (a line break, an escape sequence's ESC) and bytes that are
+  // not UTF-8, which become \xNN; longer than `maxBytes`, it is cut at a whole character
+  // and ends in "...".
+  static std::string Printable(std::string_view text, size_t maxBytes = std::string::npos);
   // Substitutes {0}, {1}, ... in `format` with args.
   static std::string Expand(const std::string& format, const std::vector<std::string>& args);
 };

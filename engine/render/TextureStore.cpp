@@ -246,6 +246,8 @@ void TextureStore::BringBack(const Slot& slot) const {
       img.rgba = std::move(back.rgba);
       return;
     }
+    // The entry promised another size: the next start reads the one drawn now.
+    src.cache->Store(kCacheKind, img.name, src.key, Encode(back));
     error = "drew at " + std::to_string(back.width) + "x" + std::to_string(back.height) + ", not at its size " +
             std::to_string(img.width) + "x" + std::to_string(img.height);
   }

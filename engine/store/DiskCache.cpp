@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,8 +16,13 @@ namespace eng {
 
 namespace {
 
-constexpr char kMagic[8] = {'T', 'U', 'F', 'C', 'A', 'C', 'H', '1'};
-constexpr size_t kHeader = 8 + 3 * 8;                  // magic, key, size, checksum
+constexpr char kMagic[8] = {'T', 'U', 'F', 'C', 'A', 'C', 'H', '2'};
+// The first format, without the tail's checksum: quietly made again, like a stale entry.
+constexpr char kOldMagic[8] = {'T', 'U', 'F', 'C', 'A', 'C', 'H', '1'};
+constexpr size_t kHeader = 8 + 4 * 8;                  // magic, key, size, checksum, tail checksum
+// The last bytes of an entry have a checksum of their own, so a peek at them (an image's
+// size, say) is checked without reading the whole entry.
+constexpr size_t kTailChecked = 64;
 constexpr uint64_t kLargest = uint64_t{1} << 30;       // no entry of ours comes near this
 std::atomic<uint64_t> gTempCounter{0};
 
@@ -136,18 +142,42 @@ size_t ReadAll(int fd, char* to, size_t size) {
 }  // namespace
 
 int DiskCache::OpenEntry(std::string_view kind, std::string_view name, uint64_t key, std::string& path,
-                         uint64_t& size, uint64_t& checksum) const {
+                         uint64_t& size, uint64_t& checksum, uint64_t* tailChecksum) const {
   if (dir_.empty()) return -1;
   const std::string folder = FolderFor(kind, false);
   if (folder.empty()) return -1;
   path = folder + "/" + SafeName(name);
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  // Without O_NONBLOCK a FIFO in an entry's place would hold the start until a writer came;
+  // what the file is, is asked of the open file, before any read.
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return -1;  // not made yet
   struct stat st {};
+  if (fstat(fd, &st) != 0) {
+    close(fd);
+    return -1;
+  }
+  if (!S_ISREG(st.st_mode)) {
+    close(fd);
+    if (S_ISDIR(st.st_mode)) {
+      Log::Warning("DiskCache: " + path + " is a folder, not a cache entry; going on without that entry");
+    } else {
+      // A FIFO, socket or device has no business in our own folder: removed, so the entry
+      // can be made again.
+      const bool removed = unlink(path.c_str()) == 0;
+      Log::Warning("DiskCache: " + path + " is a special file, not a cache entry; " +
+                   (removed ? "removed it" : std::string("cannot remove it: ") + std::strerror(errno)));
+    }
+    return -1;
+  }
   char header[kHeader];
   const char* why = nullptr;
-  const bool sized = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<uint64_t>(st.st_size) <= kLargest;
-  if (!sized || static_cast<uint64_t>(st.st_size) < kHeader || ReadAll(fd, header, kHeader) != kHeader ||
+  const bool sized = static_cast<uint64_t>(st.st_size) <= kLargest;
+  const bool read = sized && static_cast<uint64_t>(st.st_size) >= 8 && ReadAll(fd, header, 8) == 8;
+  if (read && std::memcmp(header, kOldMagic, 8) == 0) {
+    close(fd);
+    return -1;  // made by an earlier program: made again quietly
+  }
+  if (!read || static_cast<uint64_t>(st.st_size) < kHeader || ReadAll(fd, header + 8, kHeader - 8) != kHeader - 8 ||
       std::memcmp(header, kMagic, 8) != 0) {
     why = "is not a cache entry";
   } else if (GetU64(header + 8) != key) {
@@ -163,29 +193,40 @@ int DiskCache::OpenEntry(std::string_view kind, std::string_view name, uint64_t 
   }
   size = GetU64(header + 16);
   checksum = GetU64(header + 24);
+  if (tailChecksum) *tailChecksum = GetU64(header + 32);
   return fd;
 }
 
 std::optional<uint64_t> DiskCache::Peek(std::string_view kind, std::string_view name, uint64_t key, void* tail,
                                         size_t tailSize) const {
   std::string path;
-  uint64_t size = 0, checksum = 0;
-  const int fd = OpenEntry(kind, name, key, path, size, checksum);
+  uint64_t size = 0, checksum = 0, tailChecksum = 0;
+  const int fd = OpenEntry(kind, name, key, path, size, checksum, &tailChecksum);
   if (fd < 0) return std::nullopt;
-  bool ok = true;
-  if (tailSize > 0) {
-    ok = tailSize <= size &&
-         pread(fd, tail, tailSize, static_cast<off_t>(kHeader + size - tailSize)) == static_cast<ssize_t>(tailSize);
+  if (tailSize == 0) {
+    close(fd);
+    return size;
   }
+  // The bytes handed out are checked before they are trusted: a peek that passed on a
+  // damaged tail would promise what the entry's bytes do not hold.
+  const size_t checked = static_cast<size_t>(std::min<uint64_t>(size, kTailChecked));
+  char buf[kTailChecked];
+  const bool readTail = tailSize <= checked &&
+                        pread(fd, buf, checked, static_cast<off_t>(kHeader + size - checked)) == static_cast<ssize_t>(checked);
   close(fd);
-  if (!ok) return std::nullopt;
+  if (!readTail) return std::nullopt;
+  if (Hash(std::string_view(buf, checked)) != tailChecksum) {
+    Log::Warning("DiskCache: " + path + " is damaged; making it again");
+    return std::nullopt;
+  }
+  std::memcpy(tail, buf + checked - tailSize, tailSize);
   return size;
 }
 
 std::optional<std::vector<uint8_t>> DiskCache::Load(std::string_view kind, std::string_view name, uint64_t key) const {
   std::string path;
   uint64_t size = 0, checksum = 0;
-  const int fd = OpenEntry(kind, name, key, path, size, checksum);
+  const int fd = OpenEntry(kind, name, key, path, size, checksum, nullptr);
   if (fd < 0) return std::nullopt;
   // The bytes straight into the vector handed back.
   std::vector<uint8_t> data(static_cast<size_t>(size));
@@ -226,11 +267,19 @@ bool DiskCache::Store(std::string_view kind, std::string_view name, uint64_t key
   PutU64(header, key);
   PutU64(header, bytes.size());
   PutU64(header, Hash(bytes));
+  PutU64(header, Hash(bytes.substr(bytes.size() - std::min(bytes.size(), kTailChecked))));
   bool ok = WriteAll(fd, header.data(), header.size()) && WriteAll(fd, bytes.data(), bytes.size());
   const int writeErrno = errno;
   ok = (close(fd) == 0) && ok;
-  // rename replaces whatever is at `path` (a link too) and never writes through it.
+  // rename replaces whatever is at `path` (a link too) and never writes through it. An
+  // empty folder in the entry's place goes; one with something in it stays, and only that
+  // entry goes without (its read said so), not the whole cache.
   if (ok && rename(temp.c_str(), path.c_str()) == 0) return true;
+  if (ok && (errno == EISDIR || errno == ENOTEMPTY || errno == EEXIST)) {
+    if (rmdir(path.c_str()) == 0 && rename(temp.c_str(), path.c_str()) == 0) return true;
+    unlink(temp.c_str());
+    return false;
+  }
   const int err = ok ? errno : writeErrno;
   unlink(temp.c_str());
   ReportUnwritable(std::string("cannot write an entry: ") + std::strerror(err));

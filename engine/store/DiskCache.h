@@ -26,8 +26,9 @@ class DiskCache {
 
   std::optional<std::vector<uint8_t>> Load(std::string_view kind, std::string_view name, uint64_t key) const;
   // The size of the entry's bytes when one made for `key` is there and whole in size, read
-  // from its header alone (the checksum is checked by Load); its last `tailSize` bytes are
-  // copied to `tail`. For knowing what an entry holds before its bytes are wanted.
+  // from its header alone (the checksum of the whole is checked by Load); its last
+  // `tailSize` bytes (at most 64), checked against their own checksum first, are copied to
+  // `tail`. For knowing what an entry holds before its bytes are wanted.
   std::optional<uint64_t> Peek(std::string_view kind, std::string_view name, uint64_t key, void* tail = nullptr,
                                size_t tailSize = 0) const;
   // False when the entry could not be written (logged once per cache).
@@ -43,9 +44,10 @@ class DiskCache {
 
  private:
   std::string FolderFor(std::string_view kind, bool create) const;
-  // Opens the entry and checks its header; -1 when it is missing, stale or bad (bad logged).
+  // Opens the entry and checks its header; -1 when it is missing, stale or bad (bad logged;
+  // a special file in its place removed, a folder skipped).
   int OpenEntry(std::string_view kind, std::string_view name, uint64_t key, std::string& path,
-                uint64_t& size, uint64_t& checksum) const;
+                uint64_t& size, uint64_t& checksum, uint64_t* tailChecksum) const;
   void ReportUnwritable(const std::string& why) const;
 
   std::string dir_;

@@ -288,11 +288,14 @@ void Load() {
       const std::string kept = CopyAside(s.path, text, backup, copyError)
                                    ? "a copy of the file is in " + backup
                                    : "could not copy the file aside (" + copyError + ")";
-      Log::Warning("Settings:Open: " + s.path + ": dropped unreadable entries " + names + " and kept the rest; " + kept);
+      // The names come from the damaged file: spelled out, never echoed raw.
+      Log::Warning("Settings:Open: " + s.path + ": dropped unreadable entries " + Log::Printable(names, 300) +
+                   " and kept the rest; " + kept);
       s.dirty = true;  // the next save writes the clean file
       return;
     } catch (const CorruptFile& e) {
-      why = e.why;
+      // A parse error quotes the bytes it stopped at, which may be anything.
+      why = Log::Printable(e.why, 200);
     }
   } else {
     why = "cannot read it: " + why;

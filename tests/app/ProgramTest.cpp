@@ -123,3 +123,28 @@ TEST(Program, StatsAtExitGiveFrameTimesAndAllocations) {
                                                      R"(update \d+\.\d %, draw \d+\.\d %, heap allocations per frame \d+\.\d \(median \d+\))")))
       << r.output;
 }
+
+// A picture that cannot be written is an error: one line and a failing exit status, never
+// "wrote" for bytes that went nowhere.
+TEST(Program, AScreenshotThatCannotBeWrittenFailsWithOneLine) {
+  const fs::path profile = FreshDir("tufton-profile-full");
+  for (const std::string& target : {std::string("/dev/full")}) {
+    SCOPED_TRACE(target);
+    Result r = RunProgram("--headless --frames 3 --profile " + profile.string() + " --screenshot " + target);
+    EXPECT_NE(r.status, 0) << r.output;
+    EXPECT_EQ(r.output.find("wrote " + target), std::string::npos) << r.output;
+    size_t lines = 0;
+    for (size_t at = r.output.find("cannot write '" + target + "'"); at != std::string::npos;
+         at = r.output.find("cannot write '" + target + "'", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 1u) << r.output;
+  }
+}
+
+// A profile folder whose name is longer than the system takes: the game says so and plays.
+TEST(Program, AProfileNameTooLongStillStartsAndEndsCleanly) {
+  const fs::path base = FreshDir("tufton-profile-long");
+  Result r = RunProgram("--headless --frames 5 --profile " + (base / std::string(300, 'p')).string());
+  EXPECT_EQ(r.status, 0) << r.output;
+  EXPECT_EQ(r.output.find("filesystem_error"), std::string::npos) << r.output;
+}

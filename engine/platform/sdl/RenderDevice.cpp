@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 
@@ -286,6 +289,58 @@ bool RenderDevice::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& heigh
   return true;
 }
 
+namespace {
+
+// An SDL stream that appends what is written to it to a byte vector: the picture is made
+// in memory, then written to the file by us, so a write that fails is known.
+SDL_RWops* MemoryWriter(std::vector<uint8_t>& to) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &to;
+  rw->size = [](SDL_RWops*) -> Sint64 { return -1; };
+  rw->seek = [](SDL_RWops*, Sint64, int) -> Sint64 { return -1; };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* ctx, const void* p, size_t size, size_t num) -> size_t {
+    auto* out = static_cast<std::vector<uint8_t>*>(ctx->hidden.unknown.data1);
+    const auto* bytes = static_cast<const uint8_t*>(p);
+    out->insert(out->end(), bytes, bytes + size * num);
+    return num;
+  };
+  rw->close = [](SDL_RWops* ctx) -> int {
+    SDL_FreeRW(ctx);
+    return 0;
+  };
+  return rw;
+}
+
+// Every byte reaches the file, or false with why.
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes, std::string& why) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0644);
+  if (fd < 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = n < 0 ? std::strerror(errno) : "nothing more could be written";
+      ::close(fd);
+      return false;
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool RenderDevice::SaveScreenshot(const std::string& pngPath) {
   std::vector<uint8_t> px;
   int w = 0, h = 0;
@@ -298,10 +353,17 @@ bool RenderDevice::SaveScreenshot(const std::string& pngPath) {
     Log::Error(std::string("RenderDevice:SaveScreenshot: ") + SDL_GetError());
     return false;
   }
-  const bool ok = IMG_SavePNG(s, pngPath.c_str()) == 0;
-  if (!ok) Log::Error("RenderDevice:SaveScreenshot: cannot write '" + pngPath + "': " + IMG_GetError());
+  std::vector<uint8_t> png;
+  SDL_RWops* out = MemoryWriter(png);
+  std::string why;
+  const bool encoded = out && IMG_SavePNG_RW(s, out, 1) == 0;
   SDL_FreeSurface(s);
-  return ok;
+  if (!encoded) why = IMG_GetError();
+  if (!encoded || !WriteFile(pngPath, png, why)) {
+    Log::Error("RenderDevice:SaveScreenshot: cannot write '" + pngPath + "': " + why);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace eng

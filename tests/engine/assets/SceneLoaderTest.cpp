@@ -133,6 +133,35 @@ TEST_F(LoaderTest, AFaultInAnIncludedFileNamesThatFileEvenWhenFoundAfterLoading)
   std::filesystem::remove_all(dir);
 }
 
+// An object renamed in one file that another file refers to: the fault names the file
+// that asked (and where), and the file that now holds the nearest name.
+TEST_F(LoaderTest, AReferenceToARenamedObjectNamesTheFileThatAskedAndTheOneThatRenamedIt) {
+  const std::string dir = TestTempPath("loader-renamed").string();
+  std::filesystem::create_directories(dir);
+  const std::string ui = dir + "/ui_part.json";
+  FILE* f = fopen(ui.c_str(), "w");
+  fputs(R"({"objects": [{"name": "Hud", "children": [{"name": "ScoreTextRenamed"}, {"name": "Lives"}]}]})", f);
+  fclose(f);
+  struct Case {
+    const char* asks;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/Hud/ScoreText", "(nothing there is named \"ScoreText\"; the nearest name is \"ScoreTextRenamed\", in " + ui + ")"},
+      {"/Hud/Wholly", "(nothing there is named \"Wholly\"; the objects there come from " + ui + ")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.asks);
+    std::string err;
+    const std::string main = std::string(R"({"include": ["ui_part.json"], "objects": [{"name": "Asker", "behaviours": [{"type": "Mover", "buddy": ")") +
+                             c.asks + R"("}]}]})";
+    EXPECT_FALSE(SceneLoader::LoadJson(scene, json::parse(main), dir + "/play_part.json", err));
+    EXPECT_EQ(err.rfind(dir + "/play_part.json: /objects/0/behaviours/0/buddy: no object at \"" + c.asks + "\"", 0), 0u) << err;
+    EXPECT_NE(err.find(c.expected), std::string::npos) << err;
+  }
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(LoaderTest, ATopObjectHangsUnderTheParentItNamesEvenOneMadeLater) {
   std::string err;
   ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({

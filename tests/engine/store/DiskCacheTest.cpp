@@ -1,4 +1,10 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
 
 #include <filesystem>
 #include <fstream>
@@ -97,12 +103,96 @@ TEST_F(DiskCacheTest, PeekKnowsAnEntryWithoutReadingIt) {
   Write(entry, good.substr(0, good.size() - 1));
   EXPECT_EQ(cache.Peek("art", "moon", 9), std::nullopt);
   EXPECT_EQ(log.Count("is cut short"), 1);
+  // The last bytes a peek hands out are checked before they are: a damaged tail is no size
+  // to promise. Damage further in shows when the bytes are read.
   std::string spoilt = good;
   spoilt[spoilt.size() - 4] ^= 1;
   Write(entry, spoilt);
-  EXPECT_EQ(cache.Peek("art", "moon", 9), 10u);
-  EXPECT_EQ(cache.Load("art", "moon", 9), std::nullopt);
+  EXPECT_EQ(cache.Peek("art", "moon", 9, tail, sizeof tail), std::nullopt);
   EXPECT_EQ(log.Count("is damaged"), 1);
+  ASSERT_TRUE(cache.Store("art", "long", 9, std::string(100, 'p') + "WH"));
+  const fs::path longEntry = root / "c" / "art" / "long";
+  std::string deep = Read(longEntry);
+  deep[deep.size() - 90] ^= 1;
+  Write(longEntry, deep);
+  EXPECT_EQ(cache.Peek("art", "long", 9, tail, sizeof tail), 102u);
+  EXPECT_EQ(cache.Load("art", "long", 9), std::nullopt);
+  EXPECT_EQ(log.Count("is damaged"), 2);
+}
+
+// A FIFO in an entry's place would hold an open for reading until a writer came: it is
+// seen for what it is before anything waits, removed with one line, and made again. A
+// folder in an entry's place costs that entry alone, never the whole cache.
+TEST_F(DiskCacheTest, AFifoOrAFolderInPlaceOfAnEntryNeitherHangsNorSwitchesTheCacheOff) {
+  const eng::DiskCache cache((root / "c").string());
+  ASSERT_TRUE(cache.Store("sounds", "fire", 1, "bytes"));
+  const fs::path fifo = root / "c" / "sounds" / "fire";
+  fs::remove(fifo);
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  LogCapture log;
+  auto load = std::async(std::launch::async, [&] { return cache.Load("sounds", "fire", 1); });
+  if (load.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    const int unblock = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);  // lets the read go, then fails the test
+    ADD_FAILURE() << "reading a FIFO in place of an entry waited";
+    load.wait();
+    close(unblock);
+    return;
+  }
+  EXPECT_EQ(load.get(), std::nullopt);
+  EXPECT_EQ(log.Count("is a special file"), 1);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(fifo)));
+  ASSERT_TRUE(cache.Store("sounds", "fire", 1, "again"));
+  EXPECT_EQ(Text(cache.Load("sounds", "fire", 1)), "again");
+
+  const fs::path folder = root / "c" / "sounds" / "bite";
+  fs::create_directories(folder / "something");
+  log.lines.clear();
+  EXPECT_EQ(cache.Peek("sounds", "bite", 1), std::nullopt);
+  EXPECT_FALSE(cache.Store("sounds", "bite", 1, "x"));
+  EXPECT_EQ(log.Count("is a folder"), 1);
+  EXPECT_EQ(log.lines.size(), 1u);
+  EXPECT_TRUE(fs::is_directory(folder / "something"));  // not ours to empty
+  ASSERT_TRUE(cache.Store("sounds", "howl", 1, "still kept"));
+  EXPECT_EQ(Text(cache.Load("sounds", "howl", 1)), "still kept");
+  fs::remove(folder / "something");  // an empty folder goes when the entry is made
+  ASSERT_TRUE(cache.Store("sounds", "bite", 1, "made"));
+  EXPECT_EQ(Text(cache.Load("sounds", "bite", 1)), "made");
+}
+
+// An art entry whose size trailer says width and height the other way round (its checksum
+// left as it was): the art still shows at its true size, and the entry is made again.
+TEST_F(DiskCacheTest, AnArtEntryWithASwappedSizeIsRemadeNotTrusted) {
+  const fs::path art = root / "art";
+  fs::create_directories(art);
+  Write(art / "bar.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="7" height="3"><rect width="7" height="2" fill="#38c"/></svg>)");
+  const eng::DiskCache cache((root / "cache").string());
+  eng::TextureStore plain;
+  ASSERT_EQ(plain.LoadFolder(art.string(), 1.0f, nullptr), 1);
+  const auto size = plain.Size(plain.Find("bar"));
+  {
+    eng::TextureStore first;
+    ASSERT_EQ(first.LoadFolder(art.string(), 1.0f, &cache), 1);
+  }
+  fs::path entry;
+  for (const auto& e : fs::recursive_directory_iterator(root / "cache"))
+    if (e.is_regular_file()) entry = e.path();
+  ASSERT_FALSE(entry.empty());
+  std::string bytes = Read(entry);
+  // The trailer: width, height (32-bit each), then the scale.
+  std::string w = bytes.substr(bytes.size() - 12, 4), h = bytes.substr(bytes.size() - 8, 4);
+  bytes.replace(bytes.size() - 12, 4, h);
+  bytes.replace(bytes.size() - 8, 4, w);
+  Write(entry, bytes);
+  for (const char* run : {"after the damage", "the start after"}) {
+    SCOPED_TRACE(run);
+    LogCapture log;
+    eng::TextureStore store;
+    ASSERT_EQ(store.LoadFolder(art.string(), 1.0f, &cache), 1);
+    const eng::TextureId id = store.Find("bar");
+    EXPECT_EQ(store.Size(id), size);
+    EXPECT_EQ(store.Get(id)->rgba, plain.Get(plain.Find("bar"))->rgba);
+  }
 }
 
 TEST_F(DiskCacheTest, LinksAreNeitherFollowedNorWrittenThrough) {
