@@ -9,6 +9,7 @@
 #include "game/ui/UIButtonDelegate.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/CameraShake.h"
+#include "game/ui/NextRoundController.h"
 #include "engine/core/Application.h"
 #include "tests/game/flow/RunSession.h"
 
@@ -138,12 +139,26 @@ TEST_F(Pause, ASystemPauseDuringABackgroundSwitchPausesWhenTheSwitchEnds) {
   struct Case {
     const char* what;
     bool focusHook;  // the focus hook, else the system pause hook
+    bool roundEnd;   // the switch after a round (the pause panel is away), else a run's first
   };
-  for (const Case& c : {Case{"focus lost", true}, Case{"sent to the background", false}}) {
+  for (const Case& c : {Case{"focus lost", true, false}, Case{"sent to the background", false, false},
+                        Case{"focus lost after a round", true, true}}) {
     SCOPED_TRACE(c.what);
     TearDown();
     SetUp();
-    StartRun(eGameStateType::Insanity);  // the run's own background fades in first
+    if (c.roundEnd) {
+      StartRun(eGameStateType::Challenge);
+      Sheep()->RecordCompletedRound(1);  // the next round brings a new background
+      CompleteRound();
+      auto* screen = Find("PanelNextRound")->GetBehaviour<game::NextRoundController>();
+      ASSERT_TRUE(Until([&] { return !screen->runningIntro; }, 3000));
+      ASSERT_TRUE(Click("PanelNextRound/ButtonBar/ButtonHolder/NextRoundButton", "OnClick") ||
+                  Click("PanelNextRound", "Exit"));
+      ASSERT_TRUE(Until([] { return game::BackgroundManager::Main()->holdsGameTime; }, 300));
+      ASSERT_FALSE(Find("PanelPause")->activeSelf());
+    } else {
+      StartRun(eGameStateType::Insanity);  // the run's own background fades in first
+    }
     ASSERT_TRUE(game::BackgroundManager::Main()->holdsGameTime);
     eng::Application::Hooks& app = eng::Application::Of(session.scene());
     if (c.focusHook)
