@@ -92,12 +92,13 @@ class Program {
     game::VerboseLogHandler::EmitTraces = opt.trace;
     game::VerboseLogHandler::Install();
     if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
-    if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
     const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     if (opt.scores) {
+      // Only prints: not even the log file is made.
       status_ = PrintScores(dataDir);
       return false;
     }
+    if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
     eng::Settings::Open(eng::UserPaths::SettingsFile());
 
     // This platform's games service: a local one, kept with the user's data.

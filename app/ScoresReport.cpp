@@ -72,11 +72,15 @@ int PrintScores(const std::string& dataDir) {
     std::cout << "No games recorded yet (there is no " << path << ").\n";
     return 0;
   }
+  // Only printed: the file is read as it is, never made, moved, mended or brought up to date.
   eng::GamesStore store;
-  if (!store.Open(path)) {
-    std::cerr << "tufton: cannot read the games store " << path << "\n";
+  if (!store.OpenForReading(path)) {
+    std::cerr << "tufton: cannot read the games store " << path << ": " << store.lastError() << "\n";
     return 1;
   }
+  if (!store.damaged().empty())
+    std::cout << "The games store " << path << " is damaged (" << store.damaged()
+              << "); what still reads is below, and the game saves what it can at its next start.\n\n";
   std::cout << ScoresReport(store, game::ServiceCatalog::Leaderboards(), game::ServiceCatalog::AchievementList(), 50);
   return 0;
 }

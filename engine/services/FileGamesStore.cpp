@@ -28,6 +28,10 @@ namespace {
 struct Unreadable {
   std::string why;
 };
+// Thrown inside Parse only: a later version of the game wrote it; it is not ours to touch.
+struct TooNew {
+  int64_t version;
+};
 
 const json& Field(const json& object, const char* key, bool (json::*is)() const noexcept, const char* what) {
   auto it = object.find(key);
@@ -44,9 +48,8 @@ FileGamesStore::Records Parse(const std::string& text) {
   }
   if (!doc.is_object()) throw Unreadable{"the top level is not an object"};
   const int64_t version = Field(doc, "version", &json::is_number_integer, "an integer").get<int64_t>();
-  if (version > FileGamesStore::cFormatVersion || version < 1)
-    throw Unreadable{"format version " + std::to_string(version) + " is not this program's " +
-                     std::to_string(FileGamesStore::cFormatVersion)};
+  if (version > FileGamesStore::cFormatVersion) throw TooNew{version};
+  if (version < 1) throw Unreadable{"format version " + std::to_string(version) + " is not one of ours"};
   FileGamesStore::Records r;
   if (auto name = doc.find("localName"); name != doc.end()) {
     if (!name->is_string()) throw Unreadable{"\"localName\" is not a string"};
@@ -161,8 +164,13 @@ bool FileGamesStore::Load(std::string& why, bool& unusableFile) {
     records_ = std::move(empty);
     return true;
   }
-  // A file we may not read and write, or no file at all (a folder by that name), is set
-  // aside like a damaged one.
+  // Not a file at all (a folder, a link, a FIFO that would hold the read): set aside, as
+  // is a file we may not read and write.
+  if (const std::string what = NotAFile(path_); !what.empty()) {
+    why = "it is " + what + ", not a games store";
+    unusableFile = true;
+    return false;
+  }
   if (::access(path_.c_str(), R_OK | W_OK) != 0) {
     why = std::strerror(errno);
     unusableFile = true;
@@ -181,6 +189,11 @@ bool FileGamesStore::Load(std::string& why, bool& unusableFile) {
     why = u.why;
     unusableFile = true;
     return false;
+  } catch (const TooNew& t) {
+    why = "it was written by a newer version of the game (format " + std::to_string(t.version) + "; this one reads up to " +
+          std::to_string(FileGamesStore::cFormatVersion) + "), so it is left as it is";
+    openRefused_ = true;
+    return false;
   }
   return true;
 }
@@ -194,12 +207,37 @@ bool FileGamesStore::Open(const std::string& path) {
   };
   lastError_.clear();
   openRefused_ = false;
-  if (!OpenStoreFile(path, load, {}, movedAside_)) {
-    lastError_ = "the games store at " + path + " cannot be opened";
-    return false;
-  }
+  if (!OpenStoreFile(path, load, {}, movedAside_, lastError_)) return false;
   // A store made anew in place of an unreadable one is kept at once.
   if (!movedAside_.empty()) BrowserStorage::Flush();
+  return open_ = true;
+}
+
+bool FileGamesStore::OpenForReading(const std::string& path) {
+  Close();
+  path_ = path;
+  lastError_.clear();
+  openRefused_ = false;
+  if (const std::string what = NotAFile(path); !what.empty()) {
+    lastError_ = "it is " + what + ", not a games store";
+    return false;
+  }
+  std::ifstream in(path_, std::ios::binary);
+  std::ostringstream text;
+  if (!in || !(text << in.rdbuf())) {
+    lastError_ = "it cannot be read";
+    return false;
+  }
+  try {
+    records_ = Parse(text.str());
+  } catch (const Unreadable& u) {
+    lastError_ = u.why;
+    return false;
+  } catch (const TooNew& t) {
+    lastError_ = "it was written by a newer version of the game (format " + std::to_string(t.version) + ")";
+    openRefused_ = true;
+    return false;
+  }
   return open_ = true;
 }
 

@@ -28,6 +28,9 @@ class FileGamesStore {
   // Opens (creating the file at once, so a folder closed to us fails here). False, logged,
   // when no usable store can be had at `path`.
   bool Open(const std::string& path);
+  // Reads the file without making, moving or writing anything (a report that only prints).
+  bool OpenForReading(const std::string& path);
+  const std::string& damaged() const { return damaged_; }  // never set: such a file does not read
   void Close();
   bool IsOpen() const { return open_; }
   const std::string& path() const { return path_; }
@@ -75,6 +78,7 @@ class FileGamesStore {
   std::string path_;
   std::string movedAside_;
   std::string lastError_;
+  std::string damaged_;
   bool openRefused_ = false;
 };
 

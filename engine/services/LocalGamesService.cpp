@@ -79,7 +79,8 @@ void LocalGamesService::Authenticate(Done done) {
   struct SignIn {
     ServiceResult result;
     std::optional<std::string> name;
-    std::vector<Log::Line> lines;  // why the store could not be opened, said once
+    std::vector<Log::Line> lines;  // what the store said while opening
+    bool sayFailure = false;       // a failure not said yet (a store that stays locked says it once)
   };
   OnStore<SignIn>(
       done,
@@ -87,23 +88,25 @@ void LocalGamesService::Authenticate(Done done) {
         SignIn s;
         if (!store_.IsOpen()) {
           Log::Hold hold;
-          if (!store_.Open(path_)) {
+          const bool opened = store_.Open(path_);
+          s.lines = hold.Take();
+          if (!opened) {
             s.result = ServiceResult::Failure(store_.openRefused() ? ServiceStatus::Refused : ServiceStatus::Unavailable,
                                               store_.lastError());
-            std::vector<Log::Line> lines = hold.Take();
-            // A start that keeps finding the store locked says so once, not every try.
+            std::vector<Log::Line> said = s.lines;
+            said.push_back({LogLevel::Error, store_.lastError()});
             const auto same = [](const std::vector<Log::Line>& a, const std::vector<Log::Line>& b) {
               if (a.size() != b.size()) return false;
               for (size_t i = 0; i < a.size(); ++i)
                 if (a[i].text != b[i].text) return false;
               return true;
             };
-            if (!same(lines, lastFailedOpen_)) s.lines = lines;
-            lastFailedOpen_ = std::move(lines);
+            s.sayFailure = !same(said, lastFailedOpen_);
+            if (!s.sayFailure) s.lines.clear();
+            lastFailedOpen_ = std::move(said);
             return s;
           }
           lastFailedOpen_.clear();
-          s.lines = hold.Take();
         }
         s.name = store_.LocalName();
         return s;
@@ -113,8 +116,9 @@ void LocalGamesService::Authenticate(Done done) {
         if (s.result.ok()) {
           authenticated_ = true;
           if (s.name && !s.name->empty()) name_ = *s.name;
-        } else if (!s.lines.empty()) {
-          Log::Error("LocalGamesService:Authenticate: the games store at " + path_ + " cannot be opened; playing signed out");
+        } else if (s.sayFailure) {
+          Log::Error("LocalGamesService:Authenticate: cannot open the games store at " + path_ + ": " + s.result.message +
+                     "; playing signed out");
         }
         if (done) done(s.result);
       });

@@ -6,8 +6,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/services/StoreFile.h"
@@ -60,7 +62,10 @@ class Stmt {
 // A write transaction: rolled back unless committed.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : db_(db) { ok_ = sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK; }
+  // `write`: takes the write lock at once (a read transaction otherwise).
+  explicit Transaction(sqlite3* db, bool write = true) : db_(db) {
+    ok_ = sqlite3_exec(db, write ? "BEGIN IMMEDIATE" : "BEGIN", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   ~Transaction() {
     if (ok_ && !done_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
@@ -106,16 +111,20 @@ bool SqliteGamesStore::Exec(const char* sql, std::string& error) {
 }
 
 bool SqliteGamesStore::Migrate(sqlite3* db, int from, int to, std::string& error) {
+  Transaction tx(db);
+  if (!tx.ok()) {
+    error = sqlite3_errmsg(db);
+    return false;
+  }
+  return RunSteps(db, from, to, error) && (tx.Commit() || (error = sqlite3_errmsg(db), false));
+}
+
+bool SqliteGamesStore::RunSteps(sqlite3* db, int from, int to, std::string& error) {
   for (int v = from; v < to; ++v) {
-    Transaction tx(db);
-    if (!tx.ok()) {
-      error = sqlite3_errmsg(db);
-      return false;
-    }
     char* msg = nullptr;
     const std::string bump = "PRAGMA user_version = " + std::to_string(v + 1);
     if (sqlite3_exec(db, kMigrations[v], nullptr, nullptr, &msg) != SQLITE_OK ||
-        sqlite3_exec(db, bump.c_str(), nullptr, nullptr, &msg) != SQLITE_OK || !tx.Commit()) {
+        sqlite3_exec(db, bump.c_str(), nullptr, nullptr, &msg) != SQLITE_OK) {
       error = "schema step " + std::to_string(v + 1) + ": " + (msg ? msg : sqlite3_errmsg(db));
       sqlite3_free(msg);
       return false;
@@ -124,73 +133,298 @@ bool SqliteGamesStore::Migrate(sqlite3* db, int from, int to, std::string& error
   return true;
 }
 
+namespace {
+
+// Marks a file as this game's store, so another program's SQLite file is told from ours.
+constexpr int64_t kApplicationId = 0x54465431;  // "TFT1"
+
+int64_t PragmaInt(sqlite3* db, const char* pragma, bool& ok) {
+  Stmt s(db, pragma);
+  ok = s.Step() == SQLITE_ROW;
+  return ok ? s.Int(0) : 0;
+}
+
+bool Busy(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// SQLite's waits for a lock another connection holds, on the store's own thread: long
+// enough for another start's first-time set-up, short enough that a request still answers
+// well within its time-out.
+constexpr int kBusyWaitMs = 3000;
+
+}  // namespace
+
 // Opens path_ and makes it current. `unusableFile` says the file itself is at fault
-// (not a database, damaged, unreadable, too new): moving it aside would help.
+// (not a database, not ours, damaged past saving, unreadable): moving it aside would help.
 bool SqliteGamesStore::OpenFile(std::string& why, bool& unusableFile) {
   unusableFile = false;
+  // Not a file at all: a folder, a link (never followed), a FIFO (which would hold the open).
+  if (const std::string what = NotAFile(path_); !what.empty()) {
+    why = "it is " + what + ", not a database";
+    unusableFile = true;
+    return false;
+  }
   struct stat st {};
   const bool existed = ::lstat(path_.c_str(), &st) == 0;
-  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
-      SQLITE_OK) {
-    why = db_ ? sqlite3_errmsg(db_) : "out of memory";
-    // An existing file we may not open is set aside like a damaged one; a missing one
-    // that cannot be made means the folder is closed to us.
-    unusableFile = existed && access(path_.c_str(), R_OK | W_OK) != 0;
+  // Two starts racing on a new profile: the loser of a lock waits for the winner, and the
+  // whole open is tried again while the other is still busy setting the file up.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2 * kBusyWaitMs);
+  for (;;) {
+    int code = SQLITE_OK;
+    if (OpenOnce(existed, why, unusableFile, code)) return true;
     Close();
-    return false;
+    if (!Busy(code) || std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  sqlite3_extended_result_codes(db_, 1);
-  sqlite3_busy_timeout(db_, 2000);
-  auto fileFault = [&](int code) {
+}
+
+bool SqliteGamesStore::OpenOnce(bool existed, std::string& why, bool& unusableFile, int& code) {
+  auto fail = [&](std::string what) {
+    code = db_ ? sqlite3_extended_errcode(db_) : SQLITE_NOMEM;
+    why = Log::Printable(what, 300);
     const int primary = code & 0xff;
-    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_PERM ||
-           (primary == SQLITE_CANTOPEN && existed);
-  };
-  int version = 0;
-  {
-    Stmt check(db_, "PRAGMA quick_check");
-    const int rc = check.ok() ? check.Step() : sqlite3_errcode(db_);
-    if (rc != SQLITE_ROW || check.Text(0) != "ok") {
-      why = rc == SQLITE_ROW ? "integrity check: " + check.Text(0) : sqlite3_errmsg(db_);
-      unusableFile = rc == SQLITE_ROW || fileFault(rc);
-      Close();
-      return false;
-    }
-  }
-  {
-    Stmt v(db_, "PRAGMA user_version");
-    if (v.Step() != SQLITE_ROW) {
-      why = sqlite3_errmsg(db_);
-      Close();
-      return false;
-    }
-    version = static_cast<int>(v.Int(0));
-  }
-  if (version > cSchemaVersion || version < 0) {
-    why = "schema version " + std::to_string(version) + " is newer than this program's " + std::to_string(cSchemaVersion);
-    unusableFile = true;
-    Close();
+    unusableFile = primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_PERM ||
+                   (primary == SQLITE_CANTOPEN && existed && ::access(path_.c_str(), R_OK) != 0);
     return false;
-  }
+  };
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK)
+    return fail(db_ ? sqlite3_errmsg(db_) : "out of memory");
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
+  // A file this user may read but not write opens for reading: its records show, and what
+  // is new waits (in the caller's memory) until it can be written.
+  readOnly_ = sqlite3_db_readonly(db_, "main") == 1;
   {
+    // A newer version's file is told before anything here writes to it (switching the
+    // journal rewrites its header); the version is read again inside the write transaction.
+    bool read = true, read2 = true;
+    const int64_t version = PragmaInt(db_, "PRAGMA user_version", read);
+    const int64_t app = PragmaInt(db_, "PRAGMA application_id", read2);
+    if (!read || !read2) return fail(sqlite3_errmsg(db_));
+    if (IsForeign(version, app, read)) {
+      why = "it is another program's database";
+      unusableFile = true;
+      return false;
+    }
+    if (!read) return fail(sqlite3_errmsg(db_));
+    if (version > cSchemaVersion) {
+      why = "it was written by a newer version of the game (schema " + std::to_string(version) +
+            "; this one reads up to " + std::to_string(cSchemaVersion) + "), so it is left as it is";
+      openRefused_ = true;
+      return false;
+    }
+  }
+  if (!readOnly_) {
     // WAL: a write is appended and committed atomically, so a kill at any moment leaves
     // the last committed state readable. FULL syncs each commit.
     Stmt wal(db_, "PRAGMA journal_mode = WAL");
     const int rc = wal.Step();
-    if (rc != SQLITE_ROW || wal.Text(0) != "wal") {
-      why = rc == SQLITE_ROW ? "cannot use a WAL journal here" : sqlite3_errmsg(db_);
-      unusableFile = rc != SQLITE_ROW && fileFault(rc);
-      Close();
+    if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db_));
+    if (wal.Text(0) != "wal") {
+      code = SQLITE_CANTOPEN;
+      why = "cannot use a WAL journal here";
       return false;
     }
   }
   std::string error;
-  if (!Exec("PRAGMA synchronous = FULL", error) || !Migrate(db_, version, cSchemaVersion, error)) {
-    why = error;
-    unusableFile = fileFault(sqlite3_extended_errcode(db_));
-    Close();
+  if (!Exec("PRAGMA synchronous = FULL", error)) return fail(error);
+  {
+    Stmt check(db_, "PRAGMA quick_check");
+    const int rc = check.ok() ? check.Step() : sqlite3_errcode(db_);
+    if (rc != SQLITE_ROW) return fail(sqlite3_errmsg(db_));
+    if (check.Text(0) != "ok") {
+      // One line however many faults the check lists.
+      std::string faults = check.Text(0);
+      int more = 0;
+      while (check.Step() == SQLITE_ROW) ++more;
+      if (more) faults += " (and " + std::to_string(more) + " more)";
+      if (readOnly_) return fail("it is damaged (" + faults + ") and cannot be written to mend it");
+      if (!Salvage(faults, why)) {
+        code = SQLITE_CORRUPT;
+        unusableFile = !salvageFailedForNow_;
+        return false;
+      }
+    }
+  }
+  return Prepare(why, unusableFile, code);
+}
+
+// Another program's SQLite file: marked by another program, or holding tables without a
+// version of ours (ours has none until its first step runs).
+bool SqliteGamesStore::IsForeign(int64_t version, int64_t app, bool& ok) {
+  if ((app != 0 && app != kApplicationId) || version < 0) return true;
+  if (version != 0) return false;
+  Stmt t(db_, "SELECT COUNT(*) FROM sqlite_master WHERE name NOT LIKE 'sqlite_%'");
+  ok = t.Step() == SQLITE_ROW;
+  return ok && t.Int(0) > 0;
+}
+
+// Reads the schema's version inside the write transaction that brings it up to date, so a
+// second start that raced this one sees the version the first one left, never a stale one.
+bool SqliteGamesStore::Prepare(std::string& why, bool& unusableFile, int& code) {
+  Transaction tx(db_, !readOnly_);
+  if (!tx.ok()) {
+    code = sqlite3_extended_errcode(db_);
+    why = sqlite3_errmsg(db_);
     return false;
   }
+  bool ok = true, ok2 = true;
+  const int64_t version = PragmaInt(db_, "PRAGMA user_version", ok);
+  const int64_t app = PragmaInt(db_, "PRAGMA application_id", ok2);
+  ok = ok && ok2;
+  if (!ok) {
+    code = sqlite3_extended_errcode(db_);
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  if (IsForeign(version, app, ok)) {
+    why = "it is another program's database";
+    unusableFile = true;
+    return false;
+  }
+  if (version > cSchemaVersion) {
+    // A later version of the game wrote it: its player's records are kept for that version,
+    // untouched, and this one plays signed out.
+    why = "it was written by a newer version of the game (schema " + std::to_string(version) + "; this one reads up to " +
+          std::to_string(cSchemaVersion) + "), so it is left as it is";
+    openRefused_ = true;
+    return false;
+  }
+  if (readOnly_) {
+    if (version < cSchemaVersion) {
+      why = "it is from an earlier version of the game and cannot be written to bring it up to date";
+      code = SQLITE_READONLY;
+      return false;
+    }
+    return true;
+  }
+  std::string error;
+  if (!RunSteps(db_, static_cast<int>(version), cSchemaVersion, error) ||
+      (app == 0 && !Exec(("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(), error))) {
+    code = sqlite3_extended_errcode(db_);
+    why = error;
+    return false;
+  }
+  if (!tx.Commit()) {
+    code = sqlite3_extended_errcode(db_);
+    why = sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
+// A file that fails its check but still reads: its indexes are rebuilt, or its readable rows
+// copied into a new file that takes its place; only what cannot be read is lost, and the
+// damaged file is kept aside. False when nothing could be saved (`why` says why).
+bool SqliteGamesStore::Salvage(const std::string& faults, std::string& why) {
+  salvageFailedForNow_ = false;
+  std::string error;
+  if (Exec("REINDEX", error)) {
+    Stmt again(db_, "PRAGMA quick_check");
+    if (again.Step() == SQLITE_ROW && again.Text(0) == "ok") {
+      salvaged_ = "rebuilt its damaged indexes; every row was kept";
+      Log::Warning("GamesStore:Open: " + path_ + " failed its check (" + Log::Printable(faults, 200) + "); " + salvaged_);
+      return true;
+    }
+  }
+  // Row by row, table by table, as far as each reads.
+  const std::string fresh = path_ + ".salvage";
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((fresh + suffix).c_str());
+  sqlite3* out = nullptr;
+  auto done = [&](bool ok) {
+    if (out) sqlite3_close_v2(out);
+    if (!ok)
+      for (const char* suffix : {"", "-wal", "-shm", "-journal"}) ::unlink((fresh + suffix).c_str());
+    return ok;
+  };
+  if (sqlite3_open_v2(fresh.c_str(), &out, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK) {
+    why = "it is damaged (" + faults + ") and no file to save its rows into can be made";
+    salvageFailedForNow_ = true;  // the folder, not the file, is at fault
+    return done(false);
+  }
+  bool ok = true;
+  const int64_t version = PragmaInt(db_, "PRAGMA user_version", ok);
+  if (!ok || version < 1 || version > cSchemaVersion || !Migrate(out, 0, cSchemaVersion, error)) {
+    why = "it is damaged (" + Log::Printable(faults, 200) + ") and its rows cannot be read";
+    return done(false);
+  }
+  struct Table {
+    const char* name;
+    const char* select;
+    const char* insert;
+    int columns;
+    int kept = 0;
+  } tables[] = {
+      {"profile", "SELECT key, value FROM profile", "INSERT OR IGNORE INTO profile VALUES (?1, ?2)", 2},
+      {"scores", "SELECT board, player, score, submitted_at FROM scores",
+       "INSERT OR IGNORE INTO scores VALUES (?1, ?2, ?3, ?4)", 4},
+      {"achievements", "SELECT id, percent, completed, unlocked_at FROM achievements",
+       "INSERT OR IGNORE INTO achievements VALUES (?1, ?2, ?3, ?4)", 4},
+  };
+  int kept = 0;
+  sqlite3_exec(out, "BEGIN", nullptr, nullptr, nullptr);
+  for (Table& t : tables) {
+    sqlite3_stmt* from = nullptr;
+    sqlite3_stmt* to = nullptr;
+    if (sqlite3_prepare_v2(db_, t.select, -1, &from, nullptr) == SQLITE_OK &&
+        sqlite3_prepare_v2(out, t.insert, -1, &to, nullptr) == SQLITE_OK) {
+      while (sqlite3_step(from) == SQLITE_ROW) {
+        for (int c = 0; c < t.columns; ++c) sqlite3_bind_value(to, c + 1, sqlite3_column_value(from, c));
+        if (sqlite3_step(to) == SQLITE_DONE) ++t.kept;
+        sqlite3_reset(to);
+      }
+    }
+    sqlite3_finalize(from);
+    sqlite3_finalize(to);
+    kept += t.kept;
+  }
+  if (sqlite3_exec(out, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK || kept == 0) {
+    why = "it is damaged (" + Log::Printable(faults, 200) + ") and no row of it can be read";
+    return done(false);
+  }
+  {
+    std::string e;
+    sqlite3_exec(out, ("PRAGMA application_id = " + std::to_string(kApplicationId)).c_str(), nullptr, nullptr, nullptr);
+    (void)e;
+  }
+  sqlite3_close_v2(out);
+  out = nullptr;
+  // The damaged file goes aside whole, the saved rows take its place.
+  Close();
+  std::string aside = path_ + ".corrupt-" + std::to_string(std::time(nullptr));
+  struct stat st {};
+  for (int n = 1; n < 1000 && ::lstat(aside.c_str(), &st) == 0; ++n) aside += "-" + std::to_string(n);
+  if (std::rename(path_.c_str(), aside.c_str()) != 0) {
+    why = std::string("it is damaged and cannot be moved aside: ") + std::strerror(errno);
+    salvageFailedForNow_ = true;
+    return done(false);
+  }
+  for (const char* suffix : {"-wal", "-shm"}) std::rename((path_ + suffix).c_str(), (aside + suffix).c_str());
+  if (std::rename(fresh.c_str(), path_.c_str()) != 0) {
+    why = std::string("its saved rows cannot be put in its place: ") + std::strerror(errno);
+    salvageFailedForNow_ = true;
+    return done(false);
+  }
+  movedAside_ = aside;
+  salvaged_ = "kept " + std::to_string(tables[1].kept) + " scores, " + std::to_string(tables[2].kept) +
+              " achievement records and " + std::to_string(tables[0].kept) + " profile entries in a new file";
+  Log::Warning("GamesStore:Open: " + path_ + " was damaged (" + Log::Printable(faults, 200) + "); " + salvaged_ +
+               ", and moved the damaged file aside to " + aside);
+  // Open the new file in the damaged one's place.
+  if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr) != SQLITE_OK) {
+    why = db_ ? sqlite3_errmsg(db_) : "out of memory";
+    salvageFailedForNow_ = true;
+    return false;
+  }
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
+  Stmt wal(db_, "PRAGMA journal_mode = WAL");
+  wal.Step();
+  Exec("PRAGMA synchronous = FULL", error);
   return true;
 }
 
@@ -203,19 +437,68 @@ bool SqliteGamesStore::Open(const std::string& path) {
   Close();
   path_ = path;
   lastError_.clear();
+  salvaged_.clear();
   openRefused_ = false;
+  readOnly_ = false;
   // The journal files belong to the database, so they go aside with it.
+  std::string why;
   const bool ok = OpenStoreFile(
-      path,
-      [this](std::string& why, bool& unusable) {
-        if (OpenFile(why, unusable)) return true;
-        lastError_ = why;
-        return false;
-      },
-      {"-wal", "-shm"}, movedAside_);
-  if (ok) lastError_.clear();
-  else if (lastError_.empty()) lastError_ = "its folder cannot be made";
+      path, [this](std::string& w, bool& unusable) { return OpenFile(w, unusable); }, {"-wal", "-shm"}, movedAside_, why);
+  if (!ok) {
+    Close();
+    lastError_ = why;
+  }
   return ok;
+}
+
+bool SqliteGamesStore::OpenForReading(const std::string& path) {
+  Close();
+  path_ = path;
+  lastError_.clear();
+  openRefused_ = false;
+  readOnly_ = true;
+  if (const std::string what = NotAFile(path); !what.empty()) {
+    lastError_ = "it is " + what + ", not a database";
+    return false;
+  }
+  // mode=ro: nothing is written, moved, mended or brought up to date. With no journal
+  // beside it (the game closed cleanly), the file is read as immutable, so not even the
+  // WAL's shared-memory file is made; a journal a killed run left is read as it is.
+  struct stat st {};
+  const bool journal = ::lstat((path + "-wal").c_str(), &st) == 0;
+  std::string uri = "file:";
+  for (const char c : path) {
+    // A path is a URI here: the characters that mean something in one are spelled out.
+    if (c == '%' || c == '?' || c == '#') {
+      static const char* hex = "0123456789ABCDEF";
+      uri += '%';
+      uri += hex[static_cast<unsigned char>(c) >> 4];
+      uri += hex[c & 15];
+    } else {
+      uri += c;
+    }
+  }
+  uri += journal ? "?mode=ro" : "?mode=ro&immutable=1";
+  if (sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW, nullptr) !=
+      SQLITE_OK)
+    return Failed(), Close(), false;
+  sqlite3_extended_result_codes(db_, 1);
+  sqlite3_busy_timeout(db_, kBusyWaitMs);
+  bool ok = true;
+  const int64_t version = PragmaInt(db_, "PRAGMA user_version", ok);
+  if (!ok) return Failed(), Close(), false;
+  if (version > cSchemaVersion) {
+    lastError_ = "it was written by a newer version of the game (schema " + std::to_string(version) +
+                 "; this one reads up to " + std::to_string(cSchemaVersion) + ")";
+    openRefused_ = true;
+    Close();
+    return false;
+  }
+  Stmt check(db_, "PRAGMA quick_check");
+  const int rc = check.Step();
+  if (rc != SQLITE_ROW) return Failed(), Close(), false;
+  if (check.Text(0) != "ok") damaged_ = Log::Printable(check.Text(0), 200);
+  return true;
 }
 
 std::optional<std::string> SqliteGamesStore::LocalName() {

@@ -6,7 +6,12 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <sqlite3.h>
 #include <sys/wait.h>
+
+#include <functional>
+
+#include "engine/services/SqliteGamesStore.h"
 #include "tests/support/TempPath.h"
 
 namespace fs = std::filesystem;
@@ -147,4 +152,81 @@ TEST(Program, AProfileNameTooLongStillStartsAndEndsCleanly) {
   Result r = RunProgram("--headless --frames 5 --profile " + (base / std::string(300, 'p')).string());
   EXPECT_EQ(r.status, 0) << r.output;
   EXPECT_EQ(r.output.find("filesystem_error"), std::string::npos) << r.output;
+}
+
+namespace {
+
+// Every name under `dir` with its kind and, for a file, its size and a hash of its bytes.
+std::string FolderSnapshot(const fs::path& dir) {
+  std::string out;
+  for (const auto& e : fs::recursive_directory_iterator(dir)) {
+    const auto st = fs::symlink_status(e.path());
+    out += e.path().lexically_relative(dir).string() + ": ";
+    if (fs::is_directory(st)) out += "folder";
+    else if (fs::is_fifo(st)) out += "fifo";
+    else if (fs::is_regular_file(st)) {
+      std::ifstream in(e.path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      out += std::to_string(bytes.size()) + " bytes " + std::to_string(std::hash<std::string>()(bytes));
+    } else out += "other";
+    out += "\n";
+  }
+  return out;
+}
+
+void Sql(const fs::path& db, const std::string& sql) {
+  sqlite3* h = nullptr;
+  sqlite3_open(db.c_str(), &h);
+  sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+  sqlite3_close(h);
+}
+
+}  // namespace
+
+// --scores only prints: whatever state the games store is in (damaged, a newer version's,
+// an older schema, not a file at all), not one file of the profile is made, moved or changed.
+TEST(Program, TheScoresReportNeverChangesAFile) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& db)> make;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"an older schema",
+       [](const fs::path& db) {
+         Sql(db, "CREATE TABLE profile (key TEXT PRIMARY KEY, value TEXT NOT NULL);"
+                 "CREATE TABLE scores (board TEXT NOT NULL, player TEXT NOT NULL, score INTEGER NOT NULL,"
+                 " submitted_at INTEGER NOT NULL, PRIMARY KEY (board, player));"
+                 "CREATE TABLE achievements (id TEXT PRIMARY KEY, percent REAL NOT NULL,"
+                 " completed INTEGER NOT NULL DEFAULT 0, unlocked_at INTEGER NOT NULL DEFAULT 0);"
+                 "INSERT INTO scores VALUES ('tufton.leaderboard.challenge', 'Old Timer', 4321, 1700000000);"
+                 "PRAGMA user_version = 1;");
+       },
+       true},
+      {"a newer version's", [](const fs::path& db) { Sql(db, "CREATE TABLE t(x); PRAGMA user_version = 99;"); }, false},
+      {"damaged",
+       [](const fs::path& db) {
+         {
+           eng::SqliteGamesStore s;
+           ASSERT_TRUE(s.Open(db.string()));
+           for (int i = 0; i < 200; ++i) s.SubmitScore("tufton.leaderboard.challenge", "p" + std::to_string(i), i, 1);
+         }
+         std::fstream io(db, std::ios::in | std::ios::out | std::ios::binary);
+         io.seekp(4096 + 10);
+         const std::string junk(4096, '\x5a');
+         io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
+       },
+       true},
+      {"a folder", [](const fs::path& db) { fs::create_directories(db / "inside"); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path profile = FreshDir("tufton-profile-scores-only");
+    c.make(profile / "games.db");
+    const std::string before = FolderSnapshot(profile);
+    Result r = RunProgram("--scores --profile " + profile.string());
+    EXPECT_EQ(FolderSnapshot(profile), before) << r.output;
+    EXPECT_EQ(r.status, c.readable ? 0 : 1) << r.output;
+    if (c.readable) EXPECT_NE(r.output.find("leaderboard"), std::string::npos) << r.output;
+  }
 }

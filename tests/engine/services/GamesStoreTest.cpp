@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <type_traits>
@@ -36,6 +37,40 @@ void FillWithScores(const std::string& f) {
   for (int i = 0; i < 200; ++i) s.SubmitScore("c", "p" + std::to_string(i), i, 1);
 }
 
+// What is at a path, for telling whether it was touched: its kind, and a plain file's bytes.
+std::string Snapshot(const fs::path& p) {
+  const auto st = fs::symlink_status(p);
+  if (fs::is_symlink(st)) return "link to " + fs::read_symlink(p).string();
+  if (fs::is_directory(st)) return "folder";
+  if (fs::is_fifo(st)) return "fifo";
+  if (!fs::exists(st)) return "nothing";
+  const std::string bytes = ReadAll(p);
+  return "file of " + std::to_string(bytes.size()) + " bytes, hash " + std::to_string(std::hash<std::string>()(bytes));
+}
+
+enum class Outcome { MovedAside, Salvaged, LeftAsItIs };
+struct Spoil {
+  const char* name;
+  std::function<void(const std::string& file)> make;
+  Outcome outcome;
+};
+
+// Spoils both backends have: what is at the store's path is no store at all.
+std::vector<Spoil> CommonSpoils(const fs::path& dir, std::function<void(const std::string&)> makeNewer) {
+  return {
+      {"not a store", [](const std::string& f) { std::ofstream(f) << "my shopping list"; }, Outcome::MovedAside},
+      {"a folder", [](const std::string& f) { fs::create_directories(fs::path(f) / "inside"); }, Outcome::MovedAside},
+      {"a FIFO", [](const std::string& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, Outcome::MovedAside},
+      {"a link to a store elsewhere",
+       [dir](const std::string& f) {
+         std::ofstream(dir / "elsewhere") << "someone else's file";
+         fs::create_symlink(dir / "elsewhere", f);
+       },
+       Outcome::MovedAside},
+      {"from a newer version", std::move(makeNewer), Outcome::LeftAsItIs},
+  };
+}
+
 // What differs between the backends: how a file of theirs is spoiled and checked.
 struct SqliteBackend {
   using Store = eng::SqliteGamesStore;
@@ -51,6 +86,37 @@ struct SqliteBackend {
     sqlite3_open(f.c_str(), &db);
     sqlite3_exec(db, "CREATE TABLE t(x); PRAGMA user_version = 99;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
+  }
+  static std::vector<Spoil> Spoils(const fs::path& dir) {
+    auto spoils = CommonSpoils(dir, MakeNewer);
+    spoils.push_back({"another program's database with a scores table",
+                      [](const std::string& f) {
+                        sqlite3* db = nullptr;
+                        sqlite3_open(f.c_str(), &db);
+                        sqlite3_exec(db, "CREATE TABLE scores(id INTEGER, total REAL); INSERT INTO scores VALUES (1, 2.5);",
+                                     nullptr, nullptr, nullptr);
+                        sqlite3_close(db);
+                      },
+                      Outcome::MovedAside});
+    spoils.push_back({"damaged but readable", Damage, Outcome::Salvaged});
+    spoils.push_back({"a damaged index", DamageIndex, Outcome::Salvaged});
+    return spoils;
+  }
+  // Spoils the board's index alone: every row still reads.
+  static void DamageIndex(const std::string& f) {
+    FillWithScores<Store>(f);
+    sqlite3* db = nullptr;
+    sqlite3_open(f.c_str(), &db);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "SELECT rootpage FROM sqlite_master WHERE name = 'scores_by_rank'", -1, &s, nullptr);
+    sqlite3_step(s);
+    const int page = sqlite3_column_int(s, 0);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    std::fstream io(f, std::ios::in | std::ios::out | std::ios::binary);
+    io.seekp(static_cast<std::streamoff>(page - 1) * 4096 + 8);
+    const std::string junk(64, '\x11');
+    io.write(junk.data(), static_cast<std::streamsize>(junk.size()));
   }
   static bool Intact(const std::string& path) {
     sqlite3* db = nullptr;
@@ -72,6 +138,11 @@ struct FileBackend {
   }
   static void MakeNewer(const std::string& f) {
     std::ofstream(f) << R"({"version": 99, "boards": {}, "achievements": [], "friends": []})";
+  }
+  static std::vector<Spoil> Spoils(const fs::path& dir) {
+    auto spoils = CommonSpoils(dir, MakeNewer);
+    spoils.push_back({"cut short", Damage, Outcome::MovedAside});
+    return spoils;
   }
   static bool Intact(const std::string& path) {
     const auto doc = nlohmann::json::parse(ReadAll(path), nullptr, false);
@@ -158,30 +229,68 @@ TYPED_TEST(StoreTest, NamesAreStoredExactlyAsTyped) {
   for (const auto& n : names) EXPECT_TRUE(s.EntryOf("c", n).has_value()) << n;
 }
 
-TYPED_TEST(StoreTest, AnUnusableFileIsMovedAsideAndANewStoreWorks) {
-  struct Case {
-    const char* name;
-    std::function<void(const std::string&)> spoil;
-  };
-  const Case cases[] = {
-      {"not a database", [](const std::string& f) { std::ofstream(f) << "my shopping list"; }},
-      {"damaged", TypeParam::Damage},
-      {"from a newer program", TypeParam::MakeNewer},
-  };
-  for (const Case& c : cases) {
+// Every kind of file at the store's path that is not a store it can use, and what opening
+// does with each: moved aside (never through a link) with a new store made, saved as far as
+// it reads, or (a newer version's) left exactly as it is while the open fails for good.
+TYPED_TEST(StoreTest, EachUnusableFileIsMovedAsideSalvagedOrLeftAsItIs) {
+  for (const Spoil& c : TypeParam::Spoils(this->dir)) {
     SCOPED_TRACE(c.name);
-    for (const auto& e : fs::directory_iterator(this->dir)) fs::remove(e.path());
-    c.spoil(this->file);
-    const std::string before = ReadAll(this->file);
+    fs::remove_all(this->dir);
+    fs::create_directories(this->dir);
+    c.make(this->file);
+    const std::string before = Snapshot(this->file);
+    const std::string elsewhere = Snapshot(this->dir / "elsewhere");
     this->log.lines.clear();
     typename TestFixture::Store s;
-    ASSERT_TRUE(s.Open(this->file));
-    ASSERT_FALSE(s.movedAsideTo().empty());
-    EXPECT_EQ(ReadAll(s.movedAsideTo()), before);  // kept, byte for byte
-    EXPECT_TRUE(this->log.Contains("moved it aside to " + s.movedAsideTo()));
-    EXPECT_TRUE(s.SubmitScore("c", "Ann", 5, 1));
-    EXPECT_EQ(s.RowCount("c"), 1);
+    const bool opened = s.Open(this->file);
+    EXPECT_EQ(Snapshot(this->dir / "elsewhere"), elsewhere);  // a link is never followed
+    switch (c.outcome) {
+      case Outcome::MovedAside:
+        ASSERT_TRUE(opened) << s.lastError();
+        ASSERT_FALSE(s.movedAsideTo().empty());
+        EXPECT_EQ(Snapshot(s.movedAsideTo()), before);  // kept as it was
+        EXPECT_EQ(this->log.lines.size(), 1u);
+        EXPECT_TRUE(this->log.Contains("moved it aside to " + s.movedAsideTo()));
+        EXPECT_TRUE(s.SubmitScore("c", "Ann", 5, 1));
+        EXPECT_EQ(s.RowCount("c"), 1);
+        break;
+      case Outcome::Salvaged:
+        ASSERT_TRUE(opened) << s.lastError();
+        EXPECT_EQ(this->log.lines.size(), 1u);
+        EXPECT_TRUE(this->log.Contains("kept")) << (this->log.lines.empty() ? "" : this->log.lines[0]);
+        EXPECT_GT(s.RowCount("c"), 0);
+        if (!s.movedAsideTo().empty()) EXPECT_EQ(Snapshot(s.movedAsideTo()), before);
+        EXPECT_TRUE(s.SubmitScore("c", "Ann", 5, 1));
+        break;
+      case Outcome::LeftAsItIs:
+        EXPECT_FALSE(opened);
+        EXPECT_TRUE(s.openRefused());
+        EXPECT_NE(s.lastError().find("newer version"), std::string::npos) << s.lastError();
+        EXPECT_EQ(Snapshot(this->file), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(this->dir), fs::directory_iterator()), 1);
+        break;
+    }
   }
+}
+
+// The local service over a newer version's store: signed out, one clear line, the file
+// untouched, and the sign-in is not asked again.
+TYPED_TEST(StoreTest, ANewerVersionsStoreSignsOutWithOneLineAndStaysUntouched) {
+  TypeParam::MakeNewer(this->file);
+  const std::string before = Snapshot(this->file);
+  if (!std::is_same_v<typename TestFixture::Store, eng::GamesStore>) GTEST_SKIP() << "the service uses the other store";
+  eng::LocalGamesService service(this->file);
+  this->log.lines.clear();
+  eng::ServiceResult result;
+  service.Authenticate([&](const eng::ServiceResult& r) { result = r; });
+  service.WaitIdle();
+  service.Pump();
+  EXPECT_EQ(result.status, eng::ServiceStatus::Refused);
+  EXPECT_FALSE(service.IsAuthenticated());
+  ASSERT_EQ(this->log.lines.size(), 1u);
+  EXPECT_NE(this->log.lines[0].find("newer version"), std::string::npos) << this->log.lines[0];
+  EXPECT_NE(this->log.lines[0].find("playing signed out"), std::string::npos) << this->log.lines[0];
+  EXPECT_EQ(Snapshot(this->file), before);
 }
 
 // In a child that is not the superuser (for whom no folder is read-only), so that the
@@ -198,7 +307,7 @@ TYPED_TEST(StoreTest, AReadOnlyFolderFailsTheSignInWithALogLine) {
     if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(3);
     LogCapture childLog;
     typename TestFixture::Store store;
-    if (store.Open((ro / TestFixture::Store::cFileName).string()) || !childLog.Contains("cannot open")) _exit(6);
+    if (store.Open((ro / TestFixture::Store::cFileName).string()) || store.lastError().empty()) _exit(6);
     // The service over the store this build chose says so and plays signed out.
     eng::LocalGamesService service((ro / eng::GamesStore::cFileName).string());
     bool answered = false, signedIn = true;
@@ -209,7 +318,7 @@ TYPED_TEST(StoreTest, AReadOnlyFolderFailsTheSignInWithALogLine) {
     if (answered) _exit(4);  // never inside the call
     service.WaitIdle();
     service.Pump();
-    const bool logged = childLog.Contains("cannot open") && childLog.Contains("playing signed out");
+    const bool logged = childLog.Count("cannot open the games store") == 1 && childLog.Contains("playing signed out");
     _exit(answered && !signedIn && !service.IsAuthenticated() && logged ? 0 : 5);
   }
   int status = 0;
