@@ -506,9 +506,11 @@ void Player::Reset(bool resetScore) {
   if (Beam* b = beam.get()) b->ShowSpritesForState();
   // A rainbow's show ends with the round or run it was fired in, and gives the screen back.
   if (ItemEffectRainbowBeam* rainbow = rainbowBeamEffect.get()) rainbow->Stop();
-  // A shield outlives a round restart; every other running item ends with it.
+  // A shield outlives a round restart, and so does a wand with charges left (still held,
+  // its last orbs finishing); every other running item ends with it.
   if (ItemBase* item = activeItem(); item && (item->itemType() != ItemType::Shield || resetScore)) {
-    scene()->Destroy(item->gameObject());
+    const bool heldWand = !resetScore && item->itemType() == ItemType::MagicWand && !item->used;
+    if (!heldWand) scene()->Destroy(item->gameObject());
     activeItem_.reset();
   }
   if (resetScore) {
@@ -616,6 +618,30 @@ void Player::RefreshMultiplier() {
 void Player::SetScoreDirectly(int scoreDelta) {
   scoreState_.score + RoundScoreAddition(GameRoot::GetScoreDifficultyModifier(), scoreDelta);
   if (HUDController* hud = GameRoot::HUD()) hud->UpdateScore(Score());
+}
+
+void Player::AddShownPoints(int points) {
+  scoreState_.score + points;
+  if (HUDController* hud = GameRoot::HUD()) hud->UpdateScore(Score());
+}
+
+void Player::ApplyColorChangeSwell(float fraction) {
+  if (fraction < 0) {
+    gameObject()->SetLocalScale(startingScale_);
+    return;
+  }
+  // The rainbow changes colour many times a second: no swell under it.
+  if (IsActiveItemOfType(ItemType::RainbowBeam)) return;
+  const float p = eng::Clamp01(fraction <= 0.5f ? fraction : 1 - fraction);
+  // Along the arc from the resting scale to the stretched one: the direction blended and
+  // renormalised, the length blended straight (square roots only, the same on every build).
+  const eng::Vec3 a = startingScale_, b = maxScale_;
+  const float la = std::sqrt(a.x * a.x + a.y * a.y + a.z * a.z), lb = std::sqrt(b.x * b.x + b.y * b.y + b.z * b.z);
+  if (la <= 1e-6f || lb <= 1e-6f) return;
+  const eng::Vec3 d = a * ((1 - p) / la) + b * (p / lb);
+  const float ld = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+  if (ld <= 1e-6f) return;
+  gameObject()->SetLocalScale(d * ((la + (lb - la) * p) / ld));
 }
 
 void Player::CreateInfoText(std::optional<eng::Vec3> position, const std::string& text, eng::Color color, float duration) {

@@ -149,6 +149,8 @@ class Player : public Entity, public PlayerSettings {
   void RecordCompletedRound(int roundComplete);
   void RefreshMultiplier();
   void SetScoreDirectly(int scoreDelta);
+  // Adds points exactly as shown to the player (a bonus already priced for the mode).
+  void AddShownPoints(int points);
   void CreateInfoText(const std::string& text, eng::Color color) { CreateInfoText(std::nullopt, text, color, 0.25f); }
   void CreateInfoText(std::optional<eng::Vec3> position, const std::string& text, eng::Color color, float duration);
   // The texts still waiting for their turn on screen, oldest first.
@@ -162,6 +164,12 @@ class Player : public Entity, public PlayerSettings {
   int KillPoints(int n, int layers, int displayedRound) const;
   // modifier x points in single precision, to the nearest integer, halves to even.
   static int RoundScoreAddition(float modifier, int points);
+
+  // The colour-change swell: the sheep stretches up and back once while its colour wipe
+  // runs, `fraction` being how far the wipe has got (0..1); a negative one ends the swell.
+  void ApplyColorChangeSwell(float fraction);
+  eng::Vec3 startingScale() const { return startingScale_; }
+  eng::Vec3 maxScale() const { return maxScale_; }
 
   // --- damage, death and victory ---
   float enemyDangerDistance() const;

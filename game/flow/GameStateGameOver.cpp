@@ -50,7 +50,12 @@ void GameStateGameOver::OnFocusStart() {
 }
 
 void GameStateGameOver::OnFocusUpdate() {
-  if (eng::Input::GetKeyDown(eng::KeyEscape)) PlayAgain();
+  // Back waits for the panel: leaving during the explosion would let its last steps (the
+  // sheep hidden, the darkness, the death music) play over the next run.
+  if (!uiShown_ || !eng::Input::GetKeyDown(eng::KeyEscape)) return;
+  // Name entry's menu button takes Back itself, so the name and the score are kept first.
+  if (nameEntryController && nameEntryController->gameObject()->activeInHierarchy()) return;
+  BackToMainMenu(eGameStateType::MainMenu);
 }
 
 void GameStateGameOver::OnActiveEnd() {
@@ -60,6 +65,7 @@ void GameStateGameOver::OnActiveEnd() {
 }
 
 void GameStateGameOver::ShowUI() {
+  uiShown_ = true;
   Player* player = GameRoot::PlayerMain();
   const int score = player ? player->Score() : 0;
   eng::GameObject* easyPanel = GetScenePanelByName(cGameOverEasyPanelName);
@@ -79,10 +85,17 @@ void GameStateGameOver::ShowUI() {
   if (gameOverController) gameOverController->gameObject()->SetActive(true);
   if (nameEntryController) nameEntryController->gameObject()->SetActive(false);
   if (!easyPanel) return;
+  // Easy has no name entry: its score (already halved by the mode) goes to the Challenge
+  // board under the name last entered, once, and the panel says so.
+  if (score > 0 && !easySubmitted_ && SocialServices::IsUserAuthenticated()) {
+    easySubmitted_ = true;
+    SocialServices::SubmitHighScore(score, eGameStateType::Easy);
+  }
   if (eng::GameObject* g = Utilities::FindInChildren(easyPanel, "ScoreLabel"))
     if (auto* label = g->GetBehaviour<eng::UILabel>())
       label->SetText(score <= 0 ? "Good try!\nMaybe play the tutorial?"
-                                : "You got " + eng::FormatGrouped(score) + " points!\nGreat job!");
+                                : "You got " + eng::FormatGrouped(score) + " points!\nGreat job!" +
+                                      (easySubmitted_ ? "\n" + cEasyScoreDestination : std::string()));
   if (eng::GameObject* g = Utilities::FindInChildren(easyPanel, "PlayAgainButton")) {
     if (auto* label = g->GetBehaviourInChildren<eng::UILabel>(true)) label->SetText(score <= 0 ? "TUTORIAL" : "PLAY AGAIN");
     if (auto* message = g->GetBehaviour<UIButtonMessage>()) message->functionName = score <= 0 ? "PlayTutorial" : "PlayAgain";

@@ -18,6 +18,8 @@ class GameStateGameOver : public GameStateBase {
   static inline const std::string cGameOverEasyPanelName = "PanelGameOverEasy";
   static inline const std::string cNameEntryPanelName = "PanelNameEntry";
   static inline const std::string cHighScorePanelName = "PanelHighScore";
+  // The Easy panel's last line: where an Easy score is kept.
+  static inline const std::string cEasyScoreDestination = "Saved to the Challenge scores";
   eng::Ref<GameOverController> gameOverController;
   eng::Ref<NameEntryController> nameEntryController;
   eng::Color killerColor{1, 0, 0, 1};
@@ -30,6 +32,7 @@ class GameStateGameOver : public GameStateBase {
   void SetKiller(Enemy* killer);
   void SetKillerColor(eng::Color color);
   void ShowUI();
+  bool IsUIShown() const { return uiShown_; }
   void PlayAgain();
   void BackToMainMenu(eGameStateType kind);
   void DisplayHighScores();
@@ -40,6 +43,8 @@ class GameStateGameOver : public GameStateBase {
   eng::Sequence PlayAgainSequence();
   eng::Sequence LeaveSequence(eGameStateType kind);
   bool leaving_ = false;
+  bool uiShown_ = false;        // the end-of-run panel is up (the explosion is over)
+  bool easySubmitted_ = false;  // an Easy score is sent once
 };
 
 }  // namespace game

@@ -81,6 +81,7 @@ void GameStateHowToPlay::OnFocusEnd() {
 void GameStateHowToPlay::OnActiveEnd() {
   StopSequence(spawnCoroutine_);
   spawningDone = false;
+  RestoreControls();
   // The score block hidden for the lesson comes back, and the HUD does not linger over
   // whatever screen comes next.
   if (eng::GameObject* block = ScoreBlock()) block->SetActive(true);
@@ -184,6 +185,7 @@ eng::Sequence GameStateHowToPlay::ItemLesson() {
   }
   ItemBase* item = spawner->SpawnItem(kind, nullptr);
   if (!item) co_return;
+  lessonItem_ = item;
   item->fadesToAutodestroy = false;
   item->pulseOnLand = true;
   // Dummies of the taught colours; a wand's lesson keeps to the colours its orbs can strike.
@@ -212,27 +214,42 @@ eng::Sequence GameStateHowToPlay::ItemLesson() {
   eng::Ref<InventoryButtonController> button;
   if (HUDController* hud = GameRoot::HUD(); hud && !hud->itemButtons.empty()) button = hud->itemButtons.front();
   while (button && !button->introDone()) co_await eng::NextFrame{};
-  eng::Vec3 baseScale{1, 1, 1};
-  eng::Ref<eng::TweenScale> pulse;
   if (button) {
     eng::GameObject* g = button->gameObject();
-    baseScale = g->localScale();
-    pulse = g->AddBehaviour<eng::TweenScale>();
-    pulse->from = baseScale;
-    pulse->to = {baseScale.x * 1.1f, baseScale.y * 1.1f, baseScale.z};
-    pulse->duration = 0.15f;
-    pulse->method = eng::UITweener::Method::EaseInOut;
-    pulse->style = eng::UITweener::Style::PingPong;
-    pulse->PlayForward();
+    const eng::Vec3 baseScale = g->localScale();
+    itemSlot_ = button;
+    itemSlotScale_ = baseScale;
+    itemPulse_ = g->AddBehaviour<eng::TweenScale>();
+    itemPulse_->from = baseScale;
+    itemPulse_->to = {baseScale.x * 1.1f, baseScale.y * 1.1f, baseScale.z};
+    itemPulse_->duration = 0.15f;
+    itemPulse_->method = eng::UITweener::Method::EaseInOut;
+    itemPulse_->style = eng::UITweener::Style::PingPong;
+    itemPulse_->PlayForward();
   }
   if (howToPlayController) howToPlayController->ShowItemUsePrompt();
   co_await WaitForField();
+  StopItemPulse();
+}
 
-  if (pulse) {
+void GameStateHowToPlay::StopItemPulse() {
+  if (eng::TweenScale* pulse = itemPulse_.get()) {
     pulse->SetEnabled(false);
-    if (eng::Scene* sc = pulse->scene()) sc->Destroy(pulse.get());
+    if (eng::Scene* sc = pulse->scene()) sc->Destroy(pulse);
   }
-  if (button) button->gameObject()->SetLocalScale(baseScale);
+  itemPulse_.reset();
+  if (InventoryButtonController* slot = itemSlot_.get()) slot->gameObject()->SetLocalScale(itemSlotScale_);
+  itemSlot_.reset();
+}
+
+void GameStateHowToPlay::RestoreControls() {
+  // The lessons switch firing off and pulse the item slot; whichever way the tutorial is
+  // left, the next run gets the sheep and the HUD as they were before it.
+  EnableSheepButtons(true);
+  StopItemPulse();
+  if (ItemBase* item = lessonItem_.get(); item && !item->gathered())
+    if (eng::Scene* sc = item->scene()) sc->Destroy(item->gameObject());
+  lessonItem_.reset();
 }
 
 void GameStateHowToPlay::Exit() {
@@ -242,6 +259,9 @@ void GameStateHowToPlay::Exit() {
 
 eng::Sequence GameStateHowToPlay::ExitSequence() {
   exiting = true;
+  // The script is over as soon as the player leaves: no lesson may switch anything off again.
+  StopSequence(spawnCoroutine_);
+  RestoreControls();
   if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain()) {
     const auto living = spawner->living();
     for (const auto& e : living)

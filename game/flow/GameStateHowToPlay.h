@@ -1,11 +1,19 @@
 #pragma once
 #include <string>
 
+#include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/flow/GameStatePlay.h"
 #include "game/items/ItemType.h"
 
+namespace eng {
+class TweenScale;
+}
+
 namespace game {
+
+class InventoryButtonController;
+class ItemBase;
 
 // The tutorial: harmless practice wolves in a scripted order, then a lesson on the reset
 // button and one on items, with the colour prompt guiding every shot; a completion panel
@@ -42,7 +50,13 @@ class GameStateHowToPlay : public GameStatePlay {
   eng::Sequence WaitForField();
   eng::Sequence ItemLesson();
   void EnableSheepButtons(bool on);
+  void StopItemPulse();
+  void RestoreControls();
   eLesson lesson_ = eLesson::Colors;
+  eng::Ref<ItemBase> lessonItem_;
+  eng::Ref<InventoryButtonController> itemSlot_;
+  eng::Ref<eng::TweenScale> itemPulse_;
+  eng::Vec3 itemSlotScale_{1, 1, 1};
 };
 
 }  // namespace game

@@ -100,7 +100,8 @@ MusicManager* GameRoot::MusicManagerMain() { return Here().musicManager.get(); }
 std::string GameRoot::GetScoreReportString() {
   Player* p = PlayerMain();
   if (!p) return {};
-  return "Kills " + std::to_string(p->Kills()) + " - Round " + std::to_string(p->FurthestRound()) + " - Longest Streak " +
+  // The round the run reached, not the last one completed: dying in the first round says 1.
+  return "Kills " + std::to_string(p->Kills()) + " - Round " + std::to_string(p->FurthestRound() + 1) + " - Longest Streak " +
          std::to_string(p->BestStreak());
 }
 

@@ -88,7 +88,8 @@ class GameRoot : public eng::Behaviour {
   static MusicManager* MusicManagerMain();
   static BackgroundManager* BackgroundManagerMain();
   static CreatureManager* CreatureManagerMain();
-  // "Kills k - Round r - Longest Streak s" of the main player; empty without one.
+  // "Kills k - Round r - Longest Streak s" of the main player (r the round reached); empty
+  // without one.
   static std::string GetScoreReportString();
 
   // --- game-type queries ---

@@ -344,7 +344,12 @@ eng::Sequence ItemMagicWand::CompletionWatch() {
     ForgetOrb(nullptr);
     if (projectiles.empty()) {
       canRefire = true;
-      if (chargeCount > 0) co_return;
+      if (chargeCount > 0) {
+        // Ready for its next charge, the wand is held, not in use: it no longer holds back
+        // the drops, and the round's reset (which ends the item in use) keeps it.
+        if (Player* p = player(); p && p->activeItem() == this) p->SetActiveItem(nullptr);
+        co_return;
+      }
       DestroySelf();
       co_return;
     }

@@ -554,7 +554,9 @@ eng::Sequence EnemySpawner::EncounterSequence() {
     for (int idx : e->GetColorList())
       if (std::find(learnedColorIndices_.begin(), learnedColorIndices_.end(), idx) == learnedColorIndices_.end())
         newColors.push_back(idx);
-    LearnedColors::RecordLearnedColors(&learnedColorIndices_);
+    // Through the registry, which evaluates the achievements: a round's start is when a
+    // score crossed during the last round, or a palette just completed, is first seen.
+    GameRoot::RecordLearnedColors(&learnedColorIndices_);
 
     while (!GameRoot::IsRealGameFocused()) co_await eng::NextFrame{};
 

@@ -8,6 +8,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/TextFormat.h"
+#include "engine/ui/UIImageButton.h"
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/combat/Player.h"
@@ -361,6 +362,9 @@ void HUDController::UpdateItems(const std::map<ItemType, std::vector<eng::Ref<It
 
 void HUDController::ToggleAllGameplayButtons(bool state) {
   for (auto* b : gameObject()->GetBehavioursInChildren<UIDoubleImageButton>(true)) b->SetEnabled(state);
+  // The plain image buttons too: the one over the sheep fires, and must not while an item
+  // has taken the screen.
+  for (auto* b : gameObject()->GetBehavioursInChildren<eng::UIImageButton>(true)) b->SetEnabled(state);
 }
 
 }  // namespace game

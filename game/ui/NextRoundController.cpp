@@ -131,8 +131,9 @@ eng::Sequence NextRoundController::ShowUI() {
   const int amount = ComputeBonusAmount();
   const bool perfect = player ? player->PerfectRoundSoFar() : false;
   co_await Beat();
+  // The round bonus keeps its caption under the perfect one: every row says what it pays for.
   co_await BonusSequence(roundBonusLabel.get(), roundBonusPointsLabel.get(), roundBonusRest, bonusStartOffset, amount,
-                         perfect);
+                         false);
   if (perfect) {
     co_await Beat();
     co_await BonusSequence(perfectBonusLabel.get(), perfectBonusPointsLabel.get(), perfectBonusRest,
@@ -174,7 +175,8 @@ eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::
     if (points) points->alpha = std::clamp(t / bonusPointFadeInDuration, 0.0f, 1.0f);
     co_await eng::NextFrame{};
   }
-  if (Player* player = GameRoot::PlayerMain()) player->SetScoreDirectly(amount);
+  // The amount shown is already priced for the mode: the score gains exactly that.
+  if (Player* player = GameRoot::PlayerMain()) player->AddShownPoints(amount);
   co_await Beat();
   if (!hideCaption) co_return;
 

@@ -20,7 +20,8 @@ void SubmitNameButtonController::OnClick() {
 }
 
 void SubmitNameButtonController::Update() {
-  if (submitScoreResult == SubmitScoreResult::PlayAgain && eng::Input::GetKeyDown(eng::KeyEscape)) OnClick();
+  // Back leaves for the menu, as everywhere else; the click still submits the score.
+  if (submitScoreResult == SubmitScoreResult::MainMenu && eng::Input::GetKeyDown(eng::KeyEscape)) OnClick();
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@ namespace game {
 
 class NameEntryController;
 
-// A button of the name-entry panel. The play-again one also answers the Back key.
+// A button of the name-entry panel. The main-menu one also answers the Back key.
 class SubmitNameButtonController : public eng::Behaviour, public eng::UIEventReceiver {
  public:
   SubmitScoreResult submitScoreResult = SubmitScoreResult::PlayAgain;

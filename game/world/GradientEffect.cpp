@@ -8,6 +8,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/Entity.h"
+#include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 
 namespace game {
@@ -69,6 +70,8 @@ void GradientEffect::LateUpdate() {
     distanceCovered = 0;
     percentComplete = 0;
   }
+  // The sheep swells with its wipe, and is back at rest when the wipe ends.
+  if (auto* sheep = dynamic_cast<Player*>(entity.get())) sheep->ApplyColorChangeSwell(running ? percentComplete : -1);
   if (!m) return;
   auto* cam = GameRoot::CameraMain();
   const float y = cam ? cam->WorldToScreen(gameObject()->position()).y : 0;

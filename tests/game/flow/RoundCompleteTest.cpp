@@ -163,7 +163,7 @@ void PrintTo(const BonusCase& c, std::ostream* os) { *os << c.name; }
 class RoundBonus : public RoundComplete,
                    public ::testing::WithParamInterface<std::tuple<eGameStateType, BonusCase>> {};
 
-TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheMode) {
+TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheModeAndAddsWhatItShows) {
   const auto [mode, c] = GetParam();
   EXPECT_EQ(::testing::PrintToString(GetParam()), std::string("(") + game::ToString(mode) + ", " + c.name + ")");
   StartRun(mode);
@@ -193,12 +193,16 @@ TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheMode) {
   EXPECT_EQ(Points(s->roundBonusPointsLabel.get()), "+" + eng::FormatGrouped(expected));
   if (c.perfect) {
     EXPECT_EQ(Points(s->perfectBonusPointsLabel.get()), "+" + eng::FormatGrouped(expected));
-    EXPECT_EQ(s->roundBonusLabel->alpha, 0) << "the round caption is gone before the perfect one comes";
+    // Each row keeps its caption: no lone number on the screen.
+    EXPECT_TRUE(s->roundBonusLabel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(s->roundBonusLabel->alpha, 1) << "the round bonus lost its caption";
+    EXPECT_TRUE(s->perfectBonusLabel->gameObject()->activeInHierarchy());
+    EXPECT_EQ(s->perfectBonusLabel->alpha, 1) << "the perfect bonus has no caption";
   } else {
     EXPECT_FALSE(s->perfectBonusPointsLabel->gameObject()->activeSelf());
   }
-  const int added = static_cast<int>(std::nearbyint(game::GameRoot::GetScoreDifficultyModifier() * expected));
-  EXPECT_EQ(Sheep()->Score() - before, (c.perfect ? 2 : 1) * added);
+  // The score gains what the screen shows, in every mode: the amount is priced once.
+  EXPECT_EQ(Sheep()->Score() - before, (c.perfect ? 2 : 1) * expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

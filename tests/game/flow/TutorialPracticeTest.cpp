@@ -15,6 +15,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
 #include "game/combat/Dummy.h"
+#include "game/combat/Enemy.h"
 #include "game/flow/GameStateHowToPlay.h"
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
@@ -206,6 +207,58 @@ TEST_F(TutorialPractice, EasyGameOverTutorialAndMenuPracticeOpenTheirScreens) {
   ASSERT_TRUE(Click("PanelMainMenu", "OnClickPractice"));
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Practice}); }));
   EXPECT_TRUE(Find("PanelPractice")->activeSelf());
+}
+
+// Leaving the tutorial by Back in any lesson hands the next run a sheep that fires and an
+// item slot at rest, whatever the lesson had switched off.
+TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
+  using Lesson = game::GameStateHowToPlay::eLesson;
+  for (Lesson at : {Lesson::Colors, Lesson::Reset, Lesson::Item}) {
+    SCOPED_TRACE(static_cast<int>(at));
+    GameStateManager::PopAll();
+    GameStateManager::PushGameState(eGameStateType::HowToPlay);
+    auto* tutorial = GameStateManager::GetActiveGameState<game::GameStateHowToPlay>();
+    ASSERT_NE(tutorial, nullptr);
+    // Every dummy down at once moves the script on, lesson by lesson.
+    ASSERT_TRUE(Until(
+        [&] {
+          if (tutorial->lesson() == at && Spawner()->ActiveEnemyCount() > 0) return true;
+          // The reset lesson moves on once the sheep is black.
+          if (tutorial->lesson() == Lesson::Reset && at != Lesson::Reset) Sheep()->ResetColorSliders();
+          for (const auto& e : std::vector<eng::Ref<game::Enemy>>(Spawner()->living()))
+            if (e && tutorial->lesson() != at) e->Kill(game::Enemy::eDeathType::Normal);
+          return false;
+        },
+        1200));
+    game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
+    const eng::Vec3 slotScale = slot->gameObject()->localScale();
+    if (at == Lesson::Item) {
+      // The item is gathered and its slot pulses before Back.
+      eng::Ref<game::ItemBase> item = Spawner()->allItems().back();
+      ASSERT_TRUE(Until([&] { return item && item->HasLanded(); }, 240));
+      TapAt(game::GameRoot::CameraMain()->WorldToScreen(item->gameObject()->position()));
+      ASSERT_TRUE(Until([&] { return slot->gameObject()->GetBehaviour<eng::TweenScale>() != nullptr; }, 120));
+      Frames(10);
+    } else {
+      Frames(40);
+    }
+    Press(eng::KeyEscape);
+    ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }, 240));
+    Step();
+    EXPECT_EQ(slot->gameObject()->GetBehaviour<eng::TweenScale>(), nullptr) << "the slot still pulses";
+    if (at == Lesson::Item) EXPECT_EQ(slot->gameObject()->localScale(), slotScale);
+    EXPECT_TRUE(Spawner()->allItems().empty() || !Spawner()->allItems().back() ||
+                Spawner()->allItems().back()->gathered())
+        << "the lesson's item lies on after the lesson";
+
+    // The next run fires on Space.
+    StartRun(eGameStateType::Challenge);
+    ASSERT_TRUE(Until([&] { return !game::Utilities::AreTweensActive(game::GameRoot::HUD()->gameObject()); }, 120));
+    Frames(20);
+    Press(eng::KeySpace);
+    EXPECT_TRUE(BeamOn()) << "the sheep cannot fire after leaving the tutorial";
+    ASSERT_TRUE(Until([&] { return !BeamOn(); }, 240));
+  }
 }
 
 // What the prompt asks for, by the sheep's colour and the colour to make.

@@ -23,6 +23,8 @@
 #include "game/items/ItemEffectShield.h"
 #include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
+#include "game/combat/SheepButtonController.h"
+#include "engine/ui/UIImageButton.h"
 #include "game/items/ItemPocketwatch.h"
 #include "game/spawning/Encounter.h"
 #include "game/ui/FadeController.h"
@@ -332,6 +334,33 @@ TEST_F(Items, TheWandSlashesEveryWolfWithItsColourOverThreeChargesThenGoes) {
   EXPECT_EQ(Sheep()->activeItem(), nullptr);
 }
 
+// A wand used once and ready again is held, not in use: the round's reset keeps it with
+// its charges, and drops come again.
+TEST_F(Items, APartUsedWandOutlivesTheRoundAndLetsDropsResume) {
+  auto* wand = dynamic_cast<game::ItemMagicWand*>(Held(ItemType::MagicWand));
+  ASSERT_TRUE(wand);
+  wand->SetColorSelection(0);
+  eng::Ref<ItemBase> ref(wand);
+  game::Enemy* red = Wolf(100, {1, 0, 0, 1});
+  ASSERT_TRUE(Until([&] { return wand->CanUseItem() && Button()->introDone() && !Button()->doingOutro; }, 120));
+  TapButton();
+  ASSERT_TRUE(Until([&] { return red->isDead(); }, 300));
+  ASSERT_TRUE(Until([&] { return wand->canRefire; }, 120));
+  EXPECT_EQ(Sheep()->activeItem(), nullptr) << "a wand at rest still counts as in use";
+
+  Sheep()->Reset(false);  // what the round-complete screen does on leaving
+  Frames(2);
+  ASSERT_TRUE(ref) << "the round's reset destroyed a wand with charges left";
+  EXPECT_EQ(wand->chargeCount, 2);
+  EXPECT_EQ(Sheep()->GetItemCount(ItemType::MagicWand), 1);
+  EXPECT_EQ(Button()->item(), wand);
+
+  ReadyToDrop();
+  const size_t before = LiveItems();
+  KillOne(Wolf(0, {0, 1, 0, 1}));
+  EXPECT_EQ(LiveItems(), before + 1) << "no drop while a wand is held";
+}
+
 TEST_F(Items, LightningStrikesTheFourWolvesNearestTheSheepAndGoes) {
   std::vector<game::Enemy*> wolves;
   for (int i = 0; i < 5; ++i) wolves.push_back(Wolf(-300.0f + 150 * i, {0, 0, 1, 1}));
@@ -346,6 +375,29 @@ TEST_F(Items, LightningStrikesTheFourWolvesNearestTheSheepAndGoes) {
     EXPECT_EQ(wolves[static_cast<size_t>(i)]->GetDeathType(), game::Enemy::eDeathType::Lightning);
   }
   EXPECT_FALSE(wolves[4]->isDead());
+}
+
+// While the lightning has the screen, every image button of the play panel is off: the
+// colour buttons and the sheep's own, whose tap and fire key then do nothing.
+TEST_F(Items, DuringLightningTheSheepsButtonIsOffWithTheOthers) {
+  for (int i = 0; i < 4; ++i) Wolf(-300.0f + 150 * i, {0, 0, 1, 1});
+  auto* bolt = dynamic_cast<game::ItemLightning*>(Held(ItemType::Lightning));
+  ASSERT_TRUE(bolt);
+  bolt->delayBetweenStrikes = 1;  // a long show
+  eng::Ref<ItemBase> ref(bolt);
+  auto* sheepButton = Find("PanelPlay/SheepButton")->GetBehaviour<game::SheepButtonController>();
+  ASSERT_TRUE(sheepButton && sheepButton->ButtonEnabled());
+  TapButton();
+  Frames(5);
+  ASSERT_TRUE(ref);
+  for (auto* b : Find("PanelPlay")->GetBehavioursInChildren<eng::UIImageButton>(true))
+    EXPECT_FALSE(b->enabled()) << b->gameObject()->Path();
+  EXPECT_FALSE(sheepButton->ButtonEnabled());
+  Press(eng::KeySpace);
+  EXPECT_FALSE(Sheep()->beam->isEnabled()) << "the sheep fired under the lightning";
+  ASSERT_TRUE(Until([&] { return !ref; }, 600));
+  Frames(2);
+  EXPECT_TRUE(sheepButton->ButtonEnabled());
 }
 
 TEST_F(Items, LightningWithNoWolfToStrikeIsRefusedAndWithOnlyJumpersEndsAtOnce) {

@@ -173,6 +173,18 @@ TEST_F(ServiceRun, ScoreCrossedBetweenEventsWaitsForTheNextOne) {
   EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems));
 }
 
+// A round's start records the colours met so far, and that record evaluates: a score
+// crossed in the last round unlocks when the next one begins, with no item used.
+TEST_F(ServiceRun, ARoundStartEvaluatesTheThresholdsCrossed) {
+  StartRun(eGameStateType::Challenge);
+  SetScore(Achievements::cNoItemsScoreToAchieve + 1);
+  ASSERT_FALSE(fake.Reported(Achievements::cgcNoItems));
+  Spawner()->StartUp();  // the round sequence, as a run starts it and every round goes through it
+  Frames(2);
+  EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcNoShield));  // its threshold is higher
+}
+
 TEST_F(ServiceRun, LearningEveryColourUnlocksThroughTheRecord) {
   std::vector<int> all;
   for (size_t i = 0; i < game::ColorMap::Instance()->colorPairs.size(); ++i) all.push_back(static_cast<int>(i));

@@ -7,6 +7,7 @@
 #include "game/ui/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "engine/ui/UIInput.h"
+#include "engine/ui/UILabel.h"
 #include "tests/game/flow/RunSession.h"
 #include "tests/support/FakeGamesService.h"
 #include "tests/support/LogCapture.h"
@@ -198,6 +199,33 @@ TEST_F(Social, NameEntrySubmitsUnderTheTypedNameOnEveryPress) {
   ASSERT_EQ(fake.scoreReports.size(), 2u);
   EXPECT_EQ(fake.scoreReports[0].score, Sheep()->Score());
   EXPECT_EQ(fake.scoreReports[1].board, "tufton.leaderboard.insanity");
+}
+
+// Easy has no name entry: its game over sends the (halved) score to the Challenge board
+// under the kept name, once, and its panel says where it went. A zero score sends nothing.
+TEST_F(Social, EasyGameOverSubmitsToTheChallengeBoardAndSaysSo) {
+  Frames(3);
+  for (int given : {0, 2000}) {
+    SCOPED_TRACE(given);
+    fake.scoreReports.clear();
+    StartRun(eGameStateType::Easy);
+    Sheep()->SetScoreDirectly(given);
+    const int score = Sheep()->Score();
+    auto* over = Die();
+    over->ShowUI();  // the explosion's end shows it again; one submission still
+    Frames(3);
+    const std::string text = Find("PanelGameOverEasy/Content/ScoreLabel")->GetBehaviour<eng::UILabel>()->text;
+    if (score <= 0) {
+      EXPECT_TRUE(fake.scoreReports.empty());
+      EXPECT_EQ(text.find("Challenge"), std::string::npos) << text;
+      continue;
+    }
+    ASSERT_EQ(fake.scoreReports.size(), 1u);
+    EXPECT_EQ(fake.scoreReports[0].score, score);
+    EXPECT_EQ(fake.scoreReports[0].board, "tufton.leaderboard.challenge");
+    EXPECT_EQ(fake.name, "Player");
+    EXPECT_NE(text.find("Saved to the Challenge scores"), std::string::npos) << text;
+  }
 }
 
 TEST(PlayerName, TrimmedAndCutAtAWholeCharacter) {

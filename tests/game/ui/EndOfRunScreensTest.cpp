@@ -132,13 +132,45 @@ TEST_F(NameEntry, PlayAgainTwiceOrThenMenuLeavesOnce) {
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::Challenge})) << "no second run and no menu behind it";
 }
 
-TEST_F(NameEntry, BackActsAsThePlayAgainButton) {
+TEST_F(NameEntry, BackActsAsTheMenuButton) {
   StartRun(eGameStateType::Challenge);
   Die();
   Frames(30);
   Press(eng::KeyEscape);
   EXPECT_TRUE(Entry()->buttonPressed);
-  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
+}
+
+TEST_F(NameEntry, TheReportNamesTheRoundReached) {
+  StartRun(eGameStateType::Challenge);
+  Die();  // in the first round, none completed
+  EXPECT_NE(Entry()->reportLabel->text.find("Round 1 "), std::string::npos) << Entry()->reportLabel->text;
+}
+
+// The end of a run as the sheep's death brings it: the explosion, then the panel. Back
+// does nothing until the panel is up, then goes to the menu, in every mode.
+TEST_F(NameEntry, BackWaitsForThePanelThenGoesToTheMenu) {
+  for (eGameStateType mode : {eGameStateType::Challenge, eGameStateType::Easy}) {
+    SCOPED_TRACE(game::ToString(mode));
+    StartRun(mode);
+    Frames(10);
+    Sheep()->health()->number = 0;
+    auto* over = dynamic_cast<game::GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver));
+    GameStateManager::PushGameStateList({over});
+    auto panelUp = [&] { return Find("PanelNameEntry")->activeSelf() || Find("PanelGameOverEasy")->activeSelf(); };
+    Frames(40);  // into the slide of the explosion
+    ASSERT_FALSE(panelUp());
+    Press(eng::KeyEscape);
+    Frames(30);
+    EXPECT_EQ(Stack(), (Kinds{eGameStateType::GameOver, mode})) << "Back left during the explosion";
+    ASSERT_TRUE(Until(panelUp, 600));
+    Frames(30);
+    Press(eng::KeyEscape);
+    ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
+    // Nothing of the explosion is left over the menu.
+    Frames(120);
+    EXPECT_EQ(Stack(), (Kinds{eGameStateType::MainMenu}));
+  }
 }
 
 }  // namespace
