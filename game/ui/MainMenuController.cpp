@@ -35,6 +35,7 @@ bool MainMenuController::OnMessage(const std::string& m) {
   else if (m == "OnClickPractice") OnClickPractice();
   else if (m == "OnClickBack") OnClickBack();
   else if (m == "OnClickScores") OnClickScores();
+  else if (m == "OnClickAwards") OnClickAwards();
   else if (m == "Quit") Quit();
   else return false;
   return true;
@@ -61,6 +62,9 @@ void MainMenuController::OnClickBack() {
 }
 
 void MainMenuController::OnClickScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed(), false); }
+
+// The achievements are reachable without a run lost first.
+void MainMenuController::OnClickAwards() { SocialServices::ShowAchievementsUI(); }
 
 void MainMenuController::Quit() { eng::Application::Quit(); }
 

@@ -39,6 +39,7 @@ class MainMenuController : public eng::Behaviour, public UIMessageReceiver {
   void OnClickPractice();
   void OnClickBack();
   void OnClickScores();
+  void OnClickAwards();
   void Quit();
   void SlideInButtons();
   void SlideOutButtons();

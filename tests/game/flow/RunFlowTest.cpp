@@ -64,13 +64,13 @@ TEST_F(RunFlow, MenuToRunToRoundEndToDeathToPlayAgainAndMenu) {
   Press(eng::KeyEscape);
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Insanity}); }));
 
-  Die();
+  game::GameStateGameOver* lost = Die();
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::GameOver, eGameStateType::Insanity}));
   EXPECT_TRUE(Panel("PanelNameEntry")->activeSelf());
   EXPECT_FALSE(Panel("PanelGameOverEasy")->activeSelf());
   // Play again starts the kind last picked, even when that is not the mode just played.
   game::GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
-  Press(eng::KeyEscape);
+  lost->PlayAgain();
   ASSERT_TRUE(Until([&] { return Stack().size() == 1 && Stack()[0] == eGameStateType::Challenge; }));
 
   auto* over = Die();

@@ -11,6 +11,7 @@
 #include "engine/services/LocalGamesService.h"
 #include "engine/services/ServiceScreens.h"
 #include "engine/ui/UICollider.h"
+#include "engine/ui/UIEventReceiver.h"
 #include "engine/ui/UILabel.h"
 #include "game/services/Achievements.h"
 #include "game/services/ServiceCatalog.h"
@@ -106,6 +107,23 @@ TEST_F(LocalService, ScoresButtonOpensTheBoardsOverTheMenuAndBackClosesOnlyThem)
   Press(eng::KeyEscape);
   Frames(60);
   EXPECT_FALSE(StackIs({eGameStateType::MainMenu}));
+}
+
+// The achievements open from the main menu too, not only after a lost run.
+TEST_F(LocalService, AwardsButtonOpensTheAchievementsOverTheMenu) {
+  ASSERT_TRUE(SocialServices::IsUserAuthenticated());
+  ToMainMenu();
+  eng::GameObject* awards = Find("PanelMainMenu/Social/AwardsButton");
+  ASSERT_NE(awards, nullptr);
+  EXPECT_TRUE(awards->activeInHierarchy());
+  EXPECT_EQ(awards->GetBehaviourInChildren<eng::UILabel>(true)->text, "AWARDS");
+  eng::UIEventReceiver::SendClick(awards);
+  ASSERT_NE(Screens(), nullptr);
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::Achievements);
+  Press(eng::KeyEscape);
+  EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
+  Frames(30);
+  EXPECT_TRUE(StackIs({eGameStateType::MainMenu}));
 }
 
 TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
