@@ -64,6 +64,10 @@ CREATE TABLE achievements (
   PRIMARY KEY (player_id, id)
 );
 )SQL"},
+      {2, "a run is accepted once, however its file was written", R"SQL(
+ALTER TABLE submissions ADD COLUMN run_hash bytea;
+CREATE UNIQUE INDEX submissions_run_once ON submissions (run_hash) WHERE status = 'verified';
+)SQL"},
   };
   return list;
 }

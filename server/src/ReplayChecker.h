@@ -14,6 +14,7 @@ struct ReplayOutcome {
   bool hashesMatch = false;   // every state hash the file carries matched the re-simulation
   int64_t firstBadStep = -1;  // where they first differed
   std::string reason;
+  std::string runHash;        // of the run as decoded (not of its bytes); empty if unknown
 };
 
 // Re-simulates replays with the game's rules. The workers link the game's own.

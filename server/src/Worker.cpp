@@ -47,37 +47,48 @@ bool VerifyOne(Db& db, ReplayChecker& checker, RankIndex* index, int leaseSecond
   Result sub = db.Exec("SELECT board, score, round, kills FROM submissions WHERE id = $1", {id});
   Result replay = db.ExecBinary("SELECT bytes FROM replays WHERE submission_id = $1", {id});
   Verdict v;
+  ReplayOutcome outcome;
   if (sub.Rows() == 0 || replay.Rows() == 0) {
     v = {false, "the submission has no replay"};
   } else if (attempts > maxAttempts) {
     v = {false, "the replay could not be verified (the verifier stopped " + std::to_string(maxAttempts) + " times)"};
   } else {
-    v = Judge(checker.Check(replay.Bytes(0, 0)), checker.KnownVersions(), sub.Text(0, 0), sub.Int(0, 1), sub.Int(0, 2),
-              sub.Int(0, 3));
+    outcome = checker.Check(replay.Bytes(0, 0));
+    v = Judge(outcome, checker.KnownVersions(), sub.Text(0, 0), sub.Int(0, 1), sub.Int(0, 2), sub.Int(0, 3));
   }
   std::vector<std::pair<std::string, std::string>> ranked;
   int64_t player = 0, score = 0;
-  {
-    Tx tx(db);
-    Result done = db.Exec(
-        "UPDATE submissions SET status = $2, reason = $3, verified_at = now() WHERE id = $1 AND status = 'pending' "
-        "RETURNING board, day_key, week_key, player_id, score",
-        {id, v.accepted ? "verified" : "rejected", v.accepted ? Param(std::nullopt) : Param(v.reason)});
-    if (v.accepted && done.Rows() == 1) {
-      std::string b = done.Text(0, 0);
-      if (b == "daily") ranked = {{b, done.Text(0, 1)}};
-      else ranked = {{b, "all"}, {b, done.Text(0, 1)}, {b, done.Text(0, 2)}};
-      for (const auto& [bd, key] : ranked)
-        db.Exec(
-            "INSERT INTO board_best (board, period_key, player_id, score, submission_id) VALUES ($1, $2, $3, $4, $5) "
-            "ON CONFLICT (board, period_key, player_id) DO UPDATE SET score = EXCLUDED.score, "
-            "submission_id = EXCLUDED.submission_id, achieved_at = now() WHERE EXCLUDED.score > board_best.score",
-            {bd, key, done.Int(0, 3), done.Int(0, 4), id});
-      player = done.Int(0, 3);
-      score = done.Int(0, 4);
+  Param runHash = outcome.runHash.empty() ? Param(std::nullopt) : Param::Bytes(outcome.runHash);
+  for (int pass = 0; pass < 2; ++pass) {
+    ranked.clear();
+    try {
+      Tx tx(db);
+      Result done = db.Exec(
+          "UPDATE submissions SET status = $2, reason = $3, verified_at = now(), run_hash = $4 "
+          "WHERE id = $1 AND status = 'pending' RETURNING board, day_key, week_key, player_id, score",
+          {id, v.accepted ? "verified" : "rejected", v.accepted ? Param(std::nullopt) : Param(v.reason), runHash});
+      if (v.accepted && done.Rows() == 1) {
+        std::string b = done.Text(0, 0);
+        if (b == "daily") ranked = {{b, done.Text(0, 1)}};
+        else ranked = {{b, "all"}, {b, done.Text(0, 1)}, {b, done.Text(0, 2)}};
+        for (const auto& [bd, key] : ranked)
+          db.Exec(
+              "INSERT INTO board_best (board, period_key, player_id, score, submission_id) VALUES ($1, $2, $3, $4, $5) "
+              "ON CONFLICT (board, period_key, player_id) DO UPDATE SET score = EXCLUDED.score, "
+              "submission_id = EXCLUDED.submission_id, achieved_at = now() WHERE EXCLUDED.score > board_best.score",
+              {bd, key, done.Int(0, 3), done.Int(0, 4), id});
+        player = done.Int(0, 3);
+        score = done.Int(0, 4);
+      }
+      db.Exec("DELETE FROM verify_queue WHERE submission_id = $1", {id});
+      tx.Commit();
+      break;
+    } catch (const DbError& e) {
+      // The same run, sent again in other bytes (by anyone), was accepted first.
+      if (!e.IsUniqueViolation() || !v.accepted) throw;
+      v = {false, "the same run was already submitted"};
+      runHash = Param(std::nullopt);
     }
-    db.Exec("DELETE FROM verify_queue WHERE submission_id = $1", {id});
-    tx.Commit();
   }
   if (index && !ranked.empty()) {
     for (const auto& [bd, key] : ranked) index->Record(bd, key, player, score);

@@ -112,6 +112,18 @@ TEST_F(ServiceQueue, VerifiedScoresRankAndRejectedOnesDoNot) {
   EXPECT_FALSE(svc::Store(*db_).VerifiedReplay(cheat));
 }
 
+TEST_F(ServiceQueue, TheSameRunInOtherBytesIsAcceptedOnce) {
+  int64_t a = Player(5), b = Player(6);
+  int64_t first = Submit(a, 10, {{"score", 10}, {"run", "r1"}});
+  int64_t copy = Submit(b, 10, {{"score", 10}, {"run", "r1"}, {"padding", "other bytes"}});
+  NoteChecker checker;
+  while (svc::VerifyOne(*db_, checker, nullptr)) {
+  }
+  EXPECT_EQ(Status(first), "verified");
+  EXPECT_EQ(Status(copy), "rejected: the same run was already submitted");
+  EXPECT_EQ(db_->Exec("SELECT count(*) FROM board_best WHERE player_id = $1", {b}).Int(0, 0), 0);
+}
+
 TEST_F(ServiceQueue, AJobLeasedByAWorkerThatDiedComesBackAndGivesUpAfterItsAttempts) {
   int64_t a = Player(3);
   int64_t id = Submit(a, 10, {{"score", 10}});

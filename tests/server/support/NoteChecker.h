@@ -24,6 +24,7 @@ class NoteChecker : public svc::ReplayChecker {
     o.round = j.value("round", 1);
     o.kills = j.value("kills", 0);
     o.hashesMatch = j.value("hashes", true);
+    o.runHash = j.value("run", "");
     return o;
   }
   std::vector<std::string> KnownVersions() const override { return {"1.0"}; }
