@@ -330,6 +330,7 @@ Response Api::Session(Call& c) {
   }
   std::string token = RandomBytes(32);
   Player p = c.store().SignIn(Sha256(*secret), name, Sha256(token), cfg_.tokenSeconds);
+  c.ranks()->Name(p.id, p.name);
   return Json(200, {{"player", PlayerId(p.id)}, {"name", p.name}, {"token", ToHex(token)}, {"expires_in", cfg_.tokenSeconds}});
 }
 
@@ -353,6 +354,7 @@ Response Api::Rename(Call& c) {
   std::string reason, name = CleanName(StringField(j, "name"), reason);
   if (!reason.empty()) throw Reject{400, reason};
   c.store().SetName(c.player->id, name);
+  c.ranks()->Name(c.player->id, name);
   return Json(200, {{"name", name}});
 }
 
@@ -443,43 +445,41 @@ Response Api::Board(Call& c, const std::string& board, const std::string& period
   Response fail;
   bool signedIn = Authenticate(c, fail, view == "around-me");
   if (!signedIn && (view == "around-me" || !c.req.authorization.empty())) return fail;
-  auto ranks = c.ranks();
-  std::vector<RankedEntry> entries;
-  std::optional<RankedEntry> me;
-  if (signedIn) me = ranks->Find(board, key, c.player->id);
+  BoardQuery q;
+  if (signedIn) q.me = c.player->id;
   if (view == "top") {
-    int64_t n = c.Q("n") ? ParseInt(*c.Q("n"), 1, 100, "n") : 10;
-    entries = ranks->Range(board, key, 1, static_cast<int>(n));
+    q.n = static_cast<int>(c.Q("n") ? ParseInt(*c.Q("n"), 1, 100, "n") : 10);
   } else if (view == "page") {
-    int64_t n = c.Q("n") ? ParseInt(*c.Q("n"), 1, 100, "n") : 50;
-    int64_t from = c.Q("from") ? ParseInt(*c.Q("from"), 1, 1'000'000'000, "from") : 1;
-    entries = ranks->Range(board, key, from, static_cast<int>(n));
+    q.n = static_cast<int>(c.Q("n") ? ParseInt(*c.Q("n"), 1, 100, "n") : 50);
+    q.from = c.Q("from") ? ParseInt(*c.Q("from"), 1, 1'000'000'000, "from") : 1;
   } else if (view == "around-me") {
-    int64_t n = c.Q("n") ? ParseInt(*c.Q("n"), 0, 50, "n") : 5;
-    if (me) {
-      int64_t from = std::max<int64_t>(1, me->position - n);
-      entries = ranks->Range(board, key, from, static_cast<int>(me->position - from + 1 + n));
-    }
+    q.around = static_cast<int>(c.Q("n") ? ParseInt(*c.Q("n"), 0, 50, "n") : 5);
   } else if (auto who = c.Q("player")) {
-    int64_t id = ParseId(*who);
-    if (!id) throw Reject{400, "player must be a player id"};
-    me = ranks->Find(board, key, id);
-    if (!me) return Error(404, "that player has no score on this board");
+    q.me = ParseId(*who);
+    if (!q.me) throw Reject{400, "player must be a player id"};
   } else if (!signedIn) {
     return Error(401, "sign in first, or name a player");
   }
-  std::vector<int64_t> ids;
-  for (const RankedEntry& e : entries) ids.push_back(e.player);
-  auto details = c.store().Details(board, key, ids);
-  json list = json::array();
-  for (const RankedEntry& e : entries) {
-    auto d = details.find(e.player);
-    json row = {{"rank", e.rank}, {"position", e.position}, {"player", PlayerId(e.player)}, {"score", e.score}};
-    row["name"] = d != details.end() ? d->second.name : "";
-    row["score_id"] = d != details.end() ? std::to_string(d->second.submission) : "";
-    list.push_back(row);
+  BoardView bv = c.ranks()->View(board, key, q);
+  if (view == "rank" && c.Q("player") && !bv.me) return Error(404, "that player has no score on this board");
+  const std::vector<RankedEntry>& entries = bv.entries;
+  const std::optional<RankedEntry>& me = bv.me;
+  if (!bv.detailed) {
+    std::vector<int64_t> ids;
+    for (const RankedEntry& e : bv.entries) ids.push_back(e.player);
+    auto details = c.store().Details(board, key, ids);
+    for (RankedEntry& e : bv.entries) {
+      auto d = details.find(e.player);
+      if (d == details.end()) continue;
+      e.name = d->second.name;
+      e.submission = d->second.submission;
+    }
   }
-  json j = {{"board", board}, {"period", period}, {"key", key}, {"total", ranks->Total(board, key)}, {"entries", list}};
+  json list = json::array();
+  for (const RankedEntry& e : entries)
+    list.push_back({{"rank", e.rank}, {"position", e.position}, {"player", PlayerId(e.player)}, {"name", e.name},
+                    {"score", e.score}, {"score_id", std::to_string(e.submission)}});
+  json j = {{"board", board}, {"period", period}, {"key", key}, {"total", bv.total}, {"entries", list}};
   j["me"] = me ? json{{"rank", me->rank}, {"position", me->position}, {"score", me->score}} : json(nullptr);
   return Json(200, j);
 }

@@ -91,7 +91,7 @@ bool VerifyOne(Db& db, ReplayChecker& checker, RankIndex* index, int leaseSecond
     }
   }
   if (index && !ranked.empty()) {
-    for (const auto& [bd, key] : ranked) index->Record(bd, key, player, score);
+    for (const auto& [bd, key] : ranked) index->Record(bd, key, player, score, id);
   }
   return true;
 }

@@ -34,7 +34,7 @@ class RankIndexes : public ::testing::Test {
       db_->Exec("INSERT INTO board_best (board, period_key, player_id, score, submission_id) "
                 "SELECT 'challenge', $1, $2, $3, min(id) FROM submissions WHERE player_id = $2",
                 {key, p, score});
-      truth_.push_back({p, score, 0, 0});
+      truth_.push_back({p, score, 0, 0, "", 0});
     }
     db_->Run("COMMIT");
     std::sort(truth_.begin(), truth_.end(), [](const svc::RankedEntry& a, const svc::RankedEntry& b) {
@@ -89,19 +89,44 @@ TEST_F(RankIndexes, PostgresAndRebuiltRedisGiveTheSameRanksAsASort) {
   svc::RedisRankIndex rd(*redis_);
   ExpectMatchesTruth(pg, "all", "PostgreSQL");
   ExpectMatchesTruth(rd, "all", "Redis");
+  // One answer in one go: the same as the questions one by one, names and runs included.
+  for (svc::BoardQuery q : {svc::BoardQuery{truth_[57].player, 1, 10, -1}, svc::BoardQuery{truth_[57].player, 1, 0, 3},
+                            svc::BoardQuery{truth_[0].player, 1, 0, 3}, svc::BoardQuery{0, 195, 10, -1}}) {
+    svc::BoardView a = pg.View("challenge", "all", q), b = rd.View("challenge", "all", q);
+    EXPECT_EQ(a.total, b.total);
+    ASSERT_EQ(a.me.has_value(), b.me.has_value());
+    if (a.me) {
+      EXPECT_EQ(a.me->rank, b.me->rank);
+    }
+    ASSERT_EQ(a.entries.size(), b.entries.size());
+    for (size_t i = 0; i < a.entries.size(); ++i) {
+      EXPECT_EQ(a.entries[i].player, b.entries[i].player);
+      EXPECT_EQ(a.entries[i].rank, b.entries[i].rank);
+      EXPECT_EQ(b.entries[i].name, "p" + std::to_string(b.entries[i].player));
+      EXPECT_GT(b.entries[i].submission, 0);
+    }
+  }
+  EXPECT_EQ(pg.View("challenge", "all", {truth_[0].player, 1, 0, 3}).entries.size(), 4u);  // the best and 3 below
 }
 
 TEST_F(RankIndexes, RedisKeepsOnlyAPlayersBest) {
   svc::RedisRankIndex rd(*redis_);
-  rd.Record("insanity", "all", 3, 500);
-  rd.Record("insanity", "all", 3, 200);
-  rd.Record("insanity", "all", 4, 800);
+  rd.Record("insanity", "all", 3, 500, 11);
+  rd.Record("insanity", "all", 3, 200, 12);
+  rd.Record("insanity", "all", 4, 800, 13);
+  rd.Name(3, "Ada");
   auto f = rd.Find("insanity", "all", 3);
   ASSERT_TRUE(f);
   EXPECT_EQ(f->score, 500);
   EXPECT_EQ(f->rank, 2);
-  rd.Record("insanity", "all", 3, 900);
+  svc::BoardView v = rd.View("insanity", "all", {3, 1, 10, -1});
+  ASSERT_EQ(v.entries.size(), 2u);
+  EXPECT_EQ(v.entries[1].name, "Ada");
+  EXPECT_EQ(v.entries[1].submission, 11);  // the best's run, not the later lower one
+  EXPECT_EQ(v.entries[0].name, "");        // no name known: shown empty, not made up
+  rd.Record("insanity", "all", 3, 900, 14);
   EXPECT_EQ(rd.Find("insanity", "all", 3)->rank, 1);
+  EXPECT_EQ(rd.View("insanity", "all", {0, 1, 1, -1}).entries[0].submission, 14);
 }
 
 }  // namespace
