@@ -244,6 +244,32 @@ Response Api::Handle(const Request& req) {
   return res;
 }
 
+std::optional<Api::CachedSession> Api::CachedToken(const std::string& tokenHash) {
+  using namespace std::chrono;
+  std::lock_guard lock(sessionMutex_);
+  auto it = sessions_.find(tokenHash);
+  if (it == sessions_.end()) return std::nullopt;
+  int64_t now = duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+  if (steady_clock::now() - it->second.lookedUp > cfg_.sessionCache || now >= it->second.expiresAt) {
+    sessions_.erase(it);
+    return std::nullopt;
+  }
+  return it->second;
+}
+
+void Api::CacheToken(const std::string& tokenHash, CachedSession s) {
+  if (cfg_.sessionCache.count() <= 0) return;
+  s.lookedUp = std::chrono::steady_clock::now();
+  std::lock_guard lock(sessionMutex_);
+  if (sessions_.size() >= 200000) sessions_.clear();  // bounded; the next lookups refill it
+  sessions_[tokenHash] = std::move(s);
+}
+
+void Api::ForgetToken(const std::string& tokenHash) {
+  std::lock_guard lock(sessionMutex_);
+  sessions_.erase(tokenHash);
+}
+
 bool Api::Authenticate(Call& c, Response& fail, bool required) {
   const std::string& h = c.req.authorization;
   if (h.empty()) {
@@ -260,7 +286,13 @@ bool Api::Authenticate(Call& c, Response& fail, bool required) {
     return false;
   }
   c.tokenHash = Sha256(*raw);
-  c.player = c.store().PlayerOfToken(c.tokenHash);
+  if (auto cached = CachedToken(c.tokenHash)) {
+    c.player = Player{cached->player, cached->name};
+  } else {
+    int64_t expires = 0;
+    c.player = c.store().PlayerOfToken(c.tokenHash, &expires);
+    if (c.player) CacheToken(c.tokenHash, {c.player->id, c.player->name, expires, {}});
+  }
   if (!c.player) {
     fail = Error(401, "the token is unknown, expired or signed out: sign in again");
     return false;
@@ -338,6 +370,7 @@ Response Api::SignOut(Call& c) {
   Response fail;
   if (!Authenticate(c, fail)) return fail;
   c.store().SignOut(c.tokenHash);
+  ForgetToken(c.tokenHash);
   return Json(200, {{"ok", true}});
 }
 
@@ -355,6 +388,11 @@ Response Api::Rename(Call& c) {
   if (!reason.empty()) throw Reject{400, reason};
   c.store().SetName(c.player->id, name);
   c.ranks()->Name(c.player->id, name);
+  {
+    std::lock_guard lock(sessionMutex_);  // this server's sessions of the player show the new name at once
+    for (auto& [k, s] : sessions_)
+      if (s.player == c.player->id) s.name = name;
+  }
   return Json(200, {{"name", name}});
 }
 

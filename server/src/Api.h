@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <chrono>
 #include <mutex>
+#include <unordered_map>
 #include <set>
 #include <string>
 #include <utility>
@@ -22,6 +25,9 @@ struct ApiConfig {
   std::set<std::string> achievementIds;
   std::vector<std::string> corsOrigins;
   std::vector<std::string> versions;  // game versions the workers verify (health)
+  // How long a server trusts a session it has looked up before asking PostgreSQL again:
+  // a sign-out on another server takes effect here within this time. Expiry stays exact.
+  std::chrono::milliseconds sessionCache{3000};
 };
 
 inline constexpr size_t cMaxBody = 16 * 1024;
@@ -68,8 +74,20 @@ class Api {
   Response Health(Call& c);
   bool Authenticate(Call& c, Response& fail, bool required = true);
 
+  struct CachedSession {
+    int64_t player = 0;
+    std::string name;
+    int64_t expiresAt = 0;  // seconds since the epoch
+    std::chrono::steady_clock::time_point lookedUp;
+  };
+  std::optional<CachedSession> CachedToken(const std::string& tokenHash);
+  void CacheToken(const std::string& tokenHash, CachedSession s);
+  void ForgetToken(const std::string& tokenHash);
+
   ApiConfig cfg_;
   RateLimiter limiter_;
+  std::mutex sessionMutex_;
+  std::unordered_map<std::string, CachedSession> sessions_;
   std::mutex poolMutex_;
   std::vector<std::unique_ptr<Conn>> pool_;
 };

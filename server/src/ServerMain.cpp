@@ -25,6 +25,8 @@ static const char* cHelp = R"(tufton-server [options]
   --threads N            threads serving requests (default 8)
   --max-connections N    open connections at most (default 1024)
   --token-seconds N      session lifetime (default 3600)
+  --session-cache-ms N   how long a looked-up session is trusted before asking the
+                         database again (default 3000; a sign-out elsewhere shows within it)
   --limit-address N      requests a minute per address (default 1200)
   --limit-player N       requests a minute per player (default 600)
   --limit-submissions N  score submissions a minute per player (default 60)
@@ -58,6 +60,7 @@ int main(int argc, char** argv) {
     http.threads = static_cast<int>(args.Int("--threads", 8, 1, 256));
     http.maxConnections = static_cast<int>(args.Int("--max-connections", 1024, 1, 1000000));
     api.tokenSeconds = args.Int("--token-seconds", 3600, 1, 30 * 86400);
+    api.sessionCache = std::chrono::milliseconds(args.Int("--session-cache-ms", 3000, 0, 60000));
     api.perAddressPerMinute = args.Int("--limit-address", 1200, 1, 1'000'000'000);
     api.perPlayerPerMinute = args.Int("--limit-player", 600, 1, 1'000'000'000);
     api.submissionsPerPlayerPerMinute = args.Int("--limit-submissions", 60, 1, 1'000'000'000);

@@ -28,12 +28,13 @@ Player Store::SignIn(const std::string& secretHash, const std::optional<std::str
   return p;
 }
 
-std::optional<Player> Store::PlayerOfToken(const std::string& tokenHash) {
+std::optional<Player> Store::PlayerOfToken(const std::string& tokenHash, int64_t* expiresAt) {
   Result r = db_.Exec(
-      "SELECT p.id, p.name FROM sessions s JOIN players p ON p.id = s.player_id "
-      "WHERE s.token_hash = $1 AND s.expires_at > now()",
+      "SELECT p.id, p.name, floor(extract(epoch FROM s.expires_at))::bigint FROM sessions s "
+      "JOIN players p ON p.id = s.player_id WHERE s.token_hash = $1 AND s.expires_at > now()",
       {Param::Bytes(tokenHash)});
   if (r.Rows() == 0) return std::nullopt;
+  if (expiresAt) *expiresAt = r.Int(0, 2);
   return Player{r.Int(0, 0), r.Text(0, 1)};
 }
 
@@ -47,16 +48,18 @@ void Store::SetName(int64_t player, const std::string& name) {
 }
 
 bool Store::Submit(const NewSubmission& s, int64_t& id) {
-  Tx tx(db_);
+  // One statement, so one round trip and its own transaction: the score, its replay and its
+  // place in the queue are stored together or not at all.
   Result r = db_.Exec(
-      "INSERT INTO submissions (player_id, board, day_key, week_key, score, round, kills, replay_hash) "
-      "VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (replay_hash) DO NOTHING RETURNING id",
-      {s.player, s.board, s.dayKey, s.weekKey, s.score, s.round, s.kills, Param::Bytes(Sha256(s.replay))});
+      "WITH sub AS (INSERT INTO submissions (player_id, board, day_key, week_key, score, round, kills, replay_hash) "
+      "             VALUES ($1, $2, $3, $4, $5, $6, $7, $8) ON CONFLICT (replay_hash) DO NOTHING RETURNING id), "
+      " rep AS (INSERT INTO replays (submission_id, bytes) SELECT id, $9 FROM sub), "
+      " job AS (INSERT INTO verify_queue (submission_id) SELECT id FROM sub) "
+      "SELECT id FROM sub",
+      {s.player, s.board, s.dayKey, s.weekKey, s.score, s.round, s.kills, Param::Bytes(Sha256(s.replay)),
+       Param::Bytes(s.replay)});
   if (r.Rows() == 0) return false;
   id = r.Int(0, 0);
-  db_.Exec("INSERT INTO replays (submission_id, bytes) VALUES ($1, $2)", {id, Param::Bytes(s.replay)});
-  db_.Exec("INSERT INTO verify_queue (submission_id) VALUES ($1)", {id});
-  tx.Commit();
   return true;
 }
 

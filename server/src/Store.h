@@ -52,7 +52,8 @@ class Store {
   // new session whose token's hash is `tokenHash`.
   Player SignIn(const std::string& secretHash, const std::optional<std::string>& name,
                 const std::string& tokenHash, int64_t ttlSeconds);
-  std::optional<Player> PlayerOfToken(const std::string& tokenHash);
+  // The session's player, and when it ends (seconds since the epoch).
+  std::optional<Player> PlayerOfToken(const std::string& tokenHash, int64_t* expiresAt = nullptr);
   void SignOut(const std::string& tokenHash);
   void SetName(int64_t player, const std::string& name);
 
