@@ -75,6 +75,7 @@ class AudioDevice {
   int64_t SamplesMixed() const { return samplesMixed_; }
   int Latency() const { return limiter_.Latency(); }  // samples the limiter delays the mix by
   float LowestLimiterGain() const { return limiter_.LowestGain(); }
+  double LimiterShareReduced() const { return limiter_.ShareReduced(); }
 
   // The log of starts, and copies of the two groups (after their gains, before the bus) and
   // of the output, for measuring a mix. Off unless asked for.

@@ -54,6 +54,7 @@ void Limiter::Process(float* samples, int count) {
     boxLine_[b] = envelope_;
     const float gain = std::min(1.0f, static_cast<float>(boxSum_ / box_));
     lowestGain_ = std::min(lowestGain_, gain);
+    if (gain < 0.891f) ++reduced_;
 
     const size_t d = static_cast<size_t>(n_ % delay_);
     const float delayed = delayLine_[d];

@@ -17,6 +17,8 @@ class Limiter {
   int Latency() const { return delay_; }
   float Ceiling() const { return ceiling_; }
   float LowestGain() const { return lowestGain_; }  // since the start: 1 = never engaged
+  // Share of the samples so far it turned down by more than 1 dB.
+  double ShareReduced() const { return n_ > 0 ? static_cast<double>(reduced_) / static_cast<double>(n_) : 0; }
 
  private:
   float ceiling_;
@@ -33,6 +35,7 @@ class Limiter {
   double boxSum_ = 0;
   float envelope_ = 1;
   float lowestGain_ = 1;
+  int64_t reduced_ = 0;
 };
 
 }  // namespace eng

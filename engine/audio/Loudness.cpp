@@ -129,6 +129,26 @@ double Loudness::IntegratedLufs(const float* samples, size_t count) {
   return ToLufs(gatedMean(ToLufs(absolute) - 10.0));
 }
 
+double Loudness::MomentaryMaxLufs(const std::vector<float>& s) {
+  const size_t window = static_cast<size_t>(AudioClip::kSampleRate * 0.4);
+  std::vector<float> padded(s);
+  padded.resize(std::max(padded.size(), window) + window, 0.0f);
+  auto filters = KWeighting(AudioClip::kSampleRate);
+  std::vector<double> squares(padded.size());
+  for (size_t i = 0; i < padded.size(); ++i) {
+    const double y = filters[1].Step(filters[0].Step(padded[i]));
+    squares[i] = y * y;
+  }
+  double sum = 0, best = 0;
+  const size_t hop = window / 4;
+  for (size_t i = 0; i < squares.size(); ++i) {
+    sum += squares[i];
+    if (i >= window) sum -= squares[i - window];
+    if (i + 1 >= window && (i + 1) % hop == 0) best = std::max(best, sum / static_cast<double>(window));
+  }
+  return ToLufs(best);
+}
+
 double Loudness::TruePeakDb(const float* samples, size_t count) {
   const int n = kTruePeakTaps;
   std::vector<float> padded(count + n, 0.0f);

@@ -12,6 +12,8 @@ struct Loudness {
 
   static double IntegratedLufs(const float* samples, size_t count);
   static double IntegratedLufs(const std::vector<float>& s) { return IntegratedLufs(s.data(), s.size()); }
+  // The loudest 400 ms of the signal (a short sound counts as if followed by silence).
+  static double MomentaryMaxLufs(const std::vector<float>& s);
   static double TruePeakDb(const float* samples, size_t count);
   static double TruePeakDb(const std::vector<float>& s) { return TruePeakDb(s.data(), s.size()); }
   static double SamplePeakDb(const float* samples, size_t count);

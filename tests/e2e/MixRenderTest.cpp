@@ -74,6 +74,8 @@ struct Recording {
   std::vector<std::pair<int64_t, int64_t>> inPlay;  // sample spans of play, unpaused
   std::pair<int64_t, int64_t> paused{0, 0}, beforePause{0, 0};
   int latency = 0;
+  float limiterLowest = 1;
+  double limiterShare = 0;
   std::vector<std::string> tunesByRun;
   bool spuriousTunePlaying = false;
   std::string wav;
@@ -207,6 +209,8 @@ void RunScenario() {
   r.music = device->Recorded(eng::AudioBus::Music);
   const std::vector<float>& stinger = device->Recorded(eng::AudioBus::Stinger);
   for (size_t i = 0; i < r.music.size() && i < stinger.size(); ++i) r.music[i] += stinger[i];
+  r.limiterLowest = device->LowestLimiterGain();
+  r.limiterShare = device->LimiterShareReduced();
   r.events = device->Events();
   for (auto& e : r.events) e.sample -= origin;
   device->Record(false, false);
@@ -248,6 +252,8 @@ TEST_F(MixRender, TheMixStaysUnderMinusOneDbtpWithTheMusicSixToTenDbUnderTheEffe
               "effects %.1f LUFS (%.1f dB over the music)\n",
               static_cast<double>(r.out.size()) / kRate, playSeconds, whole, peak, musicInPlay, effectsInPlay,
               effectsInPlay - musicInPlay);
+  std::printf("mix: the limiter went down to %.1f dB and took more than 1 dB off %.2f%% of the time\n",
+              20 * std::log10(r.limiterLowest), 100 * r.limiterShare);
   EXPECT_LE(peak, -1.0);
   EXPECT_GT(whole, -24.0);  // a game's mix, not a whisper
   EXPECT_GE(effectsInPlay - musicInPlay, 6.0);

@@ -97,6 +97,36 @@ TEST(ShippedSounds, EveryRecipeLoadsCleanAndSoundsSane) {
 
 namespace {
 
+// The share of a sound's energy above 6 kHz (a second-order high-pass).
+double HighShare(const std::vector<float>& s) {
+  const double pi = 3.14159265358979, w = 2 * pi * 6000 / eng::AudioClip::kSampleRate, alpha = std::sin(w) / (2 * 0.7071);
+  const double a0 = 1 + alpha, b0 = (1 + std::cos(w)) / 2 / a0, b1 = -(1 + std::cos(w)) / a0, b2 = b0;
+  const double a1 = -2 * std::cos(w) / a0, a2 = (1 - alpha) / a0;
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0, high = 0, all = 0;
+  for (float x : s) {
+    const double y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
+    x2 = x1;
+    x1 = x;
+    y2 = y1;
+    y1 = y;
+    high += y * y;
+    all += static_cast<double>(x) * x;
+  }
+  return all > 0 ? high / all : 0;
+}
+
+// Levelled by how often they play: what sounds dozens of times a round sits well under the
+// rare big events, and the shot, the most repeated of all, is soft rather than bright.
+TEST(ShippedSounds, FrequentSoundsSitUnderRareOnesAndTheShotIsSoft) {
+  eng::SoundBank bank;
+  ASSERT_EQ(bank.LoadFolder(std::string(TUFTON_SOURCE_DIR) + "/assets/sounds"), 0);
+  auto loud = [&](const char* name) { return eng::Loudness::MomentaryMaxLufs(bank.Get(name)->Samples()); };
+  for (const char* often : {"fire", "colorchange", "wolfdeath", "button", "countup", "miss"})
+    for (const char* rare : {"explosion", "lightning", "gameover", "multikill"})
+      EXPECT_LT(loud(often), loud(rare) - 4.0) << often << " against " << rare;
+  EXPECT_LT(HighShare(bank.Get("fire")->Samples()), 0.02);
+}
+
 // A run without sound knows every clip's length without rendering it, and a clip rendered
 // late holds exactly the samples of one rendered at start-up.
 TEST(ShippedSounds, LazyBankMatchesTheRenderedOneSampleForSample) {
