@@ -1,5 +1,7 @@
 #include "game/ui/ArcadeCompleteController.h"
 
+#include "engine/render/TextFormat.h"
+
 #include <string>
 
 #include "engine/ui/UIButton.h"
@@ -15,8 +17,8 @@ void ArcadeCompleteController::Describe(eng::FieldTable& f) {
 }
 
 void ArcadeCompleteController::UpdateScore(int score, int kills, int bestStreak) {
-  if (scoreLabel) scoreLabel->SetText("Score: " + std::to_string(score));
-  if (killsLabel) killsLabel->SetText("Kills: " + std::to_string(kills));
+  if (scoreLabel) scoreLabel->SetText("Score: " + eng::FormatGrouped(score));
+  if (killsLabel) killsLabel->SetText("Kills: " + eng::FormatGrouped(kills));
   if (bestStreakLabel) bestStreakLabel->SetText("Best streak: " + std::to_string(bestStreak));
 }
 

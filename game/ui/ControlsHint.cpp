@@ -4,6 +4,7 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
+#include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 
 namespace game {
@@ -21,7 +22,13 @@ void ControlsHint::Update() {
   using D = eng::Input::Device;
   static const std::string none;
   const Player* sheep = GameRoot::PlayerMain();
-  switch (eng::Input::lastDevice()) {
+  // Only while a round is being played (else shown as to a touch player, that is not at
+  // all): the death, the end-of-run panels and the other screens have controls of their own.
+  const eGameStateType top = GameStateManager::GetFocusedGameStateType();
+  const bool playing = top == eGameStateType::Challenge || top == eGameStateType::Easy ||
+                       top == eGameStateType::Insanity || top == eGameStateType::HowToPlay ||
+                       top == eGameStateType::Practice;
+  switch (playing ? eng::Input::lastDevice() : D::Touch) {
     case D::Keyboard: shown_ = keysText; break;
     case D::Pad: shown_ = padText; break;
     case D::Mouse: shown_ = sheep && sheep->AnyMouseHold() ? mouseHeldText : mouseText; break;

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/TextLayout.h"
 #include "engine/ui/UILabel.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
@@ -62,7 +63,12 @@ void PerfectMatchText::Awake() {
 
 eng::Color PerfectMatchText::color() const { return label ? label->color : eng::Color{1, 1, 1, 1}; }
 void PerfectMatchText::SetColor(eng::Color c) {
-  if (label) label->color = c;
+  if (!label) return;
+  label->color = c;
+  // The rim that sets the number off the sky: light round dark colours, dark round light
+  // ones (a light green on a light rim would melt into the sky).
+  const eng::Color lightRim{0.957f, 0.937f, 0.902f, 1}, darkRim{0.165f, 0.137f, 0.188f, 1};
+  label->effectColor = eng::ContrastRatio(c, lightRim) >= eng::ContrastRatio(c, darkRim) ? lightRim : darkRim;
 }
 std::string PerfectMatchText::text() const { return label ? label->text : std::string(); }
 void PerfectMatchText::SetText(const std::string& t) {

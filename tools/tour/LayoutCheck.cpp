@@ -239,6 +239,11 @@ std::vector<std::string> Check(const std::vector<Piece>& all, eng::Vec2 screen, 
         if (q.kind == Piece::Control && !own) fault(Name(p) + " touches the control " + Name(q));
         if (q.kind == Piece::Art && q.order > p.order && (q.control < 0 || own))
           fault(Name(p) + " is drawn under " + Name(q));
+        // A part of its own control (a slider's knob) on the text, above or below it.
+        if (q.kind == Piece::Art && own && q.order <= p.order) {
+          const Piece& c = pieces[p.control];
+          if (q.rect.w * q.rect.h < 0.5f * c.rect.w * c.rect.h) fault(Name(p) + " lies on " + Name(q));
+        }
         if (q.kind == Piece::Art && q.panel && q.order < p.order && !Inside(p.rect, q.rect, 0, rules.minOverlap))
           fault(Name(p) + " runs out of its panel " + Name(q));
         if (q.kind == Piece::Actor) fault(Name(p) + " covers " + Name(q));

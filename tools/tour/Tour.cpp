@@ -158,6 +158,11 @@ bool Tour::Runs() {
   }
   Frames(200);
 
+  // Every component full: the mix panel's knobs at their ends, beside their values.
+  for (int key : {'3', '6', '9'}) Press(key);
+  Frames(30);
+  Look("run_full_mix");
+
   // Pause last in this run: a pause holds everything behind it.
   Press(eng::KeyEscape);
   Frames(60);

@@ -1,6 +1,7 @@
 // The tutorial, the colour prompt and practice on the real scene, played by scripted input.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -475,6 +476,19 @@ TEST_F(TutorialPractice, PracticeNamesTheColourBeingPractisedOnEveryEntry) {
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }, 120));
   enter("Red");
   EXPECT_EQ(Practice()->explanationLabel->text, "RED");
+}
+
+// The prompt's words are read on its dark plate: a colour's name in dark markup (BLUE) is
+// lightened against that plate, not drawn dark on dark.
+TEST_F(TutorialPractice, ThePromptReadsItsColourNamesAgainstItsOwnPlate) {
+  auto* label = Prompt()->explanationLabel.get();
+  ASSERT_NE(label, nullptr);
+  eng::GameObject* plate = label->gameObject()->parent()->FindChild("LabelBackground");
+  ASSERT_NE(plate, nullptr);
+  const eng::Color back = plate->GetBehaviour<eng::UISprite>()->color;
+  EXPECT_GE(label->legibleOn.a, 1.0f) << "markup colours are drawn as they are";
+  EXPECT_LT(std::abs(label->legibleOn.r - back.r) + std::abs(label->legibleOn.g - back.g) + std::abs(label->legibleOn.b - back.b),
+            0.05f);
 }
 
 }  // namespace

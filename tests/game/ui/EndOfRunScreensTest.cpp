@@ -5,6 +5,8 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISprite.h"
 #include "game/color/ColorMap.h"
+#include "game/ui/ArcadeCompleteController.h"
+#include "game/ui/ControlsHint.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "game/ui/UIButtonMessage.h"
@@ -117,6 +119,36 @@ TEST_F(NameEntry, ScoreSentenceGroupsThousands) {
   Sheep()->SetScoreDirectly(1234567);
   Die();
   EXPECT_EQ(Entry()->scoreLabel->text, "You got 1,234,567 points!");
+}
+
+// The arcade-complete panel writes its numbers as every other screen does.
+TEST_F(NameEntry, ArcadeCompleteGroupsThousandsToo) {
+  auto* done = Find("PanelArcadeComplete")->GetBehaviour<game::ArcadeCompleteController>();
+  ASSERT_NE(done, nullptr);
+  done->UpdateScore(2469134, 1234, 12);
+  EXPECT_EQ(done->scoreLabel->text, "Score: 2,469,134");
+  EXPECT_EQ(done->killsLabel->text, "Kills: 1,234");
+}
+
+// The line naming the play keys is for playing: it goes with the death and stays away on
+// the end-of-run screens, and comes back with the next run.
+TEST_F(NameEntry, ThePlayKeysLineShowsOnlyWhileARoundIsPlayed) {
+  auto* hint = Find("PanelPlay/ControlsHint")->GetBehaviour<game::ControlsHint>();
+  ASSERT_NE(hint, nullptr);
+  StartRun(eGameStateType::Challenge);
+  Press('1');  // a key was used: the line names the keys
+  EXPECT_FALSE(hint->text().empty());
+  Die();
+  Frames(2);
+  EXPECT_TRUE(hint->text().empty()) << "the death and name entry still show " << hint->text();
+  GameStateManager::PushGameStateList({GameStateManager::CreateGameState(eGameStateType::ArcadeComplete)});
+  Frames(2);
+  EXPECT_TRUE(hint->text().empty()) << "arcade complete still shows " << hint->text();
+  GameStateManager::PopGameState();
+  Entry()->OnSubmit(game::SubmitScoreResult::PlayAgain);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+  Press('1');
+  EXPECT_FALSE(hint->text().empty());
 }
 
 TEST_F(NameEntry, PlayAgainTwiceOrThenMenuLeavesOnce) {

@@ -2,6 +2,8 @@
 // fingers on the buttons where they are drawn.
 #include <gtest/gtest.h>
 
+#include "engine/render/TextLayout.h"
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -177,6 +179,38 @@ TEST_F(PlayScene, FloatingScoreTextsTakeSuccessiveEndPointsAndGiveThemBack) {
   for (size_t i = 0; i < ends.size() + spare; ++i) player->CreateInfoText("+30", {0, 0, 1, 1});
   Step(static_cast<int>((ends.size() + spare) * 9) + 20);
   EXPECT_EQ(log.Count("Invalid PerfectMatchText spawn count"), spare);
+}
+
+// The multiplier's badge holds its highest count with room round it.
+TEST_F(PlayScene, TheMultiplierBadgeHoldsItsLongestCountWithRoom) {
+  eng::GameObject* badge = session.scene().Find("/UI Root/PanelPlay/ScoreBlock/Multiplier");
+  ASSERT_NE(badge, nullptr);
+  auto* plate = badge->GetBehaviour<eng::UISprite>();
+  auto* label = badge->FindChild("Label")->GetBehaviour<eng::UILabel>();
+  ASSERT_TRUE(plate && label);
+  label->SetText("x10");
+  const eng::Vec2 printed = label->PrintedSize();
+  EXPECT_LE(printed.x * label->gameObject()->localScale().x, plate->size.x * 0.7f) << "x10 fills the badge: " << printed.x;
+}
+
+// A floating score reads in every wolf colour: its rim stands out from its letters.
+TEST_F(PlayScene, FloatingScoresStandOutInLightAndDarkColours) {
+  const eng::Color colours[] = {{0.5f, 1, 0.5f, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}, {0, 0, 0.5f, 1}, {0.5f, 0, 0, 1}, {0, 0, 0, 1}};
+  for (const eng::Color& c : colours) {
+    player->CreateInfoText("+20", c);
+    game::PerfectMatchText* text = nullptr;
+    for (int i = 0; i < 60 && !text; ++i) {
+      session.scene().StepFrame(1 / 60.0);
+      for (auto* t : session.scene().FindBehaviours<game::PerfectMatchText>())
+        if (t->isActiveAndEnabled() && t->text() == "+20") text = t;
+    }
+    ASSERT_NE(text, nullptr);
+    auto* label = text->gameObject()->GetBehaviour<eng::UILabel>();
+    EXPECT_GE(eng::ContrastRatio(label->color, label->effectColor), 3.0f)
+        << c.r << "," << c.g << "," << c.b << " on its rim";
+    session.scene().Destroy(text->gameObject());
+    session.scene().StepFrame(1 / 60.0);
+  }
 }
 
 TEST_F(PlayScene, TheSheepCannotDieWhileItFadesIn) {
