@@ -34,7 +34,8 @@ class DiskCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
     root = fs::temp_directory_path() /
-           ("tufton_cache_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("tufton_cache_" + std::to_string(getpid()) + "_" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(root);
     fs::create_directories(root);
   }
