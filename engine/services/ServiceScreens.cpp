@@ -169,6 +169,8 @@ void ServiceScreens::Update() {
   const float in = std::min(1.0f, noticeTime_ / cNoticeSlide);
   const float out = std::clamp((noticeTime_ - cNoticeSlide - cNoticeHold) / cNoticeSlide, 0.0f, 1.0f);
   const float shown = in * in * (3 - 2 * in) * (1 - out * out * (3 - 2 * out));
+  // Screens slide in under it too: it moves on when something comes to lie under it.
+  noticeSpot_ = NoticeSpot(noticeSpot_);
   notice_->SetLocalPosition({noticeSpot_.x, noticeSpot_.y + cNoticeDrop * (1 - shown), 0});
   if (UIPanel* p = notice_->GetBehaviour<UIPanel>()) p->alpha = shown;
   if (noticeTime_ >= total) {
@@ -187,7 +189,7 @@ void ServiceScreens::ShowNextNotice() {
   if (pendingNotices_.empty()) return;
   const AchievementDefinition def = pendingNotices_.front();
   pendingNotices_.pop_front();
-  noticeSpot_ = NoticeSpot();
+  noticeSpot_ = NoticeSpot({0, 310});
   GameObject* n = Node(gameObject(), "Notice", {noticeSpot_.x, noticeSpot_.y + cNoticeDrop, 0});
   UIPanel* panel = n->AddBehaviour<UIPanel>();
   panel->depth = cPanelDepth + 1;
@@ -204,15 +206,20 @@ void ServiceScreens::ShowNextNotice() {
   if (!noticeSound.empty()) Audio::PlayOneShot(noticeSound, 1.0f);
 }
 
-Vec2 ServiceScreens::NoticeSpot() const {
+std::vector<float> ServiceScreens::NoticeCover(const std::vector<Vec2>& spots) const {
   // What the notice must not hide, in world units: every control that can be seen (by
   // far the worst to cover, since it takes no touches and the player could not tell what
-  // is under it), then every visible text.
+  // is under it), then every visible text; nothing of these screens' own.
   struct Box {
     Rect r;
     float weight;
   };
   std::vector<Box> keep;
+  auto ours = [this](const GameObject* g) {
+    for (; g; g = g->parent())
+      if (g == gameObject()) return true;
+    return false;
+  };
   auto seen = [](const GameObject* g) {
     for (UIWidget* w : g->GetBehavioursInChildren<UIWidget>())
       if (w->enabled() && w->FinalAlpha() > 0.05f) return true;
@@ -227,16 +234,13 @@ Vec2 ServiceScreens::NoticeSpot() const {
   for (Behaviour* b : scene->Enabled(BehaviourKind::UICollider)) {
     auto* c = static_cast<UICollider*>(b);
     Rect box;
-    if (!c->gameObject()->activeInHierarchy() || !c->LocalBox(box) || !seen(c->gameObject())) continue;
+    if (!c->gameObject()->activeInHierarchy() || ours(c->gameObject()) || !c->LocalBox(box) || !seen(c->gameObject())) continue;
     keep.push_back({world(c->gameObject(), box), 1000});
   }
   for (UILabel* l : scene->FindBehaviours<UILabel>())
-    if (l->enabled() && l->FinalAlpha() > 0.05f && l->gameObject() != gameObject() && !l->text.empty())
+    if (l->enabled() && l->FinalAlpha() > 0.05f && !l->text.empty() && !ours(l->gameObject()))
       keep.push_back({world(l->gameObject(), l->LocalRect()), 1});
-  // The first of these places that covers least (the top of the screen's middle first).
-  static const Vec2 spots[] = {{0, 310}, {0, 200}, {420, 150}, {-420, 150}, {0, 90}, {0, -20}, {420, -20}, {-420, -20}};
-  Vec2 best = spots[0];
-  float least = -1;
+  std::vector<float> out;
   for (Vec2 s : spots) {
     const Rect r = world(gameObject(), {s.x - cNoticeSize.x / 2, s.y - cNoticeSize.y / 2, cNoticeSize.x, cNoticeSize.y});
     float covered = 0;
@@ -245,10 +249,23 @@ Vec2 ServiceScreens::NoticeSpot() const {
       const float h = std::min(r.y + r.h, k.r.y + k.r.h) - std::max(r.y, k.r.y);
       if (w > 0 && h > 0) covered += w * h * k.weight;
     }
-    if (least < 0 || covered < least) best = s, least = covered;
-    if (covered == 0) break;
+    out.push_back(covered);
   }
-  return best;
+  return out;
+}
+
+Vec2 ServiceScreens::NoticeSpot(Vec2 now) const {
+  // The first of these places that covers least (the top of the screen's middle first);
+  // where it stands now, unless another covers less.
+  static const std::vector<Vec2> spots = {{0, 310}, {0, 200}, {420, 150}, {-420, 150},
+                                          {0, 90},  {0, -20}, {420, -20}, {-420, -20}};
+  std::vector<Vec2> all = spots;
+  all.insert(all.begin(), now);
+  const std::vector<float> cover = NoticeCover(all);
+  size_t best = 0;
+  for (size_t i = 1; i < all.size(); ++i)
+    if (cover[i] < cover[best]) best = i;
+  return all[best];
 }
 
 void ServiceScreens::Rebuild() {

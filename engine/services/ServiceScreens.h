@@ -1,6 +1,7 @@
 #pragma once
 #include <deque>
 #include <string>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -62,9 +63,10 @@ class ServiceScreens : public Behaviour {
   void BuildBoards(GameObject* plate);
   void BuildAchievements(GameObject* plate);
   void ShowNextNotice();
-  // Where the notice goes: the first of a few places that covers no control and no text
-  // on the screen as it stands (else the one that covers least), in the screens' units.
-  Vec2 NoticeSpot() const;
+  // Where the notice goes: of a few places (and `now`, where it is), the one that covers
+  // least of the controls and texts on the screen as it stands, in the screens' units.
+  Vec2 NoticeSpot(Vec2 now) const;
+  std::vector<float> NoticeCover(const std::vector<Vec2>& spots) const;
   void EnsureVisible();
 
   Screen screen_ = Screen::None;

@@ -183,6 +183,26 @@ try {
         `saved files on each visit: ${back.join(', ')}`);
   await context.close();
 
+  // --- a phone held upright ---------------------------------------------------------------
+  // The page asks to be turned, in words of a readable size, and the game waits behind it;
+  // turned sideways, the hint goes.
+  const uprightContext = await browser.newContext({ ...phone, viewport: { width: 390, height: 844 } });
+  const upright = await openPage(uprightContext, '?seed=3');
+  const hint = () => upright.page.evaluate(() => {
+    const t = document.getElementById('turn');
+    const s = getComputedStyle(t);
+    return { shown: s.display !== 'none', text: t.innerText, px: parseFloat(s.fontSize),
+             smallPx: parseFloat(getComputedStyle(t.querySelector('small')).fontSize) };
+  });
+  const asked = await hint();
+  check(asked.shown && /turn your phone/i.test(asked.text), 'an upright phone is asked to turn', JSON.stringify(asked));
+  check(asked.px >= 12 && asked.smallPx >= 12, 'in text of at least 12 CSS px', JSON.stringify(asked));
+  check(seen(upright.log, 'Page: upright, asked to turn'), 'the game is told to wait behind the hint');
+  await upright.page.setViewportSize(phone.viewport);
+  await upright.page.waitForTimeout(300);
+  check(!(await hint()).shown && seen(upright.log, 'Page: sideways again'), 'turned sideways, the hint goes');
+  await uprightContext.close();
+
   // --- the same seeded bot run as on the desktop -----------------------------------------
   // The bot plays a few rounds and then lets the wolves in, so the run ends in game over.
   const run = ['--headless', '--seed', '3', '--mode', 'challenge', '--autoplay-rounds', String(botRounds), '--trace',
