@@ -24,8 +24,12 @@
 #include "game/items/ItemLightning.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/combat/SheepButtonController.h"
+#include "engine/audio/Audio.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/ui/UIImageButton.h"
 #include "game/items/ItemPocketwatch.h"
+#include "game/ui/PauseController.h"
 #include "game/spawning/Encounter.h"
 #include "game/ui/FadeController.h"
 #include "game/ui/HUDController.h"
@@ -266,6 +270,29 @@ TEST_F(Items, ThePocketwatchSlowsTheWolvesForItsTimeAndPutsThemBack) {
   EXPECT_FLOAT_EQ(Spawner()->timeScale(), 1.0f);
   EXPECT_FLOAT_EQ(wolf->timeScale, 1.0f);
   EXPECT_TRUE(second->CanUseItem());
+}
+
+// The watch's ticking is a looping sound: it holds through a pause and goes on after.
+TEST_F(Items, ThePocketwatchTickHoldsThroughAPause) {
+  Wolf(300, {1, 0, 0, 1});
+  Held(ItemType::Pocketwatch);
+  TapButton();
+  Frames(30);
+  eng::AudioSource* tick = nullptr;
+  for (eng::SoundSource* s : session.scene().FindBehaviours<eng::SoundSource>())
+    if (s->clip == "pocketwatch" && s->IsPlaying()) tick = s->Native();
+  ASSERT_TRUE(tick);
+  game::PauseController* pause = game::GameRoot::PausePanel();
+  ASSERT_TRUE(pause);
+  pause->OnPause(true);
+  ASSERT_TRUE(Until([] { return game::TimeManager::Paused(); }, 60));
+  EXPECT_EQ(tick->GetState(), eng::AudioSource::State::Paused);
+  EXPECT_LT(eng::Audio::Device()->BusGain(eng::AudioBus::Music), 0.5f);  // the tune ducks
+  Frames(60);
+  pause->OnPause(true);
+  ASSERT_TRUE(Until([] { return !game::TimeManager::Paused(); }, 120));
+  EXPECT_EQ(tick->GetState(), eng::AudioSource::State::Playing);
+  EXPECT_FLOAT_EQ(eng::Audio::Device()->BusGain(eng::AudioBus::Music), 1.0f);
 }
 
 TEST_F(Items, AWatchDestroyedMidwayPutsTheWolvesBackAtOnce) {
