@@ -200,9 +200,12 @@ bool SqliteGamesStore::OpenOnce(bool existed, std::string& why, bool& unusableFi
   {
     // A newer version's file is told before anything here writes to it (switching the
     // journal rewrites its header); the version is read again inside the write transaction.
-    bool read = true, read2 = true;
-    const int64_t version = PragmaInt(db_, "PRAGMA user_version", read);
-    const int64_t app = PragmaInt(db_, "PRAGMA application_id", read2);
+    // One read transaction: another start setting the file up commits between two reads
+    // otherwise, and tables without their version look like someone else's.
+    Transaction snapshot(db_, false);
+    bool read = snapshot.ok(), read2 = true;
+    const int64_t version = read ? PragmaInt(db_, "PRAGMA user_version", read) : 0;
+    const int64_t app = read ? PragmaInt(db_, "PRAGMA application_id", read2) : 0;
     if (!read || !read2) return fail(sqlite3_errmsg(db_));
     if (IsForeign(version, app, read)) {
       why = "it is another program's database";
@@ -428,12 +431,45 @@ bool SqliteGamesStore::Salvage(const std::string& faults, std::string& why) {
   return true;
 }
 
+namespace {
+thread_local int64_t tCalls = 0;
+}  // namespace
+
+int64_t SqliteGamesStore::CallsOnThisThread() { return tCalls; }
+
+bool SqliteGamesStore::BeginWrite() {
+  ++tCalls;
+  lastError_.clear();
+  if (db_ && readOnly_ && ::access(path_.c_str(), W_OK) == 0) {
+    // SQLite made the journal files with the file's permissions of the time: they follow
+    // the file, or the new connection would read them as read-only still.
+    Close();
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) == 0)
+      for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string companion = path_ + suffix;
+        struct stat cs {};
+        if (::lstat(companion.c_str(), &cs) == 0 && S_ISREG(cs.st_mode) && cs.st_uid == ::geteuid() &&
+            ::access(companion.c_str(), W_OK) != 0)
+          ::chmod(companion.c_str(), st.st_mode & 07777);
+      }
+    const std::string path = path_;
+    std::string aside = movedAside_;
+    const bool reopened = Open(path);
+    movedAside_ = aside;
+    if (!reopened) return false;  // lastError() says why
+  }
+  if (!db_) return Failed();
+  return true;
+}
+
 bool SqliteGamesStore::Failed() {
   lastError_ = db_ ? sqlite3_errmsg(db_) : "the games store is not open";
   return false;
 }
 
 bool SqliteGamesStore::Open(const std::string& path) {
+  ++tCalls;
   Close();
   path_ = path;
   lastError_.clear();
@@ -452,6 +488,7 @@ bool SqliteGamesStore::Open(const std::string& path) {
 }
 
 bool SqliteGamesStore::OpenForReading(const std::string& path) {
+  ++tCalls;
   Close();
   path_ = path;
   lastError_.clear();
@@ -502,6 +539,7 @@ bool SqliteGamesStore::OpenForReading(const std::string& path) {
 }
 
 std::optional<std::string> SqliteGamesStore::LocalName() {
+  ++tCalls;
   lastError_.clear();
   if (!db_) return Failed(), std::nullopt;
   Stmt s(db_, "SELECT value FROM profile WHERE key = 'display_name'");
@@ -512,8 +550,7 @@ std::optional<std::string> SqliteGamesStore::LocalName() {
 }
 
 bool SqliteGamesStore::SetLocalName(const std::string& name) {
-  lastError_.clear();
-  if (!db_) return Failed();
+  if (!BeginWrite()) return false;
   Transaction tx(db_);
   Stmt s(db_, "INSERT INTO profile (key, value) VALUES ('display_name', ?1)"
               " ON CONFLICT (key) DO UPDATE SET value = excluded.value");
@@ -521,8 +558,7 @@ bool SqliteGamesStore::SetLocalName(const std::string& name) {
 }
 
 bool SqliteGamesStore::SubmitScore(const std::string& board, const std::string& player, int64_t score, int64_t when) {
-  lastError_.clear();
-  if (!db_) return Failed();
+  if (!BeginWrite()) return false;
   Transaction tx(db_);
   Stmt s(db_, "INSERT INTO scores (board, player, score, submitted_at) VALUES (?1, ?2, ?3, ?4)"
               " ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, submitted_at = excluded.submitted_at"
@@ -531,6 +567,7 @@ bool SqliteGamesStore::SubmitScore(const std::string& board, const std::string& 
 }
 
 std::vector<LeaderboardEntry> SqliteGamesStore::Top(const std::string& board, int count) {
+  ++tCalls;
   std::vector<LeaderboardEntry> out;
   lastError_.clear();
   if (!db_) return Failed(), out;
@@ -551,6 +588,7 @@ std::vector<LeaderboardEntry> SqliteGamesStore::Top(const std::string& board, in
 }
 
 std::optional<LeaderboardEntry> SqliteGamesStore::EntryOf(const std::string& board, const std::string& player) {
+  ++tCalls;
   lastError_.clear();
   if (!db_) return Failed(), std::nullopt;
   // The rank counts everyone ahead in the board's own order.
@@ -572,6 +610,7 @@ std::optional<LeaderboardEntry> SqliteGamesStore::EntryOf(const std::string& boa
 }
 
 int64_t SqliteGamesStore::RowCount(const std::string& board) {
+  ++tCalls;
   if (!db_) return 0;
   Stmt s(db_, "SELECT COUNT(*) FROM scores WHERE board = ?1");
   s.Bind(1, board);
@@ -579,8 +618,7 @@ int64_t SqliteGamesStore::RowCount(const std::string& board) {
 }
 
 bool SqliteGamesStore::ReportProgress(const std::string& id, double percent, int64_t when) {
-  lastError_.clear();
-  if (!db_) return Failed();
+  if (!BeginWrite()) return false;
   if (!(percent >= 0)) percent = 0;  // NaN too
   if (percent > 100) percent = 100;
   Transaction tx(db_);
@@ -593,6 +631,7 @@ bool SqliteGamesStore::ReportProgress(const std::string& id, double percent, int
 }
 
 std::vector<AchievementRecord> SqliteGamesStore::Achievements() {
+  ++tCalls;
   std::vector<AchievementRecord> out;
   lastError_.clear();
   if (!db_) return Failed(), out;

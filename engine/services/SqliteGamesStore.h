@@ -73,6 +73,10 @@ class SqliteGamesStore {
   bool ReportProgress(const std::string& id, double percent, int64_t when);
   std::vector<AchievementRecord> Achievements();
 
+  // How many calls this thread has made into any store of this kind: the game thread's
+  // stays at zero (tests check it), the store's own thread does the work.
+  static int64_t CallsOnThisThread();
+
   // Runs the schema steps from `from` to `to` in one transaction (tests build old files
   // with it). A new step is one more entry at the end of the list in the source and a
   // higher cSchemaVersion; nothing else changes.
@@ -88,6 +92,9 @@ class SqliteGamesStore {
   bool Exec(const char* sql, std::string& error);
   // Keeps the connection's last error as lastError(); false.
   bool Failed();
+  // Counts the call; a file opened for reading that can be written now is opened again
+  // for writing (a read-only file made writable, the disk mounted read-write again).
+  bool BeginWrite();
 
   sqlite3* db_ = nullptr;
   std::string path_;

@@ -1,6 +1,7 @@
 #include "engine/store/Settings.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <variant>
@@ -34,6 +36,11 @@ using Value = std::variant<int, float, std::string>;
 struct Store {
   std::string path;
   std::map<std::string, Value> values;
+  // What this program changed since the file was last read or written: a save applies
+  // these alone over what the file holds then, so another program's changes saved in the
+  // meantime stay. No value: the key was deleted.
+  std::map<std::string, std::optional<Value>> changes;
+  bool cleared = false;  // DeleteAll: the file's other keys go too
   bool dirty = false;
   // Set when a broken file could not be moved aside: saving would destroy it.
   bool keepOffDisk = false;
@@ -270,6 +277,8 @@ std::string FollowLinks(const std::string& path) {
 void Load() {
   Store& s = S();
   s.values.clear();
+  s.changes.clear();
+  s.cleared = false;
   s.dirty = false;
   s.keepOffDisk = false;
   RemoveStaleTemps(FollowLinks(s.path));
@@ -320,6 +329,7 @@ void Set(const std::string& key, Value value) {
   Store& s = S();
   auto it = s.values.find(key);
   if (it != s.values.end() && it->second == value) return;  // unchanged: nothing to save
+  s.changes[key] = value;
   s.values[key] = std::move(value);
   s.dirty = true;
 }
@@ -331,6 +341,54 @@ T Get(const std::string& key, const T& defaultValue) {
   if (it == s.values.end()) return defaultValue;
   const T* v = std::get_if<T>(&it->second);
   return v ? *v : defaultValue;
+}
+
+// An advisory lock on the settings folder for the length of one save; waits a little for
+// another program's save to finish, then goes on without it rather than hang.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& dir) {
+    fd_ = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    for (int tries = 0; tries < 200; ++tries) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+      if (errno != EWOULDBLOCK && errno != EINTR) break;
+      ::usleep(10000);
+    }
+    ::close(fd_);
+    fd_ = -1;
+  }
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);  // closing lets the lock go
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// What a save writes: the file as it is now (another program may have saved since it was
+// read), with this program's changes applied. A file that cannot be read now gives way to
+// this program's values, as before.
+std::map<std::string, Value> Merged(const Store& s, const std::string& path) {
+  std::string text, why;
+  bool missing = false;
+  std::map<std::string, Value> base;
+  if (!ReadAll(path, text, missing, why)) return s.values;
+  if (!missing) {
+    try {
+      base = Parse(text).values;
+    } catch (const CorruptFile&) {
+      return s.values;
+    }
+  }
+  if (s.cleared) base.clear();
+  for (const auto& [key, change] : s.changes) {
+    if (change) base[key] = *change;
+    else base.erase(key);
+  }
+  return base;
 }
 
 }  // namespace
@@ -371,13 +429,19 @@ void Settings::SetString(const std::string& key, const std::string& value) {
 }
 
 void Settings::DeleteKey(const std::string& key) {
-  if (S().values.erase(key)) S().dirty = true;
+  Store& s = S();
+  if (s.values.erase(key)) {
+    s.changes[key] = std::nullopt;
+    s.dirty = true;
+  }
 }
 
 void Settings::DeleteAll() {
   Store& s = S();
   if (s.values.empty()) return;
   s.values.clear();
+  s.changes.clear();
+  s.cleared = true;
   s.dirty = true;
 }
 
@@ -405,6 +469,12 @@ bool Settings::Save() {
     return false;
   }
 
+  // Another program on the same profile may have saved since this one read the file: the
+  // folder is locked for the read-merge-write (briefly: the other holds it no longer), the
+  // file read again, and only this program's changes applied over it.
+  FolderLock lock(dir.string());
+  std::map<std::string, Value> merged = Merged(s, realPath);
+
   // Write a sibling temporary, make it durable, then rename it over the target: at every
   // instant the target is either the old complete file or the new one.
   std::string temp = realPath + ".tmp-XXXXXX";
@@ -420,7 +490,7 @@ bool Settings::Save() {
     Log::Warning("Settings:Save: cannot " + what + " " + s.path + ": " + why + "; the values stay in memory");
     return false;
   };
-  if (!WriteAll(fd, Serialise(s.values))) return fail("write");
+  if (!WriteAll(fd, Serialise(merged))) return fail("write");
   if (::fsync(fd) != 0) return fail("flush");
   if (::close(fd) != 0) {
     fd = -1;
@@ -435,6 +505,9 @@ bool Settings::Save() {
     ::fsync(dirFd);
     ::close(dirFd);
   }
+  s.values = std::move(merged);  // another program's keys show here too from now on
+  s.changes.clear();
+  s.cleared = false;
   s.dirty = false;
   BrowserStorage::Flush();
   return true;

@@ -5,11 +5,16 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <functional>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -390,6 +395,198 @@ TEST_F(SqliteStoreTest, AnOlderSchemaIsMigratedKeepingItsRows) {
   EXPECT_EQ(sqlite3_column_int(st, 0), eng::SqliteGamesStore::cSchemaVersion);
   sqlite3_finalize(st);
   sqlite3_close(db);
+}
+
+}  // namespace
+
+namespace {
+
+// Two programs starting on a new profile at the same moment, as two real processes: both
+// open the one new store, neither re-runs a schema step the other ran, and both scores are
+// kept. Many rounds, since the race is a matter of timing.
+TEST_F(SqliteStoreTest, TwoFirstStartsAtOnceBothOpenTheOneNewStore) {
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    for (const auto& e : fs::directory_iterator(dir)) fs::remove_all(e.path());
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (int child = 0; child < 2; ++child) {
+      pids[child] = fork();
+      ASSERT_GE(pids[child], 0);
+      if (pids[child] == 0) {
+        close(go[1]);
+        char c;
+        if (read(go[0], &c, 1) != 0) _exit(2);  // both wait here until the pipe closes
+        LogCapture quiet;
+        eng::SqliteGamesStore s;
+        if (!s.Open(file)) _exit(3);
+        if (!s.SubmitScore("c", "start " + std::to_string(child), 100 + child, 1)) _exit(4);
+        _exit(0);
+      }
+    }
+    close(go[0]);
+    close(go[1]);  // both go
+    for (pid_t pid : pids) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a start failed: " << WEXITSTATUS(status);
+    }
+    eng::SqliteGamesStore s;
+    ASSERT_TRUE(s.Open(file));
+    EXPECT_TRUE(s.movedAsideTo().empty());
+    EXPECT_EQ(s.RowCount("c"), 2);
+    for (const auto& e : fs::directory_iterator(dir))
+      EXPECT_EQ(e.path().filename().string().find("corrupt"), std::string::npos) << "a start set the new store aside";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Asks the service for one thing and takes its answer (the store does the work on its own
+// thread; the answer comes at the next pump).
+eng::ServiceResult Ask(eng::LocalGamesService& service, const std::function<void(eng::GamesServiceClient::Done)>& ask) {
+  eng::ServiceResult result = eng::ServiceResult::Failure(eng::ServiceStatus::TimedOut, "no answer");
+  ask([&](const eng::ServiceResult& r) { result = r; });
+  service.WaitIdle();
+  service.Pump();
+  return result;
+}
+
+// A store that cannot take a score just now (a read-only file, a full disk) answers so,
+// as something to ask again later, and takes the score once it can: the game keeps it in
+// memory meanwhile. Each in a child: as another user, for whom a read-only file is one,
+// and in a mount namespace of its own holding a small file system that can fill up.
+TEST_F(SqliteStoreTest, AStoreThatCannotTakeAScoreNowSaysSoAndTakesItWhenItCan) {
+  struct Case {
+    const char* name;
+    // Makes the store's place; returns the database path (empty: cannot be made here).
+    std::function<std::string(const fs::path& dir)> place;
+    std::function<void(const std::string& db)> block, unblock;
+    bool blockBeforeOpen;  // a read-only file is one when it is opened
+  };
+  const Case cases[] = {
+      {"a read-only file",
+       [](const fs::path& dir) {
+         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string();
+         return (dir / "ro" / "games.db").string();
+       },
+       [](const std::string& db) { chmod(db.c_str(), 0444); }, [](const std::string& db) { chmod(db.c_str(), 0644); },
+       true},
+      {"a full disk",
+       [](const fs::path& dir) {
+         const fs::path small = dir / "small";
+         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+             mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
+           return std::string();
+         return (small / "games.db").string();
+       },
+       [](const std::string& db) {
+         // Everything the disk has left goes to a filler file.
+         const std::string filler = fs::path(db).parent_path() / "filler";
+         const int fd = open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+         const std::string block(4096, 'f');
+         while (write(fd, block.data(), block.size()) > 0) {
+         }
+         close(fd);
+       },
+       [](const std::string& db) { unlink((fs::path(db).parent_path() / "filler").c_str()); }, false},
+  };
+  fs::create_directories(dir / "ro");
+  fs::create_directories(dir / "small");
+  chown((dir / "ro").c_str(), 65534, 65534);
+  fs::permissions(dir, fs::perms::all);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const std::string db = c.place(dir);
+      if (db.empty()) _exit(99);
+      LogCapture quiet;
+      {
+        eng::SqliteGamesStore first;
+        if (!first.Open(db) || !first.SubmitScore("c", "Player", 10, 1)) _exit(4);
+      }
+      if (c.blockBeforeOpen) c.block(db);
+      {
+        eng::LocalGamesService service(db);
+        service.SetCatalog({}, {{"c", "C"}});
+        if (!Ask(service, [&](auto done) { service.Authenticate(done); }).ok()) _exit(3);
+        if (!c.blockBeforeOpen) c.block(db);
+        const eng::ServiceResult refused = Ask(service, [&](auto done) { service.ReportScore(20, "c", done); });
+        if (refused.status != eng::ServiceStatus::Unavailable || !refused.retryable()) _exit(5);
+        c.unblock(db);
+        if (const auto again = Ask(service, [&](auto done) { service.ReportScore(20, "c", done); }); !again.ok()) {
+          std::fprintf(stderr, "%s: still not kept: %s\n", c.name, again.message.c_str());
+          _exit(6);
+        }
+      }
+      eng::SqliteGamesStore s;
+      if (!s.Open(db) || !s.EntryOf("c", "Player") || s.EntryOf("c", "Player")->score != 20) _exit(7);
+      _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 99) {
+      std::printf("(%s: this machine cannot make that here; skipped)\n", c.name);
+      continue;
+    }
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+  }
+}
+
+// Another program holds the store's write lock for a long while: the game thread's calls
+// return at once and it never calls into SQLite itself; the scores asked for meanwhile are
+// answered as "not now", and the next one after the lock is gone is kept.
+TEST_F(SqliteStoreTest, WhileAnotherProgramHoldsTheLockTheGameThreadNeverCallsTheStore) {
+  eng::LocalGamesService service(file);
+  service.SetCatalog({}, {{"c", "C"}});
+  ASSERT_TRUE(Ask(service, [&](auto done) { service.Authenticate(done); }).ok());
+  int held[2], release[2];
+  ASSERT_EQ(pipe(held), 0);
+  ASSERT_EQ(pipe(release), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    sqlite3* db = nullptr;
+    sqlite3_open(file.c_str(), &db);
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE; INSERT INTO profile VALUES ('held', 'yes')", nullptr, nullptr, nullptr) != SQLITE_OK)
+      _exit(2);
+    (void)!write(held[1], "h", 1);
+    char c;
+    (void)!read(release[0], &c, 1);
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    _exit(0);
+  }
+  char c;
+  ASSERT_EQ(read(held[0], &c, 1), 1);
+  const int64_t before = eng::SqliteGamesStore::CallsOnThisThread();
+  int answers = 0, notNow = 0;
+  for (int frame = 0; frame < 20; ++frame) {
+    if (frame % 10 == 0)
+      service.ReportScore(100 + frame, "c", [&](const eng::ServiceResult& r) {
+        ++answers;
+        notNow += r.status == eng::ServiceStatus::Unavailable;
+      });
+    service.Pump();
+  }
+  EXPECT_EQ(eng::SqliteGamesStore::CallsOnThisThread(), before);
+  EXPECT_NE(service.storeThread(), std::this_thread::get_id());
+  service.WaitIdle();
+  service.Pump();
+  EXPECT_EQ(answers, 2);
+  EXPECT_EQ(notNow, 2);
+  (void)!write(release[1], "r", 1);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_TRUE(Ask(service, [&](auto done) { service.ReportScore(500, "c", done); }).ok());
+  EXPECT_EQ(eng::SqliteGamesStore::CallsOnThisThread(), before);
 }
 
 }  // namespace

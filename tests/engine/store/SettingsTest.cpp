@@ -437,3 +437,57 @@ TEST_F(SettingsTest, AFolderThatCannotBeEnteredOrANameTooLongGivesOneLineAndDefa
 }
 
 }  // namespace
+
+namespace {
+
+// Two programs on one profile, as two real processes, each changing its own keys and
+// saving at the same moment: every change of both is in the file after, whoever wrote
+// last; a key one of them deleted stays deleted.
+TEST_F(SettingsTest, TwoProgramsSavingAtOnceKeepEachOthersChanges) {
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    WriteFile(R"({"version": 1, "values": {"Shared": {"int": 1}, "Gone": {"int": 1}}})");
+    int loaded[2], go[2];
+    ASSERT_EQ(pipe(loaded), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t pids[2];
+    for (int child = 0; child < 2; ++child) {
+      pids[child] = fork();
+      ASSERT_GE(pids[child], 0);
+      if (pids[child] == 0) {
+        close(loaded[0]);
+        close(go[1]);
+        Settings::Open(file);
+        (void)!write(loaded[1], "r", 1);
+        char c;
+        if (read(go[0], &c, 1) != 0) _exit(2);  // until both have read the file
+        if (child == 0) {
+          Settings::SetInt("LearnedRed", 1);
+          Settings::DeleteKey("Gone");
+        } else {
+          Settings::SetString("UsedItems", "shield,bomb");
+          Settings::SetInt("Shared", 2);
+        }
+        _exit(Settings::Save() ? 0 : 3);
+      }
+    }
+    close(loaded[1]);
+    close(go[0]);
+    char c;
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(read(loaded[0], &c, 1), 1);
+    close(go[1]);  // both save now
+    close(loaded[0]);
+    for (pid_t pid : pids) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    Settings::Open(file);
+    EXPECT_EQ(Settings::GetInt("LearnedRed"), 1);
+    EXPECT_EQ(Settings::GetString("UsedItems"), "shield,bomb");
+    EXPECT_EQ(Settings::GetInt("Shared"), 2);
+    EXPECT_FALSE(Settings::HasKey("Gone"));
+  }
+}
+
+}  // namespace
