@@ -44,9 +44,11 @@ class LocalGamesService : public GamesServiceClient {
 
   const std::string& databasePath() const { return path_; }
   ServiceScreens* screens() const;
-  // Runs where a run must repeat frame for frame (headless, fixed steps): each Pump first
-  // lets the store finish what the frames before asked, so every answer comes on the frame
-  // after its request, as in the browser's page. A window a person plays never waits.
+  // On (the default) for runs that must repeat frame for frame (headless, fixed steps,
+  // tools, tests of the game): each Pump first lets the store finish what the frames before
+  // asked, so every answer comes on the frame after its request, as in the browser's page.
+  // Off where a person plays (the program's window): the game thread never waits on the
+  // store, and an answer comes on whichever later frame the store is done by.
   void SetLockstep(bool on) { lockstep_ = on; }
   // Blocks until the store has done everything asked so far (tests; the end of a program).
   // The answers still come at the next Pump.
@@ -92,7 +94,7 @@ class LocalGamesService : public GamesServiceClient {
   // Used on the game thread only.
   bool authenticated_ = false;
   bool debug_ = false;
-  bool lockstep_ = false;
+  bool lockstep_ = true;
   std::string name_ = cDefaultName;
   std::vector<AchievementDefinition> achievements_;
   std::vector<LeaderboardDefinition> boards_;

@@ -544,6 +544,7 @@ TEST_F(SqliteStoreTest, AStoreThatCannotTakeAScoreNowSaysSoAndTakesItWhenItCan) 
 // answered as "not now", and the next one after the lock is gone is kept.
 TEST_F(SqliteStoreTest, WhileAnotherProgramHoldsTheLockTheGameThreadNeverCallsTheStore) {
   eng::LocalGamesService service(file);
+  service.SetLockstep(false);  // as in the window a person plays
   service.SetCatalog({}, {{"c", "C"}});
   ASSERT_TRUE(Ask(service, [&](auto done) { service.Authenticate(done); }).ok());
   int held[2], release[2];
