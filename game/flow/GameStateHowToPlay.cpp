@@ -10,6 +10,7 @@
 #include "engine/ui/UILabel.h"
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
+#include "game/combat/Dummy.h"
 #include "game/combat/Player.h"
 #include "game/combat/SheepButtonController.h"
 #include "game/flow/GameStateManager.h"
@@ -109,21 +110,14 @@ eng::Sequence GameStateHowToPlay::SpawnCoroutine() {
   // The lesson has no score to show.
   if (eng::GameObject* block = ScoreBlock()) block->SetActive(false);
 
-  // Groups of three dummies in the taught colours.
-  {
-    EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-    const ColorMap* palette = ColorMap::Instance();
-    const std::vector<int> indices = spawner ? spawner->dummyWolfColorIndices : std::vector<int>{};
-    for (size_t i = 0; i < indices.size(); i += 3) {
-      for (size_t k = i; k < i + 3 && k < indices.size(); ++k) {
-        spawner = GameRoot::EnemySpawnerMain();
-        if (!spawner || !palette) break;
-        spawner->SpawnDummyWolf(static_cast<float>(k % 3) / 3.0f, palette->GetColorPairAtIndex(indices[k]).input);
-        co_await eng::NextFrame{};
-      }
-      co_await WaitForField();
-    }
+  // Groups of three dummies: the bright primaries, then what the first rounds bring in,
+  // dark levels and two-colour mixes, then a dummy in layers.
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain()) {
+    std::vector<int> indices = spawner->dummyWolfColorIndices;
+    indices.insert(indices.end(), spawner->dummyLessonColorIndices.begin(), spawner->dummyLessonColorIndices.end());
+    co_await Groups(std::move(indices));
   }
+  co_await LayeredLesson();
 
   // The reset lesson: the sheep starts red, and only a black sheep may fire at the black dummy.
   while (!HudReady()) co_await eng::NextFrame{};
@@ -154,6 +148,69 @@ eng::Sequence GameStateHowToPlay::SpawnCoroutine() {
   if (howToPlayController) howToPlayController->SetItemTutorial(false);
   lesson_ = eLesson::Done;
   spawningDone = true;
+}
+
+GameStateHowToPlay::eLesson GameStateHowToPlay::LessonFor(const std::vector<eng::Color>& group) {
+  eLesson kind = eLesson::Colors;
+  for (const eng::Color& c : group) {
+    int lit = 0;
+    bool half = false;
+    for (float v : {c.r, c.g, c.b}) {
+      if (v > 0.01f) ++lit;
+      if (v > 0.01f && v < 0.99f) half = true;
+    }
+    if (lit >= 2) return eLesson::Mix;
+    if (half) kind = eLesson::Dark;
+  }
+  return kind;
+}
+
+void GameStateHowToPlay::Announce(eLesson lesson) {
+  HUDController* hud = GameRoot::HUD();
+  if (!hud || !howToPlayController) return;
+  const std::string* title = lesson == eLesson::Dark    ? &howToPlayController->darkLessonTitle
+                             : lesson == eLesson::Mix    ? &howToPlayController->mixLessonTitle
+                             : lesson == eLesson::Layers ? &howToPlayController->layerLessonTitle
+                                                         : nullptr;
+  if (!title || title->empty()) return;
+  eng::Log::Info("GameStateHowToPlay:Announce: " + *title);
+  hud->ShowNotification(*title, 1.5f);
+}
+
+eng::Sequence GameStateHowToPlay::Groups(std::vector<int> indices) {
+  const ColorMap* palette = ColorMap::Instance();
+  if (!palette) co_return;
+  for (size_t i = 0; i < indices.size(); i += 3) {
+    std::vector<eng::Color> group;
+    for (size_t k = i; k < i + 3 && k < indices.size(); ++k) group.push_back(palette->GetColorPairAtIndex(indices[k]).input);
+    const eLesson kind = LessonFor(group);
+    if (kind != lesson_) {
+      lesson_ = kind;
+      Announce(kind);
+    }
+    for (size_t k = 0; k < group.size(); ++k) {
+      EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+      if (!spawner) co_return;
+      spawner->SpawnDummyWolf(static_cast<float>((i + k) % 3) / 3.0f, group[k]);
+      co_await eng::NextFrame{};
+    }
+    co_await WaitForField();
+  }
+}
+
+eng::Sequence GameStateHowToPlay::LayeredLesson() {
+  // Round by round, wolves come wearing a colour over another: each matching shot takes the
+  // top one off, and the last one kills.
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  const ColorMap* palette = ColorMap::Instance();
+  if (!spawner || !palette || spawner->dummyLayeredColorIndices.size() < 2) co_return;
+  const std::vector<int> layers = spawner->dummyLayeredColorIndices;
+  lesson_ = eLesson::Layers;
+  Announce(lesson_);
+  Dummy* dummy = spawner->SpawnDummyWolf(0.5f, palette->GetColorPairAtIndex(layers.front()).input);
+  if (!dummy) co_return;
+  for (size_t k = 1; k < layers.size(); ++k) dummy->AddExtraColor(palette->GetColorPairAtIndex(layers[k]).input);
+  co_await WaitForField();
 }
 
 ItemType GameStateHowToPlay::LessonItemType() {

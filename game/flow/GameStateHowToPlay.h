@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
@@ -38,16 +39,22 @@ class GameStateHowToPlay : public GameStatePlay {
   void Exit();
 
   // Which lesson the script is in, for readers such as the bot and tests.
-  enum class eLesson { Colors, Reset, Item, Done };
+  enum class eLesson { Colors, Dark, Mix, Layers, Reset, Item, Done };
   eLesson lesson() const { return lesson_; }
   // The item the item lesson hands out: lightning, or the wand while lightning is missing.
   static ItemType LessonItemType();
+  // The lesson a group of practice wolves teaches: two lit channels make a mix, a half
+  // level a dark colour, anything else the bright primaries.
+  static eLesson LessonFor(const std::vector<eng::Color>& group);
 
  private:
   eng::Sequence SpawnCoroutine();
   eng::SequenceName<> spawnCoroutine_ = DeclareSequence<&GameStateHowToPlay::SpawnCoroutine>("SpawnCoroutine");
   eng::Sequence ExitSequence();
   eng::Sequence WaitForField();
+  eng::Sequence Groups(std::vector<int> indices);
+  eng::Sequence LayeredLesson();
+  void Announce(eLesson lesson);
   eng::Sequence ItemLesson();
   void EnableSheepButtons(bool on);
   void StopItemPulse();

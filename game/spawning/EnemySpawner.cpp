@@ -97,6 +97,8 @@ void EnemySpawner::Describe(eng::FieldTable& f) {
   f.Int("loopExtraJumpingWolvesPerLoop", Authored(&EnemySpawnerSettings::loopExtraJumpingWolvesPerLoop), {0, 1000});
   f.Ints("dummyWolfColorIndices", Authored(&EnemySpawnerSettings::dummyWolfColorIndices), {0, 255});
   f.Ints("dontTeachWolfColorIndices", Authored(&EnemySpawnerSettings::dontTeachWolfColorIndices), {0, 255});
+  f.Ints("dummyLessonColorIndices", Authored(&EnemySpawnerSettings::dummyLessonColorIndices), {0, 255});
+  f.Ints("dummyLayeredColorIndices", Authored(&EnemySpawnerSettings::dummyLayeredColorIndices), {0, 255});
 
   f.Object("itemMagicWand", Authored(&EnemySpawnerSettings::itemMagicWand));
   f.Object("itemShield", Authored(&EnemySpawnerSettings::itemShield));

@@ -36,6 +36,11 @@ struct EnemySpawnerSettings {
   int loopExtraSuperWolvesPerLoop = 1, loopExtraJumpingWolvesPerLoop = 1;
   std::vector<int> dummyWolfColorIndices;
   std::vector<int> dontTeachWolfColorIndices;
+  // The tutorial's later groups of three practice wolves (dark levels, then two-colour
+  // mixes), and one practice wolf in layers, top first. Not counted as learned colours:
+  // the rounds still introduce them.
+  std::vector<int> dummyLessonColorIndices;
+  std::vector<int> dummyLayeredColorIndices;
 
   // --- item drops ---
   eng::Ref<eng::GameObject> itemMagicWand, itemShield, itemPocketwatch, itemEntangling, itemGustOfWind,

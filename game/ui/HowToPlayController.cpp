@@ -132,6 +132,9 @@ void HowToPlayController::Describe(eng::FieldTable& f) {
   f.String("firePrompt", Authored(&HowToPlayControllerSettings::firePrompt));
   f.String("itemsDropPrompt", Authored(&HowToPlayControllerSettings::itemsDropPrompt));
   f.String("itemsUsePrompt", Authored(&HowToPlayControllerSettings::itemsUsePrompt));
+  f.String("darkLessonTitle", Authored(&HowToPlayControllerSettings::darkLessonTitle));
+  f.String("mixLessonTitle", Authored(&HowToPlayControllerSettings::mixLessonTitle));
+  f.String("layerLessonTitle", Authored(&HowToPlayControllerSettings::layerLessonTitle));
   f.Behaviour("SwipeArrowL", Authored(&HowToPlayControllerSettings::SwipeArrowL), "UISprite");
   f.Behaviour("SwipeArrowYellow", Authored(&HowToPlayControllerSettings::SwipeArrowYellow), "UISprite");
   f.Behaviour("SwipeArrowCyan", Authored(&HowToPlayControllerSettings::SwipeArrowCyan), "UISprite");

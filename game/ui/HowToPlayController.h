@@ -44,6 +44,10 @@ struct HowToPlayControllerSettings {
   std::string firePrompt = "TAP on Tufton to fire!";
   std::string itemsDropPrompt = "Defeated enemies will sometimes drop\nITEMS you can TAP to collect!";
   std::string itemsUsePrompt = "TAP the ITEM to use it!";
+  // Banners that open the tutorial's later lessons.
+  std::string darkLessonTitle = "DARK COLORS: HOLD A COLOR AND DARK";
+  std::string mixLessonTitle = "MIXING: TWO COLORS AT ONCE";
+  std::string layerLessonTitle = "LAYERS: ONE SHOT FOR EACH COLOR";
   eng::Ref<eng::UISprite> SwipeArrowL, SwipeArrowYellow, SwipeArrowCyan, SwipeArrowMagenta;
   eng::Ref<eng::UISprite> RedHighlight, GreenHighlight, BlueHighlight, HalfHighlight, FullHighlight;
   std::vector<eng::Ref<eng::UISprite>> tutorialSprites;

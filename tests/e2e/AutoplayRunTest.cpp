@@ -13,6 +13,9 @@
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/flow/AutoPlayer.h"
+#include "game/flow/GameStateHowToPlay.h"
+#include "game/flow/GameStateNextRound.h"
+#include "game/ui/UIButtonMessage.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
@@ -129,6 +132,46 @@ TEST_F(AutoplayRun, EveryModePlaysItsRoundsThenEndsInGameOverWhenTheBotStops) {
     EXPECT_EQ(roundAtDeath, 3) << "mode " << static_cast<int>(mode);
     session.Stop();
   }
+}
+
+// A newcomer who walks out of the tutorial with Back in every lesson, coming back to it
+// from the menu each time, then plays a Challenge run: the bot must still fire and score.
+TEST_F(AutoplayRun, BackInEveryTutorialLessonThenAChallengeRunFiresAndScores) {
+  using Lesson = game::GameStateHowToPlay::eLesson;
+  Begin(app::StartMode::Tutorial, std::nullopt, 11);
+  auto tutorial = [] { return GameStateManager::GetActiveGameState<game::GameStateHowToPlay>(); };
+  for (Lesson at : {Lesson::Colors, Lesson::Dark, Lesson::Mix, Lesson::Layers, Lesson::Reset, Lesson::Item}) {
+    SCOPED_TRACE(static_cast<int>(at));
+    if (!tutorial()) {
+      // From the menu, as a player taps its Tutorial button.
+      ASSERT_TRUE(Until([] { return GameStateManager::GetFocusedGameStateType() == eGameStateType::MainMenu; }, 300));
+      for (int i = 0; i < 90; ++i) ASSERT_TRUE(session.Frame());  // the buttons slide in
+      eng::Scene::Scope scope(&session.scene());
+      ASSERT_TRUE(game::UIButtonMessage::Send(session.scene().Find("/UI Root/PanelMainMenu"), "OnClickTutorial"));
+    }
+    // The bot plays the lessons before it; the lesson counts once it has a wolf standing.
+    ASSERT_TRUE(Until([&] { return tutorial() && tutorial()->lesson() == at && Spawner()->ActiveEnemyCount() > 0; },
+                      60 * 120))
+        << "never reached the lesson; now in " << (tutorial() ? static_cast<int>(tutorial()->lesson()) : -1);
+    for (int i = 0; i < 30; ++i) ASSERT_TRUE(session.Frame());
+    {
+      eng::Scene::Scope scope(&session.scene());
+      eng::Input::QueueKeyPress(eng::KeyEscape);
+    }
+    ASSERT_TRUE(Until([] { return GameStateManager::GetFocusedGameStateType() == eGameStateType::MainMenu; }, 300));
+  }
+  // Then a Challenge run, as the picker starts one.
+  {
+    eng::Scene::Scope scope(&session.scene());
+    game::GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
+    GameStateManager::PopAll();
+    auto* round = dynamic_cast<game::GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
+    round->showInfoFirst = false;
+    GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(eGameStateType::Challenge)});
+  }
+  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 5; }, 60 * 60)) << "the bot could not fire after the tutorial";
+  EXPECT_GT(Sheep()->Score(), 0);
+  EXPECT_TRUE(SheepAlive());
 }
 
 TEST_F(AutoplayRun, FingerStillDownWhenASessionStopsIsNotHeldInTheNext) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,17 +65,19 @@ struct TutorialPractice : testrun::RunSession {
     for (int j = 0; j < 3; ++j) Press('1' + 3 * j + (v[j] > 0.7f ? 2 : v[j] > 0.2f ? 1 : 0));
     Frames(2);
   }
-  // Shoots the nearest dummy as a keyboard player would; true once it is down.
+  // Shoots the nearest dummy as a keyboard player would; true once it is down or has lost
+  // its top layer.
   bool ShootNearest() {
     game::Dummy* d = NearestDummy();
     if (!d) return false;
     eng::Ref<game::Dummy> target(d);
+    const int layer = d->extraColorIndex;
     // The last beam fades and the sheep turns black again before it mixes anew.
     if (!Until([&] { return !BeamOn() && !Sheep()->returnToBlack() && !Sheep()->wasBeamActive(); }, 240)) return false;
     MixWithKeys(d->TrueColor());
     Frames(25);  // the sheep's colour settles and the dummy has grown in
     Press(eng::KeySpace);
-    return Until([&] { return !target || target->isDead(); }, 120);
+    return Until([&] { return !target || target->isDead() || target->extraColorIndex != layer; }, 120);
   }
   // In a run the prompt comes up for as long as a practice wolf stands.
   void ShowPromptOverADummy() {
@@ -98,20 +101,54 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   ASSERT_NE(tutorial, nullptr);
   EXPECT_FALSE(Find("PanelPause")->activeSelf());
 
-  // The colour lesson: every dummy of the authored list, shot one at a time.
+  // The colour lessons: every dummy of the authored lists, shot one at a time, bright
+  // primaries, dark levels, two-colour mixes, then one dummy in layers, each lesson with its
+  // banner and the prompt it teaches.
+  using Lesson = game::GameStateHowToPlay::eLesson;
   ASSERT_TRUE(Until([&] { return NearestDummy() != nullptr; }, 120));
   EXPECT_FALSE(Find("PanelPlay/ScoreBlock")->activeSelf());
   int shot = 0;
-  while (tutorial->lesson() == game::GameStateHowToPlay::eLesson::Colors && shot < 12) {
+  std::vector<Lesson> lessons;
+  std::map<Lesson, std::string> prompts;
+  auto* banner = game::GameRoot::HUD()->notificationLabel.get();
+  std::map<Lesson, std::string> banners;
+  bool layerShotOff = false;
+  auto colourLesson = [&] {
+    const Lesson l = tutorial->lesson();
+    return l == Lesson::Colors || l == Lesson::Dark || l == Lesson::Mix || l == Lesson::Layers;
+  };
+  while (colourLesson() && shot < 30) {
+    if (lessons.empty() || lessons.back() != tutorial->lesson()) lessons.push_back(tutorial->lesson());
+    if (banner->isActiveAndEnabled()) banners[tutorial->lesson()] = banner->text;
     if (!NearestDummy()) {
       Step();
       continue;
     }
+    // Once the last beam is over, a keyboard player: the prompt names the keys.
+    ASSERT_TRUE(Until([&] { return !BeamOn() && !Sheep()->returnToBlack() && !Sheep()->wasBeamActive(); }, 240));
+    Press('0');
+    Frames(3);
+    prompts[tutorial->lesson()] += Prompt()->CurrentText() + "|";
+    eng::Ref<game::Dummy> target(NearestDummy());
+    const bool layered = target->HasNextColor();
     ASSERT_TRUE(ShootNearest());
+    if (layered) {
+      EXPECT_TRUE(target && !target->isDead()) << "a layered dummy fell to one shot";
+      layerShotOff = true;
+    }
     ++shot;
     EXPECT_EQ(Stack(), (Kinds{eGameStateType::HowToPlay}));
   }
-  EXPECT_EQ(shot, static_cast<int>(Spawner()->dummyWolfColorIndices.size()));
+  EXPECT_EQ(lessons, (std::vector<Lesson>{Lesson::Colors, Lesson::Dark, Lesson::Mix, Lesson::Layers}));
+  EXPECT_EQ(shot, static_cast<int>(Spawner()->dummyWolfColorIndices.size() + Spawner()->dummyLessonColorIndices.size() +
+                                   Spawner()->dummyLayeredColorIndices.size()));
+  EXPECT_TRUE(layerShotOff);
+  EXPECT_NE(prompts[Lesson::Dark].find("DARK"), std::string::npos) << prompts[Lesson::Dark];
+  EXPECT_NE(prompts[Lesson::Mix].find("SWIPE over"), std::string::npos) << prompts[Lesson::Mix];
+  EXPECT_NE(prompts[Lesson::Mix].find("KEYS 3 6"), std::string::npos) << "the two-button prompt " << prompts[Lesson::Mix];
+  EXPECT_EQ(banners[Lesson::Dark], Prompt()->darkLessonTitle);
+  EXPECT_EQ(banners[Lesson::Mix], Prompt()->mixLessonTitle);
+  EXPECT_EQ(banners[Lesson::Layers], Prompt()->layerLessonTitle);
 
   // The reset lesson: a red sheep cannot fire at the black dummy until it is black again.
   ASSERT_EQ(tutorial->lesson(), game::GameStateHowToPlay::eLesson::Reset);
@@ -157,6 +194,10 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   ASSERT_TRUE(Until([&] { return tutorial->IsSpawningDone(); }, 600));
   Step();
   EXPECT_TRUE(Find("PanelHowToPlayComplete")->activeSelf());
+  // The closing words name what was taught.
+  const std::string closing = Find("PanelHowToPlayComplete/Content/Text")->GetBehaviour<eng::UILabel>()->text;
+  for (const char* taught : {"BRIGHT", "DARK", "mixed two", "layers", "BLACK", "ITEM"})
+    EXPECT_NE(closing.find(taught), std::string::npos) << taught << " in " << closing;
   EXPECT_FALSE(Find("PanelHowToPlay")->activeSelf());
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::HowToPlay}));
   Frames(60);
@@ -214,7 +255,7 @@ TEST_F(TutorialPractice, EasyGameOverTutorialAndMenuPracticeOpenTheirScreens) {
 // item slot at rest, whatever the lesson had switched off.
 TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
   using Lesson = game::GameStateHowToPlay::eLesson;
-  for (Lesson at : {Lesson::Colors, Lesson::Reset, Lesson::Item}) {
+  for (Lesson at : {Lesson::Colors, Lesson::Dark, Lesson::Mix, Lesson::Layers, Lesson::Reset, Lesson::Item}) {
     SCOPED_TRACE(static_cast<int>(at));
     GameStateManager::PopAll();
     GameStateManager::PushGameState(eGameStateType::HowToPlay);
@@ -247,6 +288,8 @@ TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
     ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }, 240));
     Step();
     EXPECT_EQ(slot->gameObject()->GetBehaviour<eng::TweenScale>(), nullptr) << "the slot still pulses";
+    Frames(120);
+    EXPECT_EQ(Spawner()->ActiveEnemyCount(), 0) << "the script went on spawning after Back";
     if (at == Lesson::Item) EXPECT_EQ(slot->gameObject()->localScale(), slotScale);
     EXPECT_TRUE(Spawner()->allItems().empty() || !Spawner()->allItems().back() ||
                 Spawner()->allItems().back()->gathered())
