@@ -177,6 +177,17 @@ void GameStateHowToPlay::Announce(eLesson lesson) {
   hud->ShowNotification(*title, 1.5f);
 }
 
+eng::Sequence GameStateHowToPlay::WaitForBanner() {
+  // The lesson's wolves come once its banner has gone, so the banner never sits over the
+  // prompt they bring.
+  for (float waited = 0; waited < 4; waited += 0.1f) {
+    HUDController* hud = GameRoot::HUD();
+    eng::UILabel* banner = hud ? hud->notificationLabel.get() : nullptr;
+    if (!banner || !banner->isActiveAndEnabled()) break;
+    co_await eng::Seconds{0.1f};
+  }
+}
+
 eng::Sequence GameStateHowToPlay::Groups(std::vector<int> indices) {
   const ColorMap* palette = ColorMap::Instance();
   if (!palette) co_return;
@@ -187,6 +198,7 @@ eng::Sequence GameStateHowToPlay::Groups(std::vector<int> indices) {
     if (kind != lesson_) {
       lesson_ = kind;
       Announce(kind);
+      co_await WaitForBanner();
     }
     for (size_t k = 0; k < group.size(); ++k) {
       EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
@@ -207,6 +219,9 @@ eng::Sequence GameStateHowToPlay::LayeredLesson() {
   const std::vector<int> layers = spawner->dummyLayeredColorIndices;
   lesson_ = eLesson::Layers;
   Announce(lesson_);
+  co_await WaitForBanner();
+  spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner) co_return;
   Dummy* dummy = spawner->SpawnDummyWolf(0.5f, palette->GetColorPairAtIndex(layers.front()).input);
   if (!dummy) co_return;
   for (size_t k = 1; k < layers.size(); ++k) dummy->AddExtraColor(palette->GetColorPairAtIndex(layers[k]).input);

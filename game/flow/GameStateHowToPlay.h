@@ -55,6 +55,7 @@ class GameStateHowToPlay : public GameStatePlay {
   eng::Sequence Groups(std::vector<int> indices);
   eng::Sequence LayeredLesson();
   void Announce(eLesson lesson);
+  eng::Sequence WaitForBanner();
   eng::Sequence ItemLesson();
   void EnableSheepButtons(bool on);
   void StopItemPulse();

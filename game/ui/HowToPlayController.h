@@ -45,9 +45,9 @@ struct HowToPlayControllerSettings {
   std::string itemsDropPrompt = "Defeated enemies will sometimes drop\nITEMS you can TAP to collect!";
   std::string itemsUsePrompt = "TAP the ITEM to use it!";
   // Banners that open the tutorial's later lessons.
-  std::string darkLessonTitle = "DARK COLORS: HOLD A COLOR AND DARK";
-  std::string mixLessonTitle = "MIXING: TWO COLORS AT ONCE";
-  std::string layerLessonTitle = "LAYERS: ONE SHOT FOR EACH COLOR";
+  std::string darkLessonTitle = "DARK: HALF A COLOR";
+  std::string mixLessonTitle = "MIX: TWO COLORS AT ONCE";
+  std::string layerLessonTitle = "LAYERS: ONE SHOT EACH";
   eng::Ref<eng::UISprite> SwipeArrowL, SwipeArrowYellow, SwipeArrowCyan, SwipeArrowMagenta;
   eng::Ref<eng::UISprite> RedHighlight, GreenHighlight, BlueHighlight, HalfHighlight, FullHighlight;
   std::vector<eng::Ref<eng::UISprite>> tutorialSprites;

@@ -262,6 +262,24 @@ bool Tour::Tutorial() {
   if (!lessonPrompt(L::Colors, "")) return Fail("no colour lesson");
   Frames(30);
   Look("tutorial_colours");
+  // The dark and mix lessons with their prompts up: the bot rests from the lesson's banner
+  // until the picture is taken, so the prompt stands over a sheep still black.
+  auto* sheep = game::GameRoot::PlayerMain();
+  auto* player = bot->GetBehaviour<game::AutoPlayer>();
+  auto restingPrompt = [&](L l, const char* part, const char* screen) {
+    if (!Until([&] { return tutorial->lesson() == l && eng::Input::touchCount() == 0; }, 3600))
+      return Fail(std::string("no lesson for ") + screen);
+    player->SetEnabled(false);
+    const bool shown = Until([&] {
+      return !sheep->wasBeamActive() && !sheep->returnToBlack() && prompt->CurrentText().find(part) != std::string::npos;
+    }, 600);
+    Frames(60);  // the practice wolves have grown in
+    if (shown) Look(screen);
+    player->SetEnabled(true);
+    return shown || Fail(std::string("no prompt for ") + screen);
+  };
+  if (!restingPrompt(L::Dark, "DARK", "tutorial_dark")) return false;
+  if (!restingPrompt(L::Mix, "SWIPE", "tutorial_mix")) return false;
   if (!lessonPrompt(L::Reset, "")) return Fail("no reset lesson");
   Frames(30);
   Look("tutorial_reset");
