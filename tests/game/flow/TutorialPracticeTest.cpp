@@ -295,10 +295,15 @@ TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
                 Spawner()->allItems().back()->gathered())
         << "the lesson's item lies on after the lesson";
 
-    // The next run fires on Space.
+    // The next run shows every button the lessons slid away, and fires on Space.
     StartRun(eGameStateType::Challenge);
     ASSERT_TRUE(Until([&] { return !game::Utilities::AreTweensActive(game::GameRoot::HUD()->gameObject()); }, 120));
     Frames(20);
+    const eng::Vec2 screen = session.scene().screenSize();
+    for (const char* b : {"ColorButtons/ButtonR", "ColorButtons/ButtonHalf", "ResetGroup/ResetButton"}) {
+      const eng::Vec2 at = game::GameRoot::UICameraMain()->UIToScreen(Find(std::string("PanelPlay/") + b)->position());
+      EXPECT_TRUE(at.x > 0 && at.x < screen.x && at.y > 0 && at.y < screen.y) << b << " is off the screen";
+    }
     Press(eng::KeySpace);
     EXPECT_TRUE(BeamOn()) << "the sheep cannot fire after leaving the tutorial";
     ASSERT_TRUE(Until([&] { return !BeamOn(); }, 240));
