@@ -261,7 +261,8 @@ TYPED_TEST(StoreTest, EachUnusableFileIsMovedAsideSalvagedOrLeftAsItIs) {
         break;
       case Outcome::Salvaged:
         ASSERT_TRUE(opened) << s.lastError();
-        EXPECT_EQ(this->log.lines.size(), 1u);
+        ASSERT_EQ(this->log.lines.size(), 1u);
+        EXPECT_EQ(this->log.lines[0].find('\n'), std::string::npos);  // one line, whatever the check found
         EXPECT_TRUE(this->log.Contains("kept")) << (this->log.lines.empty() ? "" : this->log.lines[0]);
         EXPECT_GT(s.RowCount("c"), 0);
         if (!s.movedAsideTo().empty()) EXPECT_EQ(Snapshot(s.movedAsideTo()), before);

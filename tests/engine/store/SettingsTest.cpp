@@ -491,3 +491,27 @@ TEST_F(SettingsTest, TwoProgramsSavingAtOnceKeepEachOthersChanges) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged settings file's bytes never reach the log raw: the warning is one line of
+// valid UTF-8 with no terminal escape in it, however the file was spoilt.
+TEST_F(SettingsTest, TheWarningAboutADamagedFileSpellsOutItsBytes) {
+  const std::string spoilt[] = {
+      std::string("{\"version\": 1, \"values\": \x1b[2J\x1b]0;owned\x07\xff\xfe\n\nmore"),
+      std::string("{\"version\": 1, \"values\": {\"Bad\x1b[31m\": {\"int\": \"x\"}, \"Good\": {\"int\": 1}}}"),
+  };
+  for (const std::string& text : spoilt) {
+    for (const auto& b : Backups()) fs::remove(b);
+    WriteFile(text);
+    log.warnings.clear();
+    Settings::Open(file);
+    ASSERT_EQ(log.warnings.size(), 1u);
+    const std::string& line = log.warnings[0];
+    EXPECT_EQ(line, eng::Log::Printable(line)) << line;  // nothing left to spell out
+    EXPECT_EQ(line.find('\x1b'), std::string::npos);
+    EXPECT_EQ(line.find('\n'), std::string::npos);
+  }
+}
+
+}  // namespace
