@@ -104,6 +104,18 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     req.target = std::string(m.target());
     req.body = std::move(m.body());
     req.remote = remote_;
+    if (!srv_.cfg.trustedProxy.empty() && remote_ == srv_.cfg.trustedProxy) {
+      if (auto it = m.find("X-Forwarded-For"); it != m.end()) {
+        std::string v(it->value());
+        size_t comma = v.rfind(',');
+        std::string last = comma == std::string::npos ? v : v.substr(comma + 1);
+        while (!last.empty() && last.front() == ' ') last.erase(0, 1);
+        while (!last.empty() && last.back() == ' ') last.pop_back();
+        beast::error_code bad;
+        asio::ip::make_address(last, bad);
+        if (!bad) req.remote = last;
+      }
+    }
     if (auto it = m.find(http::field::authorization); it != m.end()) req.authorization = std::string(it->value());
     if (auto it = m.find(http::field::origin); it != m.end()) req.origin = std::string(it->value());
     Response r = srv_.api.Handle(req);

@@ -15,6 +15,9 @@ struct HttpConfig {
   int maxConnections = 1024;
   std::chrono::seconds idleTimeout{30};  // waiting for the next request's header
   std::chrono::seconds readTimeout{10};  // a request's body, once its header came
+  // A load balancer in front: requests from this address are taken to come from the last
+  // address its X-Forwarded-For names (limits per address count the players, not it).
+  std::string trustedProxy;
 };
 
 // HTTP/1.1 (over TLS when given a certificate) in front of an Api.

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 #include "Api.h"
@@ -24,6 +26,8 @@ static const char* cHelp = R"(tufton-server [options]
   --redis HOST:PORT      keep the rank index in Redis (rebuilt from PostgreSQL at start)
   --threads N            threads serving requests (default 8)
   --max-connections N    open connections at most (default 1024)
+  --trusted-proxy ADDR   the load balancer's address: its requests are counted against
+                         the last address of their X-Forwarded-For
   --token-seconds N      session lifetime (default 3600)
   --session-cache-ms N   how long a looked-up session is trusted before asking the
                          database again (default 3000; a sign-out elsewhere shows within it)
@@ -59,6 +63,7 @@ int main(int argc, char** argv) {
     std::string redis = args.Get("--redis", "");
     http.threads = static_cast<int>(args.Int("--threads", 8, 1, 256));
     http.maxConnections = static_cast<int>(args.Int("--max-connections", 1024, 1, 1000000));
+    http.trustedProxy = args.Get("--trusted-proxy", "");
     api.tokenSeconds = args.Int("--token-seconds", 3600, 1, 30 * 86400);
     api.sessionCache = std::chrono::milliseconds(args.Int("--session-cache-ms", 3000, 0, 60000));
     api.perAddressPerMinute = args.Int("--limit-address", 1200, 1, 1'000'000'000);
@@ -107,12 +112,33 @@ int main(int argc, char** argv) {
       std::ofstream(tmp) << server.Port() << "\n";
       std::rename(tmp.c_str(), portFile.c_str());
     }
+    // Old sessions go now and then, so the table holds only the living ones.
+    std::mutex m;
+    std::condition_variable cv;
+    bool stopping = false;
+    std::thread sweeper([&] {
+      std::unique_lock lock(m);
+      while (!cv.wait_for(lock, std::chrono::minutes(10), [&] { return stopping; })) {
+        try {
+          svc::Db db(api.conninfo);
+          db.Run("DELETE FROM sessions WHERE expires_at < now() - interval '1 hour'");
+        } catch (const std::exception& e) {
+          std::fprintf(stderr, "tufton-server: could not sweep old sessions: %s\n", e.what());
+        }
+      }
+    });
     std::thread waiter([&] {
       int sig = 0;
       sigwait(&set, &sig);
       server.Stop();
     });
     server.Run();
+    {
+      std::lock_guard lock(m);
+      stopping = true;
+    }
+    cv.notify_all();
+    sweeper.join();
     std::printf("tufton-server: stopped\n");
     waiter.join();
     return 0;

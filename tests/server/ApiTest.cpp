@@ -285,6 +285,20 @@ TEST_F(ServiceLimits, TooManyRequestsGet429WithRetryAfter) {
   EXPECT_GE(std::stoi(r.headers["retry-after"]), 1);
 }
 
+class ServiceBehindAProxy : public ServiceTest {
+ protected:
+  void SetUp() override { StartService({"--limit-address", "3", "--trusted-proxy", "127.0.0.1"}); }
+};
+
+TEST_F(ServiceBehindAProxy, LimitsCountTheForwardedAddress) {
+  auto from = [&](const char* addr) { return Http(Port(), "GET", "/v1/health", "", {{"X-Forwarded-For", addr}}).status; };
+  EXPECT_EQ(from("203.0.113.9, 10.0.0.1"), 200);
+  EXPECT_EQ(from("10.0.0.1"), 200);
+  EXPECT_EQ(from("10.0.0.1"), 200);
+  EXPECT_EQ(from("10.0.0.1"), 429);
+  EXPECT_EQ(from("10.0.0.2"), 200);  // another player behind the same balancer
+}
+
 class ServiceTokens : public ServiceTest {
  protected:
   void SetUp() override { StartService({"--token-seconds", "1"}); }
