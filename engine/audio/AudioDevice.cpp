@@ -31,6 +31,7 @@ constexpr int kQueued = 4;
 #endif
 
 constexpr size_t kMaxEvents = 200000;
+constexpr ALenum kDirectChannels = 0x1033;  // AL_DIRECT_CHANNELS_SOFT
 
 void PutU16(std::ostream& out, uint16_t v) {
   const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
@@ -167,22 +168,27 @@ bool AudioDevice::OpenCard() {
   alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
   alSourcef(source, AL_ROLLOFF_FACTOR, 0);
   alSourcef(source, AL_GAIN, 1);
+  if (alIsExtensionPresent("AL_SOFT_direct_channels")) alSourcei(source, kDirectChannels, AL_TRUE);
   device_ = device;
   context_ = context;
   stream_ = source;
   canTellDisconnect_ = alcIsExtensionPresent(device, "ALC_EXT_disconnect") == ALC_TRUE;
   output_ = Output::Card;
   // The queue starts full of the mix as it stands.
-  mixOut_.resize(kBlock);
-  pcmOut_.resize(kBlock);
-  for (ALuint b : buffers_) {
-    Mix(mixOut_.data(), kBlock);
-    for (int i = 0; i < kBlock; ++i) pcmOut_[i] = ToPcm(mixOut_[i]);
-    alBufferData(b, AL_FORMAT_MONO16, pcmOut_.data(), kBlock * 2, AudioClip::kSampleRate);
-  }
-  alSourceQueueBuffers(stream_, kQueued, buffers_.data());
+  for (ALuint b : buffers_) QueueBlock(b);
   alSourcePlay(stream_);
   return true;
+}
+
+void AudioDevice::QueueBlock(unsigned buffer) {
+  // The mix goes out as a stereo pair played straight to the speakers, so the card gets it
+  // at the level it was mixed to, not panned down as a lone mono voice would be.
+  mixOut_.resize(kBlock);
+  pcmOut_.resize(2 * kBlock);
+  Mix(mixOut_.data(), kBlock);
+  for (int i = 0; i < kBlock; ++i) pcmOut_[2 * i] = pcmOut_[2 * i + 1] = ToPcm(mixOut_[i]);
+  alBufferData(buffer, AL_FORMAT_STEREO16, pcmOut_.data(), kBlock * 4, AudioClip::kSampleRate);
+  alSourceQueueBuffers(stream_, 1, &buffer);
 }
 
 void AudioDevice::CloseCard() {
@@ -213,15 +219,10 @@ bool AudioDevice::CardConnected() const {
 void AudioDevice::FeedCard() {
   ALint processed = 0;
   alGetSourcei(stream_, AL_BUFFERS_PROCESSED, &processed);
-  mixOut_.resize(kBlock);
-  pcmOut_.resize(kBlock);
   while (processed-- > 0) {
     ALuint b = 0;
     alSourceUnqueueBuffers(stream_, 1, &b);
-    Mix(mixOut_.data(), kBlock);
-    for (int i = 0; i < kBlock; ++i) pcmOut_[i] = ToPcm(mixOut_[i]);
-    alBufferData(b, AL_FORMAT_MONO16, pcmOut_.data(), kBlock * 2, AudioClip::kSampleRate);
-    alSourceQueueBuffers(stream_, 1, &b);
+    QueueBlock(b);
   }
   // After a stall longer than the queue the source has run dry and stopped: start it again.
   ALint state = AL_PLAYING;

@@ -110,6 +110,7 @@ class AudioDevice {
   bool OpenCard();
   void CloseCard();
   void FeedCard();
+  void QueueBlock(unsigned buffer);  // mixes the next block into it and queues it
   bool CardConnected() const;
   void FinishFile();
 
