@@ -118,10 +118,14 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   eng::Application::Of(*scene_).openUrl = [this](const std::string& url) {
     std::string error;
     const std::string link = ResolveLink(url, assetsDir, error);
-    if (link.empty())
-      eng::Log::Error("Session: cannot open the link " + url + ": " + error);
-    else
-      backend_->OpenUrl(link);
+    if (!link.empty()) return backend_->OpenUrl(link);
+    eng::Log::Error("Session: cannot open the link " + url + ": " + error);
+    return false;
+  };
+  eng::Application::Of(*scene_).address = [this](const std::string& url) {
+    std::string error;
+    const std::string link = ResolveLink(url, assetsDir, error);
+    return link.empty() ? url : link;
   };
   game::GameRoot::SetSeedOverride(*scene_, seed);
   scene_->MakeCurrent();

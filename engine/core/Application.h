@@ -13,8 +13,11 @@ class Scene;
 class Application {
  public:
   static void Quit() { quitRequested = true; }
-  // Opens `url` with the opener of whoever runs the scene being run (nothing without one).
-  static void OpenURL(const std::string& url);
+  // Opens `url` with the opener of whoever runs the scene being run. False when it could
+  // not be handed on (no opener, or the system's opener failed), for the caller to say so.
+  static bool OpenURL(const std::string& url);
+  // The address `url` stands for, as a player would type it into a browser.
+  static std::string Address(const std::string& url);
   static Vec2 ScreenSize();  // the screen of the scene being run
 
   // The one program: asked to end, and whether it runs without a window.
@@ -25,7 +28,8 @@ class Application {
   // events of the window that shows it, for whoever in the scene listens (the pause screen).
   // Each scene has its own, so a hook never outlives the runner or the scene it talks to.
   struct Hooks {
-    std::function<void(const std::string&)> openUrl;
+    std::function<bool(const std::string&)> openUrl;  // true once handed to a browser
+    std::function<std::string(const std::string&)> address;
     std::vector<std::function<void(bool)>> onFocus, onPause;
   };
   static Hooks& Of(Scene& scene);

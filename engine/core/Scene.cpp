@@ -71,9 +71,16 @@ struct ApplicationHooks : SceneState {
 
 Application::Hooks& Application::Of(Scene& scene) { return scene.State<ApplicationHooks>().hooks; }
 
-void Application::OpenURL(const std::string& url) {
+bool Application::OpenURL(const std::string& url) {
   if (Scene* s = Scene::Current())
-    if (auto& open = Of(*s).openUrl) open(url);
+    if (auto& open = Of(*s).openUrl) return open(url);
+  return false;
+}
+
+std::string Application::Address(const std::string& url) {
+  if (Scene* s = Scene::Current())
+    if (auto& address = Of(*s).address) return address(url);
+  return url;
 }
 
 Vec2 Application::ScreenSize() {

@@ -41,7 +41,8 @@ class Backend {
   virtual void Present(const DrawList& list, Color clear) = 0;
   virtual bool SaveScreenshot(const std::string& pngPath, const DrawList& last, Color clear) = 0;
   virtual bool IsHeadless() const = 0;
-  virtual void OpenUrl(const std::string& url) = 0;
+  // False when the system could not open it (no browser, no opener).
+  virtual bool OpenUrl(const std::string& url) = 0;
   // False when there is no window (headless).
   virtual bool GetWindowState(WindowState&) const { return false; }
 

@@ -16,8 +16,8 @@ namespace game {
 class ColorMarksToggle : public eng::Behaviour, public eng::UIEventReceiver {
  public:
   eng::Ref<eng::UILabel> label;
-  std::string onText = "COLOUR MARKS: ON";
-  std::string offText = "COLOUR MARKS: OFF";
+  std::string onText = "COLOR MARKS: ON";
+  std::string offText = "COLOR MARKS: OFF";
 
   static void Describe(eng::FieldTable& f);
   void OnEnable() override { Refresh(); }

@@ -17,11 +17,11 @@ namespace game {
 class ControlsHint : public eng::Behaviour {
  public:
   eng::Ref<eng::UILabel> label;
-  std::string keysText = "KEYS: 1 2 3 RED  4 5 6 GREEN  7 8 9 BLUE (OFF, HALF, FULL)  SPACE FIRES  Q TAKES ITEM  E USES IT";
+  std::string keysText = "KEYS: 1 2 3 RED  4 5 6 GREEN  7 8 9 BLUE (OFF, DARK, BRIGHT)  SPACE FIRES  Q TAKES ITEM  E USES IT";
   std::string padText =
-      "PAD: HOLD X RED, Y GREEN OR B BLUE WITH LB HALF OR RB FULL  A FIRES  BACK CLEARS  DOWN TAKES ITEM  UP USES IT  START PAUSES";
-  std::string mouseText = "CLICK A COLOUR BUTTON, THEN HALF OR FULL; CLICK TUFTON TO FIRE";
-  std::string mouseHeldText = "NOW CLICK HALF OR FULL FOR THE HELD COLOUR (CLICK IT AGAIN TO LET GO)";
+      "PAD: HOLD X RED, Y GREEN OR B BLUE WITH LB DARK OR RB BRIGHT  A FIRES  BACK RESETS  DOWN TAKES ITEM  UP USES IT  START PAUSES";
+  std::string mouseText = "CLICK A COLOR BUTTON, THEN DARK OR BRIGHT; CLICK TUFTON TO FIRE";
+  std::string mouseHeldText = "NOW CLICK DARK OR BRIGHT FOR THE HELD COLOR (CLICK IT AGAIN TO LET GO)";
 
   static void Describe(eng::FieldTable& f);
   void Update() override;

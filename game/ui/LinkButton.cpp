@@ -2,12 +2,17 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UILabel.h"
 
 namespace game {
 
 void LinkButton::Describe(eng::FieldTable& f) {
   f.String("UrlForApp", &LinkButton::UrlForApp);
   f.String("UrlForSite", &LinkButton::UrlForSite);
+  f.Behaviour("failedLabel", &LinkButton::failedLabel, "UILabel");
+  f.String("failedText", &LinkButton::failedText);
+  f.Float("failedSeconds", &LinkButton::failedSeconds, {0, 600});
 }
 
 void LinkButton::Awake() {
@@ -40,6 +45,25 @@ void LinkButton::OnClick() {
   StartSequence(openLink_);
 }
 
+void LinkButton::OnDisable() {
+  // Its screen has gone: the message goes with it, not to greet the next visit.
+  if (eng::UILabel* l = failedLabel.get()) l->gameObject()->SetActive(false);
+}
+
+std::string LinkButton::FailedMessage() const {
+  const eng::UILabel* l = failedLabel.get();
+  return l && l->gameObject()->activeInHierarchy() ? l->text : std::string();
+}
+
+eng::Sequence LinkButton::ShowFailed(std::string address) {
+  eng::UILabel* l = failedLabel.get();
+  if (!l) co_return;
+  l->SetText(failedText + "\n" + address);
+  l->gameObject()->SetActive(true);
+  co_await eng::RealSeconds{failedSeconds};
+  if (eng::UILabel* still = failedLabel.get()) still->gameObject()->SetActive(false);
+}
+
 eng::Sequence LinkButton::OpenLink() {
   if (runsOnPhone && !UrlForApp.empty()) {
     eng::Log::Info("Trying app URL: " + UrlForApp);
@@ -48,7 +72,10 @@ eng::Sequence LinkButton::OpenLink() {
   }
   if (!appIsBackground) {
     eng::Log::Info("Not in background, falling back to site URL: " + UrlForSite);
-    eng::Application::OpenURL(UrlForSite);
+    if (!eng::Application::OpenURL(UrlForSite)) {
+      StopSequence(showFailed_);
+      StartSequence(showFailed_, eng::Application::Address(UrlForSite));
+    }
   }
 }
 

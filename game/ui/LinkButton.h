@@ -5,6 +5,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UIEventReceiver.h"
 
+namespace eng {
+class UILabel;
+}
+
 namespace game {
 
 // Opens an authored web page with the desktop's own opener. Where the game runs on a phone
@@ -13,19 +17,29 @@ class LinkButton : public eng::Behaviour, public eng::UIEventReceiver {
  public:
   std::string UrlForApp;   // may be empty
   std::string UrlForSite;
+  // Where the game says so when no browser took the link, with the address to type in;
+  // shown for `failedSeconds` of real time.
+  eng::Ref<eng::UILabel> failedLabel;
+  std::string failedText = "No browser opened. The page is at:";
+  float failedSeconds = 10;
   // True on a phone build; this desktop build has no store app to hand the link to.
   static inline bool runsOnPhone = false;
 
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   void OnDestroy() override;
+  void OnDisable() override;
   void OnClick() override;
 
   bool AppIsBackground() const { return appIsBackground; }
+  // The message on screen now (empty while none is shown).
+  std::string FailedMessage() const;
   void SetAppIsBackground(bool value);
 
  private:
   eng::Sequence OpenLink();
+  eng::Sequence ShowFailed(std::string address);
+  eng::SequenceName<std::string> showFailed_ = DeclareSequence<&LinkButton::ShowFailed>("ShowFailed");
   eng::SequenceName<> openLink_ = DeclareSequence<&LinkButton::OpenLink>("OpenLink");
   bool appIsBackground = false;
   size_t focusHook = SIZE_MAX, pauseHook = SIZE_MAX;

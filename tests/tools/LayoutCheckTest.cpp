@@ -155,7 +155,7 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   ASSERT_TRUE(walk.Run(error)) << error;
   for (const char* screen : {"title", "main_menu", "picker", "run_new_colour", "round_complete_done", "pause", "death",
                              "name_entry", "easy_game_over_zero", "easy_game_over_score", "arcade_complete", "boards",
-                             "achievements", "achievement_notice", "tutorial_item_use", "practice_locked"})
+                             "achievements", "achievement_notice", "tutorial_item_use", "practice_locked", "about_no_browser"})
     EXPECT_NE(std::find(screens.begin(), screens.end(), screen), screens.end()) << "the tour never showed " << screen;
   for (const std::string& f : fresh) ADD_FAILURE() << f;
   for (const Known& k : kKnownFaults)

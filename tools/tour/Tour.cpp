@@ -1,6 +1,8 @@
 #include "tools/tour/Tour.h"
 
+#include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UIEventReceiver.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/services/LocalGamesService.h"
@@ -110,6 +112,14 @@ bool Tour::Menus() {
   Frames(2);
   Look("main_menu_marks_on");
   game::ColorMarks::SetEnabled(false);
+  // About where no browser takes the link: the menu says so and shows the address.
+  auto& opener = eng::Application::Of(session_.scene()).openUrl;
+  const auto usual = opener;
+  opener = [](const std::string&) { return false; };
+  eng::UIEventReceiver::SendClick(Panel("PanelMainMenu/AboutRoot/AboutButton"));
+  Frames(10);
+  Look("about_no_browser");
+  opener = usual;
   Click("PanelMainMenu", "OnClickPlay");
   if (!Until([] { return Top(eGameStateType::ChallengeOptions); })) return Fail("the picker did not open");
   auto* options = Panel("PanelChallengeOptions")->GetBehaviour<game::ChallengeOptionsController>();

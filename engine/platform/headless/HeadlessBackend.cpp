@@ -59,7 +59,10 @@ class HeadlessBackend final : public Backend {
 #endif
   }
   bool IsHeadless() const override { return true; }
-  void OpenUrl(const std::string& url) override { Log::Info("HeadlessBackend:OpenUrl: would open " + url); }
+  bool OpenUrl(const std::string& url) override {
+    Log::Info("HeadlessBackend:OpenUrl: would open " + url);
+    return true;
+  }
 
  private:
   Vec2 size_{1280, 720};

@@ -193,8 +193,10 @@ class SdlBackend final : public Backend {
     return ok;
   }
   bool IsHeadless() const override { return false; }
-  void OpenUrl(const std::string& url) override {
-    if (SDL_OpenURL(url.c_str()) != 0) Log::Warning("Backend:OpenUrl: cannot open " + url + ": " + SDL_GetError());
+  bool OpenUrl(const std::string& url) override {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    Log::Warning("Backend:OpenUrl: cannot open " + url + ": " + SDL_GetError());
+    return false;
   }
 
  private:

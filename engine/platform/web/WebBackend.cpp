@@ -40,7 +40,14 @@ EM_JS(void, tufton_web_shown, (), {
   window.tuftonReady = true;
   if (window.tuftonShown) window.tuftonShown();
 });
-EM_JS(void, tufton_web_open, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+// False when the browser blocked the new tab. With "noopener" window.open answers null
+// even for a tab it opened, so the tab is asked for plainly and its opener cut by hand.
+EM_JS(bool, tufton_web_open, (const char* url), {
+  var tab = window.open(UTF8ToString(url), "_blank");
+  if (!tab) return false;
+  try { tab.opener = null; } catch (e) {}
+  return true;
+});
 EM_JS(void, tufton_web_ended, (int status, bool playerLeft), {
   if (window.tuftonBack) window.removeEventListener("popstate", window.tuftonBack);
   window.tuftonEnded = status;
@@ -278,9 +285,11 @@ class WebBackend final : public Backend {
     return false;
   }
   bool IsHeadless() const override { return false; }
-  void OpenUrl(const std::string& url) override {
+  bool OpenUrl(const std::string& url) override {
     // In a new tab, so the game keeps its place.
-    tufton_web_open(url.c_str());
+    if (tufton_web_open(url.c_str())) return true;
+    Log::Warning("WebBackend:OpenUrl: the browser did not open " + url);
+    return false;
   }
 
  private:

@@ -6,6 +6,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameStateManager.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/UILabel.h"
 #include "game/ui/LinkButton.h"
 #include "game/ui/UIHideOnCreation.h"
 
@@ -14,10 +16,14 @@ namespace {
 struct Links : ::testing::Test {
   eng::Scene scene;
   std::vector<std::string> opened;
+  bool opens = true;  // whether the system's opener takes the link
   game::LinkButton* link = nullptr;
   void SetUp() override {
     scene.MakeCurrent();
-    eng::Application::Of(scene).openUrl = [this](const std::string& u) { opened.push_back(u); };
+    eng::Application::Of(scene).openUrl = [this](const std::string& u) {
+      opened.push_back(u);
+      return opens;
+    };
     link = scene.CreateObject("Link")->AddBehaviour<game::LinkButton>();
     link->UrlForApp = "store://tufton";
     link->UrlForSite = "https://example.org/tufton";
@@ -32,6 +38,24 @@ struct Links : ::testing::Test {
 TEST_F(Links, DesktopOpensTheSiteStraightAway) {
   link->OnClick();
   EXPECT_EQ(opened, (std::vector<std::string>{"https://example.org/tufton"}));
+}
+
+// No browser took the link: the screen says so and shows the address to type in, for a
+// while; a link that opens says nothing.
+TEST_F(Links, ALinkNoBrowserTookIsShownWithItsAddress) {
+  eng::GameObject* note = scene.CreateObject("Failed");
+  link->failedLabel = eng::Ref<eng::UILabel>(note->AddBehaviour<eng::UILabel>());
+  note->SetActive(false);
+  link->failedSeconds = 2;
+  link->OnClick();
+  EXPECT_EQ(link->FailedMessage(), "");
+  opens = false;
+  link->OnClick();
+  const std::string shown = link->FailedMessage();
+  EXPECT_NE(shown.find("No browser opened"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("https://example.org/tufton"), std::string::npos) << shown;
+  for (int i = 0; i < 150; ++i) scene.StepFrame(1 / 60.0);
+  EXPECT_EQ(link->FailedMessage(), "") << "the message stays for good";
 }
 
 // On a phone the app link goes first; when the app takes over (the game goes to the

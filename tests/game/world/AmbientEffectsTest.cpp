@@ -33,7 +33,7 @@ struct AmbientEffects : testrun::RunSession {
     auto inner = open;
     open = [this, inner](const std::string& u) {
       opened.push_back(u);
-      if (inner) inner(u);
+      return inner ? inner(u) : true;
     };
   }
   // The game's generator's next number, without using it up.
