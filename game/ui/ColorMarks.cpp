@@ -1,9 +1,12 @@
 #include "game/ui/ColorMarks.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/UISprite.h"
@@ -45,6 +48,13 @@ void ColorMarks::Show(eng::Color inputColor) {
 }
 
 namespace {
+// The field's mark blocks placed so far this frame (world rectangles), so that a wolf that
+// stands on another one's marks shows its own above them rather than on top.
+struct PlacedMarks : eng::SceneState {
+  int64_t frame = -1;
+  std::vector<eng::Rect> blocks;
+};
+
 template <class T>
 T* AtOrAbove(eng::GameObject* g) {
   for (; g; g = g->parent())
@@ -92,7 +102,60 @@ void ColorMarks::LateUpdate() {
     HideAll();
     return;
   }
+  // A falling wolf's marks fade out quickly: they are no longer a colour to match.
+  const Enemy* wolf = ui ? nullptr : dynamic_cast<const Enemy*>(AtOrAbove<Entity>(target ? target.get() : gameObject()));
+  if (wolf && wolf->isDead()) {
+    fade_ = std::max(0.0f, fade_ - eng::Time::unscaledDeltaTime() / cDyingFadeSeconds);
+    if (fade_ <= 0) {
+      HideAll();
+      return;
+    }
+  } else {
+    fade_ = 1;
+  }
   Layout(rows);
+  if (!ui) StackClearOfOthers(rows.size());
+}
+
+float ColorMarks::OpacityNow() const { return fade_; }
+
+void ColorMarks::StackClearOfOthers(size_t rowCount) {
+  PlacedMarks& placed = scene()->State<PlacedMarks>();
+  if (placed.frame != eng::Time::frameCount()) {
+    placed.frame = eng::Time::frameCount();
+    placed.blocks.clear();
+  }
+  eng::GameObject* g = gameObject();
+  const eng::Affine2& m = g->DrawMatrix();
+  const eng::Vec2 origin = m.Apply({0, 0});
+  const eng::Vec2 up = m.Apply({0, 1});
+  const float unit = std::max(1e-4f, std::fabs(up.y - origin.y));  // world units per local unit upwards
+  const float step = markSize + gap;
+  const float w = 3 * step * unit, h = static_cast<float>(rowCount) * step * unit;
+  eng::Rect block{origin.x - w / 2, origin.y - step * unit / 2, w, h};
+  // Up past every block it meets, as often as it takes (each move can meet another).
+  float lift = 0;
+  for (bool moved = true; moved;) {
+    moved = false;
+    for (const eng::Rect& o : placed.blocks) {
+      const bool across = block.x < o.x + o.w && o.x < block.x + block.w;
+      const bool along = block.y < o.y + o.h && o.y < block.y + block.h;
+      if (!across || !along) continue;
+      const float by = o.y + o.h + gap * unit - block.y;
+      block.y += by;
+      lift += by;
+      moved = true;
+    }
+  }
+  placed.blocks.push_back(block);
+  const float localLift = lift / unit;
+  for (auto& ref : marks_) {
+    eng::GameObject* mark = ref.get();
+    if (!mark || !mark->activeSelf()) continue;
+    eng::Vec3 at = mark->localPosition();
+    at.y += localLift;
+    mark->SetLocalPosition(at);
+  }
 }
 
 void ColorMarks::OnDisable() { HideAll(); }
@@ -141,6 +204,7 @@ void ColorMarks::Layout(const std::vector<eng::Color>& rows) {
       auto* s = g->GetBehaviour<eng::SpriteRenderer>();
       s->SetImage(MarkImage(channel, level));
       s->SetSize({markSize, markSize});
+      s->color.a = fade_;
     }
   }
 }

@@ -38,6 +38,9 @@ class ColorMarks : public eng::Behaviour {
   const std::vector<eng::Color>& shown() const { return shown_; }
   // The image name of a mark: "mark_r_0" … "mark_b_2" (channel, level 0/1/2).
   static const char* MarkImage(int channel, float level);
+  // How far a falling wolf's marks have faded: 1 shown, 0 gone.
+  float OpacityNow() const;
+  static constexpr float cDyingFadeSeconds = 0.25f;
 
   void LateUpdate() override;
   void OnDisable() override;
@@ -46,6 +49,9 @@ class ColorMarks : public eng::Behaviour {
   bool Gather(std::vector<eng::Color>& out) const;
   void Layout(const std::vector<eng::Color>& rows);
   void HideAll();
+  // On the field: lifts this wolf's block of marks above any placed before it this frame.
+  void StackClearOfOthers(size_t rowCount);
+  float fade_ = 1;
   std::vector<eng::Ref<eng::GameObject>> marks_;
   std::vector<eng::Color> shown_;
   bool fixed_ = false;

@@ -99,4 +99,46 @@ TEST_F(Marks, ShowOnTheSheepAWolfWithLayersAndASwatch) {
   game::ColorMarks::SetEnabled(false);
 }
 
+// Wolves that bunch up keep their marks apart, each wolf's block lifted above the one it
+// would cover; a falling wolf's marks fade out rather than crowd the living ones.
+TEST_F(Marks, BunchedWolvesKeepTheirMarksApartAndAFallingWolfsFade) {
+  game::ColorMarks::SetEnabled(true);
+  StartRun(eGameStateType::Challenge);
+  std::vector<game::Enemy*> wolves;
+  const eng::Color colours[] = {{1, 0, 1, 1}, {0, 1, 0, 1}, {0.5f, 0.5f, 1, 1}};
+  for (int i = 0; i < 3; ++i) {
+    game::Enemy* w = Spawner()->CreateEnemy(Spawner()->wolfTemplate.get(), {300.0f + 10 * i, -230, 0});
+    w->SetTrueColor(colours[i]);
+    if (i == 1) w->AddExtraColor({0, 0.5f, 0.5f, 1});
+    wolves.push_back(w);
+  }
+  Frames(2);
+  auto blockOf = [&](game::Enemy* w) {
+    eng::Rect r{1e9f, 1e9f, 0, 0};
+    float x1 = -1e9f, y1 = -1e9f;
+    for (auto& c : On(w->gameObject())->gameObject()->children()) {
+      if (!c->activeSelf()) continue;
+      const eng::Rect b = c->GetBehaviour<eng::SpriteRenderer>()->WorldBounds();
+      r.x = std::min(r.x, b.x), r.y = std::min(r.y, b.y);
+      x1 = std::max(x1, b.x + b.w), y1 = std::max(y1, b.y + b.h);
+    }
+    r.w = x1 - r.x, r.h = y1 - r.y;
+    return r;
+  };
+  for (size_t i = 0; i < wolves.size(); ++i)
+    for (size_t j = i + 1; j < wolves.size(); ++j) {
+      const eng::Rect a = blockOf(wolves[i]), b = blockOf(wolves[j]);
+      const bool apart = a.x + a.w <= b.x || b.x + b.w <= a.x || a.y + a.h <= b.y || b.y + b.h <= a.y;
+      EXPECT_TRUE(apart) << "the marks of wolves " << i << " and " << j << " lie on each other";
+    }
+  eng::Ref<game::ColorMarks> falling(On(wolves[0]->gameObject()));
+  wolves[0]->Kill(game::Enemy::eDeathType::Normal);
+  Frames(3);
+  ASSERT_TRUE(falling);
+  EXPECT_LT(falling->OpacityNow(), 1.0f) << "a falling wolf's marks stay as bright as the living ones'";
+  Frames(30);
+  if (falling) EXPECT_TRUE(Images(falling->gameObject()).empty()) << "a fallen wolf keeps its marks";
+  game::ColorMarks::SetEnabled(false);
+}
+
 }  // namespace
