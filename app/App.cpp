@@ -9,11 +9,14 @@
 #include "app/FrameStats.h"
 #include "app/GameSetup.h"
 #include "app/Options.h"
+#include "app/Replay.h"
+#include "app/ReplayRecorder.h"
 #include "app/ScoresReport.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Backend.h"
@@ -45,21 +48,6 @@ constexpr const char* cppWindowWidth = "WindowWidth";
 constexpr const char* cppWindowHeight = "WindowHeight";
 constexpr const char* cppWindowFullscreen = "WindowFullscreen";
 
-std::string DefaultDataDir() {
-  namespace fs = std::filesystem;
-  // Installed: under the prefix the program sits in (PREFIX/bin/tufton reads
-  // PREFIX/share/tufton/data), wherever it is started from.
-  std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (!ec) {
-    const fs::path installed = exe.parent_path().parent_path() / "share" / "tufton" / "data";
-    if (fs::exists(installed / "scene.json", ec)) return installed.string();
-  }
-  // Next to the executable's source tree when run from a build, else the current folder.
-  if (fs::exists(fs::path(TUFTON_SOURCE_DIR) / "data" / "scene.json")) return (fs::path(TUFTON_SOURCE_DIR) / "data").string();
-  return "data";
-}
-
 void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name) {
   if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), true);
   if (name == "leaderboards") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), false);
@@ -86,6 +74,10 @@ class Program {
     }
     opt_ = parsed.options;
     const Options& opt = opt_;
+    if (!opt.verify.empty()) {
+      status_ = Verify(opt.verify, opt.dataDir);
+      return false;
+    }
 
     // Before the first thing that can log (the settings file may be moved aside), so every
     // line carries the time and frame.
@@ -101,11 +93,14 @@ class Program {
     if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
     eng::Settings::Open(eng::UserPaths::SettingsFile());
 
-    // This platform's games service: a local one, kept with the user's data.
-    service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
-    // Runs that must repeat frame for frame get every answer on the frame after it was asked.
-    service_->SetLockstep(opt.headless || opt.fixedStep);
-    eng::GamesService::SetPlatformClient(service_.get());
+    // This platform's games service: a local one, kept with the user's data. A replay
+    // watched submits nothing: it plays signed out.
+    if (opt.replay.empty()) {
+      service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
+      // Runs that must repeat frame for frame get every answer on the frame after it was asked.
+      service_->SetLockstep(opt.headless || opt.fixedStep);
+      eng::GamesService::SetPlatformClient(service_.get());
+    }
 
     session_.dataDir = dataDir;
 #ifndef __EMSCRIPTEN__
@@ -139,13 +134,26 @@ class Program {
     if (opt.fullscreen) config.fullscreen = true;
 
     std::string error;
+    if (!opt.replay.empty()) {
+      if (!ReadReplayFile(opt.replay, watched_, error)) {
+        std::cerr << "tufton: " << error << "\n";
+        status_ = 1;
+        return false;
+      }
+      player_ = std::make_unique<ReplayPlayer>(watched_);
+      player_->Prepare(session_);
+    } else {
+      recorder_ = std::make_unique<ReplayRecorder>(dataDir);
+      recorder_->onRun = [this](const Replay& run) { KeepRun(run); };
+      recorder_->Attach(session_);
+    }
     if (!session_.Start(config, error)) {
       eng::Log::Error("tufton: " + error);
       std::cerr << "tufton: cannot start: " << error << "\n";
       status_ = 1;
       return false;
     }
-    service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    if (service_) service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
     countAllocations_ = opt.stats && allocations_.on && allocations_.count;
     if (opt.stats) {
       session_.timed = true;
@@ -178,9 +186,10 @@ class Program {
       return false;
     }
     ++frames_;
+    if (player_ && !WatchReplay()) return false;
     // Once signed in (the store answers from its own thread, a few frames in), or after two
     // seconds of frames without a sign-in, to show what a signed-out player sees.
-    if (!serviceScreenShown_ && !opt.serviceScreen.empty() && frames_ >= 4 &&
+    if (!serviceScreenShown_ && !opt.serviceScreen.empty() && service_ && frames_ >= 4 &&
         (service_->IsAuthenticated() || frames_ >= 120)) {
       serviceScreenShown_ = true;
       OpenServiceScreen(*service_, opt.serviceScreen);
@@ -191,6 +200,10 @@ class Program {
 
   // After the last frame: the screenshot, the window's place, the settings.
   int End() {
+    if (recorder_) {
+      eng::Scene::Scope scope(&session_.scene());
+      recorder_->Stop();
+    }
     if (!opt_.screenshot.empty() && !session_.Screenshot(opt_.screenshot)) status_ = 1;
     if (eng::WindowState w; session_.backend().GetWindowState(w) && w.width > 0 && w.height > 0) {
       eng::Settings::SetInt(cppWindowX, w.x);
@@ -209,7 +222,73 @@ class Program {
   bool Headless() const { return opt_.headless; }
 
  private:
+  static int Verify(const std::string& path, const std::string& dataDirOption) {
+    eng::Log::SetQuiet(true);
+    Replay replay;
+    std::string error;
+    if (!ReadReplayFile(path, replay, error)) {
+      std::cerr << "tufton: " << error << "\n";
+      return 1;
+    }
+    VerifyOptions options;
+    options.dataDir = dataDirOption;
+    const VerifyResult r = VerifyReplay(replay, options);
+    std::cout << Describe(r) << std::endl;
+    return r.ok ? 0 : 1;
+  }
+
+  static std::string Describe(const VerifyResult& r) {
+    std::string line = "score " + std::to_string(r.score) + ", kills " + std::to_string(r.kills) + ", round " +
+                       std::to_string(r.round) + ", " + std::to_string(r.steps) + " steps; ";
+    if (r.ok) return line + "all " + std::to_string(r.hashesChecked) + " state hashes matched";
+    return line + (r.hashesChecked > 0 ? std::to_string(r.hashesChecked) + " state hashes matched, then " : "") +
+           r.reason;
+  }
+
+  // The run just played: written to --record's file (the first run of the start).
+  void KeepRun(const Replay& run) {
+    if (!opt_.record.empty() && !recordWritten_) {
+      std::string error;
+      if (WriteReplayFile(opt_.record, run, error))
+        eng::Log::Info("Replay: wrote " + opt_.record + " (" + std::to_string(run.steps) + " steps)");
+      else
+        eng::Log::Error("Replay: " + error);
+      recordWritten_ = true;
+    }
+  }
+
+  // The viewer's keys: 1, 2 and 4 set the speed, Space or P pauses, Escape leaves. At the
+  // replay's end the picture holds (headless, the program ends and says how it went).
+  bool WatchReplay() {
+    eng::Scene::Scope scope(&session_.scene());
+    if (player_->Done()) {
+      if (!replayTold_) {
+        replayTold_ = true;
+        std::cout << Describe(player_->Result()) << std::endl;
+        status_ = player_->Result().ok ? 0 : 1;
+        if (opt_.headless) return false;
+        session_.speed = 0;
+      }
+    }
+    using eng::Input;
+    if (Input::GetKeyDown(eng::KeyEscape)) return false;
+    if (player_->Done()) return true;
+    if (Input::GetKeyDown('1')) speed_ = 1;
+    if (Input::GetKeyDown('2')) speed_ = 2;
+    if (Input::GetKeyDown('4')) speed_ = 4;
+    if (Input::GetKeyDown(eng::KeySpace) || Input::GetKeyDown('p')) paused_ = !paused_;
+    session_.speed = paused_ ? 0 : speed_;
+    return true;
+  }
+
   AllocationCounter allocations_;
+  std::unique_ptr<ReplayRecorder> recorder_;
+  std::unique_ptr<ReplayPlayer> player_;
+  Replay watched_;
+  bool recordWritten_ = false;
+  bool replayTold_ = false;
+  bool paused_ = false;
+  int speed_ = 1;
   Options opt_;
   std::unique_ptr<eng::LocalGamesService> service_;
   Session session_;

@@ -61,6 +61,21 @@ std::string ResolveLink(const std::string& link, const std::string& assetsDir, s
   return url;
 }
 
+std::string DefaultDataDir() {
+  namespace fs = std::filesystem;
+  // Installed: under the prefix the program sits in (PREFIX/bin/tufton reads
+  // PREFIX/share/tufton/data), wherever it is started from.
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec) {
+    const fs::path installed = exe.parent_path().parent_path() / "share" / "tufton" / "data";
+    if (fs::exists(installed / "scene.json", ec)) return installed.string();
+  }
+  // Next to the executable's source tree when run from a build, else the current folder.
+  if (fs::exists(fs::path(TUFTON_SOURCE_DIR) / "data" / "scene.json")) return (fs::path(TUFTON_SOURCE_DIR) / "data").string();
+  return "data";
+}
+
 Session::Session() = default;
 Session::~Session() { Stop(); }
 
@@ -141,6 +156,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
                                                   : game::eGameStateType::Challenge;
   request.autoplay = autoplay;
   request.autoplayRounds = autoplayRounds;
+  if (beforeStart) beforeStart();
   game::OnSceneLoaded(*scene_, request);
   started_ = true;
   return true;
@@ -148,10 +164,12 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
 
 int Session::StepsDue() {
   // Headless and --fixed-step: one step per frame, so a frame count is a step count.
-  if (fixedStep || backend_->IsHeadless()) return 1;
-  accumulator_ += backend_->FrameSeconds();
+  if (fixedStep || backend_->IsHeadless()) return speed > 0 ? 1 : 0;
+  const double real = backend_->FrameSeconds();
+  if (speed <= 0) return 0;
+  accumulator_ += real * speed;
   // After a stall only a few steps catch up: a hitch of seconds is time lost, not a burst.
-  const double most = kMaxStepsPerFrame * kStepSeconds;
+  const double most = kMaxStepsPerFrame * std::max(speed, 1) * kStepSeconds;
   if (accumulator_ > most) accumulator_ = most;
   if (accumulator_ < 0) accumulator_ = 0;
   int steps = 0;
@@ -174,6 +192,8 @@ bool Session::Frame() {
   using Clock = std::chrono::steady_clock;
   const Clock::time_point t0 = timed ? Clock::now() : Clock::time_point{};
   const int steps = StepsDue();
+  // Held still (a replay paused), the window still hears its keys and its close.
+  if (steps == 0 && speed <= 0 && !backend_->PumpEvents()) return false;
   // The rules advance in whole steps of 1/60 s whatever the frame rate: the frame's events
   // go to its first step, later steps of the same frame see them aged as a new frame
   // would. A frame with no step due leaves its events waiting for the next one.
@@ -212,6 +232,7 @@ void Session::EndStep() {
   scene_->EndOfFrame();
   eng::Audio::Update(scene_->time().unscaledDeltaTime);
   ++steps_;
+  if (afterStep) afterStep();
 }
 
 bool Session::Screenshot(const std::string& pngPath) {

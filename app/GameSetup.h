@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,9 @@ namespace app {
 // with a scheme) as it stands; a bare name is a page shipped in the game's assets folder,
 // given as a file link. Empty, with `error` set, when that page is not there.
 std::string ResolveLink(const std::string& link, const std::string& assetsDir, std::string& error);
+
+// The game's own data folder: under the installed prefix, else beside the sources.
+std::string DefaultDataDir();
 
 // One run of the game: backend, art, data and the scene, and the frame that drives them.
 // The program and the scene tests both go through it, so they run the same game.
@@ -53,6 +57,12 @@ class Session {
     double draw = 0;    // seconds building and presenting the picture
   };
   Timing lastTiming;
+  // Called once the scene has loaded, just before the run or the front end starts (a
+  // replay hands its commands to the scene here), and at the end of every step.
+  std::function<void()> beforeStart;
+  std::function<void()> afterStep;
+  // Steps per step of real time in a window (a replay watched at 2x or 4x); 0 holds still.
+  int speed = 1;
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.

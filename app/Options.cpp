@@ -150,6 +150,24 @@ const std::vector<OptionDef>& OptionTable() {
        }},
       {"--fixed-step", nullptr, [](auto, Options& o) { o.fixedStep = true; return std::string(); }},
       {"--stats", nullptr, [](auto, Options& o) { o.stats = true; return std::string(); }},
+      {"--record", "FILE",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a file name");
+         o.record = v;
+         return std::string();
+       }},
+      {"--replay", "FILE",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a replay file");
+         o.replay = v;
+         return std::string();
+       }},
+      {"--verify", "FILE",
+       [](std::string_view v, Options& o) {
+         if (v.empty()) return std::string("a replay file");
+         o.verify = v;
+         return std::string();
+       }},
   };
   return table;
 }
@@ -192,6 +210,11 @@ std::string Usage() {
          "  --stats                at exit, print the median and 99th-percentile frame time,\n"
          "                         the shares of updating and drawing, and heap allocations\n"
          "                         per frame\n"
+         "  --record FILE          also write the replay of the run played to FILE\n"
+         "  --replay FILE          watch a replay (1, 2, 4: speed; Space or P: pause; Escape:\n"
+         "                         leave); with --headless, play it out and print its end\n"
+         "  --verify FILE          re-simulate a replay headless and print its score, kills,\n"
+         "                         round and whether every state hash matched (exit 0 if so)\n"
          "  -h, --help             show this help and exit\n"
          "  --version              show the version and exit\n"
          "\n"

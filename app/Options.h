@@ -34,6 +34,9 @@ struct Options {
   std::string serviceScreen;          // a games-service screen to open at start (pictures)
   bool fixedStep = false;             // a window steps 1/60 s per frame as headless does
   bool stats = false;                 // print frame times and heap allocations at exit
+  std::string record;                 // write the replay of the run played here
+  std::string replay;                 // watch this replay
+  std::string verify;                 // re-simulate this replay and say whether it holds
   bool operator==(const Options&) const = default;
 };
 

@@ -53,7 +53,16 @@ namespace {
 struct SceneRandom : SceneState {
   Rng rng{1};
 };
+struct SceneEffectsRandom : SceneState {
+  Rng rng{0x7f4a7c15u};
+};
 }  // namespace
+
+Rng& Random::Effects() {
+  if (Scene* s = Scene::Current()) return s->State<SceneEffectsRandom>().rng;
+  static thread_local Rng outside(0x7f4a7c15u);
+  return outside;
+}
 
 Rng& Random::Shared() {
   if (Scene* s = Scene::Current()) return s->State<SceneRandom>().rng;

@@ -25,6 +25,9 @@ class Random {
   static float Range(float minInclusive, float maxInclusive) { return Shared().Range(minInclusive, maxInclusive); }
   static float Value() { return Shared().Value(); }
   static Rng& Shared();
+  // Numbers for looks and sounds alone (a flyby, a pitch, a shake, a particle): a stream of
+  // their own, so what they draw never changes what the rules are dealt.
+  static Rng& Effects();
 };
 
 }  // namespace eng

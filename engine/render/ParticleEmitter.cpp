@@ -94,7 +94,7 @@ bool ParticleEmitter::ParseBursts(const nlohmann::json& j, std::vector<Burst>& o
 }
 
 void ParticleEmitter::Awake() {
-  rng_.Seed(seed != 0 ? static_cast<uint64_t>(seed) : Random::Shared().NextU32());
+  rng_.Seed(seed != 0 ? static_cast<uint64_t>(seed) : Random::Effects().NextU32());
   if (playOnAwake) Play(false);
 }
 

@@ -1,15 +1,29 @@
 #include "game/color/LearnedColors.h"
 
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/store/Settings.h"
 #include "game/color/ColorMap.h"
 
 namespace game {
 
+namespace {
+struct ApartColors : eng::SceneState {
+  bool on = false;
+  uint64_t mask = 0;
+};
+ApartColors& Apart() { return eng::Scene::CurrentState<ApartColors>(); }
+}  // namespace
+
 bool LearnedColors::RecordLearnedColors(const std::vector<int>* indices) {
   if (indices == nullptr) return false;
   const ColorMap* map = ColorMap::Instance();
   const int count = map ? static_cast<int>(map->colorPairs.size()) : 0;
+  if (ApartColors& apart = Apart(); apart.on) {
+    for (int index : *indices)
+      if (index >= 0 && index < count && index < 64) apart.mask |= uint64_t{1} << index;
+    return true;
+  }
   for (int index : *indices)
     if (index >= 0 && index < count) eng::Settings::SetInt(cppHasSeenColor + map->colorPairs[index].name, 1);
   eng::Settings::Save();  // a failed save is logged by the store; the flags stay in memory
@@ -17,7 +31,29 @@ bool LearnedColors::RecordLearnedColors(const std::vector<int>* indices) {
 }
 
 bool LearnedColors::HasLearnedColor(const std::string& name) {
+  if (ApartColors& apart = Apart(); apart.on) {
+    const ColorMap* map = ColorMap::Instance();
+    if (!map) return false;
+    for (size_t i = 0; i < map->colorPairs.size() && i < 64; ++i)
+      if (map->colorPairs[i].name == name) return (apart.mask >> i) & 1;
+    return false;
+  }
   return eng::Settings::GetInt(cppHasSeenColor + name, 0) == 1;
+}
+
+uint64_t LearnedColors::LearnedMask() {
+  const ColorMap* map = ColorMap::Instance();
+  uint64_t mask = 0;
+  if (map)
+    for (size_t i = 0; i < map->colorPairs.size() && i < 64; ++i)
+      if (HasLearnedColor(map->colorPairs[i].name)) mask |= uint64_t{1} << i;
+  return mask;
+}
+
+void LearnedColors::KeepApart(uint64_t mask) {
+  ApartColors& apart = Apart();
+  apart.on = true;
+  apart.mask = mask;
 }
 
 bool LearnedColors::HasLearnedAllColors() {

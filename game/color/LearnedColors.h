@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,12 @@ class LearnedColors {
   static bool HasLearnedAllColors();
   // A uniformly chosen learned entry (shared generator); none when nothing is learned.
   static const ColorPair* GetRandomUnlockedColorPair();
+
+  // The learned entries as bits by palette index (a run's start condition).
+  static uint64_t LearnedMask();
+  // From now on this scene reads and records learned colours here, not in the store: a
+  // replay plays with the colours its run began with and leaves the profile alone.
+  static void KeepApart(uint64_t mask);
 };
 
 }  // namespace game

@@ -32,6 +32,7 @@
 #include "game/flow/GameStateManager.h"
 #include "game/ui/FadeController.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 #include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemBase.h"
@@ -156,7 +157,7 @@ void Player::OnDestroy() {
 void Player::PlaySound(const std::string& clipName, float volume) {
   // The pitch is drawn whether or not a sound can play, so a silent run draws the same
   // numbers as one with sound.
-  const float pitch = eng::Random::Range(0.8f, 1.2f);
+  const float pitch = eng::Random::Effects().Range(0.8f, 1.2f);
   if (clipName.empty()) return;
   eng::Audio::PlayOneShot(clipName, volume * GameRoot::DefaultFXVolume, pitch);
 }
@@ -250,7 +251,59 @@ bool Player::FireKeyAllowed() const {
   return !sheep || sheep->ButtonEnabled();
 }
 
+void Player::ApplyCommands(bool& fire) {
+  // What the player did in the step before takes effect now, at this same point of the
+  // step in a live run and in its replay.
+  uint32_t arg = 0;
+  while (PlayCommands::Take(CommandKind::Clear)) ResetColorSliders();
+  while (PlayCommands::Take(CommandKind::Levels, &arg)) {
+    PlayCommands::UnpackLevels(arg, levels_);
+    // A clear by the rules in between leaves the sliders apart from the mix: the hands'
+    // choice is compared with the mix as it now stands.
+    issuedLevels_ = arg;
+    // A replay has no hands on the sliders: they show what the run chose.
+    if (PlayCommands::Replaying()) {
+      SetSlider(SliderR.get(), levels_[0]);
+      SetSlider(SliderG.get(), levels_[1]);
+      SetSlider(SliderB.get(), levels_[2]);
+    }
+  }
+  while (PlayCommands::Take(CommandKind::PickUp, &arg)) PickUpItemAt(arg);
+  while (PlayCommands::Take(CommandKind::Fire)) fire = true;
+}
+
 void Player::UpdateInput() {
+  bool fire = false;
+  ApplyCommands(fire);
+  ReadLiveInput();
+  sliderTint_ = {levels_[0], levels_[1], levels_[2], 1};
+  const bool beamActive = beam && beam->isEnabled();
+  // A press kept while the beam was shown (or while the game came back from its pause)
+  // fires now, in the colour the sheep shows: a new mix if one was chosen, else the last
+  // beam's, which it showed when the press was made.
+  bool keptFires = false;
+  if (firePending_ && !beamActive && !TimeManager::Paused()) {
+    firePending_ = false;
+    keptFires = FireKeyAllowed();
+    fire = fire || keptFires;
+  }
+  if (wasBeamActive_ && !beamActive && !keptFires && !SameColor(TrueColor(), sliderTint_)) {
+    returnToBlack_ = true;
+    StartSequence(returnToBlackSequence_, TrueColor());
+  } else if (!returnToBlack_ && !IsActiveItemOfType(ItemType::RainbowBeam)) {
+    // The rainbow drives the wool's colour itself while it runs.
+    // While the beam lasts the cleared sliders must not turn the sheep black.
+    if ((beamActive || (keptFires && wasBeamActive_)) && ColorMap::ColorNonBlackRGBCount(sliderTint_) == 0)
+      SetTrueColor(beamHoldColor_);
+    else
+      SetTrueColor(sliderTint_);
+  }
+  wasBeamActive_ = beamActive;
+  if (fire) FireBeam();
+}
+
+void Player::ReadLiveInput() {
+  if (PlayCommands::Replaying()) return;
   const bool touchDown = eng::Input::touchCount() > 0 || eng::Input::GetMouseButton();
   // A finger still down from the screen before must not fire or mix.
   if (waitingForNoTouches_ && touchDown) return;
@@ -296,7 +349,7 @@ void Player::UpdateInput() {
     if (Input::GetKeyDown('q') || Input::GetPadButtonDown(eng::PadDown)) PickUpLyingItem();
     if (Input::GetKeyDown('e') || Input::GetPadButtonDown(eng::PadUp)) UseHeldItem();
     // The pad has no off level: Back clears the mix, as the clear button does.
-    if (Input::GetPadButtonDown(eng::PadBack)) ResetColorSliders();
+    if (Input::GetPadButtonDown(eng::PadBack)) PlayCommands::Issue(CommandKind::Clear);
     const bool padComponent[3] = {Input::GetPadButton(eng::PadX), Input::GetPadButton(eng::PadY), Input::GetPadButton(eng::PadB)};
     const bool padHalf = Input::GetPadButton(eng::PadLeftShoulder) || Input::GetPadButton(eng::PadLeftTrigger);
     const bool padFull = Input::GetPadButton(eng::PadRightShoulder) || Input::GetPadButton(eng::PadRightTrigger);
@@ -333,30 +386,13 @@ void Player::UpdateInput() {
     }
   }
 
-  sliderTint_ = {SteppedValue(SliderR.get()), SteppedValue(SliderG.get()), SteppedValue(SliderB.get()), 1};
-  const bool beamActive = beam && beam->isEnabled();
-  // A press kept while the beam was shown (or while the game came back from its pause)
-  // fires now, in the colour the sheep shows: a new mix if one was chosen, else the last
-  // beam's, which it showed when the press was made.
-  bool keptFires = false;
-  if (firePending_ && !beamActive && !TimeManager::Paused()) {
-    firePending_ = false;
-    keptFires = FireKeyAllowed();
-    fire = fire || keptFires;
+  // The sliders show what the hands chose; the mix changes at the next step, as a command.
+  const uint32_t chosen = PlayCommands::PackLevels(SteppedValue(SliderR.get()), SteppedValue(SliderG.get()), SteppedValue(SliderB.get()));
+  if (chosen != issuedLevels_) {
+    PlayCommands::Issue(CommandKind::Levels, chosen);
+    issuedLevels_ = chosen;
   }
-  if (wasBeamActive_ && !beamActive && !keptFires && !SameColor(TrueColor(), sliderTint_)) {
-    returnToBlack_ = true;
-    StartSequence(returnToBlackSequence_, TrueColor());
-  } else if (!returnToBlack_ && !IsActiveItemOfType(ItemType::RainbowBeam)) {
-    // The rainbow drives the wool's colour itself while it runs.
-    // While the beam lasts the cleared sliders must not turn the sheep black.
-    if ((beamActive || (keptFires && wasBeamActive_)) && ColorMap::ColorNonBlackRGBCount(sliderTint_) == 0)
-      SetTrueColor(beamHoldColor_);
-    else
-      SetTrueColor(sliderTint_);
-  }
-  wasBeamActive_ = beamActive;
-  if (fire) FireBeam();
+  if (fire) PlayCommands::Issue(CommandKind::Fire);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -390,6 +426,9 @@ void Player::ResetColorSliders() {
   SetSlider(SliderR.get(), 0);
   SetSlider(SliderG.get(), 0);
   SetSlider(SliderB.get(), 0);
+  // The rules' own clear is at once: nothing waits for a command.
+  levels_[0] = levels_[1] = levels_[2] = 0;
+  issuedLevels_ = 0;
 }
 
 void Player::InvokeOnColorChanged(eng::Color previousSpriteColor, eng::Color newSpriteColor, eng::Color previousTrueColor,

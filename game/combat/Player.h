@@ -215,6 +215,9 @@ class Player : public Entity, public PlayerSettings {
  private:
   void UpdateMood();
   void UpdateInput();
+  void ApplyCommands(bool& fire);
+  void ReadLiveInput();
+  void PickUpItemAt(uint32_t index);
   bool FireKeyAllowed() const;
   void PickUpTappedItem();
   void RefreshHUDItems(bool force);
@@ -241,6 +244,9 @@ class Player : public Entity, public PlayerSettings {
   // --- colour control ---
   eng::Color beamHoldColor_{0, 0, 0, 0};
   eng::Color sliderTint_{0, 0, 0, 0};
+  // The mix the commands set (off, half or full each); the sliders show the hands' choice.
+  float levels_[3] = {0, 0, 0};
+  uint32_t issuedLevels_ = 0;  // the mix last asked for (or cleared to by the rules)
   float activeValue_ = 0;  // level chosen with the level buttons this frame; -1 none
   bool wasBeamActive_ = false;
   bool returnToBlack_ = false;

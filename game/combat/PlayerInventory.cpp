@@ -8,10 +8,13 @@
 #include "engine/render/Physics2D.h"
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
+
+#include "game/frame/PlayCommands.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
+#include "game/spawning/EnemySpawner.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectGustOfWind.h"
@@ -52,9 +55,15 @@ void Player::PickUpTappedItem() {
   if (!cam) return;
   eng::RaycastHit2D hit;
   if (!eng::Physics2D::Raycast(*cam, touch.position, "Pickups", hit) || !hit.gameObject) return;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner) return;
   for (eng::GameObject* g = hit.gameObject; g; g = g->parent())
     if (ItemBase* item = g->GetBehaviour<ItemBase>()) {
-      if (!item->gathered()) AddItemToInventory(item);
+      if (item->gathered()) return;
+      // Named by its place among the dropped items, which a replay has the same.
+      const auto& items = spawner->allItems();
+      for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].get() == item) PlayCommands::Issue(CommandKind::PickUp, static_cast<uint32_t>(i));
       return;
     }
 }
@@ -64,9 +73,10 @@ void Player::PickUpLyingItem() {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   if (!spawner) return;
   const auto& items = spawner->allItems();
-  for (auto it = items.rbegin(); it != items.rend(); ++it)
-    if (ItemBase* item = it->get(); item && !item->gathered() && item->gameObject()->activeInHierarchy()) {
-      AddItemToInventory(item);
+  // Asked for as a command, by the item's place among the dropped ones.
+  for (size_t i = items.size(); i-- > 0;)
+    if (ItemBase* item = items[i].get(); item && !item->gathered() && item->gameObject()->activeInHierarchy()) {
+      PlayCommands::Issue(CommandKind::PickUp, static_cast<uint32_t>(i));
       return;
     }
 }
@@ -76,6 +86,13 @@ void Player::UseHeldItem() {
   if (!hud || hud->itemButtons.empty()) return;
   // The slot's own press checks that the item is shown, usable, and the game running.
   if (InventoryButtonController* slot = hud->itemButtons.front().get()) slot->OnPress(true);
+}
+
+void Player::PickUpItemAt(uint32_t index) {
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner || TimeManager::Paused() || index >= spawner->allItems().size()) return;
+  ItemBase* item = spawner->allItems()[index].get();
+  if (item && !item->gathered()) AddItemToInventory(item);
 }
 
 void Player::AddItemToInventory(ItemBase* item) {

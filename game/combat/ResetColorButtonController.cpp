@@ -2,11 +2,12 @@
 
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 
 namespace game {
 
 void ResetColorButtonController::OnClick() {
-  if (Player* p = GameRoot::PlayerMain()) p->ResetColorSliders();
+  PlayCommands::Issue(CommandKind::Clear);
 }
 
 }  // namespace game

@@ -5,6 +5,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 
 namespace game {
 
@@ -20,13 +21,13 @@ bool SheepButtonController::ButtonEnabled() const {
 
 void SheepButtonController::OnPress(bool pressed) {
   if (!pressed || !ButtonEnabled()) return;
-  if (Player* p = GameRoot::PlayerMain()) p->FireBeam();
+  PlayCommands::Issue(CommandKind::Fire);
 }
 
 void SheepButtonController::OnTransit(bool inTransit) {
   if (!inTransit || !useTransits || !ButtonEnabled()) return;
   if (GameStateManager::GetFocusedGameStateType() == eGameStateType::Practice) return;
-  if (Player* p = GameRoot::PlayerMain()) p->FireBeam();
+  PlayCommands::Issue(CommandKind::Fire);
 }
 
 }  // namespace game

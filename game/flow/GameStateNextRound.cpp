@@ -1,4 +1,5 @@
 #include "game/flow/GameStateNextRound.h"
+#include "game/frame/PlayCommands.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -41,7 +42,7 @@ void GameStateNextRound::OnFocusUpdate() {
   if (HUDController* hud = GameRoot::HUD()) hud->Update();
   if (eng::Input::GetKeyDown(eng::KeyEscape) && controller && !controller->runningIntro) {
     eng::Log::Info("Exiting next round state due to back button press on Android.");
-    controller->Exit();
+    PlayCommands::Issue(CommandKind::NextRound);
   }
 }
 

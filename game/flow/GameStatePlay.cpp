@@ -4,7 +4,9 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
+#include "engine/core/Random.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 #include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/BrindleTweakables.h"
@@ -40,6 +42,14 @@ void ShowPausePanel(bool on) {
 }  // namespace
 
 void GameStatePlay::OnActiveStart() {
+  const eGameStateType kind = GetGameStateType();
+  if (kind == eGameStateType::Challenge || kind == eGameStateType::Easy || kind == eGameStateType::Insanity) {
+    // A run is its seed, its start conditions and its commands, however the player came to
+    // it (from the menus, again after a game over, or straight from the command line).
+    eng::Random::Seed(GameRoot::Seed());
+    Utilities::SeedOwnGenerators(GameRoot::Seed());
+    PlayCommands::BeginRun(static_cast<int>(kind));
+  }
   Achievements::ResetPerPlaythroughStats();
   if (hudPanel) hudPanel->SetActive(false);
   ShowPausePanel(false);

@@ -56,6 +56,7 @@ struct GameRoot::Shared : eng::SceneState {
   eGameStateType lastGameTypePlayed = eGameStateType::Challenge;
   float lastRealTime = 0;
   std::optional<uint64_t> seedOverride;
+  uint64_t seed = 0;  // the one the scene started with
 };
 
 GameRoot::Shared& GameRoot::Here() { return eng::Scene::CurrentState<Shared>(); }
@@ -63,6 +64,7 @@ GameRoot::Shared& GameRoot::Here() { return eng::Scene::CurrentState<Shared>(); 
 eng::Color& GameRoot::killerColor() { return Here().killerColor; }
 eGameStateType& GameRoot::LastGameTypePlayed() { return Here().lastGameTypePlayed; }
 void GameRoot::SetSeedOverride(eng::Scene& scene, std::optional<uint64_t> seed) { scene.State<Shared>().seedOverride = seed; }
+uint64_t GameRoot::Seed() { return Here().seed; }
 
 GameRoot* GameRoot::Instance() { return Here().instance.get(); }
 ColorMap* GameRoot::ColorMapping() { return ColorMap::Instance(); }
@@ -111,15 +113,15 @@ void GameRoot::Awake() {
   Shared& here = sc.State<Shared>();
   // No frame-rate cap is asked for: the backend paces frames (vsync or fixed step).
   if (here.seedOverride) {
-    eng::Random::Seed(*here.seedOverride);
-    Utilities::SeedOwnGenerators(*here.seedOverride);
+    here.seed = *here.seedOverride;
   } else {
     const std::time_t t = std::time(nullptr);
     std::tm local{};
     localtime_r(&t, &local);
-    eng::Random::Seed(static_cast<uint64_t>(local.tm_sec));
-    Utilities::SeedOwnGenerators(static_cast<uint64_t>(local.tm_sec));
+    here.seed = static_cast<uint64_t>(local.tm_sec);
   }
+  eng::Random::Seed(here.seed);
+  Utilities::SeedOwnGenerators(here.seed);
   here.instance = this;
 
   // Each is found by its registered name once, and kept as its own type.

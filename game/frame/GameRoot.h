@@ -66,6 +66,8 @@ class GameRoot : public eng::Behaviour {
   static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
   // Set by the program before the scene loads: a fixed seed instead of the clock's seconds.
   static void SetSeedOverride(eng::Scene& scene, std::optional<uint64_t> seed);
+  // The seed the scene's rules started with; every run starts its rules' stream from it.
+  static uint64_t Seed();
 
   // --- registry accessors (found once, when the root wakes) ---
   static GameRoot* Instance();

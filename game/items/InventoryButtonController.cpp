@@ -1,4 +1,5 @@
 #include "game/items/InventoryButtonController.h"
+#include "game/frame/PlayCommands.h"
 
 #include <algorithm>
 
@@ -129,6 +130,7 @@ eng::Sequence InventoryButtonController::Intro() {
 }
 
 void InventoryButtonController::Update() {
+  if (PlayCommands::Take(CommandKind::UseItem)) Use();
   ItemBase* it = item_.get();
   eng::UISprite* s = sprite.get();
   if (!it || !s) return;
@@ -144,7 +146,16 @@ bool InventoryButtonController::Focusable() const {
 }
 
 void InventoryButtonController::OnPress(bool pressed) {
-  if (!pressed) return;
+  if (pressed && Usable()) PlayCommands::Issue(CommandKind::UseItem, 0);  // the HUD has one slot
+}
+
+bool InventoryButtonController::Usable() const {
+  const eng::UISprite* s = sprite.get();
+  ItemBase* it = item_.get();
+  return introDone_ && s && s->enabled() && it && it->CanUseItem() && !TimeManager::Paused() && !doingOutro;
+}
+
+void InventoryButtonController::Use() {
   eng::UISprite* s = sprite.get();
   ItemBase* it = item_.get();
   if (!introDone_ || !s || !s->enabled() || !it || !it->CanUseItem() || TimeManager::Paused() || doingOutro) return;

@@ -36,9 +36,11 @@ class InventoryButtonController : public eng::Behaviour, public eng::UIEventRece
   void OnEnable() override;
   void OnDisable() override;
   void Update() override;
+  // A press asks for the item's use as a command; the next step uses it.
   void OnPress(bool pressed) override;
   // The keyboard's focus ring reaches the slot while it shows an item; Return uses it.
   bool Focusable() const override;
+  bool Usable() const;
 
   bool introDone() const { return introDone_; }
   ItemBase* item() const { return item_.get(); }
@@ -49,6 +51,7 @@ class InventoryButtonController : public eng::Behaviour, public eng::UIEventRece
   static std::string IconNameFor(const ItemBase* item);
 
  private:
+  void Use();
   eng::Sequence Intro();
   eng::Sequence Outro();
   void SetColliderEnabled(bool on);

@@ -44,7 +44,7 @@ T* NamedBehaviour(eng::GameObject* root, const std::string& name) {
 }
 
 void PlayAtRandomPitch(eng::SoundSource* s) {
-  const float pitch = eng::Random::Range(0.8f, 1.2f);
+  const float pitch = eng::Random::Effects().Range(0.8f, 1.2f);
   if (!s) return;
   s->SetPitch(pitch);
   s->Play();

@@ -14,6 +14,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 #include "game/frame/PennerTween.h"
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
@@ -89,7 +90,7 @@ void HUDController::OnDisable() {
 }
 
 void HUDController::OnReset() {
-  if (Player* p = GameRoot::PlayerMain()) p->ResetColorSliders();
+  PlayCommands::Issue(CommandKind::Clear);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -211,7 +212,7 @@ void HUDController::ShowCombo(int perfectKills, eng::Color color) {
   if (!label) return;
   label->SetText(ComboTitleFor(perfectKills));
   label->color = color;
-  const float pitch = eng::Random::Range(0.8f, 1.2f);
+  const float pitch = eng::Random::Effects().Range(0.8f, 1.2f);
   eng::Audio::PlayOneShot(multikillClip, ComboVolume(perfectKills) * GameRoot::DefaultFXVolume, pitch);
   StopSequence(showComboRoutine_);
   if (!gameObject()->activeInHierarchy()) return;

@@ -1,4 +1,5 @@
 #include "game/ui/NextRoundController.h"
+#include "game/frame/PlayCommands.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,8 +46,13 @@ void NextRoundController::Describe(eng::FieldTable& f) {
 
 bool NextRoundController::OnMessage(const std::string& m) {
   if (m != "Exit") return false;
-  Exit();
+  // When the next round starts changes the run: the button asks, the next step leaves.
+  PlayCommands::Issue(CommandKind::NextRound);
   return true;
+}
+
+void NextRoundController::Update() {
+  while (PlayCommands::Take(CommandKind::NextRound)) Exit();
 }
 
 void NextRoundController::Awake() {
@@ -195,7 +201,15 @@ eng::Sequence NextRoundController::FullSpeedWatcher() {
   auto held = [] {
     return eng::Input::touchCount() > 0 || eng::Input::GetMouseButton() || eng::Input::GetKey(eng::KeyEscape);
   };
-  while (!held() || waitingToLeaveDurationFactor != 1) co_await eng::NextFrame{};
+  // The hurry changes when the next round can start: it is a command too.
+  bool asked = false;
+  while (!PlayCommands::Take(CommandKind::Hurry)) {
+    if (!asked && held() && waitingToLeaveDurationFactor == 1) {
+      PlayCommands::Issue(CommandKind::Hurry);
+      asked = true;
+    }
+    co_await eng::NextFrame{};
+  }
   if (runningIntro) waitingToLeaveDurationFactor = 0.1f;
 }
 
@@ -230,7 +244,7 @@ eng::Sequence NextRoundController::ExitSequence(bool activateReverse) {
   if (nextRoundSound) {
     nextRoundSound->gameObject()->SetActive(true);
     nextRoundSound->volume = GameRoot::DefaultFXVolume;
-    nextRoundSound->pitch = eng::Random::Range(0.9f, 1.1f);
+    nextRoundSound->pitch = eng::Random::Effects().Range(0.9f, 1.1f);
     // The pop below hides the panel this source sits under, which would cut it off: the
     // sound plays out on its own.
     nextRoundSound->PlayDetached();

@@ -41,6 +41,7 @@ class NextRoundController : public eng::Behaviour, public UIMessageReceiver {
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   bool OnMessage(const std::string& message) override;
+  void Update() override;
 
   eng::Sequence ShowUI();
   void Exit() { Exit(true); }

@@ -13,6 +13,7 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 #include "game/frame/TimeManager.h"
 #include "game/ui/FadeController.h"
 #include "game/ui/UIButtonDelegate.h"
@@ -70,7 +71,7 @@ void PauseController::OnDestroy() {
 void PauseController::Start() { ActivateButtons(false); }
 
 void PauseController::OnEnable() {
-  if (pauseButton && !pauseToken_) pauseToken_ = pauseButton->Subscribe([this] { OnPause(); });
+  if (pauseButton && !pauseToken_) pauseToken_ = pauseButton->Subscribe([this] { AskPause(); });
 }
 
 void PauseController::OnDisable() {
@@ -86,7 +87,17 @@ void PauseController::ClearButtonHandlers() {
 }
 
 void PauseController::Update() {
-  if (eng::Input::GetKeyDown(eng::KeyEscape) || eng::Input::GetKeyDown(eng::KeyMenu)) OnPause(true);
+  // Pausing, resuming and giving up change the run: they arrive as commands, a step after
+  // the key, the button or the window's focus asked.
+  uint32_t how = 0;
+  while (PlayCommands::Take(CommandKind::Pause, &how)) {
+    if (how == cSystemPause)
+      TakeSystemPause();
+    else
+      OnPause(how == cPauseReshowingHUD);
+  }
+  while (PlayCommands::Take(CommandKind::MainMenu)) OnMainMenu();
+  if (eng::Input::GetKeyDown(eng::KeyEscape) || eng::Input::GetKeyDown(eng::KeyMenu)) AskPause();
   // A system pause that came while a background switch held the game is taken once the
   // switch lets go, so the player never comes back to a game that ran on without them.
   if (pauseWhenSwitchEnds_ && !SwitchHoldsGameTime() && !transitioning_) {
@@ -100,7 +111,13 @@ bool PauseController::SwitchHoldsGameTime() {
   return bg && bg->holdsGameTime;
 }
 
-void PauseController::SystemPause() {
+void PauseController::AskPause() {
+  if (!transitioning_) PlayCommands::Issue(CommandKind::Pause, cPauseReshowingHUD);
+}
+
+void PauseController::SystemPause() { PlayCommands::Issue(CommandKind::Pause, cSystemPause); }
+
+void PauseController::TakeSystemPause() {
   // The switch holds game time only during a run; the panel may be away meanwhile (the
   // round's end), and takes the pause when the run has it back.
   if (SwitchHoldsGameTime()) {
@@ -130,8 +147,8 @@ void PauseController::ActivateButtons(bool activate) {
   if (volumeButton) volumeButton->SetActive(activate);
   if (activate) {
     // Deactivated delegates dropped their handlers, so each click runs once.
-    if (continueButton) continueToken_ = continueButton->Subscribe([this] { OnPause(); });
-    if (mainMenuButton) mainMenuToken_ = mainMenuButton->Subscribe([this] { OnMainMenu(); });
+    if (continueButton) continueToken_ = continueButton->Subscribe([this] { AskPause(); });
+    if (mainMenuButton) mainMenuToken_ = mainMenuButton->Subscribe([] { PlayCommands::Issue(CommandKind::MainMenu); });
   } else {
     continueToken_ = mainMenuToken_ = 0;
   }

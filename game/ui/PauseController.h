@@ -59,7 +59,11 @@ class PauseController : public eng::Behaviour {
   eng::Sequence PauseTransition(bool canReshowHUD);
   eng::Sequence MainMenuSequence();
   void ClearButtonHandlers();
+  // The player's pause or resume (key, button), and the window's: issued as commands.
+  void AskPause();
   void SystemPause();
+  void TakeSystemPause();
+  static constexpr uint32_t cPauseKeepingHUD = 0, cPauseReshowingHUD = 1, cSystemPause = 2;
   static bool SwitchHoldsGameTime();
   bool transitioning_ = false;
   bool pauseWhenSwitchEnds_ = false;

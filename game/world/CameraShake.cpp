@@ -11,13 +11,13 @@ namespace game {
 namespace {
 eng::Vec3 RandomInUnitDisc() {
   for (;;) {
-    const float x = eng::Random::Range(-1.0f, 1.0f), y = eng::Random::Range(-1.0f, 1.0f);
+    const float x = eng::Random::Effects().Range(-1.0f, 1.0f), y = eng::Random::Effects().Range(-1.0f, 1.0f);
     if (x * x + y * y <= 1) return {x, y, 0};
   }
 }
 eng::Vec3 RandomInUnitBall() {
   for (;;) {
-    const eng::Vec3 p{eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(-1.0f, 1.0f), eng::Random::Range(-1.0f, 1.0f)};
+    const eng::Vec3 p{eng::Random::Effects().Range(-1.0f, 1.0f), eng::Random::Effects().Range(-1.0f, 1.0f), eng::Random::Effects().Range(-1.0f, 1.0f)};
     if (p.x * p.x + p.y * p.y + p.z * p.z <= 1) return p;
   }
 }

@@ -199,7 +199,7 @@ void Creature::Scare() {
 }
 
 eng::Sequence Creature::FearTimer() {
-  co_await eng::Seconds{eng::Random::Range(scaredTimeMin, scaredTimeMax)};
+  co_await eng::Seconds{eng::Random::Effects().Range(scaredTimeMin, scaredTimeMax)};
   if (nextBehavior != eBehavior::None || CurrentBehavior() != eBehavior::Scared) co_return;
   if (WolfIsClose())
     Scare();
@@ -214,7 +214,7 @@ void Creature::Excite() {
 }
 
 eng::Sequence Creature::ExcitementTimer() {
-  co_await eng::Seconds{eng::Random::Range(excitedTimeMin, excitedTimeMax)};
+  co_await eng::Seconds{eng::Random::Effects().Range(excitedTimeMin, excitedTimeMax)};
   if (nextBehavior == eBehavior::None) SetNextBehavior(eBehavior::Idle);
 }
 

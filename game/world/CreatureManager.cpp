@@ -132,7 +132,7 @@ void CreatureManager::NewCreatureOpportunity(int round) {
     }
   }
   if (!spawnedAny && !candidates.empty())
-    Spawn(*candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))]);
+    Spawn(*candidates[static_cast<size_t>(eng::Random::Effects().Range(0, static_cast<int>(candidates.size())))]);
   if (round == furthestRoundTriggered && GameRoot::LastGameTypePlayed() == eGameStateType::Insanity)
     Achievements::MarkComplete(Achievements::cgcAllAnimals);
 }

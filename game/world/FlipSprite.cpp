@@ -7,7 +7,7 @@
 namespace game {
 
 void FlipSprite::Awake() {
-  if (eng::Random::Value() < 0.5f) return;
+  if (eng::Random::Effects().Value() < 0.5f) return;
   if (auto* s = gameObject()->GetBehaviour<eng::SpriteRenderer>()) s->flipX = !s->flipX;
 }
 

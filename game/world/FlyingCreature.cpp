@@ -46,7 +46,7 @@ void FlyingCreature::StartFlight(eLandingPointDesire desire) {
     if (fits) candidates.push_back(p);
   }
   if (candidates.empty()) return;
-  LandingPoint* target = candidates[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(candidates.size())))];
+  LandingPoint* target = candidates[static_cast<size_t>(eng::Random::Effects().Range(0, static_cast<int>(candidates.size())))];
   Creature::SetNextBehavior(eBehavior::Flying);
   StartSequence(Flight(eng::Ref<LandingPoint>(target)));
 }
@@ -68,7 +68,7 @@ eng::Sequence FlyingCreature::Flight(eng::Ref<LandingPoint> target) {
     co_return;
   }
   if (LandingPoint* old = currentLandingPoint.get(); old && old != target.get()) old->occupied = false;
-  if (!takeFlightClip.empty() && chanceToPlayClip > 0 && eng::Random::Value() < chanceToPlayClip) PlaySound(takeFlightClip);
+  if (!takeFlightClip.empty() && chanceToPlayClip > 0 && eng::Random::Effects().Value() < chanceToPlayClip) PlaySound(takeFlightClip);
   currentLandingPoint = target;
   eng::GameObject* go = gameObject();
   const eng::Vec3 start = go->position();
@@ -97,7 +97,7 @@ eng::Sequence FlyingCreature::Flight(eng::Ref<LandingPoint> target) {
 }
 
 eng::Sequence FlyingCreature::SitAround() {
-  co_await eng::Seconds{eng::Random::Range(sitAroundMin, sitAroundMax)};
+  co_await eng::Seconds{eng::Random::Effects().Range(sitAroundMin, sitAroundMax)};
   StartFlight(shouldCheer ? eLandingPointDesire::CheeringPoint : eLandingPointDesire::Standard);
 }
 
@@ -108,7 +108,7 @@ bool FlyingCreature::SetNextBehavior(eBehavior behavior) {
 
 void FlyingCreature::Cheer() {
   shouldCheer = true;
-  if (eng::Random::Value() > chanceToGoToCheeringOnlyPoint) {
+  if (eng::Random::Effects().Value() > chanceToGoToCheeringOnlyPoint) {
     StartFlight(eLandingPointDesire::CheeringPoint);
     // A cheer requested now would take the pending flight's place and the bird would never
     // leave; it cheers on arrival instead, since it should.

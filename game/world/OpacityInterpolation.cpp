@@ -20,7 +20,7 @@ void OpacityInterpolation::Describe(eng::FieldTable& f) {
 
 void OpacityInterpolation::Awake() {
   if (period <= 0) period = 1;
-  t = eng::Random::Range(0.0f, period);
+  t = eng::Random::Effects().Range(0.0f, period);
 }
 
 void OpacityInterpolation::Update() {

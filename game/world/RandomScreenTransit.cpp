@@ -10,17 +10,7 @@
 
 namespace game {
 
-namespace {
-struct LooksRandom : eng::SceneState {
-  eng::Rng rng{0x7f4a7c15u};
-};
-}  // namespace
-
-eng::Rng& EffectsRandom() {
-  if (eng::Scene* s = eng::Scene::Current()) return s->State<LooksRandom>().rng;
-  static thread_local eng::Rng outside(0x7f4a7c15u);  // code that runs with no scene (a unit test)
-  return outside;
-}
+eng::Rng& EffectsRandom() { return eng::Random::Effects(); }
 
 void RandomScreenTransit::Describe(eng::FieldTable& f) {
   f.Curve("minRelativeYCurve", &RandomScreenTransit::minRelativeYCurve, eng::kPositionRange);

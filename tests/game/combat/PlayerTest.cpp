@@ -91,12 +91,15 @@ struct SheepTest : ::testing::Test {
 
 TEST_F(SheepTest, EveryInputPathSetsComponentsToTheThreeLevels) {
   // Keys: digit rows per component.
+  // The sliders show the choice at once; the wool takes it at the next step, as a command.
   eng::Input::KeyDown('3');
   eng::Input::KeyDown('5');
   Step();
   eng::Input::KeyUp('3');
   eng::Input::KeyUp('5');
   EXPECT_EQ(Sliders(), (eng::Color{1, 0.5f, 0, 1}));
+  EXPECT_EQ(player->TrueColor(), (eng::Color{0, 0, 0, 1}));
+  Step();
   EXPECT_EQ(player->TrueColor(), (eng::Color{1, 0.5f, 0, 1}));
 
   // Buttons: a component with a level; Full wins over Half.
@@ -117,31 +120,33 @@ TEST_F(SheepTest, EveryInputPathSetsComponentsToTheThreeLevels) {
 
   // A slider dragged between stops lands on a level.
   sliders[1]->value = 0.3f;
-  Step();
+  Step(2);
   EXPECT_EQ(player->SliderColor(), (eng::Color{1, 0.5f, 1, 1}));
   sliders[1]->value = 0.2f;
-  Step();
+  Step(2);
   EXPECT_EQ(player->SliderColor(), (eng::Color{1, 0, 1, 1}));
 }
 
 TEST_F(SheepTest, AFingerLeftDownFromTheMenuIsIgnoredUntilLifted) {
   sliders[0]->SetValue(1);
-  Step();
+  Step(2);
+  ASSERT_EQ(player->TrueColor(), (eng::Color{1, 0, 0, 1}));
   player->Reset();
   eng::Input::PointerDown(0, {10, 10});
   eng::Input::KeyDown('6');
   Step();
-  EXPECT_EQ(player->TrueColor(), (eng::Color{1, 0, 0, 1}));  // neither read nor updated
+  // The key under the held finger is not read: the wool shows the reset's mix.
+  EXPECT_EQ(player->TrueColor(), (eng::Color{0, 0, 0, 1}));
   EXPECT_FLOAT_EQ(sliders[1]->value, 0);
   eng::Input::KeyUp('3');
   eng::Input::PointerUp(0, {10, 10});
-  Step(2);
+  Step(3);
   EXPECT_EQ(player->TrueColor(), (eng::Color{0, 0, 0, 1}));
 }
 
 TEST_F(SheepTest, TheSheepHoldsItsColourWhileTheBeamLastsThenFadesToBlack) {
   sliders[0]->SetValue(1);
-  Step();
+  Step(2);
   const int before = notified;
   player->FireBeam();
   ASSERT_TRUE(beam->isEnabled());

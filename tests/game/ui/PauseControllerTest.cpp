@@ -69,6 +69,7 @@ TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
   game::UIButtonDelegate* mainMenu = Controller()->mainMenuButton.get();
   ASSERT_NE(mainMenu, nullptr);
   mainMenu->OnClick();
+  Frames(1);  // the click is a command: the next step takes it
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::MainMenu}));
   EXPECT_FALSE(game::TimeManager::Paused());
   EXPECT_EQ(game::PennerTween::timeScale(), 1) << "the menu sets tweens back to normal speed";

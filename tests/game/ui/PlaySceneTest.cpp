@@ -135,7 +135,7 @@ TEST_F(PlayScene, FingersOnTheButtonsMixTheWoolAndATapOnTheSheepFires) {
   EXPECT_FALSE(beam->isEnabled());
   eng::GameObject* sheepButton = session.scene().FindBehaviour<game::SheepButtonController>()->gameObject();
   Down(3, sheepButton);
-  Step();
+  Step(2);  // the tap is a command, taken at the next step
   Up(3, sheepButton);
   EXPECT_TRUE(beam->isEnabled());
   EXPECT_EQ(beam->color().r, orange.r);
@@ -329,7 +329,7 @@ TEST_F(PlayScene, DigitRowAndKeypadSetTheMixAndAColourTypedWithTheFireKeyFiresTh
     Step();
     eng::Input::QueueKeyPress('3');
     eng::Input::QueueKeyPress(fire);
-    Step();
+    Step(2);  // both are commands, taken together at the next step
     ASSERT_TRUE(beam->isEnabled());
     const eng::Color red = game::ColorMap::Instance()->GetRenderColor({1, 0, 0, 1});
     EXPECT_EQ(beam->color().r, red.r) << "the beam left in the colour before the key";
