@@ -142,6 +142,8 @@ class Program {
       }
       player_ = std::make_unique<ReplayPlayer>(watched_);
       player_->Prepare(session_);
+      speed_ = opt.replaySpeed;
+      session_.speed = speed_;
     } else {
       recorder_ = std::make_unique<ReplayRecorder>(dataDir);
       recorder_->onRun = [this](const Replay& run) { KeepRun(run); };
@@ -269,6 +271,8 @@ class Program {
         if (opt_.headless) return false;
         session_.speed = 0;
       }
+      // The last picture stays a moment, then the window closes.
+      if (++framesAfterEnd_ > 180) return false;
     }
     using eng::Input;
     if (Input::GetKeyDown(eng::KeyEscape)) return false;
@@ -287,6 +291,7 @@ class Program {
   Replay watched_;
   bool recordWritten_ = false;
   bool replayTold_ = false;
+  int framesAfterEnd_ = 0;
   bool paused_ = false;
   int speed_ = 1;
   Options opt_;

@@ -162,6 +162,12 @@ const std::vector<OptionDef>& OptionTable() {
          o.replay = v;
          return std::string();
        }},
+      {"--replay-speed", "N",
+       [](std::string_view v, Options& o) {
+         if (v != "1" && v != "2" && v != "4") return std::string("1, 2 or 4");
+         o.replaySpeed = v[0] - '0';
+         return std::string();
+       }},
       {"--verify", "FILE",
        [](std::string_view v, Options& o) {
          if (v.empty()) return std::string("a replay file");
@@ -213,6 +219,7 @@ std::string Usage() {
          "  --record FILE          also write the replay of the run played to FILE\n"
          "  --replay FILE          watch a replay (1, 2, 4: speed; Space or P: pause; Escape:\n"
          "                         leave); with --headless, play it out and print its end\n"
+         "  --replay-speed N       start the replay at 1, 2 or 4 times its speed\n"
          "  --verify FILE          re-simulate a replay headless and print its score, kills,\n"
          "                         round and whether every state hash matched (exit 0 if so)\n"
          "  -h, --help             show this help and exit\n"

@@ -37,6 +37,7 @@ struct Options {
   std::string record;                 // write the replay of the run played here
   std::string replay;                 // watch this replay
   std::string verify;                 // re-simulate this replay and say whether it holds
+  int replaySpeed = 1;                // the replay's speed to begin with
   bool operator==(const Options&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemBase.h"
 #include "game/spawning/EnemySpawner.h"
@@ -53,7 +54,8 @@ struct Fnv {
 
 uint64_t RunDigest() {
   Fnv f;
-  f.Double(eng::Time::time());
+  // Game time since the run began: the menus before it take what time they take.
+  f.Double(eng::Time::time() - PlayCommands::RunStartTime());
   f.Int(TimeManager::Paused() ? 1 : 0);
   f.Float(eng::Time::timeScale());
   f.Int(static_cast<int>(GameStateManager::GetFocusedGameStateType()));

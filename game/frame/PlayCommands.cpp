@@ -17,6 +17,7 @@ struct CommandLayer : eng::SceneState {
   int64_t origin = -1;
   int mode = 0;
   uint64_t learned = 0;
+  double startTime = 0;
   std::vector<Command> replay;  // a replay's commands, relative to its run's start
 };
 CommandLayer& Here() { return eng::Scene::CurrentState<CommandLayer>(); }
@@ -64,6 +65,7 @@ void PlayCommands::BeginRun(int mode) {
   here.origin = eng::Time::frameCount();
   here.mode = mode;
   here.learned = LearnedColors::LearnedMask();
+  here.startTime = eng::Time::time();
   // What was asked before the run (the menu's taps) is not the run's.
   std::erase_if(here.issued, [&](const Command& c) { return c.step <= here.origin; });
   if (here.replaying) {
@@ -77,6 +79,7 @@ void PlayCommands::BeginRun(int mode) {
 int64_t PlayCommands::RunOrigin() { return Here().origin; }
 int PlayCommands::RunMode() { return Here().mode; }
 uint64_t PlayCommands::RunLearnedColors() { return Here().learned; }
+double PlayCommands::RunStartTime() { return Here().startTime; }
 
 std::vector<Command> PlayCommands::Issued() { return Here().issued; }
 void PlayCommands::ForgetIssued() { Here().issued.clear(); }

@@ -56,6 +56,8 @@ class PlayCommands {
   static int RunMode();
   // The palette entries learned when the run began (bits by index): a start condition.
   static uint64_t RunLearnedColors();
+  // The scaled game time when the run began.
+  static double RunStartTime();
 
   // The mix as a command argument and back: each level rounded to off, half or full.
   static uint32_t PackLevels(float r, float g, float b);

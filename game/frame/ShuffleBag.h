@@ -33,7 +33,9 @@ class ShuffleBag {
 
   // Drawing from an empty bag is a caller's mistake: it stops debug builds and gives a
   // default T otherwise.
-  T Next() {
+  T Next() { return Next(eng::Random::Shared()); }
+  // The same, dealt from `rng` (a bag for looks draws from the effects' stream).
+  T Next(eng::Rng& rng) {
     if (list.empty()) {
 #ifdef TUFTON_DEBUG
       assert(!"ShuffleBag::Next on an empty bag");
@@ -48,7 +50,7 @@ class ShuffleBag {
       current = list[0];
       return current;
     }
-    const int i = eng::Random::Range(0, cursor + 1);
+    const int i = rng.Range(0, cursor + 1);
     current = list[static_cast<size_t>(i)];
     list[static_cast<size_t>(i)] = list[static_cast<size_t>(cursor)];
     list[static_cast<size_t>(cursor)] = current;

@@ -113,7 +113,7 @@ const Creature::BehaviorAnimationSet* Creature::ChooseSetForBehavior(eBehavior b
   if (sets.size() == 1) return sets.front();
   ShuffleBag<const BehaviorAnimationSet*> bag;
   for (const BehaviorAnimationSet* s : sets) bag.Add(s, s->weight);
-  return bag.Next();
+  return bag.Next(eng::Random::Effects());
 }
 
 void Creature::MakeCurrent(const BehaviorAnimationSet* set) {
