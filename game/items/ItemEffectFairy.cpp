@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/RuleMath.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
@@ -85,8 +86,9 @@ eng::Sequence ItemEffectFairy::FairySequence() {
   float tau = eng::Random::Range(-10000.0f, 10000.0f);
   float cooldown = 0;
   while (casts < strikes) {
-    g->SetPosition({home.x + 50 * std::sin(2.5f * tau) + 15 * std::sin(2 * tau),
-                    home.y + 50 * std::sin(1.2f * tau) + 25 * std::sin(3 * tau), home.z});
+    auto sine = [](float v) { return static_cast<float>(eng::RuleSin(v)); };
+    g->SetPosition({home.x + 50 * sine(2.5f * tau) + 15 * sine(2 * tau),
+                    home.y + 50 * sine(1.2f * tau) + 25 * sine(3 * tau), home.z});
     tau += eng::Time::deltaTime();
     if (GameStateManager::IsActive(eGameStateType::GameOver) || !GameRoot::IsRealGameActive()) {
       scene()->Destroy(g);
@@ -142,7 +144,7 @@ eng::Sequence ItemEffectFairy::Fireball(eng::Ref<Enemy> target) {
   fb->SetPosition({me.x, me.y, z});
   const eng::Vec3 to = target ? target->gameObject()->position() : me + eng::Vec3{1, -1, 0};
   const float dx = to.x - me.x, dy = to.y - me.y;
-  float angle = (dx == 0 && dy == 0) ? 0 : std::atan2(dy, dx) * 180.0f / 3.14159265f;
+  float angle = (dx == 0 && dy == 0) ? 0 : static_cast<float>(eng::RuleAtan2(dy, dx)) * 180.0f / 3.14159265f;
   if (angle < 0) angle += 360;
   fb->SetRotation(angle);
   activeFireball = fb;

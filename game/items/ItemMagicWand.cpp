@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/core/RuleMath.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/GameObject.h"
@@ -258,7 +259,7 @@ eng::Sequence ItemMagicWand::Orb(OrbPlan plan) {
     const eng::Vec3 aim = plan.target ? plan.target->center() : orb->position();
     eng::Vec3 d = Normalised(aim - orb->position());
     d.z = 0;
-    if (d.x != 0 || d.y != 0) orb->SetRotation(std::atan2(d.y, d.x) * 180.0f / 3.14159265f);
+    if (d.x != 0 || d.y != 0) orb->SetRotation(static_cast<float>(eng::RuleAtan2(d.y, d.x)) * 180.0f / 3.14159265f);
     velocity = velocity + d * (moveToStrikeAcceleration * dt);
     orb->SetPosition(orb->position() + velocity * dt);
     if (orbSprite) {

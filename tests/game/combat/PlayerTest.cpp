@@ -167,7 +167,7 @@ TEST_F(SheepTest, TheSheepHoldsItsColourWhileTheBeamLastsThenFadesToBlack) {
 // fires at once in the colour the sheep still shows, without fading to black between.
 TEST_F(SheepTest, APressWhileTheBeamIsOnIsKeptForItsEnd) {
   sliders[0]->SetValue(1);
-  Step();
+  Step(2);
   player->FireBeam();
   player->RecordBeam({}, false, false);
   Step(10);
