@@ -108,6 +108,7 @@ class TourShapes : public ::testing::TestWithParam<Shape> {
     std::filesystem::create_directories(dir_);
     service_ = std::make_unique<eng::LocalGamesService>((dir_ / "games.db").string());
     service_->clock = [] { return int64_t{1766500000}; };
+    service_->SetLockstep(true);  // the tour steps frames: each answer on the frame after its request
     eng::GamesService::SetPlatformClient(service_.get());
   }
   void TearDown() override {

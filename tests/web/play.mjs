@@ -6,7 +6,7 @@
 //   node tests/web/play.mjs [build-web] [--shots DIR] [--native build/tufton] [--bot-frames N] [--bot-rounds N]
 //                           [--measure]   also the page's frame time in a drawn bot run (figures only)
 import { spawn, spawnSync } from 'node:child_process';
-import { mkdirSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -207,7 +207,11 @@ try {
   // The bot plays a few rounds and then lets the wolves in, so the run ends in game over.
   const run = ['--headless', '--seed', '3', '--mode', 'challenge', '--autoplay-rounds', String(botRounds), '--trace',
                '--frames', String(botFrames)];
-  const query = '?' + run.map((a, i) => (a.startsWith('--') ? (i ? '&' : '') + a.slice(2) + (run[i + 1] && !run[i + 1].startsWith('--') ? '=' + run[i + 1] : '') : '')).join('');
+  // Each side records its run's replay too, for the other side to play.
+  const webRun = [...run, '--record', '/tmp/web-run.tfr'];
+  const query = '?' + webRun.map((a, i) => (a.startsWith('--') ? (i ? '&' : '') + a.slice(2) + (webRun[i + 1] && !webRun[i + 1].startsWith('--') ? '=' + webRun[i + 1] : '') : '')).join('');
+  const nativeReplay = path.join(shots, 'native-run.tfr'), webReplay = path.join(shots, 'web-run.tfr');
+  const quiet = { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null' };
   const botContext = await browser.newContext(phone);
   const started = Date.now();
   // Without a window the page takes as many frames as fit in each animation frame, and
@@ -216,12 +220,13 @@ try {
   figures.botRunSeconds = (Date.now() - started) / 1000;
   const profile = path.join(shots, 'desktop-profile');
   rmSync(profile, { recursive: true, force: true });  // a first run on both sides
-  const desktop = spawnSync(native, [...run, '--profile', profile], {
+  rmSync(nativeReplay, { force: true });
+  const desktop = spawnSync(native, [...run, '--profile', profile, '--record', nativeReplay], {
     encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'dummy', SDL_AUDIODRIVER: 'dummy', ALSOFT_DRIVERS: 'null' } });
   const nat = desktop.stdout + desktop.stderr;
   // The game's own lines, without the clock; the platforms' own lines (sound device, storage) differ.
   const gameLines = (lines) => lines.map((l) => /(\[F\(\d+\)\] .*)$/.exec(l)).filter(Boolean).map((m) => m[1])
-    .filter((l) => !/AudioDevice|Session:|LocalGamesService/.test(l));
+    .filter((l) => !/AudioDevice|Session:|LocalGamesService|Replay:/.test(l));
   const webLines = gameLines(bot.log), natLines = gameLines(nat.split('\n'));
   writeFileSync(path.join(shots, 'bot-web.log'), webLines.join('\n') + '\n');
   writeFileSync(path.join(shots, 'bot-native.log'), natLines.join('\n') + '\n');
@@ -234,7 +239,26 @@ try {
   const firstDiff = natLines.findIndex((l, i) => webLines[i] !== l);
   check(firstDiff < 0 && webLines.length === natLines.length, 'and logs the same lines at the same frames',
         firstDiff < 0 ? `${natLines.length} lines` : `line ${firstDiff + 1}: page "${webLines[firstDiff]}", desktop "${natLines[firstDiff]}"`);
+
+  // --- replays across the two builds -------------------------------------------------------
+  const webBytes = await bot.page.evaluate(() => { try { return Array.from(FS.readFile('/tmp/web-run.tfr')); } catch (e) { return []; } });
+  writeFileSync(webReplay, Buffer.from(webBytes));
+  const verified = spawnSync(native, ['--verify', webReplay], { encoding: 'utf8', env: quiet });
+  check(webBytes.length > 0 && verified.status === 0 && /all \d+ state hashes matched/.test(verified.stdout),
+        'a replay recorded in the page verifies on the desktop', `${webBytes.length} bytes; ${(verified.stdout + verified.stderr).trim()}`);
   await botContext.close();
+  let nativeBytes = [];
+  try { nativeBytes = [...readFileSync(nativeReplay)]; } catch (e) { /* checked below */ }
+  const expected = spawnSync(native, ['--verify', nativeReplay], { encoding: 'utf8', env: quiet }).stdout.trim();
+  const replayContext = await browser.newContext(phone);
+  await replayContext.addInitScript((bytes) => {
+    window.tuftonPreRun = [() => FS.writeFile('/tmp/native-run.tfr', new Uint8Array(bytes))];
+  }, nativeBytes);
+  const watched = await openPage(replayContext, '?headless&replay=/tmp/native-run.tfr', () => window.tuftonEnded !== undefined);
+  const told = watched.log.find((l) => /state hashes/.test(l)) || '(nothing)';
+  check(nativeBytes.length > 0 && /all \d+ state hashes matched/.test(expected) && told === expected,
+        'a replay recorded on the desktop plays out the same in the page', `page: ${told}; desktop: ${expected}`);
+  await replayContext.close();
 
   if (measure) {
     // Figures, not checks: the page's download, and its frame time while the bot plays
