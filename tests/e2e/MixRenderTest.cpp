@@ -95,6 +95,7 @@ void RunScenario() {
   fs::create_directories(dir);
   game::SocialServices::ResetState();
   auto service = std::make_unique<eng::LocalGamesService>((dir / "games.db").string());
+  service->SetLockstep(true);  // the same answers at the same frames on every run
   eng::GamesService::SetPlatformClient(service.get());
 
   app::Session session;
