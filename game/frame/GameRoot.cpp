@@ -1,5 +1,7 @@
 #include "game/frame/GameRoot.h"
 
+#include "game/frame/PlayCommands.h"
+
 #include <ctime>
 
 #include "engine/assets/TypeRegistry.h"
@@ -179,6 +181,9 @@ void GameRoot::Awake() {
 void GameRoot::Start() {
   SocialServices::Initialize();
 }
+
+// First in every step: the commands whose parts may be away now.
+void GameRoot::Update() { PlayCommands::Dispatch(); }
 
 void GameRoot::LateUpdate() { Here().lastRealTime = static_cast<float>(eng::Time::realTimeSinceStartup()); }
 

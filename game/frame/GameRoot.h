@@ -44,6 +44,7 @@ class GameRoot : public eng::Behaviour {
   int ExecutionOrder() const override { return -1000; }  // its creation step comes first
   void Awake() override;
   void Start() override;
+  void Update() override;
   void LateUpdate() override;
   void OnDestroy() override;
 

@@ -19,6 +19,7 @@ struct CommandLayer : eng::SceneState {
   uint64_t learned = 0;
   double startTime = 0;
   std::vector<Command> replay;  // a replay's commands, relative to its run's start
+  std::function<void(uint32_t)> handlers[kCommandKindCount];
 };
 CommandLayer& Here() { return eng::Scene::CurrentState<CommandLayer>(); }
 
@@ -50,6 +51,21 @@ bool PlayCommands::Take(CommandKind kind, uint32_t* arg) {
 }
 
 bool PlayCommands::Replaying() { return Here().replaying; }
+
+void PlayCommands::SetHandler(CommandKind kind, std::function<void(uint32_t)> handler) {
+  Here().handlers[static_cast<int>(kind)] = std::move(handler);
+}
+
+void PlayCommands::Dispatch() {
+  for (int k = 0; k < kCommandKindCount; ++k) {
+    uint32_t arg = 0;
+    // Looked up again each time: a handler may replace handlers.
+    while (Here().handlers[k] && Take(static_cast<CommandKind>(k), &arg)) {
+      auto handler = Here().handlers[k];
+      handler(arg);
+    }
+  }
+}
 
 void PlayCommands::Play(std::vector<Command> commands) {
   CommandLayer& here = Here();

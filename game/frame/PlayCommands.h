@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace game {
@@ -36,6 +37,11 @@ class PlayCommands {
   static void Issue(CommandKind kind, uint32_t arg = 0);
   // The next command of `kind` due in this step, if any (and its argument).
   static bool Take(CommandKind kind, uint32_t* arg = nullptr);
+  // A part that may be away when its command falls due (the pause panel between rounds)
+  // takes it through a handler instead: `Dispatch`, at the start of every step, hands each
+  // such command due then to its kind's handler.
+  static void SetHandler(CommandKind kind, std::function<void(uint32_t arg)> handler);
+  static void Dispatch();
   // True while a replay's commands drive the scene.
   static bool Replaying();
   // From now on live input issues nothing, and the next run to begin takes these commands

@@ -57,6 +57,18 @@ void PauseController::Awake() {
       if (self) self->OnApplicationPause(p);
     });
     hooked_ = true;
+    // Pausing, resuming and giving up change the run: they arrive as commands, a step
+    // after the key, the button or the window asked, even while the panel is away.
+    PlayCommands::SetHandler(CommandKind::Pause, [self](uint32_t how) {
+      if (!self) return;
+      if (how == cSystemPause)
+        self->TakeSystemPause();
+      else
+        self->OnPause(how == cPauseReshowingHUD);
+    });
+    PlayCommands::SetHandler(CommandKind::MainMenu, [self](uint32_t) {
+      if (self) self->OnMainMenu();
+    });
   }
 }
 
@@ -87,16 +99,7 @@ void PauseController::ClearButtonHandlers() {
 }
 
 void PauseController::Update() {
-  // Pausing, resuming and giving up change the run: they arrive as commands, a step after
-  // the key, the button or the window's focus asked.
-  uint32_t how = 0;
-  while (PlayCommands::Take(CommandKind::Pause, &how)) {
-    if (how == cSystemPause)
-      TakeSystemPause();
-    else
-      OnPause(how == cPauseReshowingHUD);
-  }
-  while (PlayCommands::Take(CommandKind::MainMenu)) OnMainMenu();
+  // The keys ask; the pause itself comes a step later through the handler set at creation.
   if (eng::Input::GetKeyDown(eng::KeyEscape) || eng::Input::GetKeyDown(eng::KeyMenu)) AskPause();
   // A system pause that came while a background switch held the game is taken once the
   // switch lets go, so the player never comes back to a game that ran on without them.
