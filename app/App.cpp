@@ -135,7 +135,13 @@ class Program {
 
     std::string error;
     if (!opt.replay.empty()) {
-      if (!ReadReplayFile(opt.replay, watched_, error)) {
+      if (opt.replay.rfind("last:", 0) == 0 || opt.replay.rfind("best:", 0) == 0) {
+        if (!LoadKept(opt.replay, watched_, error)) {
+          std::cerr << "tufton: " << error << "\n";
+          status_ = 1;
+          return false;
+        }
+      } else if (!ReadReplayFile(opt.replay, watched_, error)) {
         std::cerr << "tufton: " << error << "\n";
         status_ = 1;
         return false;
@@ -224,6 +230,40 @@ class Program {
   bool Headless() const { return opt_.headless; }
 
  private:
+  // "last:BOARD" or "best:BOARD": the run the games store keeps for that board.
+  static bool LoadKept(const std::string& which, Replay& out, std::string& error) {
+    const std::string kind = which.substr(0, 4);
+    std::string board = which.substr(5);
+    if (board == "challenge" || board == "easy") board = game::GameRoot::leaderboardChallengeId;
+    if (board == "insanity") board = game::GameRoot::leaderboardInsanityId;
+    eng::LocalGamesService store(eng::UserPaths::DatabaseFile());
+    store.SetLockstep(true);
+    bool signedIn = false, answered = false;
+    std::vector<uint8_t> bytes;
+    std::string why;
+    store.Authenticate([&](const eng::ServiceResult& r) { signedIn = r.ok(); });
+    for (int i = 0; i < 100 && !signedIn; ++i) store.Pump();
+    store.LoadReplay(board, kind, [&](const eng::ServiceResult& r, std::vector<uint8_t> data) {
+      answered = true;
+      why = r.message;
+      bytes = std::move(data);
+    });
+    for (int i = 0; i < 100 && !answered; ++i) store.Pump();
+    if (!signedIn || !answered || !why.empty()) {
+      error = "the games store has no " + kind + " run of " + board + (why.empty() ? "" : ": " + why);
+      return false;
+    }
+    if (bytes.empty()) {
+      error = "no " + kind + " run of " + board + " is kept yet";
+      return false;
+    }
+    if (!DecodeReplay(bytes, out, error)) {
+      error = "the kept " + kind + " run of " + board + ": " + error;
+      return false;
+    }
+    return true;
+  }
+
   static int Verify(const std::string& path, const std::string& dataDirOption) {
     eng::Log::SetQuiet(true);
     Replay replay;
@@ -247,8 +287,12 @@ class Program {
            r.reason;
   }
 
-  // The run just played: written to --record's file (the first run of the start).
+  // The run just played: kept in the games store as its board's last run (and best, when
+  // it scored more), and written to --record's file (the first run of the start).
   void KeepRun(const Replay& run) {
+    if (service_)
+      service_->KeepReplay(game::GameRoot::GetLeaderboardNameForGameType(static_cast<game::eGameStateType>(run.mode)),
+                           run.score, EncodeReplay(run));
     if (!opt_.record.empty() && !recordWritten_) {
       std::string error;
       if (WriteReplayFile(opt_.record, run, error))

@@ -39,6 +39,39 @@ const json& Field(const json& object, const char* key, bool (json::*is)() const 
   return *it;
 }
 
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string ToBase64(const std::vector<uint8_t>& in) {
+  std::string out;
+  for (size_t i = 0; i < in.size(); i += 3) {
+    const uint32_t n = (uint32_t{in[i]} << 16) | (i + 1 < in.size() ? uint32_t{in[i + 1]} << 8 : 0) |
+                       (i + 2 < in.size() ? uint32_t{in[i + 2]} : 0);
+    out += kBase64[(n >> 18) & 63];
+    out += kBase64[(n >> 12) & 63];
+    out += i + 1 < in.size() ? kBase64[(n >> 6) & 63] : '=';
+    out += i + 2 < in.size() ? kBase64[n & 63] : '=';
+  }
+  return out;
+}
+
+std::vector<uint8_t> FromBase64(const std::string& in) {
+  std::vector<uint8_t> out;
+  uint32_t n = 0;
+  int bits = 0;
+  for (char c : in) {
+    if (c == '=') break;
+    const char* at = std::strchr(kBase64, c);
+    if (!at || c == 0) throw Unreadable{"a kept replay is not base64"};
+    n = (n << 6) | static_cast<uint32_t>(at - kBase64);
+    bits += 6;
+    if (bits >= 8) {
+      bits -= 8;
+      out.push_back(static_cast<uint8_t>(n >> bits));
+    }
+  }
+  return out;
+}
+
 FileGamesStore::Records Parse(const std::string& text) {
   json doc;
   try {
@@ -78,6 +111,20 @@ FileGamesStore::Records Parse(const std::string& text) {
       throw Unreadable{"achievement \"" + rec.id + "\" has progress out of 0..100"};
     if (!r.achievements.emplace(rec.id, rec).second) throw Unreadable{"achievement \"" + rec.id + "\" is listed twice"};
   }
+  if (auto replays = doc.find("replays"); replays != doc.end()) {
+    if (!replays->is_object()) throw Unreadable{"\"replays\" is not an object"};
+    for (auto& [board, kinds] : replays->items()) {
+      if (!kinds.is_object()) throw Unreadable{"the replays of board \"" + board + "\" are not an object"};
+      for (auto& [kind, kept] : kinds.items()) {
+        if ((kind != "last" && kind != "best") || !kept.is_object()) throw Unreadable{"a kept replay of \"" + board + "\" is not one"};
+        FileGamesStore::Records::Kept k;
+        k.score = Field(kept, "score", &json::is_number_integer, "an integer").get<int64_t>();
+        k.keptAt = Field(kept, "keptAt", &json::is_number_integer, "an integer").get<int64_t>();
+        k.data = FromBase64(Field(kept, "data", &json::is_string, "a string").get<std::string>());
+        r.replays[board][kind] = std::move(k);
+      }
+    }
+  }
   return r;
 }
 
@@ -94,6 +141,9 @@ std::string Serialise(const FileGamesStore::Records& r) {
   for (const auto& [id, a] : r.achievements)
     doc["achievements"].push_back(
         {{"id", id}, {"percent", a.percentCompleted}, {"completed", a.completed}, {"unlockedAt", a.unlockedAt}});
+  for (const auto& [board, kinds] : r.replays)
+    for (const auto& [kind, kept] : kinds)
+      doc["replays"][board][kind] = {{"score", kept.score}, {"keptAt", kept.keptAt}, {"data", ToBase64(kept.data)}};
   return doc.dump(1) + "\n";
 }
 
@@ -343,6 +393,25 @@ bool FileGamesStore::ReportProgress(const std::string& id, double percent, int64
       a.unlockedAt == records_.achievements.at(id).unlockedAt)
     return true;  // nothing new to write
   return Commit(std::move(next));
+}
+
+bool FileGamesStore::KeepReplay(const std::string& board, int64_t score, const std::vector<uint8_t>& data, int64_t when) {
+  if (!open_) return false;
+  Records next = records_;
+  auto& kinds = next.replays[board];
+  kinds["last"] = {score, when, data};
+  if (auto best = kinds.find("best"); best == kinds.end() || score > best->second.score) kinds["best"] = {score, when, data};
+  return Commit(std::move(next));
+}
+
+std::optional<std::vector<uint8_t>> FileGamesStore::KeptReplay(const std::string& board, const std::string& kind) {
+  lastError_.clear();
+  if (!open_) return std::nullopt;
+  auto b = records_.replays.find(board);
+  if (b == records_.replays.end()) return std::nullopt;
+  auto k = b->second.find(kind);
+  if (k == b->second.end()) return std::nullopt;
+  return k->second.data;
 }
 
 std::vector<AchievementRecord> FileGamesStore::Achievements() {

@@ -58,6 +58,10 @@ class FileGamesStore {
   bool ReportProgress(const std::string& id, double percent, int64_t when);
   std::vector<AchievementRecord> Achievements();
 
+  // Replays kept per board: the last run played and the best one (by score).
+  bool KeepReplay(const std::string& board, int64_t score, const std::vector<uint8_t>& data, int64_t when);
+  std::optional<std::vector<uint8_t>> KeptReplay(const std::string& board, const std::string& kind);
+
   struct Best {
     int64_t score = 0;
     int64_t submittedAt = 0;
@@ -66,6 +70,12 @@ class FileGamesStore {
     std::optional<std::string> localName;
     std::map<std::string, std::map<std::string, Best>> boards;  // board, then player
     std::map<std::string, AchievementRecord> achievements;      // by id
+    struct Kept {
+      int64_t score = 0;
+      int64_t keptAt = 0;
+      std::vector<uint8_t> data;
+    };
+    std::map<std::string, std::map<std::string, Kept>> replays;  // board, then "last" or "best"
   };
 
  private:

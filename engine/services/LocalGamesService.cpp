@@ -225,6 +225,44 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& board, Don
       });
 }
 
+void LocalGamesService::KeepReplay(const std::string& board, int64_t score, std::vector<uint8_t> data) {
+  if (!authenticated_ || !FindBoard(board)) return;
+  OnStore<ServiceResult>(
+      {},
+      [this, board, score, data = std::move(data), when = clock()] {
+        return store_.KeepReplay(board, score, data, when) ? ServiceResult::Success() : StoreFailure();
+      },
+      [board](ServiceResult r) {
+        if (!r.ok()) Log::Warning("LocalGamesService:KeepReplay: the run on " + board + " was not kept: " + r.message);
+      });
+}
+
+void LocalGamesService::LoadReplay(const std::string& board, const std::string& kind,
+                                   std::function<void(const ServiceResult&, std::vector<uint8_t>)> done) {
+  auto timedOut = [done](const ServiceResult& r) {
+    if (done) done(r, {});
+  };
+  // A board the catalog does not name simply has none kept.
+  if (!authenticated_ || (kind != "last" && kind != "best")) {
+    AnswerNow(timedOut, ServiceResult::Failure(ServiceStatus::Refused, authenticated_ ? "no such replay" : "signed out"));
+    return;
+  }
+  struct Found {
+    ServiceResult result;
+    std::vector<uint8_t> data;
+  };
+  OnStore<Found>(
+      timedOut,
+      [this, board, kind] {
+        std::optional<std::vector<uint8_t>> data = store_.KeptReplay(board, kind);
+        if (!data && !store_.lastError().empty()) return Found{StoreFailure(), {}};
+        return Found{ServiceResult::Success(), data.value_or(std::vector<uint8_t>{})};
+      },
+      [done](Found f) {
+        if (done) done(f.result, std::move(f.data));
+      });
+}
+
 void LocalGamesService::LoadScores(const std::string& board, int count,
                                    std::function<void(const ServiceResult&, LeaderboardPage)> done) {
   auto timedOut = [done](const ServiceResult& r) {

@@ -72,6 +72,13 @@ class LocalGamesService : public GamesServiceClient {
   void SetScreenParent(GameObject* parent) override;
   void Pump() override;
 
+  // A run's replay, kept as the board's last run and, when it scored more than the one
+  // kept, its best. Kept while signed in; said in the log when the store cannot take it.
+  void KeepReplay(const std::string& board, int64_t score, std::vector<uint8_t> data);
+  // The board's kept "last" or "best" replay; empty when none is kept.
+  void LoadReplay(const std::string& board, const std::string& kind,
+                  std::function<void(const ServiceResult&, std::vector<uint8_t>)> done);
+
   // Shows the unlock notice of `def` without recording anything (previews, pictures).
   void PreviewUnlockNotice(const AchievementDefinition& def);
 

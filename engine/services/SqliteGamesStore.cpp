@@ -39,6 +39,14 @@ class Stmt {
     if (s_) sqlite3_bind_int64(s_, i, v);
     return *this;
   }
+  Stmt& Bind(int i, const std::vector<uint8_t>& v) {
+    if (s_) sqlite3_bind_blob(s_, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    return *this;
+  }
+  std::vector<uint8_t> Blob(int c) const {
+    const auto* p = static_cast<const uint8_t*>(sqlite3_column_blob(s_, c));
+    return p ? std::vector<uint8_t>(p, p + sqlite3_column_bytes(s_, c)) : std::vector<uint8_t>();
+  }
   Stmt& Bind(int i, double v) {
     if (s_) sqlite3_bind_double(s_, i, v);
     return *this;
@@ -90,6 +98,9 @@ const char* const kMigrations[] = {
     " completed INTEGER NOT NULL DEFAULT 0, unlocked_at INTEGER NOT NULL DEFAULT 0);",
     // 2: boards are read best first.
     "CREATE INDEX scores_by_rank ON scores (board, score DESC, submitted_at);",
+    // 3: each board's last run and best run, as replay files.
+    "CREATE TABLE replays (board TEXT NOT NULL, kind TEXT NOT NULL, score INTEGER NOT NULL,"
+    " kept_at INTEGER NOT NULL, data BLOB NOT NULL, PRIMARY KEY (board, kind));",
 };
 static_assert(sizeof(kMigrations) / sizeof(kMigrations[0]) == SqliteGamesStore::cSchemaVersion);
 
@@ -564,6 +575,31 @@ bool SqliteGamesStore::SubmitScore(const std::string& board, const std::string& 
               " ON CONFLICT (board, player) DO UPDATE SET score = excluded.score, submitted_at = excluded.submitted_at"
               " WHERE excluded.score > scores.score");
   return (tx.ok() && s.Bind(1, board).Bind(2, player).Bind(3, score).Bind(4, when).Run() && tx.Commit()) || Failed();
+}
+
+bool SqliteGamesStore::KeepReplay(const std::string& board, int64_t score, const std::vector<uint8_t>& data, int64_t when) {
+  lastError_.clear();
+  if (!db_) return Failed();
+  Transaction tx(db_);
+  const char* sql =
+      "INSERT INTO replays (board, kind, score, kept_at, data) VALUES (?1, ?2, ?3, ?4, ?5)"
+      " ON CONFLICT (board, kind) DO UPDATE SET score = excluded.score, kept_at = excluded.kept_at, data = excluded.data"
+      " WHERE ?2 = 'last' OR excluded.score > replays.score";
+  Stmt last(db_, sql), best(db_, sql);
+  return (tx.ok() && last.Bind(1, board).Bind(2, std::string("last")).Bind(3, score).Bind(4, when).Bind(5, data).Run() &&
+          best.Bind(1, board).Bind(2, std::string("best")).Bind(3, score).Bind(4, when).Bind(5, data).Run() && tx.Commit()) ||
+         Failed();
+}
+
+std::optional<std::vector<uint8_t>> SqliteGamesStore::KeptReplay(const std::string& board, const std::string& kind) {
+  lastError_.clear();
+  if (!db_) return Failed(), std::nullopt;
+  Stmt s(db_, "SELECT data FROM replays WHERE board = ?1 AND kind = ?2");
+  s.Bind(1, board).Bind(2, kind);
+  const int rc = s.Step();
+  if (rc == SQLITE_ROW) return s.Blob(0);
+  if (rc != SQLITE_DONE) Failed();
+  return std::nullopt;
 }
 
 std::vector<LeaderboardEntry> SqliteGamesStore::Top(const std::string& board, int count) {

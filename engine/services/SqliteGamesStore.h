@@ -27,7 +27,7 @@ namespace eng {
 // programs starting on a new profile at once both end up with the one schema.
 class SqliteGamesStore {
  public:
-  static constexpr int cSchemaVersion = 2;
+  static constexpr int cSchemaVersion = 3;
   static constexpr const char* cFileName = "games.db";
 
   SqliteGamesStore() = default;
@@ -72,6 +72,11 @@ class SqliteGamesStore {
   // completed, with the time it first was.
   bool ReportProgress(const std::string& id, double percent, int64_t when);
   std::vector<AchievementRecord> Achievements();
+
+  // Replays kept per board: the last run played and the best one (by score), so two a
+  // board at most. `kind` is "last" or "best".
+  bool KeepReplay(const std::string& board, int64_t score, const std::vector<uint8_t>& data, int64_t when);
+  std::optional<std::vector<uint8_t>> KeptReplay(const std::string& board, const std::string& kind);
 
   // How many calls this thread has made into any store of this kind: the game thread's
   // stays at zero (tests check it), the store's own thread does the work.

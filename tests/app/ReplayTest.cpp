@@ -370,3 +370,21 @@ TEST(Replay, AReplayWatchedInAWindowOnItsOwnFrameTimesEndsAsRecorded) {
   EXPECT_EQ(headless, out);
   fs::remove_all(dir);
 }
+
+TEST(Replay, EveryRunIsKeptAsItsBoardsLastAndBestAndPlaysFromThere) {
+  const fs::path dir = TempDir("kept");
+  const std::string bin = std::string("ALSOFT_DRIVERS=null SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy ") + TUFTON_BINARY;
+  const std::string profile = " --profile '" + (dir / "profile").string() + "'";
+  ASSERT_EQ(Shell(bin + " --headless --mode challenge --autoplay-rounds 1 --seed 5 --frames 8000" + profile + " >/dev/null 2>&1"), 0);
+  int status = -1;
+  for (const char* kind : {"last", "best"}) {
+    SCOPED_TRACE(kind);
+    const std::string out = Capture(bin + " --headless --replay " + kind + ":challenge" + profile + " 2>/dev/null", status);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("state hashes matched"), std::string::npos) << out;
+  }
+  const std::string none = Capture(bin + " --headless --replay best:insanity" + profile + " 2>&1", status);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(none.find("no best run of tufton.leaderboard.insanity is kept yet"), std::string::npos) << none;
+  fs::remove_all(dir);
+}

@@ -219,6 +219,29 @@ TYPED_TEST(StoreTest, EachPlayersBestPerBoardSurvivesARestart) {
   EXPECT_EQ(records[1].percentCompleted, 40);
 }
 
+TYPED_TEST(StoreTest, EachBoardKeepsItsLastRunAndItsBestAcrossARestart) {
+  const std::vector<uint8_t> first{1, 2, 3}, worse(5000, 7), other{0, 255, 9, 61, 0};
+  {
+    typename TestFixture::Store s;
+    ASSERT_TRUE(s.Open(this->file));
+    EXPECT_FALSE(s.KeptReplay("c", "last"));
+    EXPECT_TRUE(s.KeepReplay("c", 500, first, 10));
+    EXPECT_TRUE(s.KeepReplay("c", 300, worse, 11));  // the last run, not the best
+    EXPECT_TRUE(s.KeepReplay("i", 90, other, 12));
+  }
+  typename TestFixture::Store s;
+  ASSERT_TRUE(s.Open(this->file));
+  EXPECT_EQ(s.KeptReplay("c", "last"), worse);
+  EXPECT_EQ(s.KeptReplay("c", "best"), first);
+  EXPECT_EQ(s.KeptReplay("i", "last"), other);
+  EXPECT_EQ(s.KeptReplay("i", "best"), other);
+  EXPECT_FALSE(s.KeptReplay("x", "best"));
+  EXPECT_TRUE(s.lastError().empty());
+  EXPECT_TRUE(s.KeepReplay("c", 900, other, 13));  // a better run is both
+  EXPECT_EQ(s.KeptReplay("c", "best"), other);
+  EXPECT_EQ(s.KeptReplay("c", "last"), other);
+}
+
 TYPED_TEST(StoreTest, NamesAreStoredExactlyAsTyped) {
   const std::string names[] = {"Robert'); DROP TABLE scores;--", "\" OR 1=1 --", "Zoë 羊 🐑", "a\\b%_"};
   {
