@@ -136,7 +136,13 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, Replay& out, std::string& e
   int64_t step = 0;
   for (uint64_t i = 0; i < commandCount && in.ok; ++i) {
     game::Command c;
-    step += static_cast<int64_t>(in.Varint());
+    const uint64_t delta = in.Varint();
+    // No run is anywhere near 2^40 steps (580 years): a larger one is not a replay of ours.
+    if (delta > (uint64_t{1} << 40) || step > (int64_t{1} << 40)) {
+      error = "the replay does not hold together (its commands' steps)";
+      return false;
+    }
+    step += static_cast<int64_t>(delta);
     c.step = step;
     const uint8_t kind = in.Byte();
     c.kind = static_cast<game::CommandKind>(kind);

@@ -1,5 +1,6 @@
-// Replays: --verify of a ten-minute Challenge run (the bot's, seed 3) in-process, as the
-// online service's verification workers run it, and the size of its file.
+// Replays: --verify in-process, as the online service's verification workers run it, of
+// the bot's Challenge run of up to ten minutes (seed 6, its longest of seeds 1 to 9: 8.7
+// game minutes before the wolves win), and the size of its file.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -26,7 +27,7 @@ const app::Replay& TenMinuteRun() {
     session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session.headless = true;
     session.draw = false;
-    session.seed = 3;
+    session.seed = 6;  // the bot's longest Challenge run of seeds 1 to 9 (it does not last ten minutes)
     session.mode = app::StartMode::Challenge;
     session.autoplay = true;
     app::ReplayRecorder recorder(DataDir());
