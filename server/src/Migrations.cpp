@@ -77,6 +77,7 @@ std::vector<int> ApplyMigrations(Db& db) {
   Tx tx(db);
   // One fixed key: every server and worker of this database queues here.
   db.Run("SELECT pg_advisory_xact_lock(7346011)");
+  db.Run("SET LOCAL client_min_messages = warning");  // no notice that the table is there already
   db.Run(
       "CREATE TABLE IF NOT EXISTS schema_migrations (version integer PRIMARY KEY, name text NOT NULL, "
       "applied_at timestamptz NOT NULL DEFAULT now())");

@@ -1,0 +1,178 @@
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "ServiceFixture.h"
+#include "app/Replay.h"
+
+namespace svctest {
+namespace {
+
+using nlohmann::json;
+
+std::string B64(const std::vector<uint8_t>& raw) {
+  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  uint32_t acc = 0;
+  int bits = 0;
+  for (uint8_t c : raw) {
+    acc = (acc << 8) | c;
+    bits += 8;
+    while (bits >= 6) {
+      bits -= 6;
+      out += a[(acc >> bits) & 63];
+    }
+  }
+  if (bits) out += a[(acc << (6 - bits)) & 63];
+  while (out.size() % 4) out += '=';
+  return out;
+}
+
+// A run the bot played in the real game, headless, with its replay recorded.
+app::Replay BotRun(int seed) {
+  std::string dir = TempDir("tufton-botrun-");
+  std::string file = dir + "/run.replay";
+  std::string cmd = std::string(TUFTON_BINARY) + " --headless --mode challenge --autoplay --autoplay-rounds 2 --seed " +
+                    std::to_string(seed) + " --frames 30000 --profile " + dir + "/profile --record " + file +
+                    " >" + dir + "/log 2>&1";
+  EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+  app::Replay r;
+  std::string error;
+  EXPECT_TRUE(app::ReadReplayFile(file, r, error)) << error;
+  std::filesystem::remove_all(dir);
+  return r;
+}
+
+// Servers and workers on one database; submissions go in over HTTP, verdicts come back.
+class ProvenScores : public ServiceTest {
+ protected:
+  void StartWorkers(int n) {
+    for (int i = 0; i < n; ++i) {
+      logs_.push_back(TempDir("tufton-worker-"));
+      workers_.push_back(std::make_unique<Child>(
+          std::vector<std::string>{BuildDir() + "/server/tufton-verify", "--db", conninfo_, "--poll-ms", "50"},
+          logs_.back() + "/log"));
+    }
+  }
+  void TearDown() override {
+    workers_.clear();
+    for (const auto& d : logs_) std::filesystem::remove_all(d);
+  }
+  HttpReply Submit(int port, const Account& a, const app::Replay& r, int64_t score, int64_t round, int64_t kills) {
+    json body = {{"board", "challenge"}, {"score", score},  {"round", round},
+                 {"kills", kills},       {"replay", B64(app::EncodeReplay(r))}};
+    return Http(port, "POST", "/v1/scores", body.dump(), Auth(a));
+  }
+  std::string Claim(int port, const Account& a, const app::Replay& r) {
+    HttpReply h = Submit(port, a, r, r.score, r.round, r.kills);
+    EXPECT_EQ(h.status, 202) << h.body;
+    return Body(h).value("id", "");
+  }
+  json Verdict(int port, const Account& a, const std::string& id) {
+    for (int i = 0; i < 1200; ++i) {
+      json s = Body(Http(port, "GET", "/v1/scores/" + id, "", Auth(a)));
+      if (s.value("status", "") != "pending") return s;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return {{"status", "still pending"}};
+  }
+
+  std::vector<std::unique_ptr<Child>> workers_;
+  std::vector<std::string> logs_;
+};
+
+TEST_F(ProvenScores, EditedRunsAreRejectedAndAnHonestBotRunIsAccepted) {
+  StartService();
+  StartWorkers(1);
+  app::Replay honest = BotRun(5), other = BotRun(6);
+  ASSERT_GT(honest.score, 0);
+  ASSERT_FALSE(honest.commands.empty());
+  Account cheat = SignIn(50, "Cheat"), player = SignIn(51, "Honest");
+
+  app::Replay score = honest;
+  score.score += 1000;
+  app::Replay command = honest;
+  for (auto& c : command.commands)
+    if (c.kind == game::CommandKind::Levels) {
+      c.arg = (c.arg + 13) % 27;  // another colour mixed
+      break;
+    }
+  app::Replay seed = honest;
+  seed.seed += 1;
+  app::Replay version = honest;
+  version.gameVersion = "0.0.0-elsewhere";
+  struct Case {
+    const char* what;
+    const app::Replay* run;
+    int64_t extraClaim;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"edited score", &score, 0, "differs"},
+      {"edited command", &command, 0, "differs"},
+      {"edited seed", &seed, 0, "differs"},
+      {"unknown version", &version, 0, "is not one this service knows"},
+      {"claim above the run", &other, 1, "claimed score"},
+  };
+  for (const Case& c : cases) {
+    HttpReply h = Submit(Port(), cheat, *c.run, c.run->score + c.extraClaim, c.run->round, c.run->kills);
+    ASSERT_EQ(h.status, 202) << c.what << ": " << h.body;
+    json v = Verdict(Port(), cheat, Body(h)["id"]);
+    EXPECT_EQ(v["status"], "rejected") << c.what << ": " << v.dump();
+    EXPECT_NE(v.value("reason", json("")).get<std::string>().find(c.reason), std::string::npos)
+        << c.what << ": " << v.dump();
+  }
+  std::string id = Claim(Port(), player, honest);
+  json v = Verdict(Port(), player, id);
+  EXPECT_EQ(v["status"], "verified") << v.dump();
+  // Another player sending the same run: refused at the door.
+  EXPECT_EQ(Submit(Port(), cheat, honest, honest.score, honest.round, honest.kills).status, 409);
+  json top = Body(Http(Port(), "GET", "/v1/boards/challenge/all/top"));
+  ASSERT_EQ(top["entries"].size(), 1u) << top.dump();
+  EXPECT_EQ(top["entries"][0]["name"], "Honest");
+  EXPECT_EQ(top["entries"][0]["score"], honest.score);
+}
+
+TEST_F(ProvenScores, TwoServersAndThreeWorkersShareOneDatabase) {
+  StartService();
+  ServerProc second(conninfo_);
+  StartWorkers(3);
+  std::vector<app::Replay> honest = {BotRun(7), BotRun(8)};
+  std::vector<Account> players;
+  std::vector<std::pair<int, std::string>> submitted;  // (port, id)
+  for (int i = 0; i < 12; ++i) {
+    players.push_back(SignIn(60 + i));
+    int port = i % 2 ? second.Port() : Port();
+    app::Replay r = honest[i % 2];
+    if (i >= 2) r.seed += static_cast<uint64_t>(i);  // the rest are edited runs, each its own
+    HttpReply h = Submit(port, players.back(), r, r.score, r.round, r.kills);
+    ASSERT_EQ(h.status, 202) << h.body;
+    submitted.push_back({port, Body(h)["id"]});
+  }
+  int verified = 0, rejected = 0;
+  for (size_t i = 0; i < submitted.size(); ++i) {
+    // Either server answers for any submission.
+    int port = submitted[i].first == Port() ? second.Port() : Port();
+    std::string status = Verdict(port, players[i], submitted[i].second)["status"];
+    verified += status == "verified";
+    rejected += status == "rejected";
+  }
+  EXPECT_EQ(verified, 2);
+  EXPECT_EQ(rejected, 10);
+  EXPECT_EQ(Sql().Exec("SELECT count(*) FROM verify_queue").Int(0, 0), 0);
+  // Each job was judged once: the workers' verdicts add up to the submissions.
+  long long verdicts = 0;
+  for (auto& w : workers_) {
+    EXPECT_EQ(w->Stop(), 0);
+    std::string log = w->Log();
+    size_t at = log.find("stopped after ");
+    ASSERT_NE(at, std::string::npos) << log;
+    verdicts += std::stoll(log.substr(at + 14));
+  }
+  EXPECT_EQ(verdicts, 12);
+  json top = Body(Http(second.Port(), "GET", "/v1/boards/challenge/all/top"));
+  EXPECT_EQ(top["total"], 2);
+}
+
+}  // namespace
+}  // namespace svctest
