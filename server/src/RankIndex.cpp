@@ -205,6 +205,17 @@ BoardView RedisRankIndex::View(const std::string& board, const std::string& key,
   return v;
 }
 
+int64_t ReapplyToRedisIndex(Db& db, Redis& redis, const std::string& since) {
+  Result late = db.Exec(
+      "SELECT board, period_key, player_id, score, submission_id FROM board_best "
+      "WHERE achieved_at >= $1::timestamptz - interval '5 seconds'",
+      {since});
+  RedisRankIndex index(redis);
+  for (int i = 0; i < late.Rows(); ++i)
+    index.Record(late.Text(i, 0), late.Text(i, 1), late.Int(i, 2), late.Int(i, 3), late.Int(i, 4));
+  return late.Rows();
+}
+
 int64_t RebuildRedisIndex(Db& db, Redis& redis) {
   const std::string lockKey = "tufton:rebuild-lock", nonce = ToHex(RandomBytes(16));
   RedisReply got = redis.Command({"SET", lockKey, nonce, "NX", "EX", "900"});
@@ -305,13 +316,7 @@ int64_t RebuildRedisIndex(Db& db, Redis& redis) {
       swap.push_back({"RENAME", std::string("tufton:rebuild:") + RedisRankIndex::cNames, RedisRankIndex::cNames});
     for (const RedisReply& r : redis.Pipeline(swap)) Check(r);
     // What workers accepted meanwhile (they write PostgreSQL first, then Redis).
-    Result late = db.Exec(
-        "SELECT board, period_key, player_id, score, submission_id FROM board_best "
-        "WHERE achieved_at >= $1::timestamptz - interval '5 seconds'",
-        {since});
-    RedisRankIndex index(redis);
-    for (int i = 0; i < late.Rows(); ++i)
-      index.Record(late.Text(i, 0), late.Text(i, 1), late.Int(i, 2), late.Int(i, 3), late.Int(i, 4));
+    ReapplyToRedisIndex(db, redis, since);
   } catch (...) {
     redis.Command({"DEL", lockKey});
     throw;

@@ -94,4 +94,8 @@ class RedisRankIndex : public RankIndex {
 // Returns the number of entries written.
 int64_t RebuildRedisIndex(Db& db, Redis& redis);
 
+// Writes to Redis again every best score PostgreSQL took since `since` (a PostgreSQL time):
+// for a worker whose Redis went away after it had accepted scores. Returns how many.
+int64_t ReapplyToRedisIndex(Db& db, Redis& redis, const std::string& since);
+
 }  // namespace svc

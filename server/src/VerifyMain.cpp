@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 #include "Db.h"
@@ -51,6 +52,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     long long done = 0;
     int backoffMs = pollMs;
+    // Set while Redis is away: scores accepted from then on are written again once it is back.
+    std::optional<std::string> indexGapSince;
     while (!gStop) {
       try {
         if (!db) {
@@ -63,6 +66,12 @@ int main(int argc, char** argv) {
           svc::SplitHostPort(redisAddr, host, port);
           redis = std::make_unique<svc::Redis>(host, port);
           index = std::make_unique<svc::RedisRankIndex>(*redis);
+          if (indexGapSince) {
+            long long n = svc::ReapplyToRedisIndex(*db, *redis, *indexGapSince);
+            std::printf("tufton-verify: Redis is back; %lld best scores written to it again\n", n);
+            std::fflush(stdout);
+            indexGapSince.reset();
+          }
         }
         if (svc::VerifyOne(*db, checker, index.get())) {
           ++done;
@@ -76,6 +85,13 @@ int main(int argc, char** argv) {
         backoffMs = std::min(backoffMs * 2, 10000);
       } catch (const svc::RedisError& e) {
         std::fprintf(stderr, "tufton-verify: %s\n", e.what());
+        if (!indexGapSince && db) {
+          try {
+            indexGapSince = db->Exec("SELECT (now() - interval '10 minutes')::text").Text(0, 0);
+          } catch (const svc::DbError&) {
+            indexGapSince = "-infinity";
+          }
+        }
         redis.reset();
         index.reset();
         backoffMs = std::min(backoffMs * 2, 10000);

@@ -46,12 +46,12 @@ app::Replay BotRun(int seed) {
 // Servers and workers on one database; submissions go in over HTTP, verdicts come back.
 class ProvenScores : public ServiceTest {
  protected:
-  void StartWorkers(int n) {
+  void StartWorkers(int n, const std::vector<std::string>& extra = {}) {
     for (int i = 0; i < n; ++i) {
       logs_.push_back(TempDir("tufton-worker-"));
-      workers_.push_back(std::make_unique<Child>(
-          std::vector<std::string>{BuildDir() + "/server/tufton-verify", "--db", conninfo_, "--poll-ms", "50"},
-          logs_.back() + "/log"));
+      std::vector<std::string> argv = {BuildDir() + "/server/tufton-verify", "--db", conninfo_, "--poll-ms", "50"};
+      argv.insert(argv.end(), extra.begin(), extra.end());
+      workers_.push_back(std::make_unique<Child>(argv, logs_.back() + "/log"));
     }
   }
   void TearDown() override {
@@ -172,6 +172,28 @@ TEST_F(ProvenScores, TwoServersAndThreeWorkersShareOneDatabase) {
   EXPECT_EQ(verdicts, 12);
   json top = Body(Http(second.Port(), "GET", "/v1/boards/challenge/all/top"));
   EXPECT_EQ(top["total"], 2);
+}
+
+TEST_F(ProvenScores, ScoresAcceptedWhileRedisWasAwayReachItsIndexWhenItIsBack) {
+  auto redis = std::make_unique<RedisProc>();
+  int redisPort = redis->Port();
+  std::string at = "127.0.0.1:" + std::to_string(redisPort);
+  StartService({"--redis", at});
+  StartWorkers(1, {"--redis", at});
+  app::Replay run = BotRun(9);
+  Account a = SignIn(80, "Ada");
+  redis.reset();  // Redis goes away
+  std::string id = Claim(Port(), a, run);
+  EXPECT_EQ(Verdict(Port(), a, id)["status"], "verified");  // PostgreSQL took it all the same
+  redis = std::make_unique<RedisProc>(redisPort);            // back, empty
+  json top;
+  for (int i = 0; i < 200; ++i) {
+    top = Body(Http(Port(), "GET", "/v1/boards/challenge/all/top"));
+    if (top.value("total", 0) == 1) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(top.value("total", 0), 1) << top.dump() << workers_[0]->Log();
+  EXPECT_EQ(top["entries"][0]["score"], run.score);
 }
 
 }  // namespace

@@ -199,10 +199,10 @@ int Child::Stop() {
 
 std::string Child::Log() const { return Slurp(log_); }
 
-RedisProc::RedisProc() {
+RedisProc::RedisProc(int port) {
   dir_ = TempDir("tufton-redis-");
   for (int attempt = 0; attempt < 5; ++attempt) {
-    port_ = FreePort();
+    port_ = port ? port : FreePort();
     child_ = std::make_unique<Child>(
         std::vector<std::string>{"redis-server", "--bind", "127.0.0.1", "--port", std::to_string(port_), "--save", "",
                                  "--appendonly", "no", "--dir", dir_},

@@ -51,7 +51,7 @@ class Child {
 // A throwaway Redis on a free loopback port, nothing saved.
 class RedisProc {
  public:
-  RedisProc();
+  explicit RedisProc(int port = 0);  // 0: a free one
   ~RedisProc();
   int Port() const { return port_; }
 
