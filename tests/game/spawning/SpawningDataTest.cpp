@@ -8,6 +8,7 @@
 
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EncounterLibrary.h"
+#include "tests/support/TempPath.h"
 
 namespace fs = std::filesystem;
 using game::BrindleTweakables;
@@ -25,9 +26,7 @@ class SpawningDataFiles : public ::testing::Test {
  protected:
   fs::path dir;
   void SetUp() override {
-    dir = fs::temp_directory_path() / ("tufton_spawning_" + std::string(::testing::UnitTest::GetInstance()
-                                                                             ->current_test_info()
-                                                                             ->name()));
+    dir = TestTempPath("spawning-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir / "encounters");
     Write("encounters/good.json", GoodEncounter());
