@@ -1,5 +1,8 @@
 #include "game/ui/ChallengeOptionsController.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
@@ -7,6 +10,8 @@
 #include "engine/ui/UICollider.h"
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
+#include "engine/ui/UILabel.h"
+#include "engine/ui/UIWidget.h"
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
@@ -121,15 +126,43 @@ void ChallengeOptionsController::UpdateSwatchSizes() {
   const float H = root->activeHeight();
   const float S = screen.y;
   const float W = screen.x;
-  float b = S;
-  if (backButtonObject)
-    if (auto* cam = GameRoot::UICameraMain())
-      b = cam->UIToScreen(backButtonObject->position()).y;
-  // The tiles reach from the bottom margin up to the back button's height on screen
-  // (screen y grows upwards), less a margin below the button.
+  // The cards keep below the heading and the back button (whichever is lower) and above
+  // the screen's bottom, a margin from each, on any shape, each centred where its slide-in
+  // ends (UI units from the panel's centre, y up).
+  auto panelY = [this](const eng::GameObject* g) {
+    float y = 0;
+    for (const eng::GameObject* c = g; c && c != gameObject(); c = c->parent()) y += c->localPosition().y;
+    return y;
+  };
+  auto lowerEdge = [&](eng::GameObject* g) {
+    auto* w = g->GetBehaviour<eng::UIWidget>();
+    if (auto* l = dynamic_cast<eng::UILabel*>(w)) l->PrintedSize();  // its size as drawn
+    return panelY(g) - (w ? w->pivot.y * w->size.y : 0);
+  };
+  float top = H / 2;
+  if (backButtonObject) top = std::min(top, lowerEdge(backButtonObject.get()));
+  if (eng::GameObject* heading = gameObject()->FindChild("Heading")) top = std::min(top, lowerEdge(heading));
+  const float bottom = -H / 2;
+  // As wide as a share of the screen, but never wider than the space between two cards'
+  // centres (a wide window would have them overlap).
+  auto restX = [](const eng::GameObject* tile) {
+    PennerTween* slide = tile ? tile->GetBehaviour<PennerTween>() : nullptr;
+    return slide ? slide->Options().endValue.x : (tile ? tile->localPosition().x : 0.0f);
+  };
+  float width = (H / S * W - 6 * marginSizeX) / 3;
+  for (size_t i = 0; i < swatchSprites.size(); ++i)
+    for (size_t j = i + 1; j < swatchSprites.size(); ++j)
+      if (swatchSprites[i] && swatchSprites[j]) {
+        const float apart = std::fabs(restX(swatchSprites[i]->gameObject()->parent()) - restX(swatchSprites[j]->gameObject()->parent()));
+        if (apart > 0) width = std::min(width, apart - 2 * marginSizeX);
+      }
   for (auto& s : swatchSprites) {
     if (!s) continue;
-    s->gameObject()->SetLocalScale({(H / S * W - 6 * marginSizeX) / 3, H / S * (b - 2 * marginSizeY), 0});
+    eng::GameObject* tile = s->gameObject()->parent();
+    PennerTween* slide = tile ? tile->GetBehaviour<PennerTween>() : nullptr;
+    const float c = slide ? slide->Options().endValue.y + s->gameObject()->localPosition().y : panelY(s->gameObject());
+    const float height = std::max(0.0f, 2 * (std::min(top - c, c - bottom) - marginSizeY));
+    s->gameObject()->SetLocalScale({std::max(0.0f, width), height, 0});
     for (eng::GameObject* g = s->gameObject(); g; g = g->parent())
       if (auto* c = g->GetBehaviour<eng::UICollider>()) {
         // The touch area follows the widget it sits on.

@@ -82,9 +82,7 @@ struct Known {
   const char* part;
   const char* shapes;
 };
-const std::vector<Known> kKnownFaults = {
-    {"PanelChallengeOptions/", "4x3 21x9 9x16 phone_landscape"},  // the picker off 16:9
-};
+const std::vector<Known> kKnownFaults = {};
 
 bool Lists(const char* shapes, const std::string& shape) {
   const std::string list = std::string(" ") + shapes + " ";
