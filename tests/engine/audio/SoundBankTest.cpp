@@ -9,14 +9,14 @@
 #include "engine/audio/SoundBank.h"
 #include "engine/core/Log.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
 class SoundBankTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = std::filesystem::temp_directory_path() /
-          ("tufton_bank_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = TestTempPath("bank-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
   }

@@ -12,6 +12,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/SoundRecipe.h"
 #include "engine/audio/Synth.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST(Synth, MusicLoopsSeamlesslyAndStingsKeepTheirTail) {
 
 TEST(Synth, WavFileHoldsTheSamples) {
   AudioClip clip("ramp", std::vector<float>{0.0f, 0.5f, -0.5f, 1.0f, -1.0f});
-  std::string path = (std::filesystem::temp_directory_path() / "tufton_synth_test.wav").string();
+  std::string path = TestTempPath("synth-test.wav").string();
   ASSERT_TRUE(Synth::WriteWav(clip, path));
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -13,6 +13,7 @@
 #include "engine/render/TextLayout.h"
 #include "engine/render/TextureStore.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempPath.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -133,7 +134,7 @@ TEST_F(RenderDeviceTest, ScreenshotsAreIdenticalFromRunToRun) {
   list.AddQuad(id, pos, uv, Color{1, 0.8f, 0.6f, 0.9f});
   list.AddQuad(TextureId{}, pos, uv, Color{0.2f, 0.4f, 1, 0.3f}, BlendMode::Additive);
 
-  const fs::path dir = fs::temp_directory_path() / "tufton_shot";
+  const fs::path dir = TestTempPath("shot");
   fs::create_directories(dir);
   auto shoot = [&](const char* name) {
     auto dev = RenderDevice::CreateSoftware(W, H);

@@ -6,6 +6,7 @@
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempPath.h"
 
 using namespace eng;
 
@@ -118,7 +119,7 @@ TEST_F(TextLayoutTest, UnknownAndMalformedCharactersStillDraw) {
 }
 
 TEST(Font, UnusableFilesAreReportedByName) {
-  const std::string notAFont = (std::filesystem::temp_directory_path() / "tufton_not_a_font.ttf").string();
+  const std::string notAFont = TestTempPath("not-a-font.ttf").string();
   std::ofstream(notAFont) << "plain text";
   struct Case {
     std::string path;

@@ -5,6 +5,7 @@
 
 #include "engine/render/TextureStore.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempPath.h"
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -19,8 +20,7 @@ struct TextureStoreTest : ::testing::Test {
   fs::path dir;
   TextureStore store;
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("tufton_tex_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = TestTempPath("tex-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir);
     fs::create_directories(dir);
   }

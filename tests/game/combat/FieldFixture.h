@@ -27,6 +27,7 @@
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
 #include "tests/support/LogCapture.h"
+#include "tests/support/TempPath.h"
 
 // The real wolves (data/wolves.json) and tuning on a field with a camera and a sheep, but
 // without the rest of the scene: what the wolves and the spawner need and nothing more.
@@ -43,7 +44,7 @@ struct FieldFixture : ::testing::Test {
     game::TimeManager::Reset();
     scene.SetScreenSize({1280, 720});
     // Learned colours go to a store of the test's own, never the player's.
-    eng::Settings::Open((std::filesystem::temp_directory_path() / "tufton_field_test_settings.json").string());
+    eng::Settings::Open(TestTempPath("field-test-settings.json").string());
     eng::Settings::DeleteAll();
     eng::RegisterEngineTypes();
     game::RegisterGameTypes();
