@@ -24,6 +24,9 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
 #include "engine/services/LocalGamesService.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/services/OnlineGamesService.h"
+#endif
 #include "engine/store/Settings.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/ServiceCatalog.h"
@@ -47,6 +50,8 @@ constexpr const char* cppWindowY = "WindowY";
 constexpr const char* cppWindowWidth = "WindowWidth";
 constexpr const char* cppWindowHeight = "WindowHeight";
 constexpr const char* cppWindowFullscreen = "WindowFullscreen";
+// The games server's address ("https://host"); empty: this device's boards only.
+constexpr const char* cppServiceUrl = "ServiceUrl";
 
 void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name) {
   if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), true);
@@ -87,16 +92,33 @@ class Program {
     const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     if (opt.scores) {
       // Only prints: not even the log file is made.
-      status_ = PrintScores(dataDir);
+      status_ = PrintScores(dataDir, opt.serviceUrl);
       return false;
     }
     if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
     eng::Settings::Open(eng::UserPaths::SettingsFile());
 
-    // This platform's games service: a local one, kept with the user's data. A replay
-    // watched submits nothing: it plays signed out.
+    // This platform's games service: a local one, kept with the user's data, and beside it
+    // the games server the command line or the settings name. A replay watched submits
+    // nothing: it plays signed out.
     if (opt.replay.empty()) {
-      service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
+      std::string serviceUrl = opt.serviceUrl;
+#ifndef __EMSCRIPTEN__
+      if (serviceUrl.empty()) {
+        serviceUrl = eng::Settings::GetString(cppServiceUrl);
+        std::string why;
+        if (!serviceUrl.empty() && !eng::OnlineApi::CheckUrl(serviceUrl, why)) {
+          eng::Log::Warning("The games server setting " + std::string(cppServiceUrl) + " is not used: " + why);
+          serviceUrl.clear();
+        }
+      }
+      if (!serviceUrl.empty()) {
+        eng::Log::Info("Games server: " + serviceUrl);
+        service_ = std::make_unique<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(), serviceUrl,
+                                                             eng::UserPaths::DeviceSecretFile());
+      }
+#endif
+      if (!service_) service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
       // Runs that must repeat frame for frame get every answer on the frame after it was asked.
       service_->SetLockstep(opt.headless || opt.fixedStep);
       eng::GamesService::SetPlatformClient(service_.get());

@@ -1,5 +1,9 @@
 #include "app/Options.h"
 
+#ifndef __EMSCRIPTEN__
+#include "engine/services/OnlineApi.h"
+#endif
+
 #include <unistd.h>
 
 #include <charconv>
@@ -148,6 +152,15 @@ const std::vector<OptionDef>& OptionTable() {
          o.serviceScreen = v;
          return std::string();
        }},
+      {"--service", "URL",
+       [](std::string_view v, Options& o) {
+#ifndef __EMSCRIPTEN__
+         std::string why;
+         if (!eng::OnlineApi::CheckUrl(std::string(v), why)) return why;
+#endif
+         o.serviceUrl = v;
+         return std::string();
+       }},
       {"--fixed-step", nullptr, [](auto, Options& o) { o.fixedStep = true; return std::string(); }},
       {"--stats", nullptr, [](auto, Options& o) { o.stats = true; return std::string(); }},
       {"--record", "FILE",
@@ -209,6 +222,7 @@ std::string Usage() {
          "  --autoplay-rounds N    the bot plays N rounds, then stops (implies --autoplay)\n"
          "  --trace                include trace lines in the log\n"
          "  --scores               print the leaderboards and achievements and exit\n"
+         "  --service URL          keep scores on the games server at URL too (world boards)\n"
          "  --service-screen NAME  open the games service's leaderboard, leaderboards or\n"
          "                         achievements screen at start, or show a sample unlock notice\n"
          "  --fixed-step           step 1/60 s every frame in a window too, so a seeded run\n"

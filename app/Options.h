@@ -32,6 +32,7 @@ struct Options {
   bool trace = false;                 // keep "[TRACE]" log lines
   bool scores = false;                // print the boards and achievements, then exit
   std::string serviceScreen;          // a games-service screen to open at start (pictures)
+  std::string serviceUrl;             // the games server; empty: the setting, else local only
   bool fixedStep = false;             // a window steps 1/60 s per frame as headless does
   bool stats = false;                 // print frame times and heap allocations at exit
   std::string record;                 // write the replay of the run played here

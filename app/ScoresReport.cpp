@@ -60,7 +60,45 @@ std::string ScoresReport(eng::GamesStore& store, const std::vector<eng::Leaderbo
   return out;
 }
 
-int PrintScores(const std::string& dataDir) {
+#ifndef __EMSCRIPTEN__
+std::string WorldReport(eng::OnlineApi& api, const std::vector<eng::LeaderboardDefinition>& boards, int rows, bool& ok) {
+  ok = true;
+  std::string out;
+  // Only a device that has played on this server has a place on it: no account is made here.
+  const eng::ServiceResult signIn = api.SignIn(false);
+  const struct {
+    eng::BoardPeriod period;
+    const char* name;
+  } periods[] = {{eng::BoardPeriod::AllTime, "all time"}, {eng::BoardPeriod::Today, "today"},
+                 {eng::BoardPeriod::ThisWeek, "this week"}};
+  for (const auto& b : boards)
+    for (const auto& p : periods) {
+      eng::LeaderboardPage page;
+      const eng::ServiceResult r = api.LoadBoard(b.id, p.period, rows, page);
+      if (!r.ok()) {
+        ok = false;
+        return out + "World boards: " + r.message + "\n";
+      }
+      out += "World " + b.title + " leaderboard, " + p.name + " (" + page.periodKey + ", " +
+             std::to_string(page.total) + (page.total == 1 ? " player)\n" : " players)\n");
+      if (page.top.empty()) out += "  no verified scores yet\n";
+      for (const auto& e : page.top)
+        out += "  " + Pad("#" + std::to_string(e.rank), 5, false) + " " + Pad(e.playerName, 24, false) + " " +
+               Pad(eng::FormatGrouped(e.score), 13, true) + "\n";
+      if (page.hasLocalEntry)
+        out += "  you (" + api.name() + "): #" + std::to_string(page.localEntry.rank) + " with " +
+               eng::FormatGrouped(page.localEntry.score) + "\n";
+      else if (signIn.ok())
+        out += "  you (" + api.name() + "): no verified score here yet\n";
+      else
+        out += "  you: no place (" + signIn.message + ")\n";
+      out += "\n";
+    }
+  return out;
+}
+#endif
+
+int PrintScores(const std::string& dataDir, const std::string& serviceUrl) {
   std::string error;
   if (!game::ServiceCatalog::Load(dataDir, error)) {
     std::cerr << "tufton: " << error << "\n";
@@ -68,21 +106,33 @@ int PrintScores(const std::string& dataDir) {
   }
   const std::string path = eng::UserPaths::DatabaseFile();
   std::error_code ec;
+  int status = 0;
   if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
     std::cout << "No games recorded yet (there is no " << path << ").\n";
-    return 0;
+  } else {
+    // Only printed: the file is read as it is, never made, moved, mended or brought up to date.
+    eng::GamesStore store;
+    if (!store.OpenForReading(path)) {
+      std::cerr << "tufton: cannot read the games store " << path << ": " << store.lastError() << "\n";
+      return 1;
+    }
+    if (!store.damaged().empty())
+      std::cout << "The games store " << path << " is damaged (" << store.damaged()
+                << "); what still reads is below, and the game saves what it can at its next start.\n\n";
+    std::cout << ScoresReport(store, game::ServiceCatalog::Leaderboards(), game::ServiceCatalog::AchievementList(), 50);
   }
-  // Only printed: the file is read as it is, never made, moved, mended or brought up to date.
-  eng::GamesStore store;
-  if (!store.OpenForReading(path)) {
-    std::cerr << "tufton: cannot read the games store " << path << ": " << store.lastError() << "\n";
-    return 1;
+#ifndef __EMSCRIPTEN__
+  if (!serviceUrl.empty()) {
+    std::cout << "\nGames server " << serviceUrl << "\n\n";
+    eng::OnlineApi api(serviceUrl, eng::UserPaths::DeviceSecretFile());
+    bool ok = true;
+    std::cout << WorldReport(api, game::ServiceCatalog::Leaderboards(), 10, ok);
+    if (!ok) status = 1;
   }
-  if (!store.damaged().empty())
-    std::cout << "The games store " << path << " is damaged (" << store.damaged()
-              << "); what still reads is below, and the game saves what it can at its next start.\n\n";
-  std::cout << ScoresReport(store, game::ServiceCatalog::Leaderboards(), game::ServiceCatalog::AchievementList(), 50);
-  return 0;
+#else
+  (void)serviceUrl;
+#endif
+  return status;
 }
 
 }  // namespace app

@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 pkgs=(cmake ninja-build g++ pkg-config ccache libsdl2-dev libsdl2-image-dev libsdl2-ttf-dev
-      libopenal-dev libsqlite3-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
+      libopenal-dev libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libgtest-dev libgmock-dev libbenchmark-dev
       fonts-dejavu-core fonts-freefont-ttf fonts-droid-fallback fonts-symbola fonts-unifont
       desktop-file-utils appstream)
 missing=()

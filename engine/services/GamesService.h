@@ -40,6 +40,28 @@ struct LeaderboardPage {
   std::vector<LeaderboardEntry> top;  // best first
   bool hasLocalEntry = false;         // the local player's own best, wherever it ranks
   LeaderboardEntry localEntry;
+  // A board shared by every player: how many are on it, and which day or week it is.
+  int64_t total = 0;
+  std::string periodKey;
+};
+
+// The periods of the boards a service shared by every player keeps (UTC days and ISO weeks).
+enum class BoardPeriod { AllTime, Today, ThisWeek };
+
+// Where the latest score the game asked to keep went, and what became of it there.
+struct SubmissionState {
+  enum class Where {
+    None,      // no score asked for yet
+    Local,     // on this device's boards only
+    Outbox,    // kept on this device, waiting for the server to answer again
+    Pending,   // the server has it; its replay is being checked
+    Verified,  // the server proved it and ranks it
+    Rejected,  // the server's check found it does not hold; `reason` says why
+  };
+  Where where = Where::None;
+  int64_t score = 0;
+  std::string board;
+  std::string reason;
 };
 
 // How a request to the service ended.
@@ -114,6 +136,9 @@ class GamesServiceClient {
   virtual void ReportScore(int64_t score, const std::string& leaderboardId, Done done) = 0;
   virtual void LoadScores(const std::string& leaderboardId, int count,
                           std::function<void(const ServiceResult&, LeaderboardPage)> done) = 0;
+
+  // Where the latest score asked for with ReportScore is now.
+  virtual SubmissionState LastSubmission() const { return {}; }
 
   virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
   virtual void ShowAllLeaderboardsUI() = 0;

@@ -220,7 +220,8 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& board, Don
       [this, score, board, name = name_, when = clock()] {
         return store_.SubmitScore(board, name, score, when) ? ServiceResult::Success() : StoreFailure();
       },
-      [done](ServiceResult r) {
+      [this, done, score, board](ServiceResult r) {
+        if (r.ok()) lastSubmission_ = {SubmissionState::Where::Local, score, board, ""};
         if (done) done(r);
       });
 }
@@ -261,6 +262,12 @@ void LocalGamesService::LoadReplay(const std::string& board, const std::string& 
       [done](Found f) {
         if (done) done(f.result, std::move(f.data));
       });
+}
+
+void LocalGamesService::LoadWorldScores(const std::string&, BoardPeriod, int,
+                                        std::function<void(const ServiceResult&, LeaderboardPage)> done) {
+  AnswerNow([done](const ServiceResult& r) { if (done) done(r, {}); },
+            ServiceResult::Failure(ServiceStatus::Refused, "this games service keeps no world boards"));
 }
 
 void LocalGamesService::LoadScores(const std::string& board, int count,

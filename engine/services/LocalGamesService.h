@@ -71,6 +71,12 @@ class LocalGamesService : public GamesServiceClient {
   void ShowAchievementsUI() override;
   void SetScreenParent(GameObject* parent) override;
   void Pump() override;
+  SubmissionState LastSubmission() const override { return lastSubmission_; }
+
+  // Boards shared by every player, by period (an online service has them; this one not).
+  virtual bool HasWorldBoards() const { return false; }
+  virtual void LoadWorldScores(const std::string& board, BoardPeriod period, int count,
+                               std::function<void(const ServiceResult&, LeaderboardPage)> done);
 
   // A run's replay, kept as the board's last run and, when it scored more than the one
   // kept, its best. Kept while signed in; said in the log when the store cannot take it.
@@ -82,13 +88,16 @@ class LocalGamesService : public GamesServiceClient {
   // Shows the unlock notice of `def` without recording anything (previews, pictures).
   void PreviewUnlockNotice(const AchievementDefinition& def);
 
+ protected:
+  // Answers `done` with `result` at the next Pump, without asking the store.
+  void AnswerNow(const Done& done, ServiceResult result);
+  SubmissionState lastSubmission_;  // game thread
+
  private:
   // Runs `work` on the store's thread; its result and the lines it logged come back to
   // `answer` on the game thread at a later Pump (or `done` hears TimedOut first).
   template <typename Result>
   void OnStore(Done timedOut, std::function<Result()> work, std::function<void(Result)> answer);
-  // Answers `done` with `result` at the next Pump, without asking the store.
-  void AnswerNow(const Done& done, ServiceResult result);
   ServiceResult StoreFailure() const;
   void Trace(const std::string& what) const;
   ServiceScreens* EnsureScreens();

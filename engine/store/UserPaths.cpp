@@ -70,6 +70,8 @@ std::string UserPaths::SettingsFile() { return (fs::path(ConfigDir()) / "setting
 std::string UserPaths::LogFile() { return (fs::path(StateDir()) / "tufton.log").string(); }
 std::string UserPaths::DatabaseFile() { return (fs::path(DataDir()) / GamesStore::cFileName).string(); }
 
+std::string UserPaths::DeviceSecretFile() { return (fs::path(DataDir()) / "device.secret").string(); }
+
 bool UserPaths::EnsureDir(const std::string& dir) {
   if (dir.empty()) return true;  // the current directory
   // Walk down from the root so each missing level is made with mode 0700.

@@ -22,6 +22,8 @@ class UserPaths {
   static std::string SettingsFile();
   static std::string LogFile();
   static std::string DatabaseFile();
+  // The device's secret for the games server (mode 0600), kept with the scores.
+  static std::string DeviceSecretFile();
 
   // Creates `dir` and any missing parents (new ones private to the user). Returns false
   // and logs why when it cannot; an existing directory is success.

@@ -1,0 +1,286 @@
+#include "engine/services/OnlineGamesService.h"
+
+#include <ctime>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
+
+namespace eng {
+
+using nlohmann::json;
+
+namespace {
+
+std::string IsoTime(int64_t when) {
+  const std::time_t t = static_cast<std::time_t>(when);
+  std::tm tm{};
+  gmtime_r(&t, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M:%SZ", &tm);
+  return buf;
+}
+
+}  // namespace
+
+OnlineGamesService::OnlineGamesService(std::string databasePath, std::string serverUrl, std::string secretPath)
+    : LocalGamesService(databasePath), url_(serverUrl), dbPath_(databasePath), api_(serverUrl, secretPath) {
+  thread_ = std::thread([this] { Loop(); });
+}
+
+OnlineGamesService::~OnlineGamesService() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  api_.cancel = true;
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void OnlineGamesService::Post(std::function<void()> job) {
+  {
+    std::lock_guard lock(mutex_);
+    jobs_.push_back(std::move(job));
+  }
+  wake_.notify_all();
+}
+
+void OnlineGamesService::SendNow() {
+  {
+    std::lock_guard lock(mutex_);
+    kick_ = true;
+  }
+  wake_.notify_all();
+}
+
+void OnlineGamesService::WaitNetworkIdle() {
+  std::unique_lock lock(mutex_);
+  idle_.wait(lock, [this] { return (jobs_.empty() && !kick_ && !busy_) || stopping_; });
+}
+
+size_t OnlineGamesService::OutboxSize() {
+  std::mutex m;
+  std::condition_variable cv;
+  bool done = false;
+  size_t size = 0;
+  Post([&] {
+    if (outbox_.Open(dbPath_)) size = outbox_.Items().size();
+    std::lock_guard lock(m);
+    done = true;
+    cv.notify_all();
+  });
+  std::unique_lock lock(m);
+  cv.wait(lock, [&] { return done; });
+  return size;
+}
+
+void OnlineGamesService::Loop() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    const Clock::time_point wakeAt = std::min(nextSend_, nextPoll_);
+    wake_.wait_until(lock, wakeAt, [&] { return stopping_ || !jobs_.empty() || kick_ || Clock::now() >= wakeAt; });
+    if (stopping_) return;
+    busy_ = true;
+    std::deque<std::function<void()>> jobs;
+    jobs.swap(jobs_);
+    const bool kicked = kick_;
+    kick_ = false;
+    lock.unlock();
+    for (auto& job : jobs) job();
+    const bool asked = flushAsked_;
+    flushAsked_ = false;
+    if (kicked || asked || Clock::now() >= nextSend_) {
+      if (Flush()) {
+        sendBackoff_.Reset();
+        nextSend_ = Clock::time_point::max();
+      }
+    }
+    if (Clock::now() >= nextPoll_) Poll();
+    lock.lock();
+    busy_ = false;
+    if (jobs_.empty() && !kick_) idle_.notify_all();
+  }
+}
+
+void OnlineGamesService::SetState(uint64_t serial, SubmissionState::Where where, const std::string& reason) {
+  std::lock_guard lock(stateMutex_);
+  if (serial == 0 || serial != serial_) return;
+  state_.where = where;
+  state_.reason = reason;
+}
+
+SubmissionState OnlineGamesService::LastSubmission() const {
+  std::lock_guard lock(stateMutex_);
+  if (state_.where == SubmissionState::Where::None) return LocalGamesService::LastSubmission();
+  return state_;
+}
+
+bool OnlineGamesService::Flush() {
+  const auto wait = [this](const ServiceResult& failure) {
+    const double seconds = sendBackoff_.Next(failure);
+    nextSend_ = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+    if (failure.message != lastFailure_) {
+      Log::Warning("OnlineGamesService: the games server at " + url_ + " cannot take what this device kept (" +
+                   failure.message + "); kept, trying again in " + std::to_string(static_cast<int>(seconds)) + " s");
+      lastFailure_ = failure.message;
+    }
+    return false;
+  };
+  if (!outbox_.Open(dbPath_))
+    return wait(ServiceResult::Failure(ServiceStatus::Unavailable, "the outbox cannot be opened: " + outbox_.lastError()));
+  const std::vector<Outbox::Item> items = outbox_.Items();
+  if (!outbox_.lastError().empty())
+    return wait(ServiceResult::Failure(ServiceStatus::Unavailable, "the outbox cannot be read: " + outbox_.lastError()));
+  for (const Outbox::Item& item : items) {
+    uint64_t serial = 0;
+    for (const auto& [id, s] : outboxSerial_)
+      if (id == item.id) serial = s;
+    std::string answer;
+    int status = 0;
+    const bool score = item.kind == "score";
+    const ServiceResult result = api_.Call("POST", score ? "/v1/scores" : "/v1/achievements", item.body, answer, &status);
+    reachable_ = status != 0;
+    if (result.retryable()) return wait(result);
+    if (result.ok()) {
+      if (score) {
+        const json j = json::parse(answer, nullptr, false);
+        const std::string id = j.is_object() ? j.value("id", "") : "";
+        if (!id.empty()) {
+          pending_.push_back({serial, id});
+          if (nextPoll_ == Clock::time_point::max()) {
+            pollBackoff_.Reset();
+            nextPoll_ = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(cFirstPoll * 1000));
+          }
+        }
+        SetState(serial, SubmissionState::Where::Pending, "");
+      }
+    } else if (status == 409) {
+      // The server has this very run already: it was sent before an answer was lost.
+      SetState(serial, SubmissionState::Where::Pending, "");
+    } else if (status == 0) {
+      return wait(result);  // no server reached (no device secret to sign in with): keep it
+    } else {
+      // Refused for good: keeping it would hold back everything after it.
+      Log::Warning("OnlineGamesService: the games server refused a kept " + item.kind + " (" + result.message +
+                   "); it stays on this device only");
+      SetState(serial, SubmissionState::Where::Rejected, result.message);
+    }
+    if (!outbox_.Remove(item.id))
+      return wait(ServiceResult::Failure(ServiceStatus::Unavailable, "the outbox cannot be written: " + outbox_.lastError()));
+  }
+  if (!lastFailure_.empty()) Log::Info("OnlineGamesService: the games server at " + url_ + " has everything this device kept");
+  lastFailure_.clear();
+  outboxSerial_.clear();
+  return true;
+}
+
+void OnlineGamesService::Poll() {
+  std::vector<Followed> still;
+  for (const Followed& f : pending_) {
+    std::string answer;
+    int status = 0;
+    const ServiceResult result = api_.Call("GET", "/v1/scores/" + f.scoreId, "", answer, &status);
+    reachable_ = status != 0;
+    if (!result.ok()) {
+      if (result.retryable()) still.push_back(f);
+      continue;
+    }
+    const json j = json::parse(answer, nullptr, false);
+    const std::string verdict = j.is_object() ? j.value("status", "") : "";
+    if (verdict == "verified") {
+      SetState(f.serial, SubmissionState::Where::Verified, "");
+    } else if (verdict == "rejected") {
+      const std::string reason = j.contains("reason") && j["reason"].is_string() ? j["reason"].get<std::string>() : "";
+      SetState(f.serial, SubmissionState::Where::Rejected, reason);
+      Log::Warning("OnlineGamesService: the games server rejected a score (" + reason + ")");
+    } else {
+      still.push_back(f);
+    }
+  }
+  pending_ = std::move(still);
+  if (pending_.empty()) {
+    nextPoll_ = Clock::time_point::max();
+  } else {
+    const double seconds = pollBackoff_.Next(ServiceResult::Failure(ServiceStatus::Unavailable, "pending"));
+    nextPoll_ = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
+  }
+}
+
+void OnlineGamesService::Authenticate(Done done) {
+  LocalGamesService::Authenticate([this, done](const ServiceResult& r) {
+    // The server is signed in to from the network thread; what was kept goes once it is.
+    if (r.ok()) SendNow();
+    if (done) done(r);
+  });
+}
+
+void OnlineGamesService::ReportScore(int64_t score, const std::string& board, Done done) {
+  std::optional<RunProof> proof;
+  if (IsAuthenticated() && FindBoard(board) && proofOfRun) proof = proofOfRun(board, score);
+  uint64_t serial;
+  {
+    std::lock_guard lock(stateMutex_);
+    serial = ++serial_;
+    state_ = {proof ? SubmissionState::Where::Outbox : SubmissionState::Where::Local, score, board,
+              proof ? "" : "no replay of the run was recorded"};
+  }
+  if (proof) {
+    json body = {{"board", proof->board.empty() ? OnlineApi::BoardKey(board) : proof->board},
+                 {"score", score},
+                 {"round", proof->round},
+                 {"kills", proof->kills},
+                 {"replay", OnlineApi::Base64(proof->replay)}};
+    if (!proof->date.empty()) body["date"] = proof->date;
+    Post([this, serial, body = body.dump(), when = clock()] {
+      const int64_t id = outbox_.Open(dbPath_) ? outbox_.Add("score", body, when) : 0;
+      if (id == 0) {
+        Log::Warning("OnlineGamesService: a score cannot be kept for the games server (" + outbox_.lastError() +
+                     "); it stays on this device's board");
+        SetState(serial, SubmissionState::Where::Local, outbox_.lastError());
+        return;
+      }
+      outboxSerial_.push_back({id, serial});
+      flushAsked_ = true;
+    });
+  }
+  LocalGamesService::ReportScore(score, board, std::move(done));
+}
+
+void OnlineGamesService::ReportProgress(const std::string& id, double percent, Done done) {
+  if (IsAuthenticated() && FindAchievement(id)) {
+    const int progress = static_cast<int>(std::clamp(percent, 0.0, 100.0));
+    json entry = {{"id", id}, {"progress", progress}, {"unlocked_at", nullptr}};
+    if (percent >= 100) entry["unlocked_at"] = IsoTime(clock());
+    Post([this, body = json{{"achievements", json::array({entry})}}.dump(), when = clock()] {
+      if (outbox_.Open(dbPath_) && outbox_.Add("achievements", body, when)) flushAsked_ = true;
+      else Log::Warning("OnlineGamesService: an achievement cannot be kept for the games server (" + outbox_.lastError() + ")");
+    });
+  }
+  LocalGamesService::ReportProgress(id, percent, std::move(done));
+}
+
+void OnlineGamesService::LoadWorldScores(const std::string& board, BoardPeriod period, int count,
+                                         std::function<void(const ServiceResult&, LeaderboardPage)> done) {
+  const ServiceRequests::Ticket ticket = netRequests_.Open(
+      [done](const ServiceResult& r) {
+        if (done) done(r, {});
+      },
+      steadyClock());
+  Post([this, ticket, board, period, count, done] {
+    LeaderboardPage page;
+    const ServiceResult result = api_.LoadBoard(board, period, count, page);
+    if (result.ok() || result.status == ServiceStatus::Refused) reachable_ = true;
+    // A server that answers again gets what was kept without waiting out the back-off.
+    if (result.ok() && nextSend_ != Clock::time_point::max()) flushAsked_ = true;
+    netRequests_.Answer(ticket, [done, result, page = std::move(page)] {
+      if (done) done(result, page);
+    });
+  });
+}
+
+void OnlineGamesService::Pump() {
+  LocalGamesService::Pump();
+  netRequests_.Pump(steadyClock());
+}
+
+}  // namespace eng

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct sqlite3;
+
+namespace eng {
+
+// What an online games service has yet to send, kept in a table of the local games
+// database so that nothing made offline is lost when the program ends: each item is the
+// request's JSON body, sent in the order made and removed only once the server has it.
+// Used on one thread only (the service's network thread).
+class Outbox {
+ public:
+  struct Item {
+    int64_t id = 0;
+    std::string kind;  // "score" or "achievements"
+    std::string body;  // the JSON the server is sent
+    int64_t made = 0;  // seconds since the epoch
+  };
+
+  Outbox() = default;
+  ~Outbox();
+  Outbox(const Outbox&) = delete;
+  Outbox& operator=(const Outbox&) = delete;
+
+  // Opens the table in the database at `path`, making it as needed. False when the file
+  // cannot be opened or written (lastError says why); asked again on the next use.
+  bool Open(const std::string& path);
+  bool IsOpen() const { return db_ != nullptr; }
+  const std::string& lastError() const { return lastError_; }
+
+  // The new item's id, 0 when it could not be kept.
+  int64_t Add(const std::string& kind, const std::string& body, int64_t made);
+  std::vector<Item> Items();
+  bool Remove(int64_t id);
+
+ private:
+  bool Failed();
+  sqlite3* db_ = nullptr;
+  std::string lastError_;
+};
+
+}  // namespace eng

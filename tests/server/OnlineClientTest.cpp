@@ -1,0 +1,232 @@
+// The game's online games service against a real server and PostgreSQL on loopback.
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "ServiceFixture.h"
+#include "Worker.h"
+#include "engine/services/OnlineGamesService.h"
+#include "support/NoteChecker.h"
+
+namespace svctest {
+namespace {
+
+using nlohmann::json;
+using Where = eng::SubmissionState::Where;
+
+constexpr const char* cChallenge = "tufton.leaderboard.challenge";
+
+class OnlineClient : public ServiceTest {
+ protected:
+  void SetUp() override { profile_ = TempDir("tufton-client-"); }
+  void TearDown() override {
+    client_.reset();
+    std::filesystem::remove_all(profile_);
+  }
+  std::string Db() const { return profile_ + "/games.db"; }
+  std::string SecretFile() const { return profile_ + "/device.secret"; }
+  std::string Url(int port) const { return "http://127.0.0.1:" + std::to_string(port); }
+
+  // A client as the game makes one; its runs prove themselves with a note the test's
+  // verifier reads in place of a re-simulation.
+  eng::OnlineGamesService& Client(const std::string& url) {
+    client_.reset();
+    client_ = std::make_unique<eng::OnlineGamesService>(Db(), url, SecretFile());
+    client_->SetCatalog({{"tufton.achievement.tutorial", "Good Student", "", ""}},
+                        {{cChallenge, "Challenge"}, {"tufton.leaderboard.insanity", "Insanity"}});
+    client_->proofOfRun = [this](const std::string&, int64_t score) {
+      eng::OnlineGamesService::RunProof proof;
+      proof.replay = json{{"score", score}, {"mode", "challenge"}, {"nonce", ++runs_}}.dump();
+      return std::optional(proof);
+    };
+    return *client_;
+  }
+  // Pumps frames until `done` or ten seconds.
+  template <typename F>
+  bool PumpUntil(F done, double seconds = 10) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < until) {
+      client_->Pump();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  void SignInClient() {
+    bool answered = false;
+    client_->Authenticate([&](const eng::ServiceResult& r) {
+      EXPECT_TRUE(r.ok()) << r.message;
+      answered = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+  }
+  void Report(int64_t score) {
+    bool answered = false;
+    client_->ReportScore(score, cChallenge, [&](const eng::ServiceResult& r) {
+      EXPECT_TRUE(r.ok()) << r.message;
+      answered = true;
+    });
+    ASSERT_TRUE(PumpUntil([&] { return answered; }));
+  }
+  std::pair<eng::ServiceResult, eng::LeaderboardPage> World(eng::BoardPeriod period, const std::string& board = cChallenge) {
+    std::optional<std::pair<eng::ServiceResult, eng::LeaderboardPage>> got;
+    client_->LoadWorldScores(board, period, 10, [&](const eng::ServiceResult& r, eng::LeaderboardPage p) { got = {r, p}; });
+    EXPECT_TRUE(PumpUntil([&] { return got.has_value(); }, 20));
+    return got.value_or(std::pair<eng::ServiceResult, eng::LeaderboardPage>{});
+  }
+  void VerifyAll() {
+    NoteChecker checker;
+    while (svc::VerifyOne(Sql(), checker, nullptr)) {
+    }
+  }
+
+  std::string profile_;
+  std::unique_ptr<eng::OnlineGamesService> client_;
+  int runs_ = 0;
+};
+
+TEST_F(OnlineClient, AScoreGoesPendingThenVerifiedAndRanksOnEveryWorldBoardWithThePlayersPlace) {
+  StartService();
+  // Another player is ahead, so the rank is not simply the only entry.
+  Account ada = SignIn(1, "Ada");
+  json note = {{"score", 9000}, {"mode", "challenge"}};
+  json body = {{"board", "challenge"}, {"score", 9000}, {"round", 1}, {"kills", 0},
+               {"replay", eng::OnlineApi::Base64(note.dump())}};
+  ASSERT_EQ(Http(Port(), "POST", "/v1/scores", body.dump(), Auth(ada)).status, 202);
+
+  Client(Url(Port()));
+  SignInClient();
+  Report(4200);
+  ASSERT_TRUE(PumpUntil([&] { return client_->LastSubmission().where == Where::Pending; }))
+      << static_cast<int>(client_->LastSubmission().where);
+  EXPECT_EQ(client_->LastSubmission().score, 4200);
+  EXPECT_EQ(client_->OutboxSize(), 0u);
+
+  // The device's secret: made once, 64 hex digits, readable by this user only.
+  struct stat st {};
+  ASSERT_EQ(stat(SecretFile().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600);
+  std::string secret, why;
+  ASSERT_TRUE(eng::OnlineApi::LoadSecret(SecretFile(), false, secret, why)) << why;
+  EXPECT_EQ(secret.size(), 64u);
+
+  // Pending scores do not rank yet.
+  auto [pendingResult, pendingPage] = World(eng::BoardPeriod::AllTime);
+  ASSERT_TRUE(pendingResult.ok()) << pendingResult.message;
+  EXPECT_FALSE(pendingPage.hasLocalEntry);
+
+  VerifyAll();
+  ASSERT_TRUE(PumpUntil([&] { return client_->LastSubmission().where == Where::Verified; }, 40));
+  for (auto period : {eng::BoardPeriod::AllTime, eng::BoardPeriod::Today, eng::BoardPeriod::ThisWeek}) {
+    auto [result, page] = World(period);
+    ASSERT_TRUE(result.ok()) << result.message;
+    ASSERT_EQ(page.top.size(), 2u);
+    EXPECT_EQ(page.top[0].playerName, "Ada");
+    EXPECT_EQ(page.top[1].score, 4200);
+    ASSERT_TRUE(page.hasLocalEntry);
+    EXPECT_EQ(page.localEntry.rank, 2);
+    EXPECT_EQ(page.localEntry.score, 4200);
+    EXPECT_EQ(page.total, 2);
+  }
+
+  // A new client on the same profile signs in as the same player.
+  Client(Url(Port()));
+  SignInClient();
+  auto [again, page] = World(eng::BoardPeriod::AllTime);
+  ASSERT_TRUE(page.hasLocalEntry);
+  EXPECT_EQ(page.localEntry.rank, 2);
+}
+
+TEST_F(OnlineClient, ScoresAndUnlocksMadeWhileTheServerIsDownSurviveRestartsAndGoWhenItAnswers) {
+  const int port = FreePort();  // nothing listens here yet
+  Client(Url(port));
+  SignInClient();
+  Report(111);
+  Report(222);
+  bool unlocked = false;
+  client_->ReportProgress("tufton.achievement.tutorial", 100, [&](const eng::ServiceResult&) { unlocked = true; });
+  ASSERT_TRUE(PumpUntil([&] { return unlocked; }));
+  client_->WaitNetworkIdle();
+  EXPECT_EQ(client_->LastSubmission().where, Where::Outbox);
+  EXPECT_EQ(client_->OutboxSize(), 3u);
+  EXPECT_FALSE(client_->ServerReachable());
+
+  // The program ends and starts again, the server still down: all three are kept.
+  Client(Url(port));
+  SignInClient();
+  client_->WaitNetworkIdle();
+  EXPECT_EQ(client_->OutboxSize(), 3u);
+  client_.reset();
+
+  // The server comes up (on another port: the player's setting points there now).
+  StartService();
+  Client(Url(Port()));
+  SignInClient();
+  ASSERT_TRUE(PumpUntil([&] { return client_->OutboxSize() == 0; }, 20));
+  EXPECT_TRUE(client_->ServerReachable());
+  svc::Result rows = Sql().Exec("SELECT score FROM submissions ORDER BY id");
+  ASSERT_EQ(rows.Rows(), 2);
+  EXPECT_EQ(rows.Int(0, 0), 111);
+  EXPECT_EQ(rows.Int(1, 0), 222);
+  svc::Result unlocks = Sql().Exec("SELECT id FROM achievements WHERE unlocked_at IS NOT NULL");
+  ASSERT_EQ(unlocks.Rows(), 1);
+  EXPECT_EQ(unlocks.Text(0, 0), "tufton.achievement.tutorial");
+}
+
+TEST_F(OnlineClient, FailuresAndTimeoutsAreAnsweredWithWhatWentWrong) {
+  StartService();
+  // A port that takes connections and never answers.
+  const int silent = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(silent, 8), 0);
+  socklen_t len = sizeof a;
+  getsockname(silent, reinterpret_cast<sockaddr*>(&a), &len);
+  const int silentPort = ntohs(a.sin_port);
+
+  struct Case {
+    const char* what;
+    std::string url;
+    std::string board;
+    eng::ServiceStatus status;
+  };
+  const Case cases[] = {
+      {"no server", Url(FreePort()), cChallenge, eng::ServiceStatus::Unavailable},
+      {"a server that never answers", Url(silentPort), cChallenge, eng::ServiceStatus::TimedOut},
+      {"a board the server does not keep", Url(Port()), "tufton.leaderboard.nowhere", eng::ServiceStatus::Refused},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client(c.url).SetNetworkTimeout(1);
+    SignInClient();
+    auto [result, page] = World(eng::BoardPeriod::Today, c.board);
+    EXPECT_EQ(result.status, c.status) << result.message;
+    EXPECT_FALSE(result.message.empty());
+    EXPECT_TRUE(page.top.empty());
+  }
+  close(silent);
+
+  // A score the server refuses for good (a claim out of its range) is said and dropped,
+  // never holding back what comes after it.
+  Client(Url(Port()));
+  SignInClient();
+  client_->proofOfRun = [](const std::string&, int64_t) {
+    eng::OnlineGamesService::RunProof proof;
+    proof.replay = "x";
+    proof.round = 0;  // rounds start at 1
+    return std::optional(proof);
+  };
+  Report(5);
+  ASSERT_TRUE(PumpUntil([&] { return client_->LastSubmission().where == Where::Rejected; }));
+  EXPECT_NE(client_->LastSubmission().reason.find("round"), std::string::npos) << client_->LastSubmission().reason;
+  EXPECT_EQ(client_->OutboxSize(), 0u);
+}
+
+}  // namespace
+}  // namespace svctest
