@@ -56,6 +56,7 @@
 #include "game/ui/MainMenuController.h"
 #include "game/ui/MultiplierJuicer.h"
 #include "game/ui/NameEntryController.h"
+#include "game/ui/ScoreDestination.h"
 #include "game/ui/NextRoundButtonController.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/PauseController.h"
@@ -168,6 +169,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<MainMenuController>("MainMenuController");
   eng::TypeRegistry::Register<ChallengeOptionsController>("ChallengeOptionsController");
   eng::TypeRegistry::Register<NameEntryController>("NameEntryController");
+  eng::TypeRegistry::Register<ScoreDestination>("ScoreDestination");
   eng::TypeRegistry::Register<SubmitNameButtonController>("SubmitNameButtonController");
   eng::TypeRegistry::Register<GameOverController>("GameOverController");
   eng::TypeRegistry::Register<ArcadeCompleteController>("ArcadeCompleteController");

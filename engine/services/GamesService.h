@@ -59,6 +59,7 @@ struct SubmissionState {
     Rejected,  // the server's check found it does not hold; `reason` says why
   };
   Where where = Where::None;
+  uint64_t serial = 0;  // counts the scores asked for: tells this one from the one before
   int64_t score = 0;
   std::string board;
   std::string reason;
@@ -139,6 +140,8 @@ class GamesServiceClient {
 
   // Where the latest score asked for with ReportScore is now.
   virtual SubmissionState LastSubmission() const { return {}; }
+  // The server scores go to besides this device ("" when they stay here).
+  virtual std::string ServerAddress() const { return {}; }
 
   virtual void ShowLeaderboardUI(const std::string& leaderboardId) = 0;
   virtual void ShowAllLeaderboardsUI() = 0;

@@ -221,7 +221,7 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& board, Don
         return store_.SubmitScore(board, name, score, when) ? ServiceResult::Success() : StoreFailure();
       },
       [this, done, score, board](ServiceResult r) {
-        if (r.ok()) lastSubmission_ = {SubmissionState::Where::Local, score, board, ""};
+        if (r.ok()) lastSubmission_ = {SubmissionState::Where::Local, lastSubmission_.serial + 1, score, board, ""};
         if (done) done(r);
       });
 }

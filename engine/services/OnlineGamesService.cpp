@@ -221,7 +221,7 @@ void OnlineGamesService::ReportScore(int64_t score, const std::string& board, Do
   {
     std::lock_guard lock(stateMutex_);
     serial = ++serial_;
-    state_ = {proof ? SubmissionState::Where::Outbox : SubmissionState::Where::Local, score, board,
+    state_ = {proof ? SubmissionState::Where::Outbox : SubmissionState::Where::Local, serial, score, board,
               proof ? "" : "no replay of the run was recorded"};
   }
   if (proof) {

@@ -63,6 +63,7 @@ class OnlineGamesService : public LocalGamesService {
   void LoadWorldScores(const std::string& board, BoardPeriod period, int count,
                        std::function<void(const ServiceResult&, LeaderboardPage)> done) override;
   SubmissionState LastSubmission() const override;
+  std::string ServerAddress() const override { return url_; }
   void Pump() override;
 
  private:

@@ -102,6 +102,13 @@ void ServiceScreens::ShowBoards(const std::string& boardId, bool allBoards) {
   Rebuild();
 }
 
+void ServiceScreens::ShowScope(Scope scope) {
+  scope_ = scope;
+  page_ = 0;
+  Request();
+  Rebuild();
+}
+
 void ServiceScreens::ShowAchievements() {
   screen_ = Screen::Achievements;
   Request();
@@ -116,15 +123,22 @@ void ServiceScreens::Request() {
   records_.clear();
   if (!service || !service->IsAuthenticated()) return;
   auto self = Ref<ServiceScreens>(this);
-  if (screen_ == Screen::Boards)
-    service->LoadScores(board_, LocalGamesService::cBoardSize,
-                        [self, asked](const ServiceResult& r, LeaderboardPage page) {
-                          if (!self || self->asked_ != asked) return;
-                          self->loaded_ = true;
-                          self->answer_ = r;
-                          self->boardData_ = std::move(page);
-                          self->Rebuild();
-                        });
+  auto boardAnswer = [self, asked](const ServiceResult& r, LeaderboardPage page) {
+    if (!self || self->asked_ != asked) return;
+    self->loaded_ = true;
+    self->answer_ = r;
+    self->boardData_ = std::move(page);
+    self->Rebuild();
+  };
+  const bool world = service->HasWorldBoards() && scope_ != Scope::Local;
+  if (screen_ == Screen::Boards && world)
+    service->LoadWorldScores(board_,
+                             scope_ == Scope::Today      ? BoardPeriod::Today
+                             : scope_ == Scope::ThisWeek ? BoardPeriod::ThisWeek
+                                                         : BoardPeriod::AllTime,
+                             cRowsPerPage, boardAnswer);
+  else if (screen_ == Screen::Boards)
+    service->LoadScores(board_, LocalGamesService::cBoardSize, boardAnswer);
   else if (screen_ == Screen::Achievements)
     service->LoadAchievements([self, asked](const ServiceResult& r, std::vector<AchievementRecord> list) {
       if (!self || self->asked_ != asked) return;
@@ -308,11 +322,21 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
   Label(plate, "Title", {0, top - 52, 0}, allBoards_ ? "Leaderboards" : (def ? def->title + " leaderboard" : board_), 40, kText, 5, true);
 
   float y = top - 120;
-  if (allBoards_) {
-    // One tab per board; the open one is lit.
-    const float w = 240, gap = 20;
-    float x = -(static_cast<float>(boards.size()) * (w + gap) - gap) / 2 + w / 2;
+  // With a server: a tab for each period of the world's boards and one for this device's.
+  const bool online = service && service->HasWorldBoards();
+  if (!online) scope_ = Scope::Local;
+  const struct {
+    Scope scope;
+    const char* title;
+  } scopes[] = {{Scope::World, "World"}, {Scope::Today, "Today"}, {Scope::ThisWeek, "This week"}, {Scope::Local, "Local"}};
+  const size_t boardTabs = allBoards_ ? boards.size() : 0, scopeTabs = online ? std::size(scopes) : 0;
+  if (boardTabs + scopeTabs > 0) {
+    // One row: the boards, a wider gap, the scopes; the open ones are lit.
+    const float w = scopeTabs ? 150 : 240, gap = scopeTabs ? 12 : 20, split = boardTabs && scopeTabs ? 36 : 0;
+    const float row = static_cast<float>(boardTabs + scopeTabs) * (w + gap) - gap + split;
+    float x = -row / 2 + w / 2;
     for (const auto& b : boards) {
+      if (!allBoards_) break;
       const bool open = b.id == board_;
       UISprite* s = Sprite(plate, "Tab " + b.title, {x, y, 0}, buttonSprite, {w, 56}, open ? kGold : Color{1, 1, 1, 1}, 10, 28);
       s->gameObject()->AddBehaviour<UICollider>();
@@ -326,6 +350,20 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
         self->Rebuild();
       });
       Label(s->gameObject(), "Label", {0, 2, 0}, b.title, 24, kInk, 11, true);
+      x += w + gap;
+    }
+    x += split;
+    for (size_t i = 0; i < scopeTabs; ++i) {
+      const Scope scope = scopes[i].scope;
+      const bool open = scope == scope_;
+      UISprite* s = Sprite(plate, std::string("Tab ") + scopes[i].title, {x, y, 0}, buttonSprite, {w, 56},
+                           open ? kGold : Color{1, 1, 1, 1}, 10, 28);
+      s->gameObject()->AddBehaviour<UICollider>();
+      UIButton* tab = s->gameObject()->AddBehaviour<UIButton>();
+      tab->onClick.push_back([self = Ref<ServiceScreens>(this), scope] {
+        if (self) self->ShowScope(scope);
+      });
+      Label(s->gameObject(), "Label", {0, 2, 0}, scopes[i].title, 22, kInk, 11, true);
       x += w + gap;
     }
     y -= 56;
@@ -343,12 +381,13 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
     return;
   }
   const LeaderboardPage& data = boardData_;
-  const std::string me = service->LocalUserName();
+  const bool world = online && scope_ != Scope::Local;
+  const std::string me = world && data.hasLocalEntry ? data.localEntry.playerName : service->LocalUserName();
   const float xRank = -470, xName = -380, xScore = 250, xDate = 470;
   Label(plate, "HeadRank", {xRank, y, 0}, "RANK", 18, kMuted, 5, true, UILabel::Alignment::Left);
   Label(plate, "HeadName", {xName, y, 0}, "PLAYER", 18, kMuted, 5, true, UILabel::Alignment::Left);
   Label(plate, "HeadScore", {xScore, y, 0}, "SCORE", 18, kMuted, 5, true, UILabel::Alignment::Right);
-  Label(plate, "HeadDate", {xDate, y, 0}, "DATE", 18, kMuted, 5, true, UILabel::Alignment::Right);
+  if (!world) Label(plate, "HeadDate", {xDate, y, 0}, "DATE", 18, kMuted, 5, true, UILabel::Alignment::Right);
   y -= 36;
 
   const int count = static_cast<int>(data.top.size());
@@ -359,13 +398,16 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
   const float rowH = 38;
   for (int i = page_ * cRowsPerPage; i < std::min(count, (page_ + 1) * cRowsPerPage); ++i) {
     const LeaderboardEntry& e = data.top[static_cast<size_t>(i)];
-    const bool mine = data.hasLocalEntry && e.playerName == me;
+    // The world's boards may hold the same name twice: there the player's place decides.
+    const bool mine = data.hasLocalEntry && (world ? e.rank == data.localEntry.rank && e.score == data.localEntry.score
+                                                   : e.playerName == me);
     GameObject* row = Node(plate, "Row " + std::to_string(e.rank), {0, y, 0});
     Sprite(row, "Back", {0, 0, 0}, "", {kPlateW - 80, rowH - 4}, mine ? kMine : (i % 2 ? Color{1, 1, 1, 0} : kRow), 3);
     Label(row, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, mine ? kInk : kText, 5, mine, UILabel::Alignment::Left);
     Label(row, "Name", {xName, 0, 0}, e.playerName, 22, mine ? kInk : kText, 5, mine, UILabel::Alignment::Left);
     Label(row, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, mine ? kInk : kText, 5, true, UILabel::Alignment::Right);
-    Label(row, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, mine ? kInk : kMuted, 5, false, UILabel::Alignment::Right);
+    if (!world)
+      Label(row, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, mine ? kInk : kMuted, 5, false, UILabel::Alignment::Right);
     y -= rowH;
   }
 
@@ -393,7 +435,15 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
   }
   GameObject* mineRow = Node(plate, "YourBest", {0, bottom + 50, 0});
   Sprite(mineRow, "Back", {0, 0, 0}, "", {kPlateW - 80, 44}, kMine, 3);
-  if (data.hasLocalEntry) {
+  if (world) {
+    const char* period = scope_ == Scope::Today ? "today" : scope_ == Scope::ThisWeek ? "this week" : "of all time";
+    Label(mineRow, "Name", {0, 0, 0},
+          data.hasLocalEntry ? "Your rank " + std::string(period) + ": #" + std::to_string(data.localEntry.rank) + " of " +
+                                   FormatScore(data.total) + " with " + FormatScore(data.localEntry.score)
+                             : "No verified score of yours " + std::string(period) + " yet (" + FormatScore(data.total) +
+                                   (data.total == 1 ? " player)" : " players)"),
+          22, kInk, 5, true);
+  } else if (data.hasLocalEntry) {
     const LeaderboardEntry& e = data.localEntry;
     Label(mineRow, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, kInk, 5, true, UILabel::Alignment::Left);
     Label(mineRow, "Name", {xName, 0, 0}, "Your best: " + e.playerName, 22, kInk, 5, true, UILabel::Alignment::Left);

@@ -21,6 +21,9 @@ class UISprite;
 class ServiceScreens : public Behaviour {
  public:
   enum class Screen { None, Boards, Achievements };
+  // Which of a board's tables is shown: the world's by period (a service with a server),
+  // or this device's own.
+  enum class Scope { World, Today, ThisWeek, Local };
   static constexpr int cRowsPerPage = 10;
   static constexpr float cNoticeSlide = 0.3f, cNoticeHold = 2.6f;  // real seconds
   // The notice's plate, and how far above its place it comes in from, fading in as it drops.
@@ -45,6 +48,8 @@ class ServiceScreens : public Behaviour {
 
   Screen current() const { return screen_; }
   const std::string& currentBoard() const { return board_; }
+  Scope scope() const { return scope_; }
+  void ShowScope(Scope scope);
   int page() const { return page_; }
   GameObject* screenRoot() const { return root_.get(); }
   GameObject* noticeRoot() const { return notice_.get(); }
@@ -71,6 +76,7 @@ class ServiceScreens : public Behaviour {
 
   Screen screen_ = Screen::None;
   std::string board_;
+  Scope scope_ = Scope::World;
   bool allBoards_ = false;
   int page_ = 0;
   // What the service last answered for the open screen (`asked_` tells a stale answer).
