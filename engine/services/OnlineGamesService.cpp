@@ -137,8 +137,10 @@ bool OnlineGamesService::Flush() {
       if (id == item.id) serial = s;
     std::string answer;
     int status = 0;
-    const bool score = item.kind == "score";
-    const ServiceResult result = api_.Call("POST", score ? "/v1/scores" : "/v1/achievements", item.body, answer, &status);
+    const bool score = item.kind == "score", name = item.kind == "name";
+    const ServiceResult result = api_.Call(name ? "PUT" : "POST",
+                                           score ? "/v1/scores" : name ? "/v1/me/name" : "/v1/achievements", item.body,
+                                           answer, &status);
     reachable_ = status != 0;
     if (result.retryable()) return wait(result);
     if (result.ok()) {
@@ -257,6 +259,15 @@ void OnlineGamesService::ReportProgress(const std::string& id, double percent, D
     });
   }
   LocalGamesService::ReportProgress(id, percent, std::move(done));
+}
+
+void OnlineGamesService::SetLocalUserName(const std::string& name, Done done) {
+  if (IsAuthenticated() && !name.empty() && name != LocalUserName())
+    Post([this, body = json{{"name", name}}.dump(), when = clock()] {
+      if (outbox_.Open(dbPath_) && outbox_.Add("name", body, when)) flushAsked_ = true;
+      else Log::Warning("OnlineGamesService: the player's name cannot be kept for the games server (" + outbox_.lastError() + ")");
+    });
+  LocalGamesService::SetLocalUserName(name, std::move(done));
 }
 
 void OnlineGamesService::LoadWorldScores(const std::string& board, BoardPeriod period, int count,

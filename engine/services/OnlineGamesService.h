@@ -59,6 +59,8 @@ class OnlineGamesService : public LocalGamesService {
   void Authenticate(Done done) override;
   void ReportScore(int64_t score, const std::string& board, Done done) override;
   void ReportProgress(const std::string& id, double percent, Done done) override;
+  // Kept on this device and, through the outbox, as the player's name on the server.
+  void SetLocalUserName(const std::string& name, Done done) override;
   bool HasWorldBoards() const override { return true; }
   void LoadWorldScores(const std::string& board, BoardPeriod period, int count,
                        std::function<void(const ServiceResult&, LeaderboardPage)> done) override;

@@ -139,6 +139,16 @@ TEST_F(OnlineClient, AScoreGoesPendingThenVerifiedAndRanksOnEveryWorldBoardWithT
   auto [again, page] = World(eng::BoardPeriod::AllTime);
   ASSERT_TRUE(page.hasLocalEntry);
   EXPECT_EQ(page.localEntry.rank, 2);
+
+  // The name the player types goes to the server too; one it will not take changes nothing.
+  for (const char* name : {"Bea", "Bad\u202Ename"}) {
+    bool named = false;
+    client_->SetLocalUserName(name, [&](const eng::ServiceResult&) { named = true; });
+    ASSERT_TRUE(PumpUntil([&] { return named && client_->OutboxSize() == 0; }));
+  }
+  auto [renamed, top] = World(eng::BoardPeriod::AllTime);
+  ASSERT_EQ(top.top.size(), 2u);
+  EXPECT_EQ(top.top[1].playerName, "Bea");
 }
 
 TEST_F(OnlineClient, ScoresAndUnlocksMadeWhileTheServerIsDownSurviveRestartsAndGoWhenItAnswers) {

@@ -1,0 +1,207 @@
+// The game itself with the online games service: a bot's run on the real scene (headless),
+// its score through the end-of-run panel to a real server and back on the world boards.
+#include <filesystem>
+#include <thread>
+
+#include "ServiceFixture.h"
+#include "Worker.h"
+#include "app/GameSetup.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/Input.h"
+#include "engine/services/OnlineGamesService.h"
+#include "engine/services/ServiceScreens.h"
+#include "engine/store/UserPaths.h"
+#include "engine/ui/UIEventReceiver.h"
+#include "engine/ui/UILabel.h"
+#include "game/combat/Player.h"
+#include "game/flow/AutoPlayer.h"
+#include "game/flow/GameStateManager.h"
+#include "game/frame/GameRoot.h"
+#include "game/frame/TimeManager.h"
+#include "game/services/ServiceCatalog.h"
+#include "game/services/SocialServices.h"
+#include "support/NoteChecker.h"
+
+namespace svctest {
+namespace {
+
+using game::eGameStateType;
+using Where = eng::SubmissionState::Where;
+using Scope = eng::ServiceScreens::Scope;
+
+class GameOnline : public ServiceTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+    game::SocialServices::ResetState();
+    profile_ = TempDir("tufton-game-online-");
+    eng::UserPaths::SetProfileDir(profile_);
+    if (const char* dir = std::getenv("TUFTON_SHOTS_DIR")) shots_ = dir;
+  }
+  void TearDown() override {
+    session_.Stop();
+    game::TimeManager::Reset();
+    if (eng::GamesService::PlatformClient() == client_.get()) eng::GamesService::SetPlatformClient(nullptr);
+    client_.reset();
+    game::SocialServices::ResetState();
+    eng::UserPaths::SetProfileDir("");
+    std::filesystem::remove_all(profile_);
+  }
+  // The game as the program starts it with --service, a bot playing one round of Challenge.
+  void Start() {
+    client_ = std::make_unique<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(),
+                                                        "http://127.0.0.1:" + std::to_string(Port()),
+                                                        eng::UserPaths::DeviceSecretFile());
+    client_->SetLockstep(true);
+    // The run's proof: a note of what its re-simulation finds, read by the test's verifier.
+    client_->proofOfRun = [](const std::string&, int64_t score) {
+      game::Player* p = game::GameRoot::PlayerMain();
+      eng::OnlineGamesService::RunProof proof;
+      proof.round = p ? std::max(1, p->FurthestRound()) : 1;
+      proof.kills = p ? p->Kills() : 0;
+      proof.replay = nlohmann::json{{"score", score}, {"mode", "challenge"}, {"round", proof.round}, {"kills", proof.kills}}.dump();
+      return std::optional(proof);
+    };
+    eng::GamesService::SetPlatformClient(client_.get());
+    session_.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+    session_.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+    session_.seed = 11;
+    session_.mode = app::StartMode::Challenge;
+    session_.autoplay = true;
+    session_.autoplayRounds = 1;
+    eng::BackendConfig config;
+    config.width = 1280;
+    config.height = 720;
+    std::string error;
+    ASSERT_TRUE(session_.Start(config, error)) << error;
+    client_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+  }
+  void Step() {
+    eng::Input::BeginFrame();
+    session_.scene().StepFrame(1 / 60.0);
+  }
+  bool Until(const std::function<bool()>& done, int limit) {
+    for (int i = 0; i < limit; ++i) {
+      if (done()) return true;
+      Step();
+    }
+    return done();
+  }
+  // Frames in real time, for answers that come from the network thread.
+  bool UntilReal(const std::function<bool()>& done, double seconds) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(static_cast<int>(seconds * 1000));
+    while (std::chrono::steady_clock::now() < until) {
+      if (done()) return true;
+      Step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  }
+  eng::GameObject* Find(const std::string& path) { return session_.scene().Find("/UI Root/" + path); }
+  std::string Destination() {
+    eng::GameObject* g = Find("PanelNameEntry/Content/ScoreDestinationLabel");
+    auto* l = g ? g->GetBehaviour<eng::UILabel>() : nullptr;
+    return l ? l->text : "<none>";
+  }
+  void Shot(const std::string& name) {
+    if (shots_.empty()) return;
+    session_.Frame();  // a frame drawn, as the window shows it
+    EXPECT_TRUE(session_.Screenshot(shots_ + "/" + name + ".png"));
+  }
+  eng::ServiceScreens* Screens() { return client_->screens(); }
+
+  std::string profile_, shots_;
+  std::unique_ptr<eng::OnlineGamesService> client_;
+  app::Session session_;
+};
+
+TEST_F(GameOnline, ABotRunsScoreGoesThroughTheEndOfRunPanelToTheServerAndRanksOnTheWorldBoards) {
+  StartService();
+  // Someone is ahead, so the player's rank is not simply the only one there.
+  Account ada = SignIn(3, "Ada");
+  nlohmann::json note = {{"score", 99999999}, {"mode", "challenge"}};
+  nlohmann::json body = {{"board", "challenge"}, {"score", 99999999}, {"round", 1}, {"kills", 0},
+                         {"replay", eng::OnlineApi::Base64(note.dump())}};
+  ASSERT_EQ(Http(Port(), "POST", "/v1/scores", body.dump(), Auth(ada)).status, 202);
+  NoteChecker checker;
+  while (svc::VerifyOne(Sql(), checker, nullptr)) {
+  }
+
+  Start();
+  // The bot plays its round, then stops fighting; the run ends at the end-of-run panel,
+  // where the test takes over from the bot, as a person would look before leaving.
+  const bool over = Until(
+      [&] {
+        if (game::GameStateManager::GetFocusedGameStateType() != eGameStateType::GameOver) return false;
+        if (auto* bot = session_.scene().FindBehaviour<game::AutoPlayer>(true)) bot->SetEnabled(false);
+        eng::GameObject* panel = Find("PanelNameEntry");
+        return panel && panel->activeInHierarchy();
+      },
+      60 * 60 * 4);
+  ASSERT_TRUE(over) << "the run did not end";
+  ASSERT_TRUE(client_->IsAuthenticated());
+  Until([] { return false; }, 90);  // the panel comes to rest
+  const int64_t score = game::GameRoot::PlayerMain()->Score();
+  ASSERT_GT(score, 0);
+  EXPECT_NE(Destination().find("world boards"), std::string::npos) << Destination();
+
+  // SCORES submits the score and opens the boards; closed again, the panel says where it is.
+  eng::GameObject* scores = Find("PanelNameEntry/Content/ScoresButton");
+  ASSERT_NE(scores, nullptr);
+  eng::UIEventReceiver::SendClick(scores);
+  Step();
+  ASSERT_NE(Screens(), nullptr);
+  ASSERT_EQ(Screens()->current(), eng::ServiceScreens::Screen::Boards);
+  Screens()->Close();
+  ASSERT_TRUE(UntilReal([&] { return Destination().find("pending") != std::string::npos; }, 20)) << Destination();
+  EXPECT_EQ(client_->LastSubmission().where, Where::Pending);
+  EXPECT_EQ(client_->LastSubmission().score, score);
+  Shot("game_over_pending");
+
+  // The server's verifier proves it; the panel follows.
+  while (svc::VerifyOne(Sql(), checker, nullptr)) {
+  }
+  ASSERT_TRUE(UntilReal([&] { return Destination().find("Verified") != std::string::npos; }, 60)) << Destination();
+  EXPECT_EQ(client_->LastSubmission().where, Where::Verified);
+  Shot("game_over_verified");
+
+  // Every period of the world's boards has it, second behind Ada, with the player's rank.
+  eng::UIEventReceiver::SendClick(scores);
+  Step();
+  ASSERT_NE(Screens(), nullptr);
+  const struct {
+    Scope scope;
+    const char* tab;
+    const char* shot;
+  } tabs[] = {{Scope::World, "Tab World", "boards_world"},
+              {Scope::Today, "Tab Today", "boards_today"},
+              {Scope::ThisWeek, "Tab This week", "boards_this_week"},
+              {Scope::Local, "Tab Local", "boards_local"}};
+  for (const auto& t : tabs) {
+    SCOPED_TRACE(t.tab);
+    ASSERT_TRUE(Screens()->Press(t.tab));
+    EXPECT_EQ(Screens()->scope(), t.scope);
+    Step();  // the tab before's rows go at the end of the frame
+    eng::GameObject* plate = nullptr;
+    ASSERT_TRUE(UntilReal(
+        [&] {
+          plate = Screens()->screenRoot() ? session_.scene().Find("/UI Root/PanelHighScore/GamesServiceScreens/Leaderboards/Plate") : nullptr;
+          return plate && session_.scene().Find("/UI Root/PanelHighScore/GamesServiceScreens/Leaderboards/Plate/YourBest/Name");
+        },
+        20));
+    auto* mine = session_.scene().Find("/UI Root/PanelHighScore/GamesServiceScreens/Leaderboards/Plate/YourBest/Name")->GetBehaviour<eng::UILabel>();
+    ASSERT_NE(mine, nullptr);
+    if (t.scope == Scope::Local) {
+      EXPECT_NE(mine->text.find("Your best"), std::string::npos) << mine->text;
+    } else {
+      EXPECT_NE(mine->text.find("Your rank"), std::string::npos) << mine->text;
+      EXPECT_NE(mine->text.find("#2 of 2"), std::string::npos) << mine->text;
+    }
+    Shot(t.shot);
+  }
+}
+
+}  // namespace
+}  // namespace svctest
