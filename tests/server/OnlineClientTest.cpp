@@ -149,6 +149,26 @@ TEST_F(OnlineClient, AScoreGoesPendingThenVerifiedAndRanksOnEveryWorldBoardWithT
   auto [renamed, top] = World(eng::BoardPeriod::AllTime);
   ASSERT_EQ(top.top.size(), 2u);
   EXPECT_EQ(top.top[1].playerName, "Bea");
+  client_.reset();
+
+  // --scores with --service: this device's boards, then the world's three with the rank.
+  Child scores({BuildDir() + "/tufton", "--profile", profile_, "--scores", "--service", Url(Port())},
+               profile_ + "/scores.txt");
+  for (int i = 0; i < 1000 && scores.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(scores.Stop(), 0);
+  const std::string out = scores.Log();
+  const size_t local = out.find("Challenge leaderboard (tufton.leaderboard.challenge)");
+  EXPECT_NE(local, std::string::npos) << out;
+  size_t at = local;
+  for (const char* period : {"all time", "today", "this week"}) {
+    at = out.find(std::string("World Challenge leaderboard, ") + period, at);
+    ASSERT_NE(at, std::string::npos) << period << "\n" << out;
+    const size_t next = out.find("World ", at + 1);
+    const std::string part = out.substr(at, next - at);
+    EXPECT_NE(part.find("#1    Ada"), std::string::npos) << part;
+    EXPECT_NE(part.find("you (Bea): #2 with 4,200"), std::string::npos) << part;
+  }
+  EXPECT_EQ(out.find(secret), std::string::npos);  // never shown
 }
 
 TEST_F(OnlineClient, ScoresAndUnlocksMadeWhileTheServerIsDownSurviveRestartsAndGoWhenItAnswers) {
