@@ -169,8 +169,8 @@ void LocalGamesService::ReportProgress(const std::string& id, double percent, Do
         r.unlockedNow = !wasComplete && percent >= 100;
         return r;
       },
-      [this, def = *def, done](Reported r) {
-        if (r.unlockedNow)
+      [this, def = *def, done, announce = announceUnlocks_](Reported r) {
+        if (r.unlockedNow && announce)
           if (ServiceScreens* s = EnsureScreens()) s->AnnounceUnlocked(def);
         if (done) done(r.result);
       });

@@ -92,6 +92,7 @@ class LocalGamesService : public GamesServiceClient {
   // Answers `done` with `result` at the next Pump, without asking the store.
   void AnswerNow(const Done& done, ServiceResult result);
   SubmissionState lastSubmission_;  // game thread
+  bool announceUnlocks_ = true;      // progress asked for now shows the unlock notice
 
  private:
   // Runs `work` on the store's thread; its result and the lines it logged come back to

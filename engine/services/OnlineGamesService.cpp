@@ -119,7 +119,7 @@ bool OnlineGamesService::Flush() {
   const auto wait = [this](const ServiceResult& failure) {
     const double seconds = sendBackoff_.Next(failure);
     nextSend_ = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000));
-    if (failure.message != lastFailure_) {
+    if (failure.message != lastFailure_ && !api_.cancel) {  // (not while the program ends)
       Log::Warning("OnlineGamesService: the games server at " + url_ + " cannot take what this device kept (" +
                    failure.message + "); kept, trying again in " + std::to_string(static_cast<int>(seconds)) + " s");
       lastFailure_ = failure.message;
@@ -169,6 +169,26 @@ bool OnlineGamesService::Flush() {
     }
     if (!outbox_.Remove(item.id))
       return wait(ServiceResult::Failure(ServiceStatus::Unavailable, "the outbox cannot be written: " + outbox_.lastError()));
+  }
+  // What this player earned on other devices (the same secret) comes to this one, once a
+  // start, after this device's own went up.
+  if (!pulled_) {
+    std::string answer;
+    int status = 0;
+    const ServiceResult result = api_.Call("GET", "/v1/achievements", "", answer, &status);
+    reachable_ = status != 0;
+    if (result.retryable() || (!result.ok() && status == 0)) return wait(result);
+    pulled_ = true;
+    const json j = json::parse(answer, nullptr, false);
+    if (result.ok() && j.is_object() && j.contains("achievements") && j["achievements"].is_array()) {
+      std::lock_guard lock(stateMutex_);
+      for (const auto& a : j["achievements"])
+        if (a.is_object() && a.contains("id") && a["id"].is_string()) {
+          const bool unlocked = a.contains("unlocked_at") && a["unlocked_at"].is_string();
+          const double progress = unlocked ? 100.0 : a.value("progress", 0.0);
+          if (progress > 0) arrived_.push_back({a["id"].get<std::string>(), progress});
+        }
+    }
   }
   if (!lastFailure_.empty()) Log::Info("OnlineGamesService: the games server at " + url_ + " has everything this device kept");
   lastFailure_.clear();
@@ -290,6 +310,16 @@ void OnlineGamesService::LoadWorldScores(const std::string& board, BoardPeriod p
 }
 
 void OnlineGamesService::Pump() {
+  std::vector<Pulled> arrived;
+  {
+    std::lock_guard lock(stateMutex_);
+    arrived.swap(arrived_);
+  }
+  // Kept here as this device's own (progress only grows); earned before, so no notice.
+  announceUnlocks_ = false;
+  for (const Pulled& a : arrived)
+    if (FindAchievement(a.id)) LocalGamesService::ReportProgress(a.id, a.progress, {});
+  announceUnlocks_ = true;
   LocalGamesService::Pump();
   netRequests_.Pump(steadyClock());
 }

@@ -91,6 +91,12 @@ class OnlineGamesService : public LocalGamesService {
   std::vector<std::pair<int64_t, uint64_t>> outboxSerial_;  // outbox id -> submission serial
   std::string lastFailure_;         // said once, not again while the same
   bool flushAsked_ = false;         // a job kept something: send it when the jobs are done
+  bool pulled_ = false;             // the server's achievements were taken in since the start
+  struct Pulled {
+    std::string id;
+    double progress;
+  };
+  std::vector<Pulled> arrived_;     // taken in on the game thread at the next Pump (stateMutex_)
 
   mutable std::mutex stateMutex_;
   SubmissionState state_;

@@ -205,6 +205,27 @@ TEST_F(OnlineClient, ScoresAndUnlocksMadeWhileTheServerIsDownSurviveRestartsAndG
   svc::Result unlocks = Sql().Exec("SELECT id FROM achievements WHERE unlocked_at IS NOT NULL");
   ASSERT_EQ(unlocks.Rows(), 1);
   EXPECT_EQ(unlocks.Text(0, 0), "tufton.achievement.tutorial");
+
+  // Another device given this one's secret file is the same player: the unlock comes to it.
+  client_.reset();
+  const std::string first = profile_;
+  profile_ = TempDir("tufton-client-other-");
+  std::filesystem::copy_file(first + "/device.secret", SecretFile());
+  std::filesystem::remove_all(first);
+  Client(Url(Port()));
+  SignInClient();
+  std::vector<eng::AchievementRecord> records;
+  ASSERT_TRUE(PumpUntil([&] {
+    bool loaded = false;
+    client_->LoadAchievements([&](const eng::ServiceResult&, std::vector<eng::AchievementRecord> r) {
+      records = std::move(r);
+      loaded = true;
+    });
+    if (!PumpUntil([&] { return loaded; })) return false;
+    for (const auto& r : records)
+      if (r.id == "tufton.achievement.tutorial" && r.completed) return true;
+    return false;
+  }));
 }
 
 TEST_F(OnlineClient, FailuresAndTimeoutsAreAnsweredWithWhatWentWrong) {
