@@ -22,6 +22,8 @@
 #include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
 #include "support/NoteChecker.h"
+#include "tools/tour/LayoutCheck.h"
+#include "tools/tour/TourRules.h"
 
 namespace svctest {
 namespace {
@@ -105,9 +107,14 @@ class GameOnline : public ServiceTest {
     auto* l = g ? g->GetBehaviour<eng::UILabel>() : nullptr;
     return l ? l->text : "<none>";
   }
+  // The screen as it stands is whole and nothing on it covers anything else (the tour's
+  // check); with TUFTON_SHOTS_DIR set, its picture is kept too.
   void Shot(const std::string& name) {
-    if (shots_.empty()) return;
     session_.Frame();  // a frame drawn, as the window shows it
+    const tour::LayoutRules rules = tour::GameLayoutRules();
+    for (const std::string& fault : tour::Check(tour::Gather(session_.scene(), rules), {1280, 720}, rules))
+      ADD_FAILURE() << name << ": " << fault;
+    if (shots_.empty()) return;
     EXPECT_TRUE(session_.Screenshot(shots_ + "/" + name + ".png"));
   }
   eng::ServiceScreens* Screens() { return client_->screens(); }
