@@ -114,8 +114,19 @@ class Program {
       }
       if (!serviceUrl.empty()) {
         eng::Log::Info("Games server: " + serviceUrl);
-        service_ = std::make_unique<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(), serviceUrl,
-                                                             eng::UserPaths::DeviceSecretFile());
+        auto online = std::make_unique<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(), serviceUrl,
+                                                                eng::UserPaths::DeviceSecretFile());
+        // A score goes to the server with the replay of the run that made it, or not at all.
+        online->proofOfRun = [this](const std::string&, int64_t score) -> std::optional<eng::OnlineGamesService::RunProof> {
+          if (!lastRun_ || lastRun_->ending != Replay::Ending::Over || lastRun_->score != score) return std::nullopt;
+          eng::OnlineGamesService::RunProof proof;
+          const std::vector<uint8_t> bytes = EncodeReplay(*lastRun_);
+          proof.replay.assign(bytes.begin(), bytes.end());
+          proof.round = std::max(1, lastRun_->round);
+          proof.kills = lastRun_->kills;
+          return proof;
+        };
+        service_ = std::move(online);
       }
 #endif
       if (!service_) service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
@@ -312,6 +323,7 @@ class Program {
   // The run just played: kept in the games store as its board's last run (and best, when
   // it scored more), and written to --record's file (the first run of the start).
   void KeepRun(const Replay& run) {
+    lastRun_ = run;
     if (service_)
       service_->KeepReplay(game::GameRoot::GetLeaderboardNameForGameType(static_cast<game::eGameStateType>(run.mode)),
                            run.score, EncodeReplay(run));
@@ -362,6 +374,7 @@ class Program {
   int speed_ = 1;
   Options opt_;
   std::unique_ptr<eng::LocalGamesService> service_;
+  std::optional<Replay> lastRun_;  // the latest run played, as its replay
   Session session_;
   FrameStats stats_;
   bool countAllocations_ = false;

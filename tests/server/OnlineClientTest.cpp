@@ -281,3 +281,35 @@ TEST_F(OnlineClient, FailuresAndTimeoutsAreAnsweredWithWhatWentWrong) {
 
 }  // namespace
 }  // namespace svctest
+
+namespace svctest {
+namespace {
+
+// The program itself, a bot playing a seeded run with --service: its score reaches the
+// server with the run's replay, and waits there for the verifier.
+TEST_F(OnlineClient, TheProgramsBotRunGoesToTheServerWithItsReplay) {
+  StartService();
+  Child run({BuildDir() + "/tufton", "--headless", "--mode", "challenge", "--autoplay", "--autoplay-rounds", "1",
+             "--seed", "5", "--frames", "3000", "--profile", profile_, "--service", Url(Port())},
+            profile_ + "/run.txt", {{"SDL_VIDEODRIVER", "dummy"}, {"ALSOFT_DRIVERS", "null"}});
+  for (int i = 0; i < 12000 && run.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_EQ(run.Stop(), 0) << run.Log();
+  svc::Result rows = Sql().Exec(
+      "SELECT s.score, s.round, s.kills, s.status, octet_length(r.bytes) FROM submissions s "
+      "JOIN replays r ON r.submission_id = s.id");
+  ASSERT_EQ(rows.Rows(), 1) << run.Log();
+  EXPECT_GT(rows.Int(0, 0), 0);
+  EXPECT_GE(rows.Int(0, 1), 1);
+  EXPECT_GT(rows.Int(0, 2), 0);
+  EXPECT_EQ(rows.Text(0, 3), "pending");  // no verifier runs in this test
+  EXPECT_GT(rows.Int(0, 4), 16);
+  // The replay the server keeps is the one the game kept as the board's last run.
+  const std::string log = run.Log();
+  EXPECT_EQ(log.find("no replay of the run"), std::string::npos) << log;
+  std::string secret, why;
+  ASSERT_TRUE(eng::OnlineApi::LoadSecret(SecretFile(), false, secret, why)) << why;
+  EXPECT_EQ(log.find(secret), std::string::npos);  // never logged
+}
+
+}  // namespace
+}  // namespace svctest
