@@ -148,6 +148,7 @@ class Program {
     session_.fixedStep = opt.fixedStep;
     session_.audioOut = opt.audioOut;
     session_.mode = opt.mode;
+    session_.dailyDate = opt.date;
     session_.autoplay = opt.autoplay || opt.autoplayRounds.has_value();
     session_.autoplayRounds = opt.autoplayRounds;
     eng::BackendConfig config;

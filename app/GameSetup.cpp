@@ -24,6 +24,7 @@
 #include "engine/ui/UIAssets.h"
 #include "engine/assets/EngineTypes.h"
 #include "game/GameTypes.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/frame/VerboseLogHandler.h"
@@ -143,6 +144,7 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
     return link.empty() ? url : link;
   };
   game::GameRoot::SetSeedOverride(*scene_, seed);
+  if (utcClock) game::DailyChallenge::SetClock(*scene_, utcClock);
   scene_->MakeCurrent();
   scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
   const std::string scenePath = (std::filesystem::path(dataDir) / (sceneName + ".json")).string();
@@ -154,6 +156,8 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
                    : *mode == StartMode::Tutorial ? game::eGameStateType::HowToPlay
                    : *mode == StartMode::Practice ? game::eGameStateType::Practice
                                                   : game::eGameStateType::Challenge;
+  request.daily = mode && *mode == StartMode::Daily;
+  request.dailyDay = dailyDate;
   request.autoplay = autoplay;
   request.autoplayRounds = autoplayRounds;
   if (beforeStart) beforeStart();

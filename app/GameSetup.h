@@ -43,6 +43,9 @@ class Session {
   static constexpr int kMaxStepsPerFrame = 4;
   std::string audioOut;  // the mix rendered to this WAV file instead of played
   std::optional<StartMode> mode;
+  std::optional<int64_t> dailyDate;  // with the daily mode: that day's run instead of today's
+  // Seconds since the epoch (UTC) for the game's calendar; empty: the wall clock.
+  std::function<int64_t()> utcClock;
   bool autoplay = false;
   std::optional<int> autoplayRounds;
   // False skips building and presenting the frame's picture: for soak runs and benchmarks

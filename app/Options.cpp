@@ -1,5 +1,6 @@
 #include "app/Options.h"
 
+#include "game/frame/DailyChallenge.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/services/OnlineApi.h"
 #endif
@@ -129,7 +130,15 @@ const std::vector<OptionDef>& OptionTable() {
          else if (v == "insanity") o.mode = StartMode::Insanity;
          else if (v == "tutorial") o.mode = StartMode::Tutorial;
          else if (v == "practice") o.mode = StartMode::Practice;
-         else return std::string("one of challenge, easy, insanity, tutorial, practice");
+         else if (v == "daily") o.mode = StartMode::Daily;
+         else return std::string("one of challenge, easy, insanity, tutorial, practice, daily");
+         return std::string();
+       }},
+      {"--date", "YYYY-MM-DD",
+       [](std::string_view v, Options& o) {
+         const std::optional<int64_t> day = game::daily::ParseDate(v);
+         if (!day) return std::string("a date of the calendar from 1970-01-01 on, written YYYY-MM-DD");
+         o.date = day;
          return std::string();
        }},
       {"--autoplay", nullptr, [](auto, Options& o) { o.autoplay = true; return std::string(); }},
@@ -217,7 +226,9 @@ std::string Usage() {
          "  --scene NAME           load data/NAME.json instead of the game (e.g. gallery)\n"
          "  --window WxH           window size in pixels, such as 1280x720\n"
          "  --fullscreen           fill the screen\n"
-         "  --mode MODE            start straight in challenge, easy, insanity, tutorial or practice\n"
+         "  --mode MODE            start straight in challenge, easy, insanity, tutorial, practice\n"
+         "                         or daily (the day's challenge, the same for every player)\n"
+         "  --date YYYY-MM-DD      the daily challenge of that UTC day (implies --mode daily)\n"
          "  --autoplay             let the bot play\n"
          "  --autoplay-rounds N    the bot plays N rounds, then stops (implies --autoplay)\n"
          "  --trace                include trace lines in the log\n"
@@ -283,6 +294,10 @@ ParseResult ParseOptions(int argc, char** argv) {
     const std::string expected = def->apply(value, result.options);
     if (!expected.empty())
       return Fail("bad value '" + std::string(value) + "' for '" + std::string(name) + "': expected " + expected);
+  }
+  if (result.options.date) {
+    if (!result.options.mode) result.options.mode = StartMode::Daily;
+    if (*result.options.mode != StartMode::Daily) return Fail("option '--date' is for --mode daily only");
   }
   // Found out now rather than after the whole run it was meant to record.
   const std::pair<const char*, std::string> outputs[] = {{"--screenshot", result.options.screenshot},

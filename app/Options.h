@@ -6,7 +6,7 @@
 namespace app {
 
 // The difficulty (or the tutorial, or practice) to start in directly, skipping the front end.
-enum class StartMode { Challenge, Easy, Insanity, Tutorial, Practice };
+enum class StartMode { Challenge, Easy, Insanity, Tutorial, Practice, Daily };
 
 struct WindowSize {
   int width = 0;
@@ -27,6 +27,7 @@ struct Options {
   std::optional<WindowSize> window;
   bool fullscreen = false;
   std::optional<StartMode> mode;
+  std::optional<int64_t> date;        // the daily run of this UTC day (days since 1970-01-01)
   bool autoplay = false;              // a bot plays; implied by autoplayRounds
   std::optional<int> autoplayRounds;  // the bot stops playing after this many rounds
   bool trace = false;                 // keep "[TRACE]" log lines

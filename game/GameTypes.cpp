@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "game/combat/BloodEffect.h"
 #include "game/combat/Dummy.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/EnemyData.h"
 #include "game/combat/Health.h"
@@ -286,6 +287,10 @@ void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {
   // The same road as the difficulty menu: clear the stack, then the mode under a NextRound
   // that shows nothing and leaves at once.
   GameRoot::LastGameTypePlayed() = request.mode;
+  if (request.daily)
+    DailyChallenge::Arm(request.dailyDay);
+  else
+    DailyChallenge::Disarm();
   GameStateManager::PopAll();
   auto* next = dynamic_cast<GameStateNextRound*>(GameStateManager::CreateGameState(eGameStateType::NextRound));
   if (next) next->showInfoFirst = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@ EncounterLibrary* Encounters();
 
 struct StartRequest {
   eGameStateType mode = eGameStateType::None;  // a play mode to start in directly
+  bool daily = false;                          // the Challenge run is the day's
+  std::optional<int64_t> dailyDay;             // of this day rather than today
   bool autoplay = false;
   std::optional<int> autoplayRounds;
 };

@@ -39,6 +39,8 @@ const Achievements::Slot kSlots[] = {
     {"cgcFourKill", &Achievements::cgcFourKill},
     {"cgcFiveKill", &Achievements::cgcFiveKill},
     {"cgcAllBackgrounds", &Achievements::cgcAllBackgrounds},
+    {"cgcDailyStreak", &Achievements::cgcDailyStreak},
+    {"cgcDailyTopTenth", &Achievements::cgcDailyTopTenth},
 };
 
 }  // namespace
@@ -128,6 +130,15 @@ void Achievements::EvaluateBeamKills(int n) {
 void Achievements::EvaluateFurthestRound() {
   if (Player* player = GameRoot::PlayerMain(); player && player->FurthestRound() >= 50)
     MarkComplete(cgcDiscoverNonColor);
+}
+
+bool Achievements::IsInTopTenth(int64_t rank, int64_t total) {
+  // Integer only: rank r of n is in the top tenth when 10 r <= n.
+  return rank >= 1 && total >= 1 && rank <= total / 10;
+}
+
+void Achievements::EvaluateDailyRank(int64_t rank, int64_t total) {
+  if (IsInTopTenth(rank, total)) MarkComplete(cgcDailyTopTenth);
 }
 
 }  // namespace game

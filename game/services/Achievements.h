@@ -1,9 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
 
 namespace game {
 
-// Decides when the player has earned one of the sixteen achievements and hands each to
+// Decides when the player has earned one of the achievements and hands each to
 // the games service as 100 % progress. Some unlock on the spot (the code that sees the
 // event calls MarkComplete); the rest are conditions over remembered state that
 // Evaluate re-checks whenever that state changes.
@@ -20,7 +21,7 @@ class Achievements {
   // fills them in before the scene starts; empty ids unlock nothing.
   static inline std::string cgcChallengeScore, cgcInsanityScore, cgcUsedAllItems, cgcCompletedTutorial,
       cgcLoadedPractice, cgcDefeatedMegaWolf, cgcCloseCall, cgcAllAnimals, cgcNoShield, cgcNoItems, cgcAllColors,
-      cgcDiscoverNonColor, cgcMaxMultiplier, cgcFourKill, cgcFiveKill, cgcAllBackgrounds;
+      cgcDiscoverNonColor, cgcMaxMultiplier, cgcFourKill, cgcFiveKill, cgcAllBackgrounds, cgcDailyStreak, cgcDailyTopTenth;
 
   // The names the data file uses for each constant, and the constant itself.
   struct Slot {
@@ -48,6 +49,11 @@ class Achievements {
   static void EvaluateBeamKills(int numberKilled);
   // A round was recorded as completed.
   static void EvaluateFurthestRound();
+  // A board of the day's run placed the player `rank` of `total` (an online board: the
+  // local one holds only this device's players). The top tenth unlocks, which takes at
+  // least ten players.
+  static void EvaluateDailyRank(int64_t rank, int64_t total);
+  static bool IsInTopTenth(int64_t rank, int64_t total);
 
   // Names of the item kinds and backgrounds by value, for the log ("Shield", "Forest").
   static const char* ItemTypeName(int itemType);

@@ -7,7 +7,7 @@
 namespace game {
 
 // The deployment's games-service set-up, authored in data/services.json: the two
-// leaderboards and the sixteen achievements with their titles, descriptions and icons.
+// leaderboards and the achievements with their titles, descriptions and icons.
 // Loading it fills in the achievement constants and the leaderboard ids.
 class ServiceCatalog {
  public:

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
 #include "game/flow/GameStateGameOver.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
 
@@ -180,13 +181,19 @@ void SocialServices::SubmitHighScore(int64_t score, eGameStateType gameType) {
     Log("Attempted to submit a high score but the user isn't authenticated, aborting");
     return;
   }
-  if (SocialServices* self = GetInstance()) self->StartSequence(self->SubmissionSequence(score, gameType));
+  if (SocialServices* self = GetInstance()) self->StartSequence(self->SubmissionSequence(score, BoardForRun(gameType)));
+}
+
+std::string SocialServices::BoardForRun(eGameStateType gameType) {
+  // The day's run has a board of its own for the day it started on.
+  if (gameType == eGameStateType::Challenge && DailyChallenge::RunIsDaily()) return daily::BoardId(DailyChallenge::RunDay());
+  return GameRoot::GetLeaderboardNameForGameType(gameType);
 }
 
 // The score stays here, in memory, until the service has it: a store that is locked, full
 // or read-only for now gets it when it can take it again, asked after a wait that doubles
 // up to a minute. The failure is said once, and once more when it clears.
-eng::Sequence SocialServices::SubmissionSequence(int64_t score, eGameStateType gameType) {
+eng::Sequence SocialServices::SubmissionSequence(int64_t score, std::string board) {
   struct State {
     bool succeeded = false;
     bool requested = false;
@@ -195,7 +202,6 @@ eng::Sequence SocialServices::SubmissionSequence(int64_t score, eGameStateType g
   };
   auto state = std::make_shared<State>();
   eng::ServiceBackoff backoff;
-  const std::string board = GameRoot::GetLeaderboardNameForGameType(gameType);
   for (;;) {
     if (state->succeeded || !IsUserAuthenticated()) co_return;
     if (!state->requested) {
@@ -231,7 +237,7 @@ void SocialServices::ShowLeaderboardsUI(eGameStateType gameType, bool toSpecific
   eng::GamesServiceClient* client = Client();
   if (!client) return;
   if (toSpecificBoard)
-    client->ShowLeaderboardUI(GameRoot::GetLeaderboardNameForGameType(gameType));
+    client->ShowLeaderboardUI(BoardForRun(gameType));
   else
     client->ShowAllLeaderboardsUI();
 }

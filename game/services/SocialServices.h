@@ -32,6 +32,8 @@ class SocialServices : public AutoSingleton<SocialServices> {
   static bool IsAchievementComplete(const std::string& id);
   static void LoadAchievements();
   static void SubmitHighScore(int64_t score, eGameStateType gameType);
+  // The board a run of `gameType` that just ended goes to (the day's board for the daily).
+  static std::string BoardForRun(eGameStateType gameType);
   static void ShowLeaderboardsUI(eGameStateType gameType, bool toSpecificBoard);
   static void ShowAchievementsUI();
   static void Log(const std::string& message);
@@ -50,7 +52,7 @@ class SocialServices : public AutoSingleton<SocialServices> {
 
  private:
   static void Authenticate();
-  eng::Sequence SubmissionSequence(int64_t score, eGameStateType gameType);
+  eng::Sequence SubmissionSequence(int64_t score, std::string board);
   // Asks `what` again after the back-off's wait (a sign-in or a load that failed for now).
   eng::Sequence RetryLater(double seconds, int generation, void (*what)());
   static void Retry(eng::ServiceBackoff& backoff, const eng::ServiceResult& failure, void (*what)());

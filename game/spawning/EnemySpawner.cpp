@@ -19,6 +19,7 @@
 #include "game/color/ColorDiscovery.h"
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/combat/Beam.h"
 #include "game/combat/CombatEvents.h"
 #include "game/combat/Dummy.h"
@@ -558,11 +559,14 @@ eng::Sequence EnemySpawner::EncounterSequence() {
         newColors.push_back(idx);
     // Through the registry, which evaluates the achievements: a round's start is when a
     // score crossed during the last round, or a palette just completed, is first seen.
-    GameRoot::RecordLearnedColors(&learnedColorIndices_);
+    // The day's run neither teaches the player's profile nor is taught by it: it records
+    // no colour, and only the achievements are looked at.
+    const bool daily = DailyChallenge::RunIsDaily();
+    GameRoot::RecordLearnedColors(daily ? nullptr : &learnedColorIndices_);
 
     while (!GameRoot::IsRealGameFocused()) co_await eng::NextFrame{};
 
-    if (!GameStateManager::IsActive(eGameStateType::Insanity)) {
+    if (!GameStateManager::IsActive(eGameStateType::Insanity) && !daily) {
       const int n = static_cast<int>(newColors.size());
       for (int i = 0; i < n; ++i) {
         const eng::Color c = palette ? palette->GetColorPairAtIndex(newColors[static_cast<size_t>(i)]).input
@@ -720,7 +724,16 @@ void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
     enemy->SetTrueColor(pairs.front()->input);
     for (size_t i = 1; i < pairs.size(); ++i) enemy->AddExtraColor(pairs[i]->input);
   } else if (data.randomColor) {
-    if (const ColorPair* cp = LearnedColors::GetRandomUnlockedColorPair()) {
+    const ColorPair* cp = nullptr;
+    if (DailyChallenge::RunIsDaily()) {
+      // The day's colours, not the profile's: the same wolf for every player.
+      const std::vector<int> learned = DailyChallenge::LearnedColorIndices();
+      if (palette && !learned.empty())
+        cp = &palette->GetColorPairAtIndex(learned[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(learned.size())))]);
+    } else {
+      cp = LearnedColors::GetRandomUnlockedColorPair();
+    }
+    if (cp) {
       enemy->SetTrueColor(cp->input);
     } else {
       eng::Log::Error("Failed to pick a random unlocked ColorPair!");

@@ -5,6 +5,7 @@
 #include "engine/platform/Input.h"
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
 
@@ -40,6 +41,7 @@ void HowToPlayCompleteButton::OnClick() {
   if (round) round->showInfoFirst = false;
   // A later play-again replays what was started here.
   GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
+  DailyChallenge::Disarm();
   GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(eGameStateType::Challenge)});
 }
 

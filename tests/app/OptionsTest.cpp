@@ -55,6 +55,15 @@ TEST(Options, CommandLinesThatRun) {
       {{"--mode", "insanity"}, With([](Options& o) { o.mode = app::StartMode::Insanity; })},
       {{"--mode", "tutorial"}, With([](Options& o) { o.mode = app::StartMode::Tutorial; })},
       {{"--mode=practice"}, With([](Options& o) { o.mode = app::StartMode::Practice; })},
+      {{"--mode", "daily"}, With([](Options& o) { o.mode = app::StartMode::Daily; })},
+      {{"--date", "2027-01-02"}, With([](Options& o) {
+         o.mode = app::StartMode::Daily;
+         o.date = 20820;
+       })},
+      {{"--mode", "daily", "--date=2024-02-29"}, With([](Options& o) {
+         o.mode = app::StartMode::Daily;
+         o.date = 19782;
+       })},
       {{"--autoplay"}, With([](Options& o) { o.autoplay = true; })},
       {{"--autoplay-rounds", "3"}, With([](Options& o) { o.autoplay = true; o.autoplayRounds = 3; })},
       {{"--trace"}, With([](Options& o) { o.trace = true; })},
@@ -95,7 +104,7 @@ TEST(Options, HelpAndVersionPrintToStdoutAndExitZero) {
   // Every option the parser knows is explained in the help.
   const std::string usage = app::Usage();
   for (const char* name : {"--headless", "--frames", "--seed", "--screenshot", "--audio-out", "--profile", "--data", "--window",
-                           "--fullscreen", "--mode", "--autoplay", "--autoplay-rounds", "--trace", "--stats", "--version"})
+                           "--fullscreen", "--mode", "--date", "--autoplay", "--autoplay-rounds", "--trace", "--stats", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 
@@ -129,7 +138,11 @@ TEST(Options, UnusableCommandLinesExitTwoAndPointToHelp) {
       {{"--window", "1280x"}, "bad value '1280x'"},
       {{"--window", "16385x100"}, "bad value '16385x100'"},
       {{"--window", "12x34x5"}, "bad value '12x34x5'"},
-      {{"--mode", "hard"}, "bad value 'hard' for '--mode': expected one of challenge, easy, insanity, tutorial, practice"},
+      {{"--mode", "hard"}, "bad value 'hard' for '--mode': expected one of challenge, easy, insanity, tutorial, practice, daily"},
+      {{"--date", "2027-02-30"}, "bad value '2027-02-30' for '--date': expected a date of the calendar"},
+      {{"--date", "02/01/2027"}, "bad value '02/01/2027' for '--date'"},
+      {{"--date"}, "option '--date' needs a value (YYYY-MM-DD)"},
+      {{"--mode", "easy", "--date", "2027-01-02"}, "option '--date' is for --mode daily only"},
       {{"--mode", "Easy"}, "bad value 'Easy'"},
       {{"--autoplay-rounds", "0"}, "bad value '0' for '--autoplay-rounds'"},
       {{"--screenshot="}, "bad value '' for '--screenshot'"},

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Draws the sixteen achievement icons (assets/art/ach_*.svg): a round medal in a colour
+"""Draws the achievement icons (assets/art/ach_*.svg): a round medal in a colour
 of its own with a simple white emblem. Run from the repository root."""
 import math
 import os
@@ -89,6 +89,32 @@ def birds():
     return "".join(out)
 
 
+def calendar(body):
+    # A page of a wall calendar: two rings at the top, a coloured header, then `body`.
+    return (f'<rect x="20" y="24" width="56" height="52" rx="6" fill="{W}"/>'
+            f'<rect x="20" y="24" width="56" height="13" rx="6" fill="#ffffff" fill-opacity="0.7"/>'
+            f'<rect x="31" y="16" width="6" height="14" rx="3" fill="{W}"/><rect x="59" y="16" width="6" height="14" rx="3" fill="{W}"/>'
+            + body)
+
+
+def week_of_ticks():
+    # Seven days played: seven filled marks in rows of four and three.
+    out = []
+    for i in range(7):
+        x = 30 + (i % 4) * 12 + (6 if i >= 4 else 0)
+        y = 48 + (i // 4) * 14
+        out.append(dot(x, y, 4.5, "#00897b"))
+    return "".join(out)
+
+
+def top_of_day():
+    # A short podium with the winner's star above its tall middle step.
+    return (f'<rect x="22" y="56" width="16" height="20" fill="{W}" fill-opacity="0.85"/>'
+            f'<rect x="40" y="44" width="16" height="32" fill="{W}"/>'
+            f'<rect x="58" y="62" width="16" height="14" fill="{W}" fill-opacity="0.85"/>'
+            + star(48, 30, 12, 5))
+
+
 def number(text_paths):
     return text_paths
 
@@ -120,6 +146,8 @@ ICONS = {
     "ach_no_shield": ("#1565c0", shield() + cross()),
     "ach_challenge": ("#ff8f00", star(48, 50, 30, 13)),
     "ach_insanity": ("#ad1457", star(48, 50, 30, 13) + star(48, 50, 14, 6, rot=-54)),
+    "ach_daily_week": ("#00897b", calendar(week_of_ticks())),
+    "ach_daily_top": ("#f57f17", top_of_day()),
 }
 
 

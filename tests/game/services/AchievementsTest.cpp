@@ -11,6 +11,7 @@
 #include "engine/store/Settings.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/WolfSpriteAnimationEvent.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/services/Achievements.h"
 #include "game/services/SocialServices.h"
 #include "tests/game/combat/FieldFixture.h"
@@ -194,6 +195,47 @@ TEST_F(ServiceRun, LearningEveryColourUnlocksThroughTheRecord) {
   game::GameRoot::RecordLearnedColors(&all);
   EXPECT_TRUE(fake.Reported(Achievements::cgcAllColors));
   for (const auto& p : game::ColorMap::Instance()->colorPairs) eng::Settings::DeleteKey("HasSeenColor" + p.name);
+}
+
+TEST_F(ServiceRun, TheSeventhDailyInARowUnlocksTheWeek) {
+  const int64_t today = 20820;
+  game::DailyChallenge::SetClock(session.scene(), [today] { return today * 86400 + 600; });
+  struct Case {
+    int64_t lastDay;
+    int streak;
+    bool unlocks;
+  };
+  // Six days up to yesterday make today the seventh; a gap, or six with today, do not.
+  for (const Case& c : {Case{today - 2, 6, false}, Case{today, 6, false}, Case{today - 1, 5, false},
+                        Case{today - 1, 6, true}}) {
+    fake.progressReports.clear();
+    eng::Settings::SetInt(game::DailyChallenge::cppLastDay, static_cast<int>(c.lastDay));
+    eng::Settings::SetInt(game::DailyChallenge::cppStreak, c.streak);
+    game::DailyChallenge::Arm();
+    StartRun(eGameStateType::Challenge);
+    EXPECT_EQ(fake.Reported(Achievements::cgcDailyStreak), c.unlocks) << c.lastDay - today << " " << c.streak;
+  }
+  // A plain Challenge run never counts.
+  fake.progressReports.clear();
+  eng::Settings::SetInt(game::DailyChallenge::cppLastDay, static_cast<int>(today - 1));
+  eng::Settings::SetInt(game::DailyChallenge::cppStreak, 6);
+  game::DailyChallenge::Disarm();
+  StartRun(eGameStateType::Challenge);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDailyStreak));
+  for (const std::string* key : {&game::DailyChallenge::cppLastDay, &game::DailyChallenge::cppStreak,
+                                 &game::DailyChallenge::cppBestStreak})
+    eng::Settings::DeleteKey(*key);
+}
+
+TEST(DailyRank, TheTopTenthNeedsTenPlayersAndARankInTheirFirstTenth) {
+  struct Case {
+    int64_t rank, total;
+    bool top;
+  };
+  for (const Case& c : {Case{1, 1, false}, Case{1, 9, false}, Case{1, 10, true}, Case{2, 10, false}, Case{10, 100, true},
+                        Case{11, 100, false}, Case{100, 1009, true}, Case{101, 1009, false}, Case{0, 100, false},
+                        Case{5, 0, false}})
+    EXPECT_EQ(Achievements::IsInTopTenth(c.rank, c.total), c.top) << c.rank << " of " << c.total;
 }
 
 // The triggers inside combat, on the bare field.
