@@ -471,8 +471,10 @@ void ServiceScreens::BuildAchievements(GameObject* plate) {
                                      : std::to_string(unlocked) + " of " + std::to_string(defs.size()) + " unlocked",
         22, kMuted, 5);
 
-  const float cellW = 510, cellH = 62, colX[2] = {-262, 262};
   const int perColumn = static_cast<int>((defs.size() + 1) / 2);
+  // Two columns of rows as tall as the plate has room for, up to the roomy height.
+  const float pitch = std::min(66.0f, (kPlateH - 190) / static_cast<float>(std::max(1, perColumn)));
+  const float cellW = 510, cellH = pitch - 4, colX[2] = {-262, 262};
   for (size_t i = 0; i < defs.size(); ++i) {
     const AchievementDefinition& d = defs[i];
     const AchievementRecord* rec = nullptr;
@@ -480,9 +482,10 @@ void ServiceScreens::BuildAchievements(GameObject* plate) {
       if (r.id == d.id) rec = &r;
     const bool done = rec && rec->completed;
     const int col = static_cast<int>(i) / std::max(1, perColumn), row = static_cast<int>(i) % std::max(1, perColumn);
-    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 156 - row * (cellH + 4), 0});
+    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 123 - cellH / 2 - row * pitch, 0});
     Sprite(cell, "Back", {0, 0, 0}, "", {cellW, cellH}, done ? kDone : kRow, 3);
-    UISprite* icon = Sprite(cell, "Icon", {-cellW / 2 + 34, 0, 0}, d.icon, {52, 52}, {1, 1, 1, 1}, 4);
+    const float iconSide = std::min(52.0f, cellH - 6);
+    UISprite* icon = Sprite(cell, "Icon", {-cellW / 2 + 34, 0, 0}, d.icon, {iconSide, iconSide}, {1, 1, 1, 1}, 4);
     if (!done) icon->color = {0.55f, 0.57f, 0.6f, 0.45f};  // greyed until earned
     Label(cell, "Title", {-cellW / 2 + 70, 12, 0}, d.title, 20, done ? kGold : kText, 5, true, UILabel::Alignment::Left);
     Label(cell, "Description", {-cellW / 2 + 70, -13, 0}, d.description, 15, done ? kText : kMuted, 5, false,

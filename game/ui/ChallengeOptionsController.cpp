@@ -9,11 +9,14 @@
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UICollider.h"
 #include "engine/ui/UIRoot.h"
-#include "engine/ui/UISprite.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UISprite.h"
 #include "engine/ui/UIWidget.h"
+#include "engine/render/TextFormat.h"
+#include "engine/services/GamesService.h"
 #include "game/flow/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"
@@ -26,6 +29,7 @@ void ChallengeOptionsController::Describe(eng::FieldTable& f) {
   f.Object("backButtonObject", &ChallengeOptionsController::backButtonObject);
   f.Object("backButtonTween", &ChallengeOptionsController::backButtonTween);
   f.Behaviours("swatchSprites", &ChallengeOptionsController::swatchSprites, "UISprite");
+  f.Behaviour("dailyLabel", &ChallengeOptionsController::dailyLabel, "UILabel");
   f.Float("marginSizeX", &ChallengeOptionsController::marginSizeX, {0, 1e4});
   f.Float("marginSizeY", &ChallengeOptionsController::marginSizeY, {0, 1e4});
 }
@@ -34,12 +38,14 @@ bool ChallengeOptionsController::OnMessage(const std::string& m) {
   if (m == "OnClickEasy") OnClickEasy();
   else if (m == "OnClickMedium") OnClickMedium();
   else if (m == "OnClickHard") OnClickHard();
+  else if (m == "OnClickDaily") OnClickDaily();
   else if (m == "OnClickBack") OnClickBack();
   else return false;
   return true;
 }
 
 void ChallengeOptionsController::OnEnable() {
+  RefreshDailyCard();
   StartSequence(SizeSwatchesNextFrame());
   StartSequence(SlideInBackButton());
 }
@@ -75,8 +81,15 @@ void ChallengeOptionsController::Update() {
   if (eng::Input::GetKeyDown(eng::KeyEscape)) OnClickBack();
 }
 
-void ChallengeOptionsController::Choose(eGameStateType mode) {
+void ChallengeOptionsController::OnClickDaily() { Choose(eGameStateType::Challenge, true); }
+
+void ChallengeOptionsController::Choose(eGameStateType mode, bool daily) {
   if (sliding || !backButtonVisible) return;
+  // The day's run is Challenge on the day's seed; any other card plays the usual way.
+  if (daily)
+    DailyChallenge::Arm();
+  else
+    DailyChallenge::Disarm();
   gameTypeSelected = mode;
   GameRoot::LastGameTypePlayed() = mode;
   SlideOutButtons();
@@ -85,6 +98,7 @@ void ChallengeOptionsController::Choose(eGameStateType mode) {
 void ChallengeOptionsController::OnClickBack() {
   if (sliding || !backButtonVisible) return;
   GameRoot::LastGameTypePlayed() = eGameStateType::Challenge;
+  DailyChallenge::Disarm();
   gameTypeSelected = eGameStateType::MainMenu;
   SlideOutButtons();
 }
@@ -149,13 +163,22 @@ void ChallengeOptionsController::UpdateSwatchSizes() {
     PennerTween* slide = tile ? tile->GetBehaviour<PennerTween>() : nullptr;
     return slide ? slide->Options().endValue.x : (tile ? tile->localPosition().x : 0.0f);
   };
-  float width = (H / S * W - 6 * marginSizeX) / 3;
-  for (size_t i = 0; i < swatchSprites.size(); ++i)
-    for (size_t j = i + 1; j < swatchSprites.size(); ++j)
-      if (swatchSprites[i] && swatchSprites[j]) {
-        const float apart = std::fabs(restX(swatchSprites[i]->gameObject()->parent()) - restX(swatchSprites[j]->gameObject()->parent()));
-        if (apart > 0) width = std::min(width, apart - 2 * marginSizeX);
-      }
+  // The cards share the width evenly, each no wider than its share less a margin a side.
+  const float n = static_cast<float>(std::max<size_t>(swatchSprites.size(), 1));
+  const float across = H / S * W;
+  const float width = (across - 2 * n * marginSizeX) / n;
+  for (size_t i = 0; i < swatchSprites.size(); ++i) {
+    // The card's own parts move to its share of the width; the card itself keeps the
+    // place its slide-in tween runs from.
+    eng::GameObject* card = swatchSprites[i] ? swatchSprites[i]->gameObject()->parent() : nullptr;
+    if (!card) continue;
+    const float x = -across / 2 + (static_cast<float>(i) + 0.5f) * across / n - restX(card);
+    for (eng::GameObject* part : card->children()) {
+      eng::Vec3 at = part->localPosition();
+      at.x = x;
+      part->SetLocalPosition(at);
+    }
+  }
   for (auto& s : swatchSprites) {
     if (!s) continue;
     eng::GameObject* tile = s->gameObject()->parent();
@@ -170,6 +193,46 @@ void ChallengeOptionsController::UpdateSwatchSizes() {
         break;
       }
   }
+}
+
+std::string ChallengeOptionsController::DailyCardText(int64_t day, std::optional<int64_t> best, std::optional<int> rank,
+                                                      int streak) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  static const char* const kWeekdays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};
+  int64_t y = 0;
+  int m = 1, d = 1;
+  daily::CivilFromDays(day, y, m, d);
+  const int64_t weekday = ((day % 7) + 7) % 7;  // 1970-01-01 was a Thursday
+  std::string text = std::string(kWeekdays[weekday]) + " " + std::to_string(d) + " " + kMonths[m - 1] + " " +
+                     std::to_string(y) + "\n";
+  if (best) {
+    text += "best today " + eng::FormatGrouped(*best);
+    if (rank) text += " (#" + std::to_string(*rank) + ")";
+    text += "\n";
+  } else {
+    text += "not played yet today\n";
+  }
+  text += streak <= 0 ? std::string("no streak yet\n")
+                      : "streak: " + std::to_string(streak) + (streak == 1 ? " day\n" : " days\n");
+  text += "\neveryone plays\nthe same run today";
+  return text;
+}
+
+void ChallengeOptionsController::RefreshDailyCard() {
+  if (!dailyLabel) return;
+  const int64_t day = DailyChallenge::DayOfPlay();
+  const int streak = DailyChallenge::CurrentStreak();
+  dailyLabel->SetText(DailyCardText(day, std::nullopt, std::nullopt, streak));
+  eng::GamesServiceClient* client = eng::GamesService::Active();
+  if (!client || !client->IsAuthenticated()) return;
+  const int ask = ++refreshes_;
+  eng::Ref<ChallengeOptionsController> self(this);
+  client->LoadScores(daily::BoardId(day), 1, [self, ask, day, streak](const eng::ServiceResult& result, eng::LeaderboardPage page) {
+    ChallengeOptionsController* me = self.get();
+    if (!me || ask != me->refreshes_ || !result.ok() || !page.hasLocalEntry || !me->dailyLabel) return;
+    me->dailyLabel->SetText(DailyCardText(day, page.localEntry.score, page.localEntry.rank, streak));
+  });
 }
 
 }  // namespace game

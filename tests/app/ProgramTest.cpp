@@ -114,7 +114,7 @@ TEST(Program, BotRunScoreShowsInTheScoresReport) {
   EXPECT_TRUE(std::regex_search(challenge, m, std::regex(R"(#1\s+Player\s+[1-9][0-9,]*\s+\d{4}-\d\d-\d\d  <- you)")))
       << report.output;
   EXPECT_NE(report.output.find("Achievements: "), std::string::npos);
-  EXPECT_NE(report.output.find(" of 16 unlocked"), std::string::npos);
+  EXPECT_NE(report.output.find(" of 18 unlocked"), std::string::npos);
 }
 
 }  // namespace

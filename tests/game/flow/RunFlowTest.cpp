@@ -17,6 +17,10 @@
 #include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/ChallengeOptionsController.h"
+#include "game/frame/DailyChallenge.h"
+#include "game/services/SocialServices.h"
+#include "engine/store/Settings.h"
+#include "engine/ui/UILabel.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/UIButtonMessage.h"
 
@@ -76,6 +80,47 @@ TEST_F(RunFlow, MenuToRunToRoundEndToDeathToPlayAgainAndMenu) {
   auto* over = Die();
   over->BackToMainMenu(eGameStateType::MainMenu);
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
+}
+
+TEST_F(RunFlow, TheDailyCardStartsTheDaysRunAndTheOtherCardsDoNot) {
+  const int64_t jan2 = 20820;
+  game::DailyChallenge::SetClock(session.scene(), [jan2] { return jan2 * 86400 + 1000; });
+  ToDifficulty();
+  auto* label = Find("PanelChallengeOptions/DailyTile/Desc")->GetBehaviour<eng::UILabel>();
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->text.substr(0, label->text.find('\n')), "Sat 2 Jan 2027");
+  EXPECT_NE(label->text.find("the same run today"), std::string::npos);
+  ASSERT_TRUE(Click("PanelChallengeOptions", "OnClickDaily"));
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
+  EXPECT_TRUE(game::DailyChallenge::RunIsDaily());
+  EXPECT_EQ(game::DailyChallenge::RunDay(), jan2);
+  EXPECT_EQ(game::SocialServices::BoardForRun(eGameStateType::Challenge), "tufton.leaderboard.daily.2027-01-02");
+  // Played again from the game-over screen, it is the day's run again.
+  Die()->PlayAgain();
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }, 600));
+  EXPECT_TRUE(game::DailyChallenge::RunIsDaily());
+  for (const std::string* key : {&game::DailyChallenge::cppLastDay, &game::DailyChallenge::cppStreak,
+                                 &game::DailyChallenge::cppBestStreak})
+    eng::Settings::DeleteKey(*key);
+}
+
+TEST(DailyCard, SaysTheDayTheBestTheRankAndTheStreak) {
+  struct Case {
+    int64_t day;
+    std::optional<int64_t> best;
+    std::optional<int> rank;
+    int streak;
+    const char* text;
+  };
+  const Case cases[] = {
+      {20820, std::nullopt, std::nullopt, 0, "Sat 2 Jan 2027\nnot played yet today\nno streak yet\n"},
+      {20820, 15358, 1, 1, "Sat 2 Jan 2027\nbest today 15,358 (#1)\nstreak: 1 day\n"},
+      {0, 0, std::nullopt, 12, "Thu 1 Jan 1970\nbest today 0\nstreak: 12 days\n"},
+      {19782, 1234567, 3, 2, "Thu 29 Feb 2024\nbest today 1,234,567 (#3)\nstreak: 2 days\n"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(game::ChallengeOptionsController::DailyCardText(c.day, c.best, c.rank, c.streak),
+              std::string(c.text) + "\neveryone plays\nthe same run today");
 }
 
 TEST_F(RunFlow, BackLeadsOneScreenBackAndQuitsFromTheTitle) {

@@ -155,7 +155,7 @@ TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
   EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
 }
 
-TEST_F(LocalService, AchievementsScreenListsAllSixteenWithTheCount) {
+TEST_F(LocalService, AchievementsScreenListsEveryOneWithTheCount) {
   for (int i = 0; i < 2; ++i) {
     SocialServices::AddAchievementProgress(i ? game::Achievements::cgcFourKill : game::Achievements::cgcCloseCall, 100);
     Settle();
@@ -171,8 +171,8 @@ TEST_F(LocalService, AchievementsScreenListsAllSixteenWithTheCount) {
   for (eng::GameObject* c : Screens()->screenRoot()->children())
     if (c->name() == "Plate") plate = c;
   for (eng::GameObject* c : plate->children()) cells += c->name().rfind("Achievement ", 0) == 0;
-  EXPECT_EQ(cells, 16);
-  EXPECT_EQ(LabelText(plate, "Count"), "2 of 16 unlocked");
+  EXPECT_EQ(cells, 18);
+  EXPECT_EQ(LabelText(plate, "Count"), "2 of 18 unlocked");
   EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcCloseCall + "/Status"),
             eng::ServiceScreens::FormatDate(1766500000));
   EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcNoItems + "/Status"), "Locked");

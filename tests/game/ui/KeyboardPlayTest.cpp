@@ -11,6 +11,7 @@
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UILabel.h"
 #include "game/color/ColorMap.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/combat/Beam.h"
 #include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
@@ -96,6 +97,10 @@ const FrontEndCase kFrontEnd[] = {
     {"Challenge", {Ret, Ret}, [] { return Keys::Stack().back() == eGameStateType::Challenge; }, ""},
     {"Easy", {Ret, Left, Ret}, [] { return Keys::Stack().back() == eGameStateType::Easy; }, ""},
     {"Insanity", {Ret, Right, Ret}, [] { return Keys::Stack().back() == eGameStateType::Insanity; }, ""},
+    {"Daily", {Ret, Right, Right, Ret},
+     [] { return Keys::Stack().back() == eGameStateType::Challenge && game::DailyChallenge::RunIsDaily(); }, ""},
+    {"ChallengeIsNotTheDaily", {Ret, Ret},
+     [] { return Keys::Stack().back() == eGameStateType::Challenge && !game::DailyChallenge::RunIsDaily(); }, ""},
     {"PickerBackButton", {Ret, Shift, Tab, Tab, Ret}, [] { return Is({eGameStateType::MainMenu}); }, ""},
     {"PickerEscape", {Ret, Esc}, [] { return Is({eGameStateType::MainMenu}); }, ""},
     {"Tutorial", {Down, Ret}, [] { return Is({OrMenu(eGameStateType::HowToPlay)}); }, ""},
