@@ -24,6 +24,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/TextureStore.h"
 #include "engine/services/LocalGamesService.h"
+#include "game/frame/DailyChallenge.h"
 #ifndef __EMSCRIPTEN__
 #include "engine/services/OnlineGamesService.h"
 #endif
@@ -57,6 +58,7 @@ void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name)
   if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), true);
   if (name == "leaderboards") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), false);
   if (name == "achievements") game::SocialServices::ShowAchievementsUI();
+  if (name == "daily") service.ShowLeaderboardUI(game::GameRoot::leaderboardDailyId);
   // A preview: the notice of the first achievement, recording nothing.
   if (name == "unlock" && !service.achievementCatalog().empty()) service.PreviewUnlockNotice(service.achievementCatalog()[0]);
 }
@@ -195,7 +197,11 @@ class Program {
       status_ = 1;
       return false;
     }
-    if (service_) service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    if (service_) {
+      service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+      // The daily board says how many days in a row the player has played.
+      service_->boardNote = [](const std::string&) { return game::DailyChallenge::StreakLine(); };
+    }
     countAllocations_ = opt.stats && allocations_.on && allocations_.count;
     if (opt.stats) {
       session_.timed = true;

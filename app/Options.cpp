@@ -156,8 +156,8 @@ const std::vector<OptionDef>& OptionTable() {
       {"--scores", nullptr, [](auto, Options& o) { o.scores = true; return std::string(); }},
       {"--service-screen", "NAME",
        [](std::string_view v, Options& o) {
-         if (v != "leaderboard" && v != "leaderboards" && v != "achievements" && v != "unlock")
-           return std::string("leaderboard, leaderboards, achievements or unlock");
+         if (v != "leaderboard" && v != "leaderboards" && v != "daily" && v != "achievements" && v != "unlock")
+           return std::string("leaderboard, leaderboards, daily, achievements or unlock");
          o.serviceScreen = v;
          return std::string();
        }},
@@ -234,7 +234,7 @@ std::string Usage() {
          "  --trace                include trace lines in the log\n"
          "  --scores               print the leaderboards and achievements and exit\n"
          "  --service URL          keep scores on the games server at URL too (world boards)\n"
-         "  --service-screen NAME  open the games service's leaderboard, leaderboards or\n"
+         "  --service-screen NAME  open the games service's leaderboard, leaderboards, daily or\n"
          "                         achievements screen at start, or show a sample unlock notice\n"
          "  --fixed-step           step 1/60 s every frame in a window too, so a seeded run\n"
          "                         (and its --screenshot) is the same every time\n"

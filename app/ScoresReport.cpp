@@ -1,8 +1,10 @@
 #include "app/ScoresReport.h"
 
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
+#include "engine/core/UtcDate.h"
 #include "engine/render/TextFormat.h"
 #include "engine/services/GamesStore.h"
 #include "engine/services/LocalGamesService.h"
@@ -30,6 +32,25 @@ std::string ScoresReport(eng::GamesStore& store, const std::vector<eng::Leaderbo
   std::string out;
   const std::string me = store.LocalName().value_or(eng::LocalGamesService::cDefaultName);
   for (const auto& b : boards) {
+    if (b.period == "day") {
+      // A board for each UTC day: the last thirty days that have scores, newest first.
+      out += b.title + " leaderboard (" + b.id + "), the last 30 days\n";
+      const int64_t today = eng::utc::DayOfUtcSeconds(static_cast<int64_t>(std::time(nullptr)));
+      bool any = false;
+      for (int64_t day = today; day > today - 30; --day) {
+        const std::string id = eng::DayBoardId(b.id, day);
+        const auto top = store.Top(id, 1);
+        if (top.empty()) continue;
+        any = true;
+        auto mine = store.EntryOf(id, me);
+        out += "  " + eng::utc::FormatDate(day) + "  best " + Pad(top.front().playerName, 24, false) + " " +
+               Pad(eng::FormatGrouped(top.front().score), 13, true) +
+               (mine ? "  you #" + std::to_string(mine->rank) + " " + eng::FormatGrouped(mine->score) : "") + "\n";
+      }
+      if (!any) out += "  no scores yet\n";
+      out += "\n";
+      continue;
+    }
     out += b.title + " leaderboard (" + b.id + ")\n";
     const auto top = store.Top(b.id, rows);
     if (top.empty()) out += "  no scores yet\n";

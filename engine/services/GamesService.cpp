@@ -1,8 +1,22 @@
 #include "engine/services/GamesService.h"
 
+#include "engine/core/UtcDate.h"
+
 #include <algorithm>
 
 namespace eng {
+
+std::string DayBoardId(const std::string& board, int64_t day) { return board + "/" + utc::FormatDate(day); }
+
+bool SplitDayBoardId(const std::string& id, std::string& board, int64_t& day) {
+  const size_t slash = id.rfind('/');
+  if (slash == std::string::npos || slash == 0) return false;
+  const std::optional<int64_t> parsed = utc::ParseDate(std::string_view(id).substr(slash + 1));
+  if (!parsed) return false;
+  board = id.substr(0, slash);
+  day = *parsed;
+  return true;
+}
 
 namespace {
 GamesServiceClient* gPlatform = nullptr;

@@ -27,7 +27,16 @@ struct AchievementDefinition {
 struct LeaderboardDefinition {
   std::string id;
   std::string title;
+  // "" keeps one board for good; "day" starts a new board every UTC day, each known by
+  // DayBoardId(id, day).
+  std::string period;
 };
+
+// The board of one UTC day (days from 1970-01-01) of a board kept per day:
+// "<id>/<YYYY-MM-DD>".
+std::string DayBoardId(const std::string& board, int64_t day);
+// The board and the day of such an id; false for any other id.
+bool SplitDayBoardId(const std::string& id, std::string& board, int64_t& day);
 
 struct LeaderboardEntry {
   int rank = 0;  // 1 for the best

@@ -29,7 +29,19 @@ void LocalGamesService::SetCatalog(std::vector<AchievementDefinition> achievemen
 const LeaderboardDefinition* LocalGamesService::FindBoard(const std::string& id) const {
   for (const auto& b : boards_)
     if (b.id == id) return &b;
+  // A day of a board kept per day is that board.
+  std::string base;
+  int64_t day = 0;
+  if (SplitDayBoardId(id, base, day))
+    for (const auto& b : boards_)
+      if (b.id == base && b.period == "day") return &b;
   return nullptr;
+}
+
+bool LocalGamesService::AcceptsScores(const std::string& id) const {
+  // A board kept per day takes its scores on the board of one day, never on itself.
+  const LeaderboardDefinition* def = FindBoard(id);
+  return def && (def->period.empty() || def->id != id);
 }
 
 const AchievementDefinition* LocalGamesService::FindAchievement(const std::string& id) const {
@@ -210,7 +222,7 @@ void LocalGamesService::ReportScore(int64_t score, const std::string& board, Don
     AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, "signed out"));
     return;
   }
-  if (!FindBoard(board)) {
+  if (!AcceptsScores(board)) {
     Log::Warning("LocalGamesService:ReportScore: no leaderboard has the id '" + board + "'");
     AnswerNow(done, ServiceResult::Failure(ServiceStatus::Refused, "no leaderboard has the id '" + board + "'"));
     return;
@@ -275,7 +287,7 @@ void LocalGamesService::LoadScores(const std::string& board, int count,
   auto timedOut = [done](const ServiceResult& r) {
     if (done) done(r, {});
   };
-  if (!authenticated_ || !FindBoard(board)) {
+  if (!authenticated_ || !AcceptsScores(board)) {
     AnswerNow(timedOut, ServiceResult::Failure(ServiceStatus::Refused,
                                                authenticated_ ? "no leaderboard has the id '" + board + "'" : "signed out"));
     return;

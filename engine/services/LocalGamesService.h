@@ -34,11 +34,15 @@ class LocalGamesService : public GamesServiceClient {
   void SetCatalog(std::vector<AchievementDefinition> achievements, std::vector<LeaderboardDefinition> boards);
   const std::vector<AchievementDefinition>& achievementCatalog() const { return achievements_; }
   const std::vector<LeaderboardDefinition>& boardCatalog() const { return boards_; }
+  // The board of an id; a day of a board kept per day ("<id>/<YYYY-MM-DD>") is that board.
   const LeaderboardDefinition* FindBoard(const std::string& id) const;
+  bool AcceptsScores(const std::string& id) const;
   const AchievementDefinition* FindAchievement(const std::string& id) const;
 
   // Seconds since the epoch; tests set their own.
   std::function<int64_t()> clock;
+  // A line the game adds under the title of a board kept per day (its streak, say).
+  std::function<std::string(const std::string& board)> boardNote;
   // The clock requests time out by; tests set their own.
   std::function<ServiceRequests::Clock::time_point()> steadyClock = [] { return ServiceRequests::Clock::now(); };
 

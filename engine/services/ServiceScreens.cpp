@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/UtcDate.h"
 #include "engine/platform/Input.h"
 #include "engine/render/TextFormat.h"
 #include "engine/services/LocalGamesService.h"
@@ -120,6 +121,8 @@ void ServiceScreens::Request() {
   loaded_ = false;
   answer_ = {};
   boardData_ = {};
+  dayPages_.clear();
+  dayAnswers_ = 0;
   records_.clear();
   if (!service || !service->IsAuthenticated()) return;
   auto self = Ref<ServiceScreens>(this);
@@ -131,7 +134,22 @@ void ServiceScreens::Request() {
     self->Rebuild();
   };
   const bool world = service->HasWorldBoards() && scope_ != Scope::Local;
-  if (screen_ == Screen::Boards && world)
+  const LeaderboardDefinition* def = service->FindBoard(board_);
+  if (screen_ == Screen::Boards && def && def->period == "day") {
+    // Each of the last thirty days is a board of its own; the screen is made once all answered.
+    const int64_t today = utc::DayOfUtcSeconds(service->clock ? service->clock() : 0);
+    const std::string base = def->id;
+    for (int back = 0; back < cDaysShown; ++back)
+      service->LoadScores(DayBoardId(base, today - back), 1,
+                          [self, asked, day = today - back](const ServiceResult& r, LeaderboardPage page) {
+                            if (!self || self->asked_ != asked) return;
+                            if (!r.ok() && self->answer_.ok()) self->answer_ = r;
+                            self->dayPages_[day] = std::move(page);
+                            if (++self->dayAnswers_ < cDaysShown) return;
+                            self->loaded_ = true;
+                            self->Rebuild();
+                          });
+  } else if (screen_ == Screen::Boards && world)
     service->LoadWorldScores(board_,
                              scope_ == Scope::Today      ? BoardPeriod::Today
                              : scope_ == Scope::ThisWeek ? BoardPeriod::ThisWeek
@@ -380,6 +398,10 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
           kText, 5);
     return;
   }
+  if (def && def->period == "day") {
+    BuildDayBoards(plate, *def, y);
+    return;
+  }
   const LeaderboardPage& data = boardData_;
   const bool world = online && scope_ != Scope::Local;
   const std::string me = world && data.hasLocalEntry ? data.localEntry.playerName : service->LocalUserName();
@@ -451,6 +473,63 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
     Label(mineRow, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kInk, 5, false, UILabel::Alignment::Right);
   } else {
     Label(mineRow, "Name", {0, 0, 0}, "No score of yours here yet, " + me + ".", 22, kInk, 5);
+  }
+}
+
+void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefinition& def, float y) {
+  const int64_t today = utc::DayOfUtcSeconds(service->clock ? service->clock() : 0);
+  const std::string me = service->LocalUserName();
+  auto pageOf = [&](int64_t day) {
+    auto it = dayPages_.find(day);
+    return it != dayPages_.end() ? it->second : LeaderboardPage{};
+  };
+  if (service->boardNote) {
+    const std::string note = service->boardNote(def.id);
+    if (!note.empty()) Label(plate, "Note", {0, y + 4, 0}, note, 24, kGold, 5, true);
+  }
+  // Today and yesterday side by side: the player's best and rank, and the day's best.
+  const float boxW = 500, boxH = 150, boxY = y - 104;
+  for (int back = 0; back < 2; ++back) {
+    const int64_t day = today - back;
+    const LeaderboardPage data = pageOf(day);
+    GameObject* box = Node(plate, back == 0 ? "Today" : "Yesterday", {back == 0 ? -265.0f : 265.0f, boxY, 0});
+    Sprite(box, "Back", {0, 0, 0}, "", {boxW, boxH}, data.hasLocalEntry ? kDone : kRow, 3);
+    Label(box, "Heading", {-boxW / 2 + 18, 50, 0}, back == 0 ? "TODAY" : "YESTERDAY", 22, kMuted, 5, true,
+          UILabel::Alignment::Left);
+    Label(box, "Date", {boxW / 2 - 18, 50, 0}, utc::FormatDate(day), 20, kMuted, 5, false, UILabel::Alignment::Right);
+    if (data.hasLocalEntry) {
+      Label(box, "Score", {-boxW / 2 + 18, 8, 0}, "Your best  " + FormatScore(data.localEntry.score), 28, kText, 5, true,
+            UILabel::Alignment::Left);
+      Label(box, "Rank", {-boxW / 2 + 18, -30, 0}, "rank #" + std::to_string(data.localEntry.rank), 22, kGold, 5, true,
+            UILabel::Alignment::Left);
+    } else {
+      Label(box, "Score", {-boxW / 2 + 18, 8, 0}, back == 0 ? "Not played yet" : "Not played", 26, kMuted, 5, false,
+            UILabel::Alignment::Left);
+    }
+    if (!data.top.empty() && data.top.front().playerName != me)
+      Label(box, "Best", {-boxW / 2 + 18, -56, 0},
+            "best: " + data.top.front().playerName + "  " + FormatScore(data.top.front().score), 18, kMuted, 5, false,
+            UILabel::Alignment::Left);
+  }
+  // The last thirty days, newest first, in three columns.
+  float listTop = boxY - boxH / 2 - 30;
+  Label(plate, "LastDays", {-510, listTop, 0}, "THE LAST 30 DAYS", 18, kMuted, 5, true, UILabel::Alignment::Left);
+  listTop -= 30;
+  const int rows = cDaysShown / 3;
+  const float colW = 340, rowH = 24;
+  for (int i = 0; i < cDaysShown; ++i) {
+    const int64_t day = today - i;
+    const LeaderboardPage data = pageOf(day);
+    const int col = i / rows, row = i % rows;
+    GameObject* line =
+        Node(plate, "Day " + utc::FormatDate(day), {-510 + col * colW + colW / 2 - 10, listTop - row * rowH, 0});
+    if (data.hasLocalEntry) Sprite(line, "Back", {0, 0, 0}, "", {colW - 16, rowH - 2}, kDone, 3);
+    const Color ink = data.hasLocalEntry ? kText : kMuted;
+    Label(line, "Date", {-colW / 2 + 14, 0, 0}, utc::FormatDate(day), 17, ink, 5, false, UILabel::Alignment::Left);
+    Label(line, "Score", {colW / 2 - 70, 0, 0}, data.hasLocalEntry ? FormatScore(data.localEntry.score) : "-", 17, ink, 5,
+          data.hasLocalEntry, UILabel::Alignment::Right);
+    Label(line, "Rank", {colW / 2 - 14, 0, 0}, data.hasLocalEntry ? "#" + std::to_string(data.localEntry.rank) : "", 17,
+          kGold, 5, false, UILabel::Alignment::Right);
   }
 }
 

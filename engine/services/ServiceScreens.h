@@ -1,5 +1,6 @@
 #pragma once
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@ class ServiceScreens : public Behaviour {
   // or this device's own.
   enum class Scope { World, Today, ThisWeek, Local };
   static constexpr int cRowsPerPage = 10;
+  static constexpr int cDaysShown = 30;  // a board kept per day shows this many days
   static constexpr float cNoticeSlide = 0.3f, cNoticeHold = 2.6f;  // real seconds
   // The notice's plate, and how far above its place it comes in from, fading in as it drops.
   static constexpr Vec2 cNoticeSize{400, 96};
@@ -67,6 +69,9 @@ class ServiceScreens : public Behaviour {
   void Request();
   void BuildBoards(GameObject* plate);
   void BuildAchievements(GameObject* plate);
+  // A board kept per day: today and yesterday, then the last thirty days with the
+  // player's score and rank on each.
+  void BuildDayBoards(GameObject* plate, const LeaderboardDefinition& def, float y);
   void ShowNextNotice();
   // Where the notice goes: of a few places (and `now`, where it is), the one that covers
   // least of the controls and texts on the screen as it stands, in the screens' units.
@@ -84,6 +89,10 @@ class ServiceScreens : public Behaviour {
   bool loaded_ = false;
   ServiceResult answer_;
   LeaderboardPage boardData_;
+  // A board kept per day: the page of each of the last thirty days (by day number) and
+  // how many of them have answered.
+  std::map<int64_t, LeaderboardPage> dayPages_;
+  int dayAnswers_ = 0;
   std::vector<AchievementRecord> records_;
   Ref<GameObject> root_;
   Ref<GameObject> notice_;

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/core/UtcDate.h"
+
 namespace eng {
 class Scene;
 }
@@ -19,19 +21,16 @@ namespace daily {
 
 constexpr int64_t cNoDay = INT64_MIN;
 
-// The proleptic Gregorian calendar, both ways.
-int64_t DaysFromCivil(int64_t year, int month, int day);
-void CivilFromDays(int64_t days, int64_t& year, int& month, int& day);
-// The UTC day a moment (seconds since the epoch) falls on; moments before 1970 too.
-int64_t DayOfUtcSeconds(int64_t seconds);
-// "YYYY-MM-DD" of a real date from 1970-01-01 to 9999-12-31; nothing else.
-std::optional<int64_t> ParseDate(std::string_view text);
-std::string FormatDate(int64_t day);
+// The calendar the days are counted in.
+using eng::utc::CivilFromDays;
+using eng::utc::DayOfUtcSeconds;
+using eng::utc::DaysFromCivil;
+using eng::utc::FormatDate;
+using eng::utc::ParseDate;
 // The rules' seed of a day: the day number mixed through SplitMix64's finaliser.
 uint64_t SeedForDay(int64_t day);
-// The local games service's board for a day's scores.
+// The board of a day's scores: that day's board of the daily leaderboard.
 std::string BoardId(int64_t day);
-constexpr const char* cBoardPrefix = "tufton.leaderboard.daily.";
 
 // The days in a row played, kept as the last day played and the count up to it. Days
 // only go forwards: a day before the last one (a clock set back) changes nothing.
@@ -79,6 +78,8 @@ class DailyChallenge {
   static daily::Streak LoadStreak();
   static void SaveStreak(const daily::Streak& streak);
   static int CurrentStreak() { return LoadStreak().Current(DayOfPlay()); }
+  // "Streak: 3 days in a row (best 5)", or how to start one.
+  static std::string StreakLine();
   static inline const std::string cppLastDay = "DailyLastDay";
   static inline const std::string cppStreak = "DailyStreak";
   static inline const std::string cppBestStreak = "DailyBestStreak";

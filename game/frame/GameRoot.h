@@ -65,6 +65,8 @@ class GameRoot : public eng::Behaviour {
   // Leaderboard ids, configured per deployment.
   static inline std::string leaderboardChallengeId = "tufton.leaderboard.challenge";
   static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
+  // The daily challenge's board: one for each UTC day.
+  static inline std::string leaderboardDailyId = "tufton.leaderboard.daily";
   // Set by the program before the scene loads: a fixed seed instead of the clock's seconds.
   static void SetSeedOverride(eng::Scene& scene, std::optional<uint64_t> seed);
   // The seed the scene's rules started with; every run starts its rules' stream from it.

@@ -79,14 +79,20 @@ bool ServiceCatalog::Load(const std::string& dataDir, std::string& error) {
   std::vector<eng::LeaderboardDefinition> boards;
   auto lb = doc.find("leaderboards");
   if (lb == doc.end()) return r.Fail("/leaderboards", "a value (the field is required)"), fail();
-  if (!r.ExpectObject(*lb, "/leaderboards", {"challenge", "insanity"})) return fail();
-  for (const char* name : {"challenge", "insanity"}) {
+  if (!r.ExpectObject(*lb, "/leaderboards", {"challenge", "insanity", "daily"})) return fail();
+  for (const char* name : {"challenge", "insanity", "daily"}) {
     const std::string path = std::string("/leaderboards/") + name;
+    const bool perDay = std::string(name) == "daily";
     auto it = lb->find(name);
     if (it == lb->end()) return r.Fail(path, "a value (the field is required)"), fail();
-    if (!r.ExpectObject(*it, path, {"id", "title"})) return fail();
+    if (!r.ExpectObject(*it, path, perDay ? std::initializer_list<const char*>{"id", "title", "period"}
+                                          : std::initializer_list<const char*>{"id", "title"}))
+      return fail();
     eng::LeaderboardDefinition d;
     if (!Id(r, *it, path, ids, d.id) || !Text(r, *it, path, "title", cMaxTitleLength, d.title)) return fail();
+    // The day's run has a board for each day.
+    if (perDay && (!r.String(*it, path, "period", d.period, true) || d.period != "day"))
+      return r.Fail(DataReader::Join(path, "period"), "\"day\" (a board for each UTC day)"), fail();
     boards.push_back(d);
   }
 
@@ -135,6 +141,7 @@ bool ServiceCatalog::Load(const std::string& dataDir, std::string& error) {
   for (int s = 0; s < slotCount; ++s) *slots[s].id = slotIds[static_cast<size_t>(s)];
   GameRoot::leaderboardChallengeId = boards[0].id;
   GameRoot::leaderboardInsanityId = boards[1].id;
+  GameRoot::leaderboardDailyId = boards[2].id;
   gBoards = std::move(boards);
   gAchievements = std::move(list);
   return true;

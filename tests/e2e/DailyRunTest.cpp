@@ -198,7 +198,7 @@ TEST_F(DailyRuns, ARunAcrossMidnightCountsForTheDayItStarted) {
   const PlayedRun run = Play(app::StartMode::Daily, Newcomer(), 3, real, std::nullopt, 600, start, 1);
   EXPECT_TRUE(run.daily);
   EXPECT_EQ(run.runDay, kJan2 - 1);
-  EXPECT_EQ(run.board, "tufton.leaderboard.daily.2027-01-01");
+  EXPECT_EQ(run.board, "tufton.leaderboard.daily/2027-01-01");
   EXPECT_EQ(DailyChallenge::LoadStreak().lastDay, kJan2 - 1);
   // It plays the same waves as that day's run picked by date.
   EXPECT_EQ(run.wolves, Play(app::StartMode::Daily, Newcomer(), 9, real, kJan2 - 1, 600).wolves);

@@ -94,7 +94,7 @@ TEST_F(RunFlow, TheDailyCardStartsTheDaysRunAndTheOtherCardsDoNot) {
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }));
   EXPECT_TRUE(game::DailyChallenge::RunIsDaily());
   EXPECT_EQ(game::DailyChallenge::RunDay(), jan2);
-  EXPECT_EQ(game::SocialServices::BoardForRun(eGameStateType::Challenge), "tufton.leaderboard.daily.2027-01-02");
+  EXPECT_EQ(game::SocialServices::BoardForRun(eGameStateType::Challenge), "tufton.leaderboard.daily/2027-01-02");
   // Played again from the game-over screen, it is the day's run again.
   Die()->PlayAgain();
   ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::Challenge}); }, 600));

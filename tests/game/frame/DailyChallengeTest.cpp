@@ -84,7 +84,7 @@ TEST(DailySeed, IsFixedForADayAndDiffersFromDayToDay) {
   EXPECT_EQ(daily::SeedForDay(kJan2), 8739502991658548851ull);
   std::set<uint64_t> seen;
   for (int64_t d = kJan2 - 400; d < kJan2 + 400; ++d) EXPECT_TRUE(seen.insert(daily::SeedForDay(d)).second) << d;
-  EXPECT_EQ(daily::BoardId(kJan2), "tufton.leaderboard.daily.2027-01-02");
+  EXPECT_EQ(daily::BoardId(kJan2), "tufton.leaderboard.daily/2027-01-02");
 }
 
 TEST(DailyStreak, CountsDaysInARow) {

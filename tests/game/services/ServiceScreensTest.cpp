@@ -16,6 +16,9 @@
 #include "game/services/Achievements.h"
 #include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
+#include "game/frame/DailyChallenge.h"
+#include "engine/core/UtcDate.h"
+#include "engine/store/Settings.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "tests/game/flow/RunSession.h"
@@ -124,6 +127,74 @@ TEST_F(LocalService, AwardsButtonOpensTheAchievementsOverTheMenu) {
   EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
   Frames(30);
   EXPECT_TRUE(StackIs({eGameStateType::MainMenu}));
+}
+
+TEST_F(LocalService, TheDailyTabShowsTodayYesterdayAndTheLastThirtyDaysWithTheStreak) {
+  const int64_t today = eng::utc::DayOfUtcSeconds(1766500000);
+  game::DailyChallenge::SetClock(session.scene(), [] { return int64_t{1766500000}; });
+  service->boardNote = [](const std::string&) { return game::DailyChallenge::StreakLine(); };
+  eng::Settings::SetInt(game::DailyChallenge::cppLastDay, static_cast<int>(today));
+  eng::Settings::SetInt(game::DailyChallenge::cppStreak, 3);
+  eng::Settings::SetInt(game::DailyChallenge::cppBestStreak, 5);
+  const std::string& daily = game::GameRoot::leaderboardDailyId;
+  auto day = [&](int64_t back) { return eng::DayBoardId(daily, today - back); };
+  {
+    eng::GamesStore other;  // another program on the same store
+    ASSERT_TRUE(other.Open(DatabasePath()));
+    other.SubmitScore(day(0), "Player", 5000, 100);
+    other.SubmitScore(day(0), "Rival", 9000, 100);
+    other.SubmitScore(day(1), "Player", 300, 100);
+    other.SubmitScore(day(29), "Player", 77, 100);
+    other.SubmitScore(day(30), "Player", 88, 100);
+  }
+  SocialServices::ShowLeaderboardsUI(eGameStateType::Challenge, false);
+  Settle();
+  ASSERT_TRUE(Screens()->Press("Tab Daily"));
+  Settle();
+  eng::GameObject* plate = nullptr;
+  for (eng::GameObject* c : Screens()->screenRoot()->children())
+    if (c->name() == "Plate") plate = c;
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(LabelText(plate, "Note"), "Streak: 3 days in a row (best 5)");
+  EXPECT_EQ(LabelText(plate, "Today/Date"), eng::utc::FormatDate(today));
+  EXPECT_EQ(LabelText(plate, "Today/Score"), "Your best  5,000");
+  EXPECT_EQ(LabelText(plate, "Today/Rank"), "rank #2");
+  EXPECT_EQ(LabelText(plate, "Today/Best"), "best: Rival  9,000");
+  EXPECT_EQ(LabelText(plate, "Yesterday/Score"), "Your best  300");
+  EXPECT_EQ(LabelText(plate, "Yesterday/Rank"), "rank #1");
+  int days = 0;
+  for (eng::GameObject* c : plate->children()) days += c->name().rfind("Day ", 0) == 0;
+  EXPECT_EQ(days, 30);
+  EXPECT_EQ(LabelText(plate, "Day " + eng::utc::FormatDate(today - 29) + "/Score"), "77");
+  EXPECT_EQ(LabelText(plate, "Day " + eng::utc::FormatDate(today - 29) + "/Rank"), "#1");
+  EXPECT_EQ(LabelText(plate, "Day " + eng::utc::FormatDate(today - 2) + "/Score"), "-");
+  EXPECT_EQ(LabelText(plate, "Day " + eng::utc::FormatDate(today - 30) + "/Score"), "<none>");
+  for (const std::string* key : {&game::DailyChallenge::cppLastDay, &game::DailyChallenge::cppStreak,
+                                 &game::DailyChallenge::cppBestStreak})
+    eng::Settings::DeleteKey(*key);
+}
+
+TEST_F(LocalService, ADailyScoreGoesOnTheBoardOfARealDayOnly) {
+  const std::string& daily = game::GameRoot::leaderboardDailyId;
+  struct Case {
+    std::string board;
+    bool kept;
+  };
+  const Case cases[] = {{daily + "/2027-01-02", true},  {daily, false},
+                        {daily + "/2027-02-30", false}, {daily + "/2027-1-2", false},
+                        {daily + "/", false},           {game::GameRoot::leaderboardChallengeId + "/2027-01-02", false},
+                        {"/2027-01-02", false}};
+  for (const Case& c : cases) {
+    std::optional<bool> answer;
+    service->ReportScore(10, c.board, [&](const eng::ServiceResult& r) { answer = r.ok(); });
+    Settle();
+    ASSERT_TRUE(answer.has_value()) << c.board;
+    EXPECT_EQ(*answer, c.kept) << c.board;
+  }
+  std::optional<size_t> kept;
+  service->LoadScores(daily + "/2027-01-02", 5, [&](const eng::ServiceResult&, eng::LeaderboardPage p) { kept = p.top.size(); });
+  Settle();
+  EXPECT_EQ(kept, 1u);
 }
 
 TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
