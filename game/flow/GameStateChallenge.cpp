@@ -9,11 +9,12 @@
 namespace game {
 
 void GameStateChallenge::OnActiveStart() {
-  // First, so every draw of the day's run comes from the day's seed.
+  GameStatePlay::OnActiveStart();
+  // Before the first wolf, and after anything that seeds a run the usual way, so every
+  // draw of the day's run comes from the day's seed.
   DailyChallenge::BeginRun();
   if (DailyChallenge::RunIsDaily() && DailyChallenge::CurrentStreak() >= DailyChallenge::cStreakForAchievement)
     Achievements::MarkComplete(Achievements::cgcDailyStreak);
-  GameStatePlay::OnActiveStart();
   if (BackgroundManager* bg = BackgroundManager::Main()) bg->SwitchToWithFade(bg->normalStartLevel, 0);
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
     s->SetEncounterLoops(EncounterSet::Ramp);

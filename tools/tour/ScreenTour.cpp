@@ -12,6 +12,7 @@
 #include "app/GameSetup.h"
 #include "engine/core/Scene.h"
 #include "engine/services/LocalGamesService.h"
+#include "engine/store/Settings.h"
 #include "game/services/ServiceCatalog.h"
 #include "tools/tour/LayoutCheck.h"
 #include "tools/tour/Tour.h"
@@ -21,12 +22,14 @@ int main(int argc, char** argv) {
   // "--window" after the folder: the pictures come from a real window (under Xvfb, say).
   bool window = false, check = false;
   std::string piecesOf;  // a screen whose measured pieces are listed, to see what the check saw
+  std::string profile;   // a player's folder whose settings and games records the tour starts from
   eng::BackendConfig config;
   for (int i = 2; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--window") window = true;
     if (a == "--check") check = true;
     if (a == "--pieces" && i + 1 < argc) piecesOf = argv[i + 1];
+    if (a == "--profile" && i + 1 < argc) profile = argv[i + 1];
     if (a == "--size" && (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height) != 2)) {
       std::fprintf(stderr, "tufton_tour: --size wants WxH, such as 720x1280\n");
       return 1;
@@ -44,6 +47,14 @@ int main(int argc, char** argv) {
   // The boards and awards come from a games service of the tour's own, kept beside the pictures.
   const std::string db = out + "/tour-games.db";
   std::filesystem::remove(db, ec);
+  if (!profile.empty()) {
+    // Copies, so the tour's own play leaves the player's files as they were.
+    const std::string settings = out + "/tour-settings.json";
+    std::filesystem::remove(settings, ec);
+    std::filesystem::copy_file(profile + "/games.db", db, ec);
+    std::filesystem::copy_file(profile + "/settings.json", settings, ec);
+    eng::Settings::Open(settings);
+  }
   auto service = std::make_unique<eng::LocalGamesService>(db);
   eng::GamesService::SetPlatformClient(service.get());
 
@@ -81,5 +92,13 @@ int main(int argc, char** argv) {
   eng::GamesService::SetPlatformClient(nullptr);
   service.reset();
   std::filesystem::remove(db, ec);
+  if (!profile.empty()) {
+    // Copies, so the tour's own play leaves the player's files as they were.
+    const std::string settings = out + "/tour-settings.json";
+    std::filesystem::remove(settings, ec);
+    std::filesystem::copy_file(profile + "/games.db", db, ec);
+    std::filesystem::copy_file(profile + "/settings.json", settings, ec);
+    eng::Settings::Open(settings);
+  }
   return ok ? (faults ? 2 : 0) : 1;
 }
