@@ -212,4 +212,32 @@ TEST_F(DailyRun, TheStreakIsKeptAcrossProgramRunsAndSurvivesAClockSetBack) {
   EXPECT_EQ(DailyChallenge::LoadStreak().best, 4);
 }
 
+TEST_F(DailyRun, ATimeZoneChangeNeitherAddsNorSkipsADay) {
+  const char* before = std::getenv("TZ");
+  const std::optional<std::string> saved = before ? std::optional<std::string>(before) : std::nullopt;
+  struct Play {
+    const char* zone;
+    int64_t utcSeconds;
+    int streak;
+  };
+  // Los Angeles in the morning, then across the date line where it is already the 3rd,
+  // still the 2nd in UTC; then the 3rd in UTC, back in Los Angeles where it is still the 2nd.
+  const Play plays[] = {{"America/Los_Angeles", kJan2Start + 18 * 3600, 1},
+                        {"Pacific/Kiritimati", kJan2Start + 20 * 3600, 1},
+                        {"America/Los_Angeles", kJan2Start + kDay + 3600, 2}};
+  for (const Play& p : plays) {
+    setenv("TZ", p.zone, 1);
+    tzset();
+    now = p.utcSeconds;
+    DailyChallenge::Arm();
+    DailyChallenge::BeginRun();
+    EXPECT_EQ(DailyChallenge::CurrentStreak(), p.streak) << p.zone;
+  }
+  if (saved)
+    setenv("TZ", saved->c_str(), 1);
+  else
+    unsetenv("TZ");
+  tzset();
+}
+
 }  // namespace
