@@ -331,8 +331,11 @@ class Program {
   // it scored more), and written to --record's file (the first run of the start).
   void KeepRun(const Replay& run) {
     lastRun_ = run;
+    // The day's run is kept on that day's board: the day's best own run is its best.
     if (service_)
-      service_->KeepReplay(game::GameRoot::GetLeaderboardNameForGameType(static_cast<game::eGameStateType>(run.mode)),
+      service_->KeepReplay(run.dailyDay >= 0 ? game::daily::BoardId(run.dailyDay)
+                                             : game::GameRoot::GetLeaderboardNameForGameType(
+                                                   static_cast<game::eGameStateType>(run.mode)),
                            run.score, EncodeReplay(run));
     if (!opt_.record.empty() && !recordWritten_) {
       std::string error;

@@ -80,6 +80,7 @@ std::vector<uint8_t> EncodeReplay(const Replay& r) {
   out.push_back(static_cast<uint8_t>(r.mode));
   PutVarint(out, r.seed);
   PutVarint(out, r.learnedColors);
+  PutVarint(out, static_cast<uint64_t>(r.dailyDay + 1));  // 0: not the daily
   PutVarint(out, r.commands.size());
   int64_t last = 0;
   for (const game::Command& c : r.commands) {
@@ -126,6 +127,14 @@ bool DecodeReplay(const std::vector<uint8_t>& bytes, Replay& out, std::string& e
   r.mode = in.Byte();
   r.seed = in.Varint();
   r.learnedColors = in.Varint();
+  if (r.formatVersion >= 2) {
+    const uint64_t day = in.Varint();
+    if (day > 4000000) {  // past the year 9999: no day of ours
+      error = "the replay does not hold together (its day)";
+      return false;
+    }
+    r.dailyDay = static_cast<int64_t>(day) - 1;
+  }
   const uint64_t commandCount = in.Varint();
   // Each command takes at least three bytes: a count beyond what is left is a cut file.
   if (!in.ok || commandCount > (bytes.size() - in.at) / 3) {

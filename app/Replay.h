@@ -9,7 +9,7 @@ namespace app {
 
 // One run, as a replay file holds it (the format is described in the README).
 struct Replay {
-  static constexpr uint16_t kFormatVersion = 1;
+  static constexpr uint16_t kFormatVersion = 2;
   static constexpr int kHashEvery = 60;  // steps between two state hashes
 
   uint16_t formatVersion = kFormatVersion;
@@ -19,6 +19,9 @@ struct Replay {
   uint64_t seed = 0;        // the rules' seed
   // Start conditions taken from the profile that change the run.
   uint64_t learnedColors = 0;  // palette entries learned before the run, as bits by index
+  // The daily challenge's UTC day (days from 1970-01-01) when the run was the day's; -1
+  // for any other run (and in files of format 1).
+  int64_t dailyDay = -1;
   std::vector<game::Command> commands;  // steps counted from the run's start
   std::vector<uint64_t> hashes;         // the state after step 60, 120, ... of the run
   // How it ended, and with what.

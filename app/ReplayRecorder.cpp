@@ -2,6 +2,7 @@
 
 #include "app/GameSetup.h"
 #include "engine/core/Time.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/color/LearnedColors.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
@@ -57,6 +58,11 @@ void ReplayRecorder::AfterStep() {
     current_.mode = game::PlayCommands::RunMode();
     current_.seed = game::GameRoot::Seed();
     current_.learnedColors = game::PlayCommands::RunLearnedColors();
+    if (game::DailyChallenge::RunIsDaily()) {
+      // The day's run plays on the day's seed, which its day alone gives.
+      current_.dailyDay = game::DailyChallenge::RunDay();
+      current_.seed = game::daily::SeedForDay(current_.dailyDay);
+    }
   }
   if (!active_) return;
   const int64_t step = eng::Time::frameCount() - origin;
@@ -89,6 +95,11 @@ void ReplayPlayer::Prepare(Session& session) {
                  : kind == eGameStateType::Insanity ? StartMode::Insanity
                                                     : StartMode::Challenge;
   session.seed = replay_.seed;
+  // The day's run plays again as the day's run: its day's seed and start.
+  if (replay_.dailyDay >= 0) {
+    session.mode = StartMode::Daily;
+    session.dailyDate = replay_.dailyDay;
+  }
   session.autoplay = false;
   session.autoplayRounds.reset();
   session.beforeStart = [this] {

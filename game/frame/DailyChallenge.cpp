@@ -12,6 +12,7 @@
 #include "game/color/ColorMap.h"
 #include "engine/services/GamesService.h"
 #include "game/frame/GameRoot.h"
+#include "game/frame/PlayCommands.h"
 #include "game/frame/Utilities.h"
 
 namespace game {
@@ -97,8 +98,9 @@ void DailyChallenge::BeginRun() {
   eng::Random::Seed(seed);
   Utilities::SeedOwnGenerators(seed);
   eng::Log::Info("DailyChallenge: the run of " + daily::FormatDate(here.runDay) + ", seed " + std::to_string(seed));
-  // Only today's run counts for the streak: a past day played again does not.
-  if (here.runDay == today) {
+  // Only today's run counts for the streak: a past day played again does not, nor a
+  // replay watched.
+  if (here.runDay == today && !PlayCommands::Replaying()) {
     daily::Streak streak = LoadStreak();
     streak.Record(today);
     SaveStreak(streak);

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,6 +27,8 @@
 #include "engine/ui/UIWidget.h"
 #include "game/combat/SheepButtonController.h"
 #include "game/flow/GameStateManager.h"
+#include "engine/store/Settings.h"
+#include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/ui/UIButtonMessage.h"
@@ -149,6 +152,48 @@ TEST(Replay, ASeededBotRunRecordedAndReplayedGivesTheSameResultAndEveryHash) {
   fs::remove_all(dir);
 }
 
+// The day's run under two profiles that learned different colours and keep other settings,
+// with the clock's seconds seeding each program differently: the same state hashes.
+TEST(Replay, TheDaysRunUnderTwoProfilesHasTheSameStateHashesAndReplaysAsTheDays) {
+  const int64_t day = 20820;  // 2027-01-02
+  const std::string before = eng::Settings::Path();
+  auto play = [&](const std::map<std::string, int>& profile, uint64_t seed) {
+    eng::Settings::Open((TempDir("daily-profile") / "settings.json").string());
+    eng::Settings::DeleteAll();
+    for (const auto& [key, value] : profile) eng::Settings::SetInt(key, value);
+    Recording rec;
+    rec.session.seed = seed;
+    rec.session.mode = app::StartMode::Daily;
+    rec.session.dailyDate = day;
+    rec.session.autoplay = true;
+    rec.session.autoplayRounds = 2;
+    if (!rec.Start()) return app::Replay{};
+    rec.PlayUntilRecorded(30000);
+    eng::Settings::DeleteAll();
+    return rec.run.value_or(app::Replay{});
+  };
+  const app::Replay a = play({{"HasSeenColorRed", 1}}, 3);
+  const app::Replay b = play({{"HasSeenColorRed", 1}, {"HasSeenColorGreen", 1}, {"HasSeenColorBlue", 1},
+                              {"HasSeenColorYellow", 1}, {"HasDoneTutorial", 1}, {"UsedItems", 0xff}, {"ColorMarks", 1},
+                              {"Muted", 1}},
+                             41);
+  eng::Settings::Open(before);
+  ASSERT_GT(a.hashes.size(), 10u);
+  EXPECT_NE(a.learnedColors, b.learnedColors);
+  EXPECT_EQ(a.hashes, b.hashes);
+  EXPECT_EQ(a.score, b.score);
+  EXPECT_EQ(a.dailyDay, day);
+  EXPECT_EQ(a.seed, game::daily::SeedForDay(day));
+  // The file keeps the day, and the run plays again as the day's.
+  app::Replay back;
+  std::string error;
+  ASSERT_TRUE(app::DecodeReplay(app::EncodeReplay(a), back, error)) << error;
+  EXPECT_EQ(back.dailyDay, day);
+  const app::VerifyResult r = app::VerifyReplay(a, {DataDir()});
+  EXPECT_TRUE(r.ok) << r.reason;
+  EXPECT_EQ(r.hashesChecked, static_cast<int>(a.hashes.size()));
+}
+
 TEST(Replay, TheFileRoundTripsAndStaysSmall) {
   const app::Replay& run = SharedRun();
   const std::vector<uint8_t> bytes = app::EncodeReplay(run);
@@ -220,7 +265,7 @@ TEST(Replay, ABadFileIsRefusedWithOneLine) {
     const char* says;
   };
   std::vector<uint8_t> future = good;
-  future[4] = 2;
+  future[4] = static_cast<uint8_t>(app::Replay::kFormatVersion + 1);
   std::vector<uint8_t> longer = good;
   longer.push_back(0);
   const Case cases[] = {
