@@ -92,7 +92,9 @@ std::string WorldReport(eng::OnlineApi& api, const std::vector<eng::LeaderboardD
     const char* name;
   } periods[] = {{eng::BoardPeriod::AllTime, "all time"}, {eng::BoardPeriod::Today, "today"},
                  {eng::BoardPeriod::ThisWeek, "this week"}};
-  for (const auto& b : boards)
+  for (const auto& b : boards) {
+    // A board of days (the daily challenge) is one board a day, not a board with periods.
+    if (b.period == "day") continue;
     for (const auto& p : periods) {
       eng::LeaderboardPage page;
       const eng::ServiceResult r = api.LoadBoard(b.id, p.period, rows, page);
@@ -115,6 +117,7 @@ std::string WorldReport(eng::OnlineApi& api, const std::vector<eng::LeaderboardD
         out += "  you: no place (" + signIn.message + ")\n";
       out += "\n";
     }
+  }
   return out;
 }
 #endif
