@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/Synth.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 
@@ -32,31 +33,6 @@ constexpr int kQueued = 4;
 
 constexpr size_t kMaxEvents = 200000;
 constexpr ALenum kDirectChannels = 0x1033;  // AL_DIRECT_CHANNELS_SOFT
-
-void PutU16(std::ostream& out, uint16_t v) {
-  const char b[2] = {static_cast<char>(v & 0xff), static_cast<char>(v >> 8)};
-  out.write(b, 2);
-}
-void PutU32(std::ostream& out, uint32_t v) {
-  PutU16(out, static_cast<uint16_t>(v & 0xffff));
-  PutU16(out, static_cast<uint16_t>(v >> 16));
-}
-
-void WriteWavHeader(std::ostream& out, uint64_t samples) {
-  const uint32_t bytes = static_cast<uint32_t>(std::min<uint64_t>(samples * 2, 0xfffffff0u - 36));
-  out.write("RIFF", 4);
-  PutU32(out, 36 + bytes);
-  out.write("WAVEfmt ", 8);
-  PutU32(out, 16);
-  PutU16(out, 1);  // PCM
-  PutU16(out, 1);  // mono
-  PutU32(out, AudioClip::kSampleRate);
-  PutU32(out, AudioClip::kSampleRate * 2);
-  PutU16(out, 2);
-  PutU16(out, 16);
-  out.write("data", 4);
-  PutU32(out, bytes);
-}
 
 int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 32767.0f)); }
 
@@ -129,7 +105,7 @@ bool AudioDevice::InitOffline(const std::string& wavPath, std::string* error) {
     return false;
   }
   filePath_ = wavPath;
-  WriteWavHeader(file_, 0);
+  Synth::WriteWavHeader(file_, 0);
   fileSamples_ = 0;
   pendingSamples_ = 0;
   output_ = Output::File;
@@ -233,7 +209,7 @@ void AudioDevice::FeedCard() {
 
 void AudioDevice::FinishFile() {
   file_.seekp(0);
-  WriteWavHeader(file_, fileSamples_);
+  Synth::WriteWavHeader(file_, fileSamples_);
   file_.close();
   if (!file_) Log::Error("AudioDevice: writing " + filePath_ + " failed");
   else Log::Info("AudioDevice: wrote " + std::to_string(fileSamples_) + " samples of the mix to " + filePath_);

@@ -338,14 +338,8 @@ std::shared_ptr<AudioClip> Synth::RenderFile(const std::string& path, std::strin
   return RenderText(text.str(), path, error);
 }
 
-bool Synth::WriteWav(const AudioClip& clip, const std::string& path, std::string* error) {
-  std::ofstream out(path, std::ios::binary);
-  if (!out) {
-    if (error) *error = path + ": cannot write the file";
-    return false;
-  }
-  std::vector<int16_t> pcm = clip.ToPcm16();
-  uint32_t bytes = static_cast<uint32_t>(pcm.size() * 2);
+void Synth::WriteWavHeader(std::ostream& out, uint64_t samples) {
+  const uint32_t bytes = static_cast<uint32_t>(std::min<uint64_t>(samples * 2, 0xfffffff0u - 36));
   out.write("RIFF", 4);
   PutU32(out, 36 + bytes);
   out.write("WAVEfmt ", 8);
@@ -358,6 +352,16 @@ bool Synth::WriteWav(const AudioClip& clip, const std::string& path, std::string
   PutU16(out, 16);
   out.write("data", 4);
   PutU32(out, bytes);
+}
+
+bool Synth::WriteWav(const AudioClip& clip, const std::string& path, std::string* error) {
+  std::ofstream out(path, std::ios::binary);
+  if (!out) {
+    if (error) *error = path + ": cannot write the file";
+    return false;
+  }
+  std::vector<int16_t> pcm = clip.ToPcm16();
+  WriteWavHeader(out, pcm.size());
   for (int16_t s : pcm) PutU16(out, static_cast<uint16_t>(s));
   out.flush();
   if (!out) {

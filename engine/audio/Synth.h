@@ -1,5 +1,7 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +28,9 @@ class Synth {
   static std::shared_ptr<AudioClip> RenderFile(const std::string& path, std::string* error);
   // 16-bit mono WAV, for listening to or inspecting a clip outside the game.
   static bool WriteWav(const AudioClip& clip, const std::string& path, std::string* error = nullptr);
+  // The 44-byte header of a 16-bit mono WAV holding `samples` samples (the size capped to
+  // what the format can say), for writers that stream their samples after it.
+  static void WriteWavHeader(std::ostream& out, uint64_t samples);
 };
 
 }  // namespace eng

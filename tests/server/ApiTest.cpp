@@ -2,34 +2,15 @@
 
 #include "Crypto.h"
 #include "ServiceFixture.h"
+#include "engine/services/OnlineApi.h"
 
 namespace svctest {
 namespace {
 
 using nlohmann::json;
 
-std::string B64(const std::string& raw) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  size_t i = 0;
-  for (; i + 2 < raw.size(); i += 3) {
-    uint32_t v = (uint8_t(raw[i]) << 16) | (uint8_t(raw[i + 1]) << 8) | uint8_t(raw[i + 2]);
-    for (int k = 3; k >= 0; --k) out += a[(v >> (6 * k)) & 63];
-  }
-  if (i + 1 == raw.size()) {
-    uint32_t v = uint8_t(raw[i]) << 16;
-    out += a[(v >> 18) & 63];
-    out += a[(v >> 12) & 63];
-    out += "==";
-  } else if (i + 2 == raw.size()) {
-    uint32_t v = (uint8_t(raw[i]) << 16) | (uint8_t(raw[i + 1]) << 8);
-    out += a[(v >> 18) & 63];
-    out += a[(v >> 12) & 63];
-    out += a[(v >> 6) & 63];
-    out += '=';
-  }
-  return out;
-}
+// The encoding the game's client sends replays in.
+std::string B64(const std::string& raw) { return eng::OnlineApi::Base64(raw); }
 
 json Submission(const std::string& replay, int64_t score = 1200) {
   return {{"board", "challenge"}, {"score", score}, {"round", 3}, {"kills", 40}, {"replay", B64(replay)}};

@@ -4,29 +4,15 @@
 #include "Text.h"
 #include "Worker.h"
 #include "support/NoteChecker.h"
+#include "engine/services/OnlineApi.h"
 
 namespace svctest {
 namespace {
 
 using nlohmann::json;
 
-std::string B64(const std::string& raw) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (unsigned char c : raw) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += a[(acc >> bits) & 63];
-    }
-  }
-  if (bits) out += a[(acc << (6 - bits)) & 63];
-  while (out.size() % 4) out += '=';
-  return out;
-}
+// The encoding the game's client sends replays in.
+std::string B64(const std::string& raw) { return eng::OnlineApi::Base64(raw); }
 
 // Boards over HTTP with the rank index in Redis; scores verified by in-process workers.
 class ServiceBoards : public ServiceTest {

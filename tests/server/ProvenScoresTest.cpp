@@ -4,29 +4,15 @@
 
 #include "ServiceFixture.h"
 #include "app/Replay.h"
+#include "engine/services/OnlineApi.h"
 
 namespace svctest {
 namespace {
 
 using nlohmann::json;
 
-std::string B64(const std::vector<uint8_t>& raw) {
-  static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  std::string out;
-  uint32_t acc = 0;
-  int bits = 0;
-  for (uint8_t c : raw) {
-    acc = (acc << 8) | c;
-    bits += 8;
-    while (bits >= 6) {
-      bits -= 6;
-      out += a[(acc >> bits) & 63];
-    }
-  }
-  if (bits) out += a[(acc << (6 - bits)) & 63];
-  while (out.size() % 4) out += '=';
-  return out;
-}
+// The encoding the game's client sends replays in.
+std::string B64(const std::vector<uint8_t>& raw) { return eng::OnlineApi::Base64(std::string(raw.begin(), raw.end())); }
 
 // A run the bot played in the real game, headless, with its replay recorded.
 app::Replay BotRun(int seed) {
