@@ -52,9 +52,7 @@ std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, Texture
     Log::Error("Font:Open: '" + path + "' cannot be read as a font: " + TTF_GetError());
     return nullptr;
   }
-  std::unique_ptr<Font> font(new Font(f, path, pixelSize, store));
-  if (font->atlas_.IsNone()) return nullptr;
-  return font;
+  return std::unique_ptr<Font>(new Font(f, path, pixelSize, store));
 }
 
 Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store)
@@ -75,6 +73,11 @@ Font::~Font() {
 }
 
 bool Font::Provides(_TTF_Font* face, char32_t cp) { return TTF_GlyphIsProvided32(face, cp); }
+
+int Font::AdvanceIn(_TTF_Font* face, char32_t cp) {
+  int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+  return TTF_GlyphMetrics32(face, cp, &minx, &maxx, &miny, &maxy, &advance) == 0 ? advance : 0;
+}
 
 TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
   if (!fallbacksOpened_) {

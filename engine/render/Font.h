@@ -41,14 +41,26 @@ class Font {
   // Rasterises the glyph into the atlas on first use, from the first face of the chain
   // that has it. A code point no face has is drawn as U+FFFD (or '?').
   const Glyph& GetGlyph(char32_t codePoint);
+  // The pen advance alone, as GetGlyph would give it, without drawing anything: measuring
+  // text (all a run without a screen does) never rasterises.
+  int Advance(char32_t codePoint);
   int Kerning(char32_t previous, char32_t codePoint);
 
   int PixelSizeValue() const { return pixelSize_; }
   int Ascent() const { return ascent_; }
   int Height() const { return height_; }       // one line's ink box: ascent + descent
   int LineHeight() const { return lineSkip_; }  // baseline to baseline
-  TextureId Atlas() const { return atlas_; }
-  PixelSize AtlasSize() const { return store_.Size(atlas_); }
+  // The atlas is made when a glyph is first drawn.
+  TextureId Atlas() {
+    EnsureAtlas();
+    return atlas_;
+  }
+  PixelSize AtlasSize() {
+    EnsureAtlas();
+    return store_.Size(atlas_);
+  }
+  // Whether any glyph has been rasterised (the atlas exists).
+  bool HasAtlas() const { return !atlas_.IsNone(); }
   // Changes whenever glyphs laid out earlier may sit elsewhere in the atlas (it grew) and
   // differs between fonts, even one made where a freed one was: a layout built with one
   // stamp is good while the stamp stays.
@@ -58,12 +70,17 @@ class Font {
  private:
   Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store);
   Glyph Rasterise(_TTF_Font* face, char32_t codePoint, int topShift);
+  // The pen advance the face gives the code point (each platform answers for its faces).
+  static int AdvanceIn(_TTF_Font* face, char32_t codePoint);
   // The fallback face that draws the code point, opened on first need; nullptr if none.
   _TTF_Font* FallbackFor(char32_t codePoint, int& topShift);
   bool Reserve(int w, int h, int& x, int& y);
-  // Numbers the font, makes its atlas and draws printable ASCII into it; the last step of
-  // every platform's constructor.
+  // Numbers the font; the last step of every platform's constructor.
   void StartAtlas();
+  // Makes the atlas on first need and draws printable ASCII into it, then every glyph
+  // measured so far in the order it was first asked for: the glyphs sit where they would
+  // had they been drawn as they were measured.
+  void EnsureAtlas();
   // The checks every platform makes before opening a face: the file is there (else logged
   // with where to get it) and the size is usable.
   static bool Openable(const std::string& path, int pixelSize, const char* whereToGetIt);
@@ -82,6 +99,8 @@ class Font {
   uint32_t serial_ = 0;
   uint32_t atlasGrowths_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
+  std::unordered_map<char32_t, int> advances_;  // measured, not yet drawn
+  std::vector<char32_t> measured_;              // the same, in the order first asked
   std::unordered_map<uint64_t, int> kerning_;
 };
 

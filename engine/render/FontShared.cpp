@@ -54,6 +54,10 @@ bool Font::Openable(const std::string& path, int pixelSize, const char* whereToG
 void Font::StartAtlas() {
   static std::atomic<uint32_t> fontsMade{0};
   serial_ = ++fontsMade;
+}
+
+void Font::EnsureAtlas() {
+  if (!atlas_.IsNone()) return;
   const int side = pixelSize_ > 48 ? 1024 : 512;
   // Transparent white, not black, so filtered edges keep the glyph's colour.
   std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
@@ -61,8 +65,36 @@ void Font::StartAtlas() {
   const std::string name =
       "font:" + std::filesystem::path(path_).stem().string() + ":" + std::to_string(pixelSize_);
   atlas_ = store_.CreateFromPixels(name, side, side, white.data());
-  // Printable ASCII up front: one upload instead of one per new letter on the first frames.
+  if (atlas_.IsNone()) return;
+  // Printable ASCII first: one upload instead of one per new letter on the first frames.
   for (char32_t c = 32; c < 127; ++c) GetGlyph(c);
+  std::vector<char32_t> measured;
+  measured.swap(measured_);
+  for (char32_t c : measured) GetGlyph(c);
+  advances_.clear();
+}
+
+int Font::Advance(char32_t cp) {
+  if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second.advance;
+  if (atlas_.IsNone()) {
+    if (auto it = advances_.find(cp); it != advances_.end()) return it->second;
+  } else {
+    return GetGlyph(cp).advance;  // drawing has begun: keep the atlas in the order glyphs are asked for
+  }
+  // Resolved as GetGlyph resolves it: the first face that has it, else the replacement mark.
+  int advance = 0;
+  int topShift = 0;
+  if (cp <= 0x10FFFF && Provides(font_, cp)) {
+    advance = AdvanceIn(font_, cp);
+  } else if (_TTF_Font* face = cp <= 0x10FFFF ? FallbackFor(cp, topShift) : nullptr) {
+    advance = AdvanceIn(face, cp);
+  } else {
+    const char32_t fallback = Provides(font_, 0xFFFD) ? 0xFFFD : U'?';
+    advance = cp == fallback ? AdvanceIn(font_, cp) : Advance(fallback);
+  }
+  advances_.emplace(cp, advance);
+  if (cp < 32 || cp >= 127) measured_.push_back(cp);
+  return advance;
 }
 
 void Font::SetFallbackPaths(std::vector<std::string> paths) {
@@ -78,6 +110,10 @@ std::string Font::DefaultPath(bool bold) {
 const Font::Glyph& Font::GetGlyph(char32_t cp) {
   auto it = glyphs_.find(cp);
   if (it != glyphs_.end()) return it->second;
+  if (atlas_.IsNone()) {
+    EnsureAtlas();
+    if (auto again = glyphs_.find(cp); again != glyphs_.end()) return again->second;
+  }
   if (cp <= 0x10FFFF && Provides(font_, cp)) return glyphs_.emplace(cp, Rasterise(font_, cp, 0)).first->second;
   int topShift = 0;
   if (cp <= 0x10FFFF)

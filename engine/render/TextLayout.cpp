@@ -116,7 +116,7 @@ const std::vector<int>& LineWidths(Font& font, const std::vector<Piece>& pieces)
       continue;
     }
     if (prev) widths.back() += font.Kerning(prev, p.cp);
-    widths.back() += font.GetGlyph(p.cp).advance;
+    widths.back() += font.Advance(p.cp);
     prev = p.cp;
   }
   return widths;

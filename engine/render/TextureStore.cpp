@@ -171,6 +171,53 @@ bool RasteriseFile(const std::string& path, float pixelsPerUnit, int w, int h, c
   return true;
 }
 
+// The pixel size the rasteriser gives an SVG at `pixelsPerUnit`, read from the root
+// element's width and height without drawing: false when they are not plain whole numbers
+// of pixels (then only drawing it tells). Mirrors DrawArt: drawn at its natural size
+// (rounded up), then again at that size scaled and rounded, fitted inside it.
+bool PredictSize(const std::string& svg, float pixelsPerUnit, int& outW, int& outH) {
+  const size_t open = svg.find("<svg");
+  if (open == std::string::npos) return false;
+  const size_t close = svg.find('>', open);
+  if (close == std::string::npos) return false;
+  const std::string_view tag(svg.data() + open, close - open);
+  auto attribute = [&](std::string_view name, int& value) {
+    for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+      const char before = tag[at - 1];
+      if (before != ' ' && before != '\t' && before != '\n' && before != '\r') continue;
+      size_t i = at + name.size();
+      while (i < tag.size() && tag[i] == ' ') ++i;
+      if (i >= tag.size() || tag[i] != '=') continue;
+      ++i;
+      while (i < tag.size() && tag[i] == ' ') ++i;
+      if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return false;
+      const char quote = tag[i++];
+      long v = 0;
+      size_t digits = 0;
+      for (; i < tag.size() && tag[i] >= '0' && tag[i] <= '9' && digits < 6; ++i, ++digits) v = v * 10 + (tag[i] - '0');
+      if (digits == 0 || digits == 6 || v <= 0) return false;
+      if (tag.substr(i, 2) == "px") i += 2;
+      if (i >= tag.size() || tag[i] != quote) return false;
+      value = static_cast<int>(v);
+      return true;
+    }
+    return false;
+  };
+  int w = 0, h = 0;
+  if (!attribute("width", w) || !attribute("height", h)) return false;
+  if (pixelsPerUnit != 1.0f) {
+    const int sw = std::max(1, static_cast<int>(std::lround(w * pixelsPerUnit)));
+    const int sh = std::max(1, static_cast<int>(std::lround(h * pixelsPerUnit)));
+    const float scale = std::min(static_cast<float>(sw) / static_cast<float>(w), static_cast<float>(sh) / static_cast<float>(h));
+    w = static_cast<int>(std::ceil(static_cast<float>(w) * scale));
+    h = static_cast<int>(std::ceil(static_cast<float>(h) * scale));
+  }
+  if (w <= 0 || h <= 0 || w > 16384 || h > 16384) return false;
+  outW = w;
+  outH = h;
+  return true;
+}
+
 constexpr const char* kCacheKind = "art";
 
 // Pixels depend on the file, the scale, the program and the library that drew them.
@@ -220,10 +267,12 @@ bool Decode(std::vector<uint8_t>&& bytes, Image& img) {
 
 }  // namespace
 
-// What an image kept in the cache is made from: its entry, and the file's text to draw it
-// again should the entry be gone or damaged when the pixels are wanted.
+// What an image known by its size alone is made from: its cache entry (if there is a
+// cache), and the file's text to draw it should the entry be missing, gone or damaged when
+// the pixels are wanted.
 struct TextureStore::ArtSource {
-  std::shared_ptr<const DiskCache> cache;
+  std::shared_ptr<const DiskCache> cache;  // may be empty: then drawn from the text
+  mutable bool cached = true;              // false while the entry is known to be missing or bad
   std::string path;
   std::string svg;
   float pixelsPerUnit = 1;
@@ -234,20 +283,21 @@ void TextureStore::BringBack(const Slot& slot) const {
   const ArtSource& src = *slot.source;
   Image& img = slot.image;
   Image back;
-  if (std::optional<std::vector<uint8_t>> bytes = src.cache->Load(kCacheKind, img.name, src.key);
-      bytes && Decode(std::move(*bytes), back) && back.width == img.width && back.height == img.height) {
-    img.rgba = std::move(back.rgba);
-    return;
-  }
-  std::string error;
-  if (RasteriseFile(src.path, src.pixelsPerUnit, 0, 0, &src.svg, back, error)) {
-    if (back.width == img.width && back.height == img.height) {
-      src.cache->Store(kCacheKind, img.name, src.key, Encode(back));
+  if (src.cache && src.cached)
+    if (std::optional<std::vector<uint8_t>> bytes = src.cache->Load(kCacheKind, img.name, src.key);
+        bytes && Decode(std::move(*bytes), back) && back.width == img.width && back.height == img.height) {
       img.rgba = std::move(back.rgba);
       return;
     }
-    // The entry promised another size: the next start reads the one drawn now.
-    src.cache->Store(kCacheKind, img.name, src.key, Encode(back));
+  std::string error;
+  if (RasteriseFile(src.path, src.pixelsPerUnit, 0, 0, &src.svg, back, error)) {
+    if (src.cache) src.cached = src.cache->Store(kCacheKind, img.name, src.key, Encode(back));
+    if (back.width == img.width && back.height == img.height) {
+      img.rgba = std::move(back.rgba);
+      return;
+    }
+    // The size promised (by the entry or the file's own width and height) was another: the
+    // next start reads the one drawn now.
     error = "drew at " + std::to_string(back.width) + "x" + std::to_string(back.height) + ", not at its size " +
             std::to_string(img.width) + "x" + std::to_string(img.height);
   }
@@ -333,6 +383,17 @@ int TextureStore::LoadFolder(const std::string& dir, float pixelsPerUnit, const 
           continue;
         }
       }
+      // New art whose size its file tells is drawn when first wanted (a run without a
+      // screen never draws it); art whose size only drawing tells is drawn now.
+      if (int w = 0, h = 0; PredictSize(svg, pixelsPerUnit, w, h)) {
+        job.image.width = w;
+        job.image.height = h;
+        job.image.scale = pixelsPerUnit;
+        job.source = source();
+        job.source->cached = false;  // looked for above
+        job.ok = true;
+        continue;
+      }
       job.ok = RasteriseFile(path, pixelsPerUnit, 0, 0, &svg, job.image, job.error);
       if (job.ok && kept && cache->Store(kCacheKind, name, key, Encode(job.image))) {
         job.source = source();
@@ -415,7 +476,7 @@ const Image* TextureStore::Get(TextureId id) const {
 
 void TextureStore::ReleasePixels(TextureId id) const {
   const Slot* s = SlotOf(id);
-  if (s && s->source) std::vector<uint8_t>().swap(s->image.rgba);
+  if (s && s->source && s->source->cache) std::vector<uint8_t>().swap(s->image.rgba);
 }
 
 bool TextureStore::HoldsPixels(TextureId id) const {

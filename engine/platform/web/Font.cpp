@@ -53,9 +53,7 @@ std::unique_ptr<Font> Font::Open(const std::string& path, int pixelSize, Texture
     Log::Error("Font:Open: '" + path + "' cannot be read as a font");
     return nullptr;
   }
-  std::unique_ptr<Font> font(new Font(f, path, pixelSize, store));
-  if (font->atlas_.IsNone()) return nullptr;
-  return font;
+  return std::unique_ptr<Font>(new Font(f, path, pixelSize, store));
 }
 
 Font::Font(_TTF_Font* font, const std::string& path, int pixelSize, TextureStore& store)
@@ -100,6 +98,13 @@ _TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
       return f;
     }
   return nullptr;
+}
+
+int Font::AdvanceIn(_TTF_Font* face, char32_t cp) {
+  const int glyph = stbtt_FindGlyphIndex(&face->info, static_cast<int>(cp));
+  int advance = 0, bearing = 0;
+  stbtt_GetGlyphHMetrics(&face->info, glyph, &advance, &bearing);
+  return static_cast<int>(std::lround(advance * face->scale));
 }
 
 Font::Glyph Font::Rasterise(_TTF_Font* face, char32_t cp, int topShift) {

@@ -139,3 +139,35 @@ TEST(Font, UnusableFilesAreReportedByName) {
   }
   std::filesystem::remove(notAFont);
 }
+
+// Measuring never draws a glyph: a run without a screen has fonts but no atlas. Once text
+// is drawn, the atlas holds exactly what it would had every measured glyph been drawn
+// at once, in the same places.
+TEST_F(TextLayoutTest, MeasuringDrawsNothingAndDrawingLaterPlacesGlyphsAsAtOnce) {
+  const char* texts[] = {"Héllo wörld", "Σ ≠ 雪 \xF0\x9F\x90\x91", "plain ASCII", "\xEF\xBF\xBF?"};
+  TextureStore lazyStore, eagerStore;
+  auto lazy = Font::Open(Font::DefaultPath(), 20, lazyStore);
+  auto eager = Font::Open(Font::DefaultPath(), 20, eagerStore);
+  ASSERT_TRUE(lazy && eager);
+  EXPECT_EQ(lazyStore.Count(), 0u);
+  for (const char* t : texts) {
+    TextLayout drawn;
+    drawn.Build(*eager, t);
+    EXPECT_EQ(TextLayout::Measure(*lazy, t), drawn.Size()) << t;
+    for (char32_t c : DecodeUtf8(t)) EXPECT_EQ(lazy->Advance(c), eager->GetGlyph(c).advance) << t;
+  }
+  EXPECT_FALSE(lazy->HasAtlas());
+  EXPECT_EQ(lazyStore.Count(), 0u);
+  for (const char* t : texts) {
+    TextLayout a, b;
+    a.Build(*lazy, t);
+    b.Build(*eager, t);
+    ASSERT_EQ(a.Quads().size(), b.Quads().size()) << t;
+    for (size_t i = 0; i < a.Quads().size(); ++i) {
+      const Rect &ra = a.Quads()[i].rect, &rb = b.Quads()[i].rect;
+      EXPECT_TRUE(ra.x == rb.x && ra.y == rb.y && ra.w == rb.w && ra.h == rb.h) << t << " glyph " << i;
+      EXPECT_EQ(a.Quads()[i].uvTopLeft, b.Quads()[i].uvTopLeft) << t << " glyph " << i;
+    }
+  }
+  EXPECT_EQ(lazyStore.Get(lazy->Atlas())->rgba, eagerStore.Get(eager->Atlas())->rgba);
+}

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "engine/render/TextureStore.h"
 #include "tests/support/LogCapture.h"
@@ -140,4 +141,80 @@ TEST_F(TextureStoreTest, TransparentEdgesTakeTheNeighbouringColour) {
   const uint8_t* edge = &img->rgba[(0 * 8 + 4) * 4];
   EXPECT_EQ(edge[3], 0);
   EXPECT_EQ(edge[0], 255);
+}
+
+// Art whose file states its size in whole pixels is known by that size and drawn only
+// when its pixels are first wanted; the pixels are the ones drawing it at once gives. Art
+// that draws nothing says so when it is wanted and shows as clear pixels of its size.
+TEST_F(TextureStoreTest, FolderArtIsSizedFromItsFileAndDrawnWhenFirstWanted) {
+  struct Case {
+    const char* file;
+    const char* text;
+    PixelSize size;  // at 1.5 pixels per unit
+  } cases[] = {
+      {"box.svg", kRedBox, {60, 30}},
+      {"px.svg",
+       "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 9 5\" width=\"9px\" height=\"5px\">"
+       "<rect width=\"9\" height=\"5\" fill=\"#00f\"/></svg>",
+       {14, 8}},
+      {"odd.svg",
+       "<svg xmlns='http://www.w3.org/2000/svg'\n  stroke-width='3' width = '7' height='3'>"
+       "<circle cx='3' cy='1.5' r='1.4' fill='#0f0'/></svg>",
+       {11, 5}},
+  };
+  for (const Case& c : cases) Write(c.file, c.text);
+  LogCapture log;
+  ASSERT_EQ(store.LoadFolder(dir.string(), 1.5f), 3);
+  for (const Case& c : cases) {
+    const std::string name = fs::path(c.file).stem().string();
+    const TextureId id = store.Find(name);
+    EXPECT_FALSE(store.HoldsPixels(id)) << c.file;
+    EXPECT_EQ(store.Size(id), c.size) << c.file;
+    TextureStore eager;
+    const TextureId drawn = eager.LoadSvg(name, (dir / c.file).string(), 1.5f);
+    EXPECT_EQ(eager.Size(drawn), c.size) << c.file;
+    ASSERT_NE(store.Get(id), nullptr);
+    EXPECT_EQ(store.Get(id)->rgba, eager.Get(drawn)->rgba) << c.file;
+    store.ReleasePixels(id);  // with no cache to read them back from, the pixels stay
+    EXPECT_TRUE(store.HoldsPixels(id)) << c.file;
+  }
+  EXPECT_TRUE(log.lines.empty());
+
+  Write("empty.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='20'></svg>");
+  TextureStore later;
+  ASSERT_EQ(later.LoadFolder(dir.string(), 1.0f), 4);
+  EXPECT_TRUE(log.lines.empty());
+  const Image* empty = later.Get(later.Find("empty"));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(empty->width, 10);
+  EXPECT_EQ(empty->rgba, std::vector<uint8_t>(10 * 20 * 4, 0));
+  EXPECT_EQ(log.Count("empty.svg' rasterised to a fully transparent"), 1);
+}
+
+// The size read from the file is the size the rasteriser draws, for all our art at the
+// scales screens ask for.
+TEST(ShippedArtTest, SizesReadFromTheFilesAreTheDrawnSizes) {
+  const std::string art = std::string(TUFTON_SOURCE_DIR) + "/assets/art";
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(art))
+    if (e.path().extension() == ".svg") files.push_back(e.path());
+  // Whole scales only double the natural size; these are the ones that round.
+  for (const float scale : {1.5f, 4.0f / 3.0f}) {
+    TextureStore lazy;
+    LogCapture log;
+    ASSERT_GT(lazy.LoadFolder(art, scale), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines[0];
+    std::vector<PixelSize> drawn(files.size());
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t)
+      threads.emplace_back([&, t] {
+        for (size_t i = t; i < files.size(); i += 4) {
+          TextureStore eager;
+          drawn[i] = eager.Size(eager.LoadSvg("x", files[i].string(), scale));
+        }
+      });
+    for (std::thread& t : threads) t.join();
+    for (size_t i = 0; i < files.size(); ++i)
+      EXPECT_EQ(lazy.Size(lazy.Find(files[i].stem().string())), drawn[i]) << files[i] << " at " << scale;
+  }
 }

@@ -174,6 +174,7 @@ TEST_F(DiskCacheTest, AnArtEntryWithASwappedSizeIsRemadeNotTrusted) {
   {
     eng::TextureStore first;
     ASSERT_EQ(first.LoadFolder(art.string(), 1.0f, &cache), 1);
+    ASSERT_NE(first.Get(first.Find("bar")), nullptr);  // drawn once, so kept in the cache
   }
   fs::path entry;
   for (const auto& e : fs::recursive_directory_iterator(root / "cache"))
