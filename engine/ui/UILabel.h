@@ -39,6 +39,12 @@ class UILabel : public UIWidget {
   // texture store is known.
   Vec2 PrintedSize();
   Vec2 RelativeSize() { return PrintedSize(); }
+  // The font size the letters are printed at, in label units: `fontSize`, less when
+  // `maxWidth` shrinks the text.
+  float PrintedFontSize() {
+    PrintedSize();
+    return static_cast<float>(fontSize) * shrink_;
+  }
   // From the pivot to the box's top-left corner, in box sizes: (0, 0) for a top-left
   // pivot, (-0.5, 0.5) centred, (-1, 1) bottom right.
   Vec2 PivotOffset() const { return {-pivot.x, 1 - pivot.y}; }

@@ -920,10 +920,13 @@ eng::Sequence Player::Explosion() {
     if (blasts[i]) blasts[i]->gameObject()->SetLocalPosition(localPositions[i]);
   if (body) body->gameObject()->SetLocalScale(startScale);
   go->SetPosition(startPos);
+  // Left already (the run given up for the menu): nothing of the death may follow there.
+  GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>();
+  if (!over) co_return;
   if (fade) fade->Fade(0.8f, 0.2f, true);
   if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::Death);
   eng::Audio::PlayStinger(gameOverSound, 0.5f * GameRoot::DefaultFXVolume);
-  if (GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>()) over->ShowUI();
+  over->ShowUI();
 }
 
 }  // namespace game

@@ -38,6 +38,11 @@ void GameStateGameOver::SetKillerColor(eng::Color color) {
 }
 
 void GameStateGameOver::OnFocusStart() {
+  // The sheep dies once: the focus coming back from a screen shown over this one must not
+  // blow it up again, or the explosion's last steps (the darkness, the death music) would
+  // outlive the game over and dim the screens after it.
+  if (exploded_) return;
+  exploded_ = true;
   if (Player* p = GameRoot::PlayerMain()) {
     // Seeded runs on two platforms are compared by this line.
     eng::Log::Info("[TRACE] Game over: score " + std::to_string(p->Score()) + ", round " + std::to_string(p->FurthestRound()) +

@@ -43,6 +43,7 @@ class GameStateGameOver : public GameStateBase {
   eng::Sequence PlayAgainSequence();
   eng::Sequence LeaveSequence(eGameStateType kind);
   bool leaving_ = false;
+  bool exploded_ = false;       // the death shown; a later focus only goes back to the panel
   bool uiShown_ = false;        // the end-of-run panel is up (the explosion is over)
   bool easySubmitted_ = false;  // an Easy score is sent once
 };

@@ -75,6 +75,45 @@ TEST(LayoutCheck, CallsAFaultWhatAPlayerWouldSeeAsOneWidgetOnAnother) {
   EXPECT_TRUE(tour::Check({button, plate, Make(Piece::Art, "/UI/Ring", {90, 90, 220, 80}, 20)}, screen, rules).empty());
 }
 
+// Held to finger sizes, text printed too small to read and a control too small to hit are
+// faults; the same at the limit are not.
+TEST(LayoutCheck, HeldToFingerSizesCallsSmallTextAndSmallControlsFaults) {
+  const eng::Vec2 screen{844, 390};
+  tour::LayoutRules rules;
+  tour::HoldToFingerSizes(rules, 1);
+  auto text = [](float px) {
+    Piece p = Make(Piece::Text, "/UI/Caption", {100, 100, 4 * px, px}, 5);
+    p.textPx = px;
+    return p;
+  };
+  auto button = [](float w, float h) {
+    Piece c = Make(Piece::Control, "/UI/Button", {400, 100, w, h}, 10);
+    c.boxed = c.seen = true;
+    return c;
+  };
+  struct Case {
+    const char* name;
+    Piece piece;
+    bool fault;
+  };
+  const std::vector<Case> cases = {
+      {"a caption of 9 px", text(9), true},     {"a caption of 12 px", text(12), false},
+      {"a button 120 x 36", button(120, 36), true}, {"a knob 30 wide", button(30, 60), true},
+      {"a button 44 x 44", button(44, 44), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> faults = tour::Check({c.piece}, screen, rules);
+    EXPECT_EQ(!faults.empty(), c.fault) << (faults.empty() ? std::string("no fault") : faults.front());
+    // Without the sizes asked for, size is no fault.
+    EXPECT_TRUE(tour::Check({c.piece}, screen, {}).empty());
+  }
+  // The sizes are CSS pixels: a screen of two pixels to one asks for twice as many.
+  tour::HoldToFingerSizes(rules, 2);
+  EXPECT_FALSE(tour::Check({text(20)}, screen, rules).empty());
+  EXPECT_TRUE(tour::Check({text(24)}, screen, rules).empty());
+}
+
 // The faults the tour still finds, by a part of their line and the shapes that show them:
 // each is one being fixed. A listed fault a shape no longer shows fails there too, so the
 // list only shrinks.

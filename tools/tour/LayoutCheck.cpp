@@ -124,6 +124,11 @@ struct Gatherer {
         p.text = label->ProcessedText();
         if (p.text.find_first_not_of(" \n\t") == std::string::npos) continue;
         p.kind = Piece::Text;
+        // Screen pixels per label unit upright, times the size its letters are printed at.
+        const eng::Affine2& m = g->DrawMatrix();
+        const eng::Vec2 a = ui.WorldToScreen({m.Apply({0, 0}).x, m.Apply({0, 0}).y, 0}).xy();
+        const eng::Vec2 b = ui.WorldToScreen({m.Apply({0, 1}).x, m.Apply({0, 1}).y, 0}).xy();
+        p.textPx = (b - a).Length() * label->PrintedFontSize();
       } else {
         auto* sprite = dynamic_cast<eng::UISprite*>(w);
         p.panel = sprite && sprite->spriteType == eng::UISprite::Type::Sliced && control < 0;
@@ -216,8 +221,17 @@ std::vector<std::string> Check(const std::vector<Piece>& all, eng::Vec2 screen, 
     if (std::find(faults.begin(), faults.end(), s) == faults.end()) faults.push_back(s);
   };
   const float slack = 1;
+  char size[96];
   for (size_t i = 0; i < pieces.size(); ++i) {
     const Piece& p = pieces[i];
+    if (p.kind == Piece::Text && rules.minTextPx > 0 && p.textPx < rules.minTextPx - 0.05f) {
+      std::snprintf(size, sizeof size, " is printed %.1f px high, under %.0f", p.textPx, rules.minTextPx);
+      fault(Name(p) + size);
+    }
+    if (p.kind == Piece::Control && rules.minTargetPx > 0 && std::min(p.rect.w, p.rect.h) < rules.minTargetPx - 0.05f) {
+      std::snprintf(size, sizeof size, " is %.0f x %.0f px, under %.0f for a finger", p.rect.w, p.rect.h, rules.minTargetPx);
+      fault(Name(p) + size);
+    }
     if ((p.kind == Piece::Text || p.kind == Piece::Control || p.panel) && !Inside(p.rect, whole, 0, slack) &&
         !allowed(p, p))
       fault(Name(p) + " runs off the screen");

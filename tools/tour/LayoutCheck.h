@@ -30,12 +30,17 @@ struct LayoutRules {
   std::vector<std::string> ignored;  // subtrees left out (the focus ring follows controls)
   float minOverlap = 2;              // screen pixels both ways before a touch counts
   float buttonPadding = 0.12f;       // of a control's height: room its label leaves inside
+  // Smallest a text's letters (its font size as printed) and a control's touch area may be
+  // on the screen, in screen pixels: readable and fit for a finger. 0: not checked.
+  float minTextPx = 0;
+  float minTargetPx = 0;
 };
 
 struct Piece {
   enum Kind { Text, Control, Art, Actor } kind = Art;
   std::string path, text;
   eng::Rect rect;  // screen pixels
+  float textPx = 0;  // a text's font size as printed on the screen, in pixels
   int order = 0;   // draw order: higher is drawn over lower
   int control = -1;  // index of the control it belongs to
   bool panel = false;  // a framed plate that its texts must stay inside

@@ -1,8 +1,8 @@
 // Walks through every screen of the game headless, the way a player would, and saves a
-// picture of each: tufton_tour [output folder] [--window] [--size WxH] [--check] [--pieces SCREEN].
-// With
-// --check it also lists, per screen, the widgets that cover each other (see the layout
-// test, which fails on them).
+// picture of each: tufton_tour [output folder] [--window] [--size WxH] [--check] [--sizes] [--pieces SCREEN].
+// With --check it also lists, per screen, the widgets that cover each other (see the layout
+// test, which fails on them); --sizes adds text too small to read and controls too small
+// for a finger.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,7 +20,7 @@
 
 int main(int argc, char** argv) {
   // "--window" after the folder: the pictures come from a real window (under Xvfb, say).
-  bool window = false, check = false;
+  bool window = false, check = false, sizes = false;
   std::string piecesOf;  // a screen whose measured pieces are listed, to see what the check saw
   std::string profile;   // a player's folder whose settings and games records the tour starts from
   eng::BackendConfig config;
@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     if (a == "--window") window = true;
     if (a == "--check") check = true;
+    if (a == "--sizes") check = sizes = true;
     if (a == "--pieces" && i + 1 < argc) piecesOf = argv[i + 1];
     if (a == "--profile" && i + 1 < argc) profile = argv[i + 1];
     if (a == "--size" && (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height) != 2)) {
@@ -75,7 +76,8 @@ int main(int argc, char** argv) {
   int faults = 0;
   walk.look = [&](const std::string& name) {
     session.Screenshot(out + "/" + name + ".png");
-    const tour::LayoutRules rules = tour::GameLayoutRules();
+    tour::LayoutRules rules = tour::GameLayoutRules();
+    if (sizes) tour::HoldToFingerSizes(rules, 1);
     if (name == piecesOf)
       for (const tour::Piece& p : tour::Gather(session.scene(), rules))
         std::printf("%d %s [%s] at %.0f,%.0f size %.0fx%.0f order %d control %d\n", static_cast<int>(p.kind), p.path.c_str(),

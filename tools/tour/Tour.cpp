@@ -140,6 +140,16 @@ bool Tour::Runs() {
   }
   Frames(380);
   Look("run");
+  // Floating scores rise to the score and stack beside it: seen all the way, they pass
+  // under no control.
+  if (game::Player* p = game::GameRoot::PlayerMain())
+    for (int i = 0; i < 5; ++i) p->CreateInfoText("+" + std::to_string(2500 * (i + 1)), {0.55f, 0.95f, 0.35f, 1});
+  for (const char* at : {"run_score_texts_1", "run_score_texts_2", "run_score_texts_3", "run_score_texts_4",
+                         "run_score_texts_5", "run_score_texts_6", "run_score_texts_7", "run_score_texts_8"}) {
+    Frames(6);
+    Look(at);
+  }
+  Frames(60);
   // A practice wolf brings the prompt with a colour to learn.
   StopWaves();
   if (game::EnemySpawner* s = game::GameRoot::EnemySpawnerMain()) s->SpawnDummyWolf(0.5f, {0, 0.5f, 1, 1});

@@ -26,4 +26,12 @@ inline LayoutRules GameLayoutRules() {
   return r;
 }
 
+// Text readable and controls a finger can hit on a small screen: letters of at least
+// 12 CSS pixels and touch areas of at least 44, the usual touch sizes. `pixelsPerCss` is
+// the screen's pixels per CSS pixel (1 for a desktop window).
+inline void HoldToFingerSizes(LayoutRules& r, float pixelsPerCss) {
+  r.minTextPx = 12 * pixelsPerCss;
+  r.minTargetPx = 44 * pixelsPerCss;
+}
+
 }  // namespace tour

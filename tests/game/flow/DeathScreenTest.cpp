@@ -69,4 +69,28 @@ TEST_F(DeathScreen, TheFieldGoesDarkAndTheSheepExplodesInFrontOfTheDarkness) {
   EXPECT_GT(Brightest({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}), 120) << "the sheep is hidden by the darkness";
 }
 
+// A screen shown over the end-of-run panel and closed again gives the focus back to the
+// game over: the sheep must not die a second time, whose closing darkness would then fall
+// on the menu and the next run.
+TEST_F(DeathScreen, TheDeathIsShownOnceAndLeavesNoDarknessBehind) {
+  StartRun(eGameStateType::Challenge);
+  Frames(30);
+  Sheep()->health()->number = 0;
+  auto* over = dynamic_cast<game::GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver));
+  GameStateManager::PushGameStateList({over});
+  ASSERT_TRUE(Until([&] { return over->IsUIShown(); }));
+  GameStateManager::PushGameStateList({GameStateManager::CreateGameState(eGameStateType::ArcadeComplete)});
+  Frames(2);
+  GameStateManager::PopGameState();
+  Frames(2);
+  over->BackToMainMenu(eGameStateType::MainMenu);
+  ASSERT_TRUE(Until([&] { return StackIs({eGameStateType::MainMenu}); }));
+  game::FadeController* fade = game::FadeController::Main();
+  ASSERT_NE(fade, nullptr);
+  for (int second = 0; second < 4; ++second) {
+    Frames(60);
+    EXPECT_EQ(fade->currentOpacity(), 0) << second + 1 << " s into the menu";
+  }
+}
+
 }  // namespace
