@@ -92,12 +92,15 @@ std::string WorldReport(eng::OnlineApi& api, const std::vector<eng::LeaderboardD
     const char* name;
   } periods[] = {{eng::BoardPeriod::AllTime, "all time"}, {eng::BoardPeriod::Today, "today"},
                  {eng::BoardPeriod::ThisWeek, "this week"}};
+  const int64_t today = eng::utc::DayOfUtcSeconds(static_cast<int64_t>(std::time(nullptr)));
   for (const auto& b : boards) {
-    // A board of days (the daily challenge) is one board a day, not a board with periods.
-    if (b.period == "day") continue;
+    // A board of days (the daily challenge) is one board a day, not a board with periods:
+    // today's is shown.
+    const bool days = b.period == "day";
     for (const auto& p : periods) {
+      if (days && p.period != eng::BoardPeriod::Today) continue;
       eng::LeaderboardPage page;
-      const eng::ServiceResult r = api.LoadBoard(b.id, p.period, rows, page);
+      const eng::ServiceResult r = api.LoadBoard(days ? eng::DayBoardId(b.id, today) : b.id, p.period, rows, page);
       if (!r.ok()) {
         ok = false;
         return out + "World boards: " + r.message + "\n";

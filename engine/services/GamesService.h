@@ -72,6 +72,9 @@ struct SubmissionState {
   int64_t score = 0;
   std::string board;
   std::string reason;
+  // Once verified, where the player stands on the world's board the score went to (the
+  // day's board for a day's run; all time otherwise): rank of total, 0 when not known.
+  int64_t worldRank = 0, worldTotal = 0;
 };
 
 // How a request to the service ended.

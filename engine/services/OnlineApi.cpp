@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/UtcDate.h"
+
 namespace eng {
 
 using nlohmann::json;
@@ -176,8 +178,22 @@ std::string OnlineApi::Base64(const std::string& raw) {
 }
 
 std::string OnlineApi::BoardKey(const std::string& id) {
-  const size_t dot = id.rfind('.');
-  return dot == std::string::npos ? id : id.substr(dot + 1);
+  std::string base = id;
+  int64_t day = 0;
+  if (SplitDayBoardId(id, base, day)) return BoardKey(base);
+  const size_t dot = base.rfind('.');
+  return dot == std::string::npos ? base : base.substr(dot + 1);
+}
+
+std::string OnlineApi::BoardPath(const std::string& id, BoardPeriod period, std::string& date) {
+  std::string base;
+  int64_t day = 0;
+  date.clear();
+  if (SplitDayBoardId(id, base, day)) {
+    date = utc::FormatDate(day);
+    return "/v1/boards/" + BoardKey(base) + "/day";
+  }
+  return "/v1/boards/" + BoardKey(id) + "/" + PeriodKey(period);
 }
 
 const char* OnlineApi::PeriodKey(BoardPeriod period) {
@@ -250,8 +266,10 @@ ServiceResult OnlineApi::Call(const std::string& method, const std::string& targ
 }
 
 ServiceResult OnlineApi::LoadBoard(const std::string& board, BoardPeriod period, int count, LeaderboardPage& page) {
-  const std::string target = "/v1/boards/" + BoardKey(board) + "/" + PeriodKey(period) + "/top?n=" +
-                             std::to_string(std::clamp(count, 1, 100));
+  std::string date;
+  std::string target = BoardPath(board, period, date);
+  target += "/top?n=" + std::to_string(std::clamp(count, 1, 100));
+  if (!date.empty()) target += "&date=" + date;
   std::string body;
   // The board reads without a session; with one, it says where this player stands.
   ServiceResult result = SignIn(false);

@@ -25,8 +25,11 @@ class OnlineApi {
   static bool LoadSecret(const std::string& path, bool create, std::string& secret, std::string& why);
   static std::string Base64(const std::string& bytes);
   // The server's name of a board from its leaderboard id ("tufton.leaderboard.insanity"
-  // is "insanity").
+  // is "insanity"; a day's board, "tufton.leaderboard.daily/2027-01-02", is "daily").
   static std::string BoardKey(const std::string& leaderboardId);
+  // The server's path of a board's period, with its day when the id is a day's board:
+  // "/v1/boards/insanity/week" and "", or "/v1/boards/daily/day" and "2027-01-02".
+  static std::string BoardPath(const std::string& leaderboardId, BoardPeriod period, std::string& date);
   static const char* PeriodKey(BoardPeriod period);
 
   // Set to give every request up at once.
@@ -41,6 +44,8 @@ class OnlineApi {
   // A request with the session's token (signed in first; once more on 401). `out` the body.
   ServiceResult Call(const std::string& method, const std::string& target, const std::string& body,
                      std::string& out, int* status = nullptr);
+  // The best `count` of a board's period with the player's place; a day's board (by its
+  // id) is read for its day, whatever `period`.
   ServiceResult LoadBoard(const std::string& board, BoardPeriod period, int count, LeaderboardPage& page);
 
   // What a failed answer means to the game.

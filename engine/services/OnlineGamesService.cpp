@@ -102,11 +102,14 @@ void OnlineGamesService::Loop() {
   }
 }
 
-void OnlineGamesService::SetState(uint64_t serial, SubmissionState::Where where, const std::string& reason) {
+void OnlineGamesService::SetState(uint64_t serial, SubmissionState::Where where, const std::string& reason,
+                                  int64_t worldRank, int64_t worldTotal) {
   std::lock_guard lock(stateMutex_);
   if (serial == 0 || serial != serial_) return;
   state_.where = where;
   state_.reason = reason;
+  state_.worldRank = worldRank;
+  state_.worldTotal = worldTotal;
 }
 
 SubmissionState OnlineGamesService::LastSubmission() const {
@@ -148,7 +151,15 @@ bool OnlineGamesService::Flush() {
         const json j = json::parse(answer, nullptr, false);
         const std::string id = j.is_object() ? j.value("id", "") : "";
         if (!id.empty()) {
-          pending_.push_back({serial, id});
+          // Where the player stands once it is proven: the board it went to, of its day.
+          const json sent = json::parse(item.body, nullptr, false);
+          std::string rank;
+          if (sent.is_object() && sent.contains("board") && sent["board"].is_string()) {
+            const std::string b = sent["board"].get<std::string>();
+            const bool day = sent.contains("date") && sent["date"].is_string();
+            rank = "/v1/boards/" + b + (day ? "/day/rank?date=" + sent["date"].get<std::string>() : "/all/rank");
+          }
+          pending_.push_back({serial, id, rank});
           if (nextPoll_ == Clock::time_point::max()) {
             pollBackoff_.Reset();
             nextPoll_ = Clock::now() + std::chrono::milliseconds(static_cast<int64_t>(cFirstPoll * 1000));
@@ -210,7 +221,16 @@ void OnlineGamesService::Poll() {
     const json j = json::parse(answer, nullptr, false);
     const std::string verdict = j.is_object() ? j.value("status", "") : "";
     if (verdict == "verified") {
-      SetState(f.serial, SubmissionState::Where::Verified, "");
+      int64_t rank = 0, total = 0;
+      std::string board;
+      if (!f.rankTarget.empty() && api_.Call("GET", f.rankTarget, "", board).ok()) {
+        const json b = json::parse(board, nullptr, false);
+        if (b.is_object() && b.contains("me") && b["me"].is_object()) {
+          rank = b["me"].value("rank", int64_t{0});
+          total = b.value("total", int64_t{0});
+        }
+      }
+      SetState(f.serial, SubmissionState::Where::Verified, "", rank, total);
     } else if (verdict == "rejected") {
       const std::string reason = j.contains("reason") && j["reason"].is_string() ? j["reason"].get<std::string>() : "";
       SetState(f.serial, SubmissionState::Where::Rejected, reason);
@@ -247,12 +267,16 @@ void OnlineGamesService::ReportScore(int64_t score, const std::string& board, Do
               proof ? "" : "no replay of the run was recorded"};
   }
   if (proof) {
+    // A day's board is the server's board of days, for that day.
+    std::string date;
+    OnlineApi::BoardPath(board, BoardPeriod::AllTime, date);
     json body = {{"board", proof->board.empty() ? OnlineApi::BoardKey(board) : proof->board},
                  {"score", score},
                  {"round", proof->round},
                  {"kills", proof->kills},
                  {"replay", OnlineApi::Base64(proof->replay)}};
-    if (!proof->date.empty()) body["date"] = proof->date;
+    if (!proof->date.empty()) date = proof->date;
+    if (!date.empty()) body["date"] = date;
     Post([this, serial, body = body.dump(), when = clock()] {
       const int64_t id = outbox_.Open(dbPath_) ? outbox_.Add("score", body, when) : 0;
       if (id == 0) {

@@ -75,7 +75,8 @@ class OnlineGamesService : public LocalGamesService {
   // Network thread: sends what the outbox holds, oldest first; false when it must wait.
   bool Flush();
   void Poll();
-  void SetState(uint64_t serial, SubmissionState::Where where, const std::string& reason);
+  void SetState(uint64_t serial, SubmissionState::Where where, const std::string& reason, int64_t worldRank = 0,
+                int64_t worldTotal = 0);
 
   std::string url_, dbPath_;
   OnlineApi api_;        // network thread
@@ -86,6 +87,7 @@ class OnlineGamesService : public LocalGamesService {
   struct Followed {
     uint64_t serial;
     std::string scoreId;
+    std::string rankTarget;  // asks the player's rank on its board once it is verified
   };
   std::vector<Followed> pending_;   // sent scores the server has not yet judged
   std::vector<std::pair<int64_t, uint64_t>> outboxSerial_;  // outbox id -> submission serial

@@ -123,6 +123,8 @@ void ServiceScreens::Request() {
   boardData_ = {};
   dayPages_.clear();
   dayAnswers_ = 0;
+  worldDayPages_.clear();
+  worldAnswer_ = {};
   records_.clear();
   if (!service || !service->IsAuthenticated()) return;
   auto self = Ref<ServiceScreens>(this);
@@ -149,6 +151,34 @@ void ServiceScreens::Request() {
                             self->loaded_ = true;
                             self->Rebuild();
                           });
+    if (service->HasWorldBoards()) {
+      // The world's place on each day, once today's answered; answers come in the order
+      // asked, so the screen is made again for yesterday's box and once the oldest is in.
+      auto world = [self, asked](int64_t day, const ServiceResult& r, LeaderboardPage page) {
+        if (!self || self->asked_ != asked) return false;
+        if (!r.ok()) {
+          if (self->worldAnswer_.ok()) self->worldAnswer_ = r;
+        } else {
+          self->worldDayPages_[day] = std::move(page);
+        }
+        return r.ok();
+      };
+      service->LoadWorldScores(
+          DayBoardId(base, today), BoardPeriod::Today, 1,
+          [self, asked, world, base, today](const ServiceResult& r, LeaderboardPage page) {
+            const bool ok = world(today, r, std::move(page));
+            if (!self || self->asked_ != asked) return;
+            for (int back = 1; ok && back < cDaysShown; ++back)
+              self->service->LoadWorldScores(
+                  DayBoardId(base, today - back), BoardPeriod::Today, 1,
+                  [self, asked, world, back, day = today - back](const ServiceResult& r, LeaderboardPage page) {
+                    world(day, r, std::move(page));
+                    if (self && self->asked_ == asked && self->loaded_ && (back == 1 || back == cDaysShown - 1))
+                      self->Rebuild();
+                  });
+            if (self->loaded_) self->Rebuild();
+          });
+    }
   } else if (screen_ == Screen::Boards && world)
     service->LoadWorldScores(board_,
                              scope_ == Scope::Today      ? BoardPeriod::Today
@@ -347,7 +377,9 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
     Scope scope;
     const char* title;
   } scopes[] = {{Scope::World, "World"}, {Scope::Today, "Today"}, {Scope::ThisWeek, "This week"}, {Scope::Local, "Local"}};
-  const size_t boardTabs = allBoards_ ? boards.size() : 0, scopeTabs = online ? std::size(scopes) : 0;
+  // A board of days alone has no periods to pick: each of its days is shown with the world's place.
+  const bool daysAlone = !allBoards_ && def && def->period == "day";
+  const size_t boardTabs = allBoards_ ? boards.size() : 0, scopeTabs = online && !daysAlone ? std::size(scopes) : 0;
   if (boardTabs + scopeTabs > 0) {
     // One row: the boards, a wider gap, the scopes; the open ones are lit.
     const float w = scopeTabs ? 150 : 240, gap = scopeTabs ? 12 : 20, split = boardTabs && scopeTabs ? 36 : 0;
@@ -483,6 +515,11 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
     auto it = dayPages_.find(day);
     return it != dayPages_.end() ? it->second : LeaderboardPage{};
   };
+  // The world's page of a day, when the server gave one.
+  auto worldOf = [&](int64_t day) -> const LeaderboardPage* {
+    auto it = worldDayPages_.find(day);
+    return it != worldDayPages_.end() ? &it->second : nullptr;
+  };
   if (service->boardNote) {
     const std::string note = service->boardNote(def.id);
     if (!note.empty()) Label(plate, "Note", {0, y + 4, 0}, note, 24, kGold, 5, true);
@@ -492,6 +529,7 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
   for (int back = 0; back < 2; ++back) {
     const int64_t day = today - back;
     const LeaderboardPage data = pageOf(day);
+    const LeaderboardPage* world = worldOf(day);
     GameObject* box = Node(plate, back == 0 ? "Today" : "Yesterday", {back == 0 ? -265.0f : 265.0f, boxY, 0});
     Sprite(box, "Back", {0, 0, 0}, "", {boxW, boxH}, data.hasLocalEntry ? kDone : kRow, 3);
     Label(box, "Heading", {-boxW / 2 + 18, 50, 0}, back == 0 ? "TODAY" : "YESTERDAY", 22, kMuted, 5, true,
@@ -500,20 +538,34 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
     if (data.hasLocalEntry) {
       Label(box, "Score", {-boxW / 2 + 18, 8, 0}, "Your best  " + FormatScore(data.localEntry.score), 28, kText, 5, true,
             UILabel::Alignment::Left);
-      Label(box, "Rank", {-boxW / 2 + 18, -30, 0}, "rank #" + std::to_string(data.localEntry.rank), 22, kGold, 5, true,
-            UILabel::Alignment::Left);
+      // The world's place when the server ranks it (proven), else this device's.
+      const bool ranked = world && world->hasLocalEntry;
+      Label(box, "Rank", {-boxW / 2 + 18, -30, 0},
+            ranked ? "world rank #" + std::to_string(world->localEntry.rank) + " of " + std::to_string(world->total)
+                   : "rank #" + std::to_string(data.localEntry.rank) + (world ? " on this device" : ""),
+            22, kGold, 5, true, UILabel::Alignment::Left);
     } else {
       Label(box, "Score", {-boxW / 2 + 18, 8, 0}, back == 0 ? "Not played yet" : "Not played", 26, kMuted, 5, false,
             UILabel::Alignment::Left);
     }
-    if (!data.top.empty() && data.top.front().playerName != me)
+    const LeaderboardPage& best = world && !world->top.empty() ? *world : data;
+    const bool mine = world && !world->top.empty() ? world->hasLocalEntry && world->localEntry.rank == 1
+                                                   : !best.top.empty() && best.top.front().playerName == me;
+    if (!best.top.empty() && !mine)
       Label(box, "Best", {-boxW / 2 + 18, -56, 0},
-            "best: " + data.top.front().playerName + "  " + FormatScore(data.top.front().score), 18, kMuted, 5, false,
-            UILabel::Alignment::Left);
+            std::string(&best == world ? "world's best: " : "best: ") + best.top.front().playerName + "  " +
+                FormatScore(best.top.front().score),
+            18, kMuted, 5, false, UILabel::Alignment::Left);
   }
   // The last thirty days, newest first, in three columns.
   float listTop = boxY - boxH / 2 - 30;
   Label(plate, "LastDays", {-510, listTop, 0}, "THE LAST 30 DAYS", 18, kMuted, 5, true, UILabel::Alignment::Left);
+  if (!worldAnswer_.ok())
+    Label(plate, "WorldNote", {510, listTop, 0}, "World ranks cannot be read just now", 18, kMuted, 5, false,
+          UILabel::Alignment::Right);
+  else if (!worldDayPages_.empty())
+    Label(plate, "WorldNote", {510, listTop, 0}, "rank of the world's players that day", 18, kMuted, 5, false,
+          UILabel::Alignment::Right);
   listTop -= 30;
   const int rows = cDaysShown / 3;
   const float colW = 340, rowH = 24;
@@ -528,8 +580,11 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
     Label(line, "Date", {-colW / 2 + 14, 0, 0}, utc::FormatDate(day), 17, ink, 5, false, UILabel::Alignment::Left);
     Label(line, "Score", {colW / 2 - 70, 0, 0}, data.hasLocalEntry ? FormatScore(data.localEntry.score) : "-", 17, ink, 5,
           data.hasLocalEntry, UILabel::Alignment::Right);
-    Label(line, "Rank", {colW / 2 - 14, 0, 0}, data.hasLocalEntry ? "#" + std::to_string(data.localEntry.rank) : "", 17,
-          kGold, 5, false, UILabel::Alignment::Right);
+    const LeaderboardPage* world = worldOf(day);
+    std::string rank = data.hasLocalEntry ? "#" + std::to_string(data.localEntry.rank) : "";
+    if (world && world->hasLocalEntry)
+      rank = "#" + std::to_string(world->localEntry.rank) + "/" + std::to_string(world->total);
+    Label(line, "Rank", {colW / 2 - 14, 0, 0}, rank, 17, kGold, 5, false, UILabel::Alignment::Right);
   }
 }
 

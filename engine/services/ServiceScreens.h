@@ -93,6 +93,10 @@ class ServiceScreens : public Behaviour {
   // how many of them have answered.
   std::map<int64_t, LeaderboardPage> dayPages_;
   int dayAnswers_ = 0;
+  // With a server, the world's page of each day (the player's rank of the day's total);
+  // asked for once today's answered, so a server away costs one wait, not thirty.
+  std::map<int64_t, LeaderboardPage> worldDayPages_;
+  ServiceResult worldAnswer_;
   std::vector<AchievementRecord> records_;
   Ref<GameObject> root_;
   Ref<GameObject> notice_;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/services/GamesService.h"
 #include "engine/store/Settings.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
@@ -139,6 +140,21 @@ bool Achievements::IsInTopTenth(int64_t rank, int64_t total) {
 
 void Achievements::EvaluateDailyRank(int64_t rank, int64_t total) {
   if (IsInTopTenth(rank, total)) MarkComplete(cgcDailyTopTenth);
+}
+
+void Achievements::EvaluateSubmission(const eng::SubmissionState& state) {
+  if (state.where != eng::SubmissionState::Where::Verified || state.worldTotal <= 0) return;
+  std::string base;
+  int64_t day = 0;
+  if (!eng::SplitDayBoardId(state.board, base, day) || base != GameRoot::leaderboardDailyId) return;
+  // Asked every frame: the same verdict is looked at once.
+  static uint64_t seenSerial = 0;
+  static int64_t seenRank = 0, seenTotal = 0;
+  if (state.serial == seenSerial && state.worldRank == seenRank && state.worldTotal == seenTotal) return;
+  seenSerial = state.serial;
+  seenRank = state.worldRank;
+  seenTotal = state.worldTotal;
+  EvaluateDailyRank(state.worldRank, state.worldTotal);
 }
 
 }  // namespace game

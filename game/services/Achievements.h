@@ -2,6 +2,10 @@
 #include <cstdint>
 #include <string>
 
+namespace eng {
+struct SubmissionState;
+}
+
 namespace game {
 
 // Decides when the player has earned one of the achievements and hands each to
@@ -54,6 +58,9 @@ class Achievements {
   // least ten players.
   static void EvaluateDailyRank(int64_t rank, int64_t total);
   static bool IsInTopTenth(int64_t rank, int64_t total);
+  // The latest score as the games service followed it: a day's run the world's server
+  // proved is judged by its place on that day's board, once per place it reports.
+  static void EvaluateSubmission(const eng::SubmissionState& state);
 
   // Names of the item kinds and backgrounds by value, for the log ("Shield", "Forest").
   static const char* ItemTypeName(int itemType);

@@ -10,6 +10,7 @@
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
+#include "game/services/Achievements.h"
 
 namespace game {
 
@@ -182,6 +183,12 @@ void SocialServices::SubmitHighScore(int64_t score, eGameStateType gameType) {
     return;
   }
   if (SocialServices* self = GetInstance()) self->StartSequence(self->SubmissionSequence(score, BoardForRun(gameType)));
+}
+
+void SocialServices::Update() {
+  eng::GamesService::Pump();
+  // A proven score's place on the world's board can earn what only that board shows.
+  if (eng::GamesServiceClient* client = Client()) Achievements::EvaluateSubmission(client->LastSubmission());
 }
 
 std::string SocialServices::BoardForRun(eGameStateType gameType) {

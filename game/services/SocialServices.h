@@ -19,7 +19,7 @@ class SocialServices : public AutoSingleton<SocialServices> {
   static const char* ClassName() { return "SocialServices"; }
   // The service's answers are delivered first thing in a frame, before any other update.
   int ExecutionOrder() const override { return -2000; }
-  void Update() override { eng::GamesService::Pump(); }
+  void Update() override;
 
   // The player's achievement records as last known, for this run of the program.
   static inline std::map<std::string, eng::AchievementRecord> achievements;

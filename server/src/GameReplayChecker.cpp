@@ -4,6 +4,7 @@
 
 #include "Crypto.h"
 #include "app/Replay.h"
+#include "engine/core/UtcDate.h"
 #include "game/flow/eGameStateType.h"
 
 namespace svc {
@@ -30,6 +31,11 @@ ReplayOutcome GameReplayChecker::Check(const std::string& bytes) {
   o.readable = true;
   o.version = replay.gameVersion;
   o.mode = BoardOfMode(replay.mode);
+  // The day's run counts on the daily board of its day, whatever rules it was played by.
+  if (replay.dailyDay >= 0) {
+    o.mode = "daily";
+    o.day = eng::utc::FormatDate(replay.dailyDay);
+  }
   // The run itself, whatever bytes carried it: the same run sent twice is caught.
   std::vector<uint8_t> canonical = app::EncodeReplay(replay);
   o.runHash = Sha256(std::string(canonical.begin(), canonical.end()));

@@ -9,7 +9,8 @@ namespace svc {
 struct ReplayOutcome {
   bool readable = false;      // false: `reason` says why the file was refused
   std::string version;        // the game version that recorded it
-  std::string mode;           // "challenge", "insanity", "daily", ...
+  std::string mode;           // the board its kind of run counts on: "challenge", "insanity", "daily"
+  std::string day;            // a daily run's UTC day, YYYY-MM-DD; empty for any other run
   int64_t score = 0, round = 0, kills = 0;
   bool hashesMatch = false;   // every state hash the file carries matched the re-simulation
   int64_t firstBadStep = -1;  // where they first differed

@@ -5,12 +5,16 @@
 namespace svc {
 
 Verdict Judge(const ReplayOutcome& o, const std::vector<std::string>& known, const std::string& board, int64_t score,
-              int64_t round, int64_t kills) {
+              int64_t round, int64_t kills, const std::string& dayKey) {
   if (!o.readable) return {false, "the replay cannot be read: " + o.reason};
   if (std::find(known.begin(), known.end(), o.version) == known.end())
     return {false, "the replay's game version " + o.version.substr(0, 40) + " is not one this service knows"};
   if (!o.mode.empty() && o.mode != board)
     return {false, "the replay is a " + o.mode.substr(0, 20) + " run, not one for the " + board + " board"};
+  // A day's run ranks on that day's board only: another day's waves are not this one's.
+  if (board == "daily" && o.day != dayKey)
+    return {false, "the replay is the daily run of " + (o.day.empty() ? std::string("no day") : o.day.substr(0, 10)) +
+                       ", not of " + dayKey.substr(0, 10)};
   if (!o.hashesMatch) {
     std::string r = "the re-simulated run differs from the replay";
     if (o.firstBadStep >= 0) r += " at step " + std::to_string(o.firstBadStep);
@@ -44,7 +48,7 @@ bool VerifyOne(Db& db, ReplayChecker& checker, RankIndex* index, int leaseSecond
             {id, attempts, leaseSeconds});
     tx.Commit();
   }
-  Result sub = db.Exec("SELECT board, score, round, kills FROM submissions WHERE id = $1", {id});
+  Result sub = db.Exec("SELECT board, score, round, kills, day_key FROM submissions WHERE id = $1", {id});
   Result replay = db.ExecBinary("SELECT bytes FROM replays WHERE submission_id = $1", {id});
   Verdict v;
   ReplayOutcome outcome;
@@ -54,7 +58,8 @@ bool VerifyOne(Db& db, ReplayChecker& checker, RankIndex* index, int leaseSecond
     v = {false, "the replay could not be verified (the verifier stopped " + std::to_string(maxAttempts) + " times)"};
   } else {
     outcome = checker.Check(replay.Bytes(0, 0));
-    v = Judge(outcome, checker.KnownVersions(), sub.Text(0, 0), sub.Int(0, 1), sub.Int(0, 2), sub.Int(0, 3));
+    v = Judge(outcome, checker.KnownVersions(), sub.Text(0, 0), sub.Int(0, 1), sub.Int(0, 2), sub.Int(0, 3),
+              sub.Text(0, 4));
   }
   std::vector<std::pair<std::string, std::string>> ranked;
   int64_t player = 0, score = 0;

@@ -13,9 +13,10 @@ struct Verdict {
   std::string reason;  // why not
 };
 
-// The rules for accepting a claimed score from what the re-simulation found.
+// The rules for accepting a claimed score from what the re-simulation found. `dayKey` is
+// the day (YYYY-MM-DD) a daily board's submission was made for.
 Verdict Judge(const ReplayOutcome& o, const std::vector<std::string>& knownVersions, const std::string& board,
-              int64_t score, int64_t round, int64_t kills);
+              int64_t score, int64_t round, int64_t kills, const std::string& dayKey = "");
 
 // Takes one due job from the queue (FOR UPDATE SKIP LOCKED, so any number of workers share
 // it), leases it, verifies it outside any transaction and records the verdict. An accepted

@@ -1,5 +1,6 @@
 // The game itself with the online games service: a bot's run on the real scene (headless),
 // its score through the end-of-run panel to a real server and back on the world boards.
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "app/GameSetup.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/UtcDate.h"
 #include "engine/platform/Input.h"
 #include "engine/services/OnlineGamesService.h"
 #include "engine/services/ServiceScreens.h"
@@ -118,6 +120,20 @@ class GameOnline : public ServiceTest {
     EXPECT_TRUE(session_.Screenshot(shots_ + "/" + name + ".png"));
   }
   eng::ServiceScreens* Screens() { return client_->screens(); }
+  // The text of a label under the open screen: the first object named `node` (anywhere),
+  // then its child `label`.
+  std::string ScreenText(const std::string& node, const std::string& label) {
+    eng::GameObject* root = Screens() ? Screens()->screenRoot() : nullptr;
+    eng::GameObject* found = nullptr;
+    if (root)
+      root->Walk(false, [&](eng::GameObject* g) {
+        if (g->name() == node) found = g;
+        return found == nullptr;
+      });
+    eng::GameObject* child = found ? found->FindChild(label) : nullptr;
+    auto* l = child ? child->GetBehaviour<eng::UILabel>() : nullptr;
+    return l ? l->text : "<none>";
+  }
 
   std::string profile_, shots_;
   std::unique_ptr<eng::OnlineGamesService> client_;
@@ -208,6 +224,57 @@ TEST_F(GameOnline, ABotRunsScoreGoesThroughTheEndOfRunPanelToTheServerAndRanksOn
     }
     Shot(t.shot);
   }
+}
+
+// The Daily tab with a server: each day's place among the world's players that day, and
+// the day's world best, beside what this device keeps.
+TEST_F(GameOnline, TheDailyTabShowsTheWorldsRankOfEachDay) {
+  StartService();
+  const int64_t today = eng::utc::DayOfUtcSeconds(std::time(nullptr));
+  const struct {
+    int who;
+    const char* name;
+    int64_t score, back;
+  } others[] = {{31, "Ada", 9000, 0}, {32, "Bo", 100, 0}, {33, "Cy", 5000, 1}};
+  for (const auto& o : others) {
+    Account a = SignIn(o.who, o.name);
+    const std::string date = eng::utc::FormatDate(today - o.back);
+    nlohmann::json note = {{"score", o.score}, {"mode", "daily"}, {"day", date}};
+    nlohmann::json body = {{"board", "daily"}, {"score", o.score}, {"round", 1}, {"kills", 0}, {"date", date},
+                           {"replay", eng::OnlineApi::Base64(note.dump())}};
+    ASSERT_EQ(Http(Port(), "POST", "/v1/scores", body.dump(), Auth(a)).status, 202);
+  }
+  Start();
+  client_->proofOfRun = [](const std::string& board, int64_t score) {
+    eng::OnlineGamesService::RunProof proof;
+    proof.replay = nlohmann::json{{"score", score}, {"mode", "daily"}, {"day", board.substr(board.rfind('/') + 1)}}.dump();
+    return std::optional(proof);
+  };
+  ASSERT_TRUE(UntilReal([&] { return client_->IsAuthenticated(); }, 10));
+  const std::string daily = game::GameRoot::leaderboardDailyId;
+  for (const auto& [score, back] : {std::pair<int64_t, int64_t>{4200, 0}, {300, 1}}) {
+    bool kept = false;
+    client_->ReportScore(score, eng::DayBoardId(daily, today - back), [&](const eng::ServiceResult&) { kept = true; });
+    ASSERT_TRUE(UntilReal([&] { return kept && client_->LastSubmission().where == Where::Pending; }, 20));
+  }
+  NoteChecker checker;
+  while (svc::VerifyOne(Sql(), checker, nullptr)) {
+  }
+  ASSERT_TRUE(UntilReal([&] { return client_->LastSubmission().where == Where::Verified; }, 60));
+
+  client_->ShowLeaderboardUI(daily);
+  ASSERT_TRUE(UntilReal([&] { return ScreenText("Today", "Rank").find("world") != std::string::npos &&
+                                     ScreenText("Day " + eng::utc::FormatDate(today - 29), "Date") != "<none>"; },
+                        20))
+      << ScreenText("Today", "Rank");
+  UntilReal([] { return false; }, 0.5);  // the last days' answers
+  EXPECT_EQ(ScreenText("Today", "Rank"), "world rank #2 of 3");
+  EXPECT_EQ(ScreenText("Today", "Best"), "world's best: Ada  9,000");
+  EXPECT_EQ(ScreenText("Yesterday", "Rank"), "world rank #2 of 2");
+  EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today), "Rank"), "#2/3");
+  EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today - 1), "Rank"), "#2/2");
+  EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today - 2), "Rank"), "");
+  Shot("boards_daily_world");
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 #include <thread>
 
 #include "ServiceFixture.h"
 #include "Worker.h"
+#include "engine/core/UtcDate.h"
 #include "engine/services/OnlineGamesService.h"
 #include "support/NoteChecker.h"
 
@@ -19,6 +21,7 @@ using nlohmann::json;
 using Where = eng::SubmissionState::Where;
 
 constexpr const char* cChallenge = "tufton.leaderboard.challenge";
+constexpr const char* cDaily = "tufton.leaderboard.daily";
 
 class OnlineClient : public ServiceTest {
  protected:
@@ -37,7 +40,7 @@ class OnlineClient : public ServiceTest {
     client_.reset();
     client_ = std::make_unique<eng::OnlineGamesService>(Db(), url, SecretFile());
     client_->SetCatalog({{"tufton.achievement.tutorial", "Good Student", "", ""}},
-                        {{cChallenge, "Challenge"}, {"tufton.leaderboard.insanity", "Insanity"}});
+                        {{cChallenge, "Challenge"}, {"tufton.leaderboard.insanity", "Insanity"}, {cDaily, "Daily", "day"}});
     client_->proofOfRun = [this](const std::string&, int64_t score) {
       eng::OnlineGamesService::RunProof proof;
       proof.replay = json{{"score", score}, {"mode", "challenge"}, {"nonce", ++runs_}}.dump();
@@ -121,6 +124,9 @@ TEST_F(OnlineClient, AScoreGoesPendingThenVerifiedAndRanksOnEveryWorldBoardWithT
 
   VerifyAll();
   ASSERT_TRUE(PumpUntil([&] { return client_->LastSubmission().where == Where::Verified; }, 40));
+  // Proven, it has a place on the world's board (all time for a Challenge score).
+  EXPECT_EQ(client_->LastSubmission().worldRank, 2);
+  EXPECT_EQ(client_->LastSubmission().worldTotal, 2);
   for (auto period : {eng::BoardPeriod::AllTime, eng::BoardPeriod::Today, eng::BoardPeriod::ThisWeek}) {
     auto [result, page] = World(period);
     ASSERT_TRUE(result.ok()) << result.message;
@@ -169,6 +175,64 @@ TEST_F(OnlineClient, AScoreGoesPendingThenVerifiedAndRanksOnEveryWorldBoardWithT
     EXPECT_NE(part.find("you (Bea): #2 with 4,200"), std::string::npos) << part;
   }
   EXPECT_EQ(out.find(secret), std::string::npos);  // never shown
+}
+
+// A day's score goes to the server's board of days for its day, and is read back there
+// with the player's place of the day's players.
+TEST_F(OnlineClient, ADaysScoreGoesToThatDaysWorldBoardWithThePlayersPlace) {
+  StartService();
+  const int64_t today = eng::utc::DayOfUtcSeconds(std::time(nullptr));
+  const std::string day = eng::utc::FormatDate(today);
+  // Two players ahead of this one that day, one behind; one more on the day before.
+  const struct {
+    int who;
+    int64_t score;
+    int64_t back;
+  } others[] = {{21, 9000, 0}, {22, 8000, 0}, {23, 100, 0}, {24, 99999, 1}};
+  for (const auto& o : others) {
+    Account a = SignIn(o.who);
+    const std::string date = eng::utc::FormatDate(today - o.back);
+    json note = {{"score", o.score}, {"mode", "daily"}, {"day", date}};
+    json body = {{"board", "daily"}, {"score", o.score}, {"round", 1}, {"kills", 0}, {"date", date},
+                 {"replay", eng::OnlineApi::Base64(note.dump())}};
+    ASSERT_EQ(Http(Port(), "POST", "/v1/scores", body.dump(), Auth(a)).status, 202);
+  }
+  Client(Url(Port()));
+  client_->proofOfRun = [&](const std::string& board, int64_t score) {
+    eng::OnlineGamesService::RunProof proof;
+    proof.replay = json{{"score", score}, {"mode", "daily"}, {"day", board.substr(board.rfind('/') + 1)}}.dump();
+    return std::optional(proof);
+  };
+  SignInClient();
+  bool answered = false;
+  client_->ReportScore(4200, eng::DayBoardId(cDaily, today), [&](const eng::ServiceResult&) { answered = true; });
+  ASSERT_TRUE(PumpUntil([&] { return answered && client_->LastSubmission().where == Where::Pending; }));
+  svc::Result sent = Sql().Exec("SELECT board, day_key FROM submissions ORDER BY id DESC LIMIT 1");
+  EXPECT_EQ(sent.Text(0, 0), "daily");
+  EXPECT_EQ(sent.Text(0, 1), day);
+
+  VerifyAll();
+  ASSERT_TRUE(PumpUntil([&] { return client_->LastSubmission().where == Where::Verified; }, 40))
+      << client_->LastSubmission().reason;
+  EXPECT_EQ(client_->LastSubmission().worldRank, 3);
+  EXPECT_EQ(client_->LastSubmission().worldTotal, 4);
+  const struct {
+    int64_t back;
+    bool mine;
+    int64_t total, best;
+  } days[] = {{0, true, 4, 9000}, {1, false, 1, 99999}, {2, false, 0, 0}};
+  for (const auto& d : days) {
+    auto [result, page] = World(eng::BoardPeriod::AllTime, eng::DayBoardId(cDaily, today - d.back));
+    ASSERT_TRUE(result.ok()) << d.back << ": " << result.message;
+    EXPECT_EQ(page.hasLocalEntry, d.mine) << d.back;
+    if (d.mine) EXPECT_EQ(page.localEntry.rank, 3);
+    EXPECT_EQ(page.total, d.total) << d.back;
+    EXPECT_EQ(page.periodKey, eng::utc::FormatDate(today - d.back));
+    if (d.best) {
+      ASSERT_FALSE(page.top.empty()) << d.back;
+      EXPECT_EQ(page.top.front().score, d.best);
+    }
+  }
 }
 
 TEST_F(OnlineClient, ScoresAndUnlocksMadeWhileTheServerIsDownSurviveRestartsAndGoWhenItAnswers) {

@@ -30,6 +30,12 @@ TEST(ServiceJudge, AcceptsOnlyWhatTheReSimulationShows) {
     void (*edit)(svc::ReplayOutcome&);
     int64_t score, round, kills;
     const char* reason;  // empty: accepted
+    const char* board = "challenge";
+    const char* dayKey = "";  // the day a daily board's submission is for
+  };
+  const auto daily = [](svc::ReplayOutcome& o) {
+    o.mode = "daily";
+    o.day = "2027-01-02";
   };
   const Case cases[] = {
       {"honest", [](svc::ReplayOutcome&) {}, 5000, 4, 60, ""},
@@ -42,11 +48,17 @@ TEST(ServiceJudge, AcceptsOnlyWhatTheReSimulationShows) {
       {"unreadable", [](svc::ReplayOutcome& o) { o.readable = false; o.reason = "not a replay file"; }, 5000, 4, 60,
        "cannot be read: not a replay file"},
       {"other mode", [](svc::ReplayOutcome& o) { o.mode = "easy"; }, 5000, 4, 60, "is a easy run"},
+      {"the day's run on its day", daily, 5000, 4, 60, "", "daily", "2027-01-02"},
+      {"the day's run sent for the day after", daily, 5000, 4, 60, "is the daily run of 2027-01-02, not of 2027-01-03",
+       "daily", "2027-01-03"},
+      {"a plain run on the daily board", [](svc::ReplayOutcome&) {}, 5000, 4, 60,
+       "is a challenge run, not one for the daily board", "daily", "2027-01-02"},
+      {"the day's run on the challenge board", daily, 5000, 4, 60, "is a daily run, not one for the challenge board"},
   };
   for (const Case& c : cases) {
     svc::ReplayOutcome o = Honest();
     c.edit(o);
-    svc::Verdict v = svc::Judge(o, {"1.0"}, "challenge", c.score, c.round, c.kills);
+    svc::Verdict v = svc::Judge(o, {"1.0"}, c.board, c.score, c.round, c.kills, c.dayKey);
     EXPECT_EQ(v.accepted, std::string(c.reason).empty()) << c.what;
     EXPECT_NE(v.reason.find(c.reason), std::string::npos) << c.what << ": " << v.reason;
   }

@@ -33,6 +33,7 @@ class FakeGamesService : public eng::GamesServiceClient {
   int loads = 0;
   int signIns = 0;
   std::vector<std::string> screens;
+  eng::SubmissionState submission;  // what LastSubmission answers
 
   FakeGamesService() { eng::GamesService::SetPlatformClient(this); }
   ~FakeGamesService() override {
@@ -92,6 +93,7 @@ class FakeGamesService : public eng::GamesServiceClient {
   void ShowAllLeaderboardsUI() override { screens.push_back("boards"); }
   void ShowAchievementsUI() override { screens.push_back("achievements"); }
   void SetScreenParent(eng::GameObject*) override {}
+  eng::SubmissionState LastSubmission() const override { return submission; }
   void Pump() override {
     std::deque<std::function<void()>> due;
     due.swap(queue_);

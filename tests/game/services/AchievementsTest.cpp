@@ -227,6 +227,43 @@ TEST_F(ServiceRun, TheSeventhDailyInARowUnlocksTheWeek) {
     eng::Settings::DeleteKey(*key);
 }
 
+// The world's board places a proven day's run: its top tenth unlocks Top of the Day, as
+// the service reports the place, whatever the frame.
+TEST_F(ServiceRun, ADayRunProvenInTheWorldsTopTenthUnlocksTopOfTheDay) {
+  using Where = eng::SubmissionState::Where;
+  const std::string day = game::daily::BoardId(20820);
+  struct Case {
+    const char* what;
+    Where where;
+    std::string board;
+    int64_t rank, total;
+    bool unlocks;
+  };
+  const Case cases[] = {
+      {"third of forty", Where::Verified, day, 3, 40, true},
+      {"fifth of forty", Where::Verified, day, 5, 40, false},
+      {"first of five", Where::Verified, day, 1, 5, false},
+      {"still pending", Where::Pending, day, 3, 40, false},
+      {"rejected", Where::Rejected, day, 3, 40, false},
+      {"no place known", Where::Verified, day, 0, 0, false},
+      {"first on Challenge", Where::Verified, game::GameRoot::leaderboardChallengeId, 1, 100, false},
+  };
+  uint64_t serial = 7000;
+  for (const Case& c : cases) {
+    fake.progressReports.clear();
+    fake.submission = {c.where, ++serial, 5000, c.board, "", c.rank, c.total};
+    Frames(3);
+    EXPECT_EQ(fake.Reported(Achievements::cgcDailyTopTenth), c.unlocks) << c.what;
+  }
+  // A place looked at once is not reported again on every frame.
+  fake.submission = {Where::Verified, ++serial, 5000, day, "", 2, 40};
+  Frames(2);
+  fake.progressReports.clear();
+  Frames(5);
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDailyTopTenth));
+  fake.submission = {};
+}
+
 TEST(DailyRank, TheTopTenthNeedsTenPlayersAndARankInTheirFirstTenth) {
   struct Case {
     int64_t rank, total;

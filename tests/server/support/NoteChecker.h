@@ -20,6 +20,7 @@ class NoteChecker : public svc::ReplayChecker {
     o.readable = true;
     o.version = j.value("version", "1.0");
     o.mode = j.value("mode", "challenge");
+    o.day = j.value("day", "");
     o.score = j.value("score", 0);
     o.round = j.value("round", 1);
     o.kills = j.value("kills", 0);
