@@ -25,7 +25,8 @@ class ServiceBoards : public ServiceTest {
   }
   std::string Submit(const Account& a, int64_t score, const std::string& board = "challenge",
                      const std::string& date = "") {
-    json note = {{"score", score}, {"mode", board}, {"nonce", ++nonce_}};
+    // (A day's run names its day, as its replay does.)
+    json note = {{"score", score}, {"mode", board}, {"day", date}, {"nonce", ++nonce_}};
     json body = {{"board", board}, {"score", score}, {"round", 1}, {"kills", 0}, {"replay", B64(note.dump())}};
     if (!date.empty()) body["date"] = date;
     HttpReply r = Http(Port(), "POST", "/v1/scores", body.dump(), Auth(a));
