@@ -30,6 +30,7 @@
 #endif
 #include "engine/store/Settings.h"
 #include "game/frame/GameRoot.h"
+#include "game/GameData.h"
 #include "game/services/ServiceCatalog.h"
 #include "game/frame/VerboseLogHandler.h"
 #include "game/services/SocialServices.h"
@@ -58,7 +59,7 @@ void OpenServiceScreen(eng::LocalGamesService& service, const std::string& name)
   if (name == "leaderboard") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), true);
   if (name == "leaderboards") game::SocialServices::ShowLeaderboardsUI(game::GameRoot::LastGameTypePlayed(), false);
   if (name == "achievements") game::SocialServices::ShowAchievementsUI();
-  if (name == "daily") service.ShowLeaderboardUI(game::GameRoot::leaderboardDailyId);
+  if (name == "daily") service.ShowLeaderboardUI(game::GameRoot::LeaderboardDailyId());
   // A preview: the notice of the first achievement, recording nothing.
   if (name == "unlock" && !service.achievementCatalog().empty()) service.PreviewUnlockNotice(service.achievementCatalog()[0]);
 }
@@ -172,7 +173,7 @@ class Program {
     std::string error;
     if (!opt.replay.empty()) {
       if (opt.replay.rfind("last:", 0) == 0 || opt.replay.rfind("best:", 0) == 0) {
-        if (!LoadKept(opt.replay, watched_, error)) {
+        if (!LoadKept(opt.replay, dataDir, watched_, error)) {
           std::cerr << "tufton: " << error << "\n";
           status_ = 1;
           return false;
@@ -198,7 +199,7 @@ class Program {
       return false;
     }
     if (service_) {
-      service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+      service_->SetCatalog(session_.data().catalog.achievements, session_.data().catalog.leaderboards);
       // The daily board says how many days in a row the player has played.
       service_->boardNote = [](const std::string&) { return game::DailyChallenge::StreakLine(); };
     }
@@ -271,11 +272,15 @@ class Program {
 
  private:
   // "last:BOARD" or "best:BOARD": the run the games store keeps for that board.
-  static bool LoadKept(const std::string& which, Replay& out, std::string& error) {
+  static bool LoadKept(const std::string& which, const std::string& dataDir, Replay& out, std::string& error) {
     const std::string kind = which.substr(0, 4);
     std::string board = which.substr(5);
-    if (board == "challenge" || board == "easy") board = game::GameRoot::leaderboardChallengeId;
-    if (board == "insanity") board = game::GameRoot::leaderboardInsanityId;
+    // A mode's name stands for its board as the game's own data names it.
+    if (board == "challenge" || board == "easy" || board == "insanity") {
+      const std::optional<game::ServiceCatalog> catalog = game::ServiceCatalog::Load(dataDir, error);
+      if (!catalog) return false;
+      board = board == "insanity" ? catalog->InsanityBoard() : catalog->ChallengeBoard();
+    }
     eng::LocalGamesService store(eng::UserPaths::DatabaseFile());
     store.SetLockstep(true);
     bool signedIn = false, answered = false;

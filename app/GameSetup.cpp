@@ -23,6 +23,7 @@
 #include "engine/store/DiskCache.h"
 #include "engine/ui/UIAssets.h"
 #include "engine/assets/EngineTypes.h"
+#include "game/GameData.h"
 #include "game/GameTypes.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
@@ -124,12 +125,13 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
     return false;
   }
 
-  if (!game::LoadGameData(dataDir, error)) return false;
+  data_ = game::LoadGameData(dataDir, error);
+  if (!data_) return false;
 
   scene_ = std::make_unique<eng::Scene>();
-  // The scene plays with this session's palette and encounters, and its widgets measure
-  // and draw with this session's art and fonts.
-  gameData_ = game::HoldGameData(*scene_);
+  // The scene plays with this session's palette, encounters, tuning and service catalog,
+  // and its widgets measure and draw with this session's art and fonts.
+  data_->UseIn(*scene_);
   eng::UIAssets::Of(*scene_).SetTextures(textures_.get());
   eng::Application::Of(*scene_).openUrl = [this](const std::string& url) {
     std::string error;
@@ -250,7 +252,7 @@ bool Session::Screenshot(const std::string& pngPath) {
 void Session::Stop() {
   // The scene takes its widgets' fonts with it: they hold textures of this store.
   scene_.reset();
-  gameData_.reset();
+  data_.reset();
   drawList_.reset();
   backend_.reset();
   textures_.reset();

@@ -13,6 +13,10 @@ class DrawList;
 class TextureStore;
 }  // namespace eng
 
+namespace game {
+struct GameData;
+}
+
 namespace app {
 
 // The link a link button names, ready for the desktop's opener: a web link (or any link
@@ -79,6 +83,8 @@ class Session {
   eng::Scene& scene() { return *scene_; }
   eng::Backend& backend() { return *backend_; }
   eng::TextureStore& textures() { return *textures_; }
+  // The authored data this session's game runs on (after a successful Start).
+  const game::GameData& data() const { return *data_; }
   int frameCount() const { return frames_; }
   // Steps the rules have taken: headless, one per frame.
   int64_t stepCount() const { return steps_; }
@@ -88,7 +94,7 @@ class Session {
   std::unique_ptr<eng::TextureStore> textures_;
   std::unique_ptr<eng::DrawList> drawList_;
   std::unique_ptr<eng::Scene> scene_;
-  std::shared_ptr<void> gameData_;  // the authored data the scene runs on
+  std::unique_ptr<game::GameData> data_;  // the authored data the scene runs on
   eng::Vec2 windowSize_{};          // the backend's screen when the scene last followed it
   int frames_ = 0;
   int64_t steps_ = 0;

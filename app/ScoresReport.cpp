@@ -127,7 +127,8 @@ std::string WorldReport(eng::OnlineApi& api, const std::vector<eng::LeaderboardD
 
 int PrintScores(const std::string& dataDir, const std::string& serviceUrl) {
   std::string error;
-  if (!game::ServiceCatalog::Load(dataDir, error)) {
+  const std::optional<game::ServiceCatalog> catalog = game::ServiceCatalog::Load(dataDir, error);
+  if (!catalog) {
     std::cerr << "tufton: " << error << "\n";
     return 1;
   }
@@ -146,14 +147,14 @@ int PrintScores(const std::string& dataDir, const std::string& serviceUrl) {
     if (!store.damaged().empty())
       std::cout << "The games store " << path << " is damaged (" << store.damaged()
                 << "); what still reads is below, and the game saves what it can at its next start.\n\n";
-    std::cout << ScoresReport(store, game::ServiceCatalog::Leaderboards(), game::ServiceCatalog::AchievementList(), 50);
+    std::cout << ScoresReport(store, catalog->leaderboards, catalog->achievements, 50);
   }
 #ifndef __EMSCRIPTEN__
   if (!serviceUrl.empty()) {
     std::cout << "\nGames server " << serviceUrl << "\n\n";
     eng::OnlineApi api(serviceUrl, eng::UserPaths::DeviceSecretFile());
     bool ok = true;
-    std::cout << WorldReport(api, game::ServiceCatalog::Leaderboards(), 10, ok);
+    std::cout << WorldReport(api, catalog->leaderboards, 10, ok);
     if (!ok) status = 1;
   }
 #else

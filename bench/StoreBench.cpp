@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/BenchSession.h"
+#include "game/GameData.h"
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/UserPaths.h"
 #include "game/frame/GameRoot.h"
@@ -37,7 +38,7 @@ void BM_FramesWhileAnotherProgramHoldsTheStoreLock(benchmark::State& state) {
     eng::GamesService::SetPlatformClient(&service);
     app::Session session;
     if (!bench::StartChallenge(session, true, state)) return;
-    service.SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    service.SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
     for (int i = 0; i < 30 && !service.IsAuthenticated(); ++i) {
       service.WaitIdle();
       session.Frame();
@@ -64,7 +65,7 @@ void BM_FramesWhileAnotherProgramHoldsTheStoreLock(benchmark::State& state) {
     for (auto now = start; now < end; now = Clock::now()) {
       if (now >= nextScore) {
         nextScore = now + std::chrono::milliseconds(500);
-        service.ReportScore(1000, game::GameRoot::leaderboardChallengeId,
+        service.ReportScore(1000, game::GameRoot::LeaderboardChallengeId(),
                             [&](const eng::ServiceResult& r) { notNow += r.status == eng::ServiceStatus::Unavailable; });
       }
       const auto t0 = Clock::now();

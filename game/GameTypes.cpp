@@ -1,13 +1,8 @@
 #include "game/GameTypes.h"
 
-#include <filesystem>
-#include <memory>
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"
-#include "game/color/ColorMap.h"
-#include "game/spawning/BrindleTweakables.h"
-#include "game/spawning/EncounterLibrary.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "game/combat/BloodEffect.h"
@@ -75,7 +70,6 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/ui/SoundController.h"
-#include "game/services/ServiceCatalog.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/world/ParticleSelfDestruct.h"
 #include "game/world/ParticleEmissionRandomizer.h"
@@ -208,67 +202,6 @@ void RegisterGameTypes() {
   GameStateManager::RegisterStateClass<GameStateUITransition>(eGameStateType::UITransition);
   GameStateManager::RegisterStateClass<GameStateHowToPlay>(eGameStateType::HowToPlay);
   GameStateManager::RegisterStateClass<GameStatePractice>(eGameStateType::Practice);
-}
-
-namespace {
-// The data loaded last, until HoldGameData hands it to a scene (and its holder keeps it).
-std::shared_ptr<ColorMap> gPalette;
-std::shared_ptr<EncounterLibrary> gEncounters;
-std::shared_ptr<BrindleTweakables> gTweaks;
-// The data a running scene holds (see HoldGameData) and the folder it came from: a second
-// scene started on the same folder meanwhile shares it instead of replacing it under the first.
-std::weak_ptr<void> gHeld;
-std::string gHeldDir;
-}  // namespace
-
-bool LoadGameData(const std::string& dataDir, std::string& error) {
-  if (!gHeld.expired() && gHeldDir == dataDir) return true;
-  const std::string palettePath = (std::filesystem::path(dataDir) / "palette.json").string();
-  auto palette = ColorMap::LoadFile(palettePath, error);
-  if (!palette) return false;
-  auto encounters = EncounterLibrary::Load(dataDir, static_cast<int>(palette->colorPairs.size()), error);
-  if (!encounters) return false;
-  std::shared_ptr<BrindleTweakables> tweaks = BrindleTweakables::Load(dataDir, *encounters, error);
-  if (!tweaks) return false;
-  if (!ServiceCatalog::Load(dataDir, error)) return false;
-  // Only now that everything loaded do the new assets replace the old ones.
-  gPalette = std::move(palette);
-  gEncounters = std::move(encounters);
-  gTweaks = tweaks;
-  BrindleTweakables::Install(std::move(tweaks));
-  gHeldDir = dataDir;
-  gHeld.reset();
-  return true;
-}
-
-namespace {
-// What of the held data a scene's code reads.
-struct SceneData : eng::SceneState {
-  EncounterLibrary* encounters = nullptr;
-};
-struct Held {
-  std::shared_ptr<ColorMap> palette;
-  std::shared_ptr<EncounterLibrary> encounters;
-  std::shared_ptr<BrindleTweakables> tweaks;
-};
-}  // namespace
-
-EncounterLibrary* Encounters() {
-  eng::Scene* scene = eng::Scene::Current();
-  return scene ? scene->State<SceneData>().encounters : nullptr;
-}
-
-std::shared_ptr<void> HoldGameData(eng::Scene& scene) {
-  std::shared_ptr<void> held = gHeld.lock();
-  if (!held) {
-    held = std::make_shared<Held>(Held{gPalette, gEncounters, gTweaks});
-    gHeld = held;
-  }
-  const Held& data = *static_cast<const Held*>(held.get());
-  ColorMap::Use(scene, data.palette.get());
-  scene.State<SceneData>().encounters = data.encounters.get();
-  Tweakables::Use(scene, data.tweaks);
-  return held;
 }
 
 void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {

@@ -341,7 +341,7 @@ eng::Sequence Enemy::DeathSequence() {
     }
     co_await eng::NextFrame{};
   }
-  if (isMegaWolf) Achievements::MarkComplete(Achievements::cgcDefeatedMegaWolf);
+  if (isMegaWolf) Achievements::MarkComplete(Achievements::cgcDefeatedMegaWolf());
   gameObject()->scene()->Destroy(gameObject());
 }
 

@@ -626,7 +626,7 @@ void Player::RecordBeam(const std::vector<Enemy*>& killedEnemiesList, bool doStr
       const int uncapped = s.streakCount / step + 1;
       const int before = s.streakMultiplier;
       s.streakMultiplier = std::min(streakMultiplierCap, uncapped);
-      if (uncapped >= streakMultiplierCap && s.streakMultiplier != before) Achievements::MarkComplete(Achievements::cgcMaxMultiplier);
+      if (uncapped >= streakMultiplierCap && s.streakMultiplier != before) Achievements::MarkComplete(Achievements::cgcMaxMultiplier());
       s.bestStreakCount = std::max(s.bestStreakCount, s.streakCount);
       if (k > 1) {
         if (HUDController* hud = GameRoot::HUD()) hud->ShowCombo(k, TrueColor());

@@ -49,7 +49,7 @@ eng::Sequence WolfSpriteAnimationEvent::CloseCallWatch() {
     if (enemy && enemy->isDead() && enemy->GetDeathType() != Enemy::eDeathType::Shield) {
       Player* player = GameRoot::PlayerMain();
       if (player && player->health() && player->health()->number > 0) {
-        Achievements::MarkComplete(Achievements::cgcCloseCall);
+        Achievements::MarkComplete(Achievements::cgcCloseCall());
         co_return;
       }
     }

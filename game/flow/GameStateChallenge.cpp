@@ -14,7 +14,7 @@ void GameStateChallenge::OnActiveStart() {
   // draw of the day's run comes from the day's seed.
   DailyChallenge::BeginRun();
   if (DailyChallenge::RunIsDaily() && DailyChallenge::CurrentStreak() >= DailyChallenge::cStreakForAchievement)
-    Achievements::MarkComplete(Achievements::cgcDailyStreak);
+    Achievements::MarkComplete(Achievements::cgcDailyStreak());
   if (BackgroundManager* bg = BackgroundManager::Main()) bg->SwitchToWithFade(bg->normalStartLevel, 0);
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
     s->SetEncounterLoops(EncounterSet::Ramp);

@@ -27,7 +27,7 @@ uint64_t SeedForDay(int64_t day) {
   return x ^ (x >> 31);
 }
 
-std::string BoardId(int64_t day) { return eng::DayBoardId(GameRoot::leaderboardDailyId, day); }
+std::string BoardId(int64_t day) { return eng::DayBoardId(GameRoot::LeaderboardDailyId(), day); }
 
 void Streak::Record(int64_t day) {
   if (lastDay != cNoDay && day <= lastDay) return;  // the same day again, or the clock went back

@@ -28,6 +28,7 @@
 #include "game/world/MusicManager.h"
 #include "game/frame/VerboseLogHandler.h"
 #include "game/services/Achievements.h"
+#include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/CreatureManager.h"
@@ -243,8 +244,20 @@ int GameRoot::GetDifficultyIntForGameType(eGameStateType type) { return type == 
 
 int GameRoot::GetDifficultyIntForCurrentGameType() { return GetDifficultyIntForGameType(LastGameTypePlayed()); }
 
+namespace {
+const std::string& Board(const std::string& (ServiceCatalog::*board)() const) {
+  static const std::string none;
+  const ServiceCatalog* catalog = ServiceCatalog::Instance();
+  return catalog ? (catalog->*board)() : none;
+}
+}  // namespace
+
+const std::string& GameRoot::LeaderboardChallengeId() { return Board(&ServiceCatalog::ChallengeBoard); }
+const std::string& GameRoot::LeaderboardInsanityId() { return Board(&ServiceCatalog::InsanityBoard); }
+const std::string& GameRoot::LeaderboardDailyId() { return Board(&ServiceCatalog::DailyBoard); }
+
 const std::string& GameRoot::GetLeaderboardNameForGameType(eGameStateType type) {
-  return type == eGameStateType::Insanity ? leaderboardInsanityId : leaderboardChallengeId;
+  return type == eGameStateType::Insanity ? LeaderboardInsanityId() : LeaderboardChallengeId();
 }
 
 float GameRoot::RealDeltaTime() { return static_cast<float>(eng::Time::realTimeSinceStartup()) - Here().lastRealTime; }

@@ -62,11 +62,11 @@ class GameRoot : public eng::Behaviour {
   static eGameStateType& LastGameTypePlayed();
   // The order in which colours are introduced (position -1 for a name not in it).
   static constexpr const auto& colorDiscoveryTutorial = game::colorDiscoveryTutorial;
-  // Leaderboard ids, configured per deployment.
-  static inline std::string leaderboardChallengeId = "tufton.leaderboard.challenge";
-  static inline std::string leaderboardInsanityId = "tufton.leaderboard.insanity";
-  // The daily challenge's board: one for each UTC day.
-  static inline std::string leaderboardDailyId = "tufton.leaderboard.daily";
+  // Leaderboard ids, as the scene's service catalog has them (configured per deployment);
+  // empty without a catalog. The daily challenge's board has one for each UTC day.
+  static const std::string& LeaderboardChallengeId();
+  static const std::string& LeaderboardInsanityId();
+  static const std::string& LeaderboardDailyId();
   // Set by the program before the scene loads: a fixed seed instead of the clock's seconds.
   static void SetSeedOverride(eng::Scene& scene, std::optional<uint64_t> seed);
   // The seed the scene's rules started with; every run starts its rules' stream from it.

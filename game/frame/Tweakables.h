@@ -1,29 +1,18 @@
 #pragma once
-#include <memory>
-#include <string>
-
 namespace eng {
 class Scene;
 }
 
 namespace game {
 
-// Base of the authored tuning asset. Loading the asset enables it, and an enabled asset
-// registers itself as the instance of the scene being run.
+// Base of the authored tuning asset. Each scene is handed the tuning of its own data.
 class Tweakables {
  public:
   virtual ~Tweakables();
-  static inline const std::string fileName = "Tweakables";
-  static inline const std::string directory = "/Prefabs/Resources/";
-  static inline const std::string filePath = directory + fileName + ".asset";
-
-  // The scene's registered asset, loaded by the resource name "Tweakables" on first demand.
-  // Without a scene, the resource itself.
+  // The tuning of the scene being run; nullptr without a scene or before it was given one.
   static Tweakables* Instance();
-  void OnEnable();  // registers this asset with the scene being run
-  static void ResetInstance();
-  // Gives `scene` this asset (kept alive with the scene): the tuning of its own data.
-  static void Use(eng::Scene& scene, std::shared_ptr<Tweakables> asset);
+  // Gives `scene` this asset; its owner keeps it alive for as long as the scene runs on it.
+  static void Use(eng::Scene& scene, Tweakables* asset);
 };
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/store/Settings.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
+#include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
 
 namespace game {
@@ -24,27 +25,23 @@ struct PlayFlags : eng::SceneState {
 PlayFlags& Flags() { return eng::Scene::CurrentState<PlayFlags>(); }
 
 const Achievements::Slot kSlots[] = {
-    {"cgcChallengeScore", &Achievements::cgcChallengeScore},
-    {"cgcInsanityScore", &Achievements::cgcInsanityScore},
-    {"cgcUsedAllItems", &Achievements::cgcUsedAllItems},
-    {"cgcCompletedTutorial", &Achievements::cgcCompletedTutorial},
-    {"cgcLoadedPractice", &Achievements::cgcLoadedPractice},
-    {"cgcDefeatedMegaWolf", &Achievements::cgcDefeatedMegaWolf},
-    {"cgcCloseCall", &Achievements::cgcCloseCall},
-    {"cgcAllAnimals", &Achievements::cgcAllAnimals},
-    {"cgcNoShield", &Achievements::cgcNoShield},
-    {"cgcNoItems", &Achievements::cgcNoItems},
-    {"cgcAllColors", &Achievements::cgcAllColors},
-    {"cgcDiscoverNonColor", &Achievements::cgcDiscoverNonColor},
-    {"cgcMaxMultiplier", &Achievements::cgcMaxMultiplier},
-    {"cgcFourKill", &Achievements::cgcFourKill},
-    {"cgcFiveKill", &Achievements::cgcFiveKill},
-    {"cgcAllBackgrounds", &Achievements::cgcAllBackgrounds},
-    {"cgcDailyStreak", &Achievements::cgcDailyStreak},
-    {"cgcDailyTopTenth", &Achievements::cgcDailyTopTenth},
+#define TUFTON_ACHIEVEMENT_SLOT(name) {#name, &AchievementIds::name},
+    TUFTON_ACHIEVEMENTS(TUFTON_ACHIEVEMENT_SLOT)
+#undef TUFTON_ACHIEVEMENT_SLOT
 };
 
+const AchievementIds& Ids() {
+  static const AchievementIds none;
+  const ServiceCatalog* catalog = ServiceCatalog::Instance();
+  return catalog ? catalog->ids : none;
+}
+
 }  // namespace
+
+#define TUFTON_ACHIEVEMENT_ID(name) \
+  const std::string& Achievements::name() { return Ids().name; }
+TUFTON_ACHIEVEMENTS(TUFTON_ACHIEVEMENT_ID)
+#undef TUFTON_ACHIEVEMENT_ID
 
 bool& Achievements::mUsedShield() { return Flags().usedShield; }
 bool& Achievements::mUsedAnyItem() { return Flags().usedAnyItem; }
@@ -102,19 +99,19 @@ bool Achievements::HasVisitedAllBackgrounds() {
 }
 
 void Achievements::Evaluate() {
-  if (HasUsedAllItems()) MarkComplete(cgcUsedAllItems);
-  if (HasVisitedAllBackgrounds()) MarkComplete(cgcAllBackgrounds);
+  if (HasUsedAllItems()) MarkComplete(cgcUsedAllItems());
+  if (HasVisitedAllBackgrounds()) MarkComplete(cgcAllBackgrounds());
   if (Player* player = GameRoot::PlayerMain()) {
     const long long score = player->Score();
     const eGameStateType type = GameRoot::GetGameType();
     if (type == eGameStateType::Challenge && score > cChallengeScoreToAchieve)
-      MarkComplete(cgcChallengeScore);
+      MarkComplete(cgcChallengeScore());
     else if (type == eGameStateType::Insanity && score > cInsanityScoreToAchieve)
-      MarkComplete(cgcInsanityScore);
-    if (!mUsedShield() && score > cNoShieldScoreToAchieve) MarkComplete(cgcNoShield);
-    if (!mUsedAnyItem() && score > cNoItemsScoreToAchieve) MarkComplete(cgcNoItems);
+      MarkComplete(cgcInsanityScore());
+    if (!mUsedShield() && score > cNoShieldScoreToAchieve) MarkComplete(cgcNoShield());
+    if (!mUsedAnyItem() && score > cNoItemsScoreToAchieve) MarkComplete(cgcNoItems());
   }
-  if (GameRoot::HasLearnedAllColors()) MarkComplete(cgcAllColors);
+  if (GameRoot::HasLearnedAllColors()) MarkComplete(cgcAllColors());
 }
 
 void Achievements::ResetPerPlaythroughStats() {
@@ -124,13 +121,13 @@ void Achievements::ResetPerPlaythroughStats() {
 
 void Achievements::EvaluateBeamKills(int n) {
   // Exactly three and exactly four kills; more unlocks nothing.
-  if (n == 3) MarkComplete(cgcFourKill);
-  else if (n == 4) MarkComplete(cgcFiveKill);
+  if (n == 3) MarkComplete(cgcFourKill());
+  else if (n == 4) MarkComplete(cgcFiveKill());
 }
 
 void Achievements::EvaluateFurthestRound() {
   if (Player* player = GameRoot::PlayerMain(); player && player->FurthestRound() >= 50)
-    MarkComplete(cgcDiscoverNonColor);
+    MarkComplete(cgcDiscoverNonColor());
 }
 
 bool Achievements::IsInTopTenth(int64_t rank, int64_t total) {
@@ -139,7 +136,7 @@ bool Achievements::IsInTopTenth(int64_t rank, int64_t total) {
 }
 
 void Achievements::EvaluateDailyRank(int64_t rank, int64_t total) {
-  if (IsInTopTenth(rank, total)) MarkComplete(cgcDailyTopTenth);
+  if (IsInTopTenth(rank, total)) MarkComplete(cgcDailyTopTenth());
 }
 
 void Achievements::EvaluateSubmission(const eng::SubmissionState& state) {

@@ -8,6 +8,20 @@ struct SubmissionState;
 
 namespace game {
 
+// Every achievement, by the name the data file and the code use for it.
+#define TUFTON_ACHIEVEMENTS(X)                                                                                      \
+  X(cgcChallengeScore) X(cgcInsanityScore) X(cgcUsedAllItems) X(cgcCompletedTutorial) X(cgcLoadedPractice)         \
+  X(cgcDefeatedMegaWolf) X(cgcCloseCall) X(cgcAllAnimals) X(cgcNoShield) X(cgcNoItems) X(cgcAllColors)              \
+  X(cgcDiscoverNonColor) X(cgcMaxMultiplier) X(cgcFourKill) X(cgcFiveKill) X(cgcAllBackgrounds) X(cgcDailyStreak) \
+  X(cgcDailyTopTenth)
+
+// The service's id of each achievement: one game's own, part of its catalog.
+struct AchievementIds {
+#define TUFTON_ACHIEVEMENT_ID(name) std::string name;
+  TUFTON_ACHIEVEMENTS(TUFTON_ACHIEVEMENT_ID)
+#undef TUFTON_ACHIEVEMENT_ID
+};
+
 // Decides when the player has earned one of the achievements and hands each to
 // the games service as 100 % progress. Some unlock on the spot (the code that sees the
 // event calls MarkComplete); the rest are conditions over remembered state that
@@ -21,16 +35,16 @@ class Achievements {
   static constexpr int cChallengeScoreToAchieve = 6000000;
   static constexpr int cInsanityScoreToAchieve = 10000000;
 
-  // The service's ids of the achievements. Authored (data/services.json): the loader
-  // fills them in before the scene starts; empty ids unlock nothing.
-  static inline std::string cgcChallengeScore, cgcInsanityScore, cgcUsedAllItems, cgcCompletedTutorial,
-      cgcLoadedPractice, cgcDefeatedMegaWolf, cgcCloseCall, cgcAllAnimals, cgcNoShield, cgcNoItems, cgcAllColors,
-      cgcDiscoverNonColor, cgcMaxMultiplier, cgcFourKill, cgcFiveKill, cgcAllBackgrounds, cgcDailyStreak, cgcDailyTopTenth;
+  // The service's ids of the achievements, as the scene's catalog has them (authored in
+  // data/services.json); without a catalog they are empty, and empty ids unlock nothing.
+#define TUFTON_ACHIEVEMENT_ID(name) static const std::string& name();
+  TUFTON_ACHIEVEMENTS(TUFTON_ACHIEVEMENT_ID)
+#undef TUFTON_ACHIEVEMENT_ID
 
-  // The names the data file uses for each constant, and the constant itself.
+  // The names the data file uses for each id, and where the id goes.
   struct Slot {
     const char* name;
-    std::string* id;
+    std::string AchievementIds::*id;
   };
   static const Slot* Slots(int& count);
 

@@ -5,9 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "engine/core/Scene.h"
 #include "engine/platform/ArtRaster.h"
-#include "game/frame/GameRoot.h"
-#include "game/services/Achievements.h"
 #include "game/spawning/DataReader.h"
 
 namespace game {
@@ -16,8 +15,9 @@ using nlohmann::json;
 
 namespace {
 
-std::vector<eng::LeaderboardDefinition> gBoards;
-std::vector<eng::AchievementDefinition> gAchievements;
+struct CatalogInUse : eng::SceneState {
+  const ServiceCatalog* catalog = nullptr;
+};
 
 size_t CodePoints(const std::string& s) {
   size_t n = 0;
@@ -61,16 +61,22 @@ bool Id(DataReader& r, const json& obj, const std::string& path, std::set<std::s
 
 }  // namespace
 
-const std::vector<eng::LeaderboardDefinition>& ServiceCatalog::Leaderboards() { return gBoards; }
-const std::vector<eng::AchievementDefinition>& ServiceCatalog::AchievementList() { return gAchievements; }
+const ServiceCatalog* ServiceCatalog::Instance() {
+  eng::Scene* scene = eng::Scene::Current();
+  return scene ? scene->State<CatalogInUse>().catalog : nullptr;
+}
 
-bool ServiceCatalog::Load(const std::string& dataDir, std::string& error) {
+void ServiceCatalog::Use(eng::Scene& scene, const ServiceCatalog* catalog) {
+  scene.State<CatalogInUse>().catalog = catalog;
+}
+
+std::optional<ServiceCatalog> ServiceCatalog::Load(const std::string& dataDir, std::string& error) {
   namespace fs = std::filesystem;
   DataReader r((fs::path(dataDir) / cFileName).string(), 0);
   json doc;
   auto fail = [&] {
     error = r.error();
-    return false;
+    return std::optional<ServiceCatalog>();
   };
   if (!r.ParseFile(doc)) return fail();
   if (!r.ExpectObject(doc, "", {"comment", "leaderboards", "achievements"})) return fail();
@@ -137,14 +143,11 @@ bool ServiceCatalog::Load(const std::string& dataDir, std::string& error) {
       return r.Fail("/achievements", std::string("an entry for every achievement (\"") + slots[s].name + "\" is missing)"),
              fail();
 
-  // Everything checked: only now does the game take the new values.
-  for (int s = 0; s < slotCount; ++s) *slots[s].id = slotIds[static_cast<size_t>(s)];
-  GameRoot::leaderboardChallengeId = boards[0].id;
-  GameRoot::leaderboardInsanityId = boards[1].id;
-  GameRoot::leaderboardDailyId = boards[2].id;
-  gBoards = std::move(boards);
-  gAchievements = std::move(list);
-  return true;
+  ServiceCatalog catalog;
+  for (int s = 0; s < slotCount; ++s) catalog.ids.*slots[s].id = slotIds[static_cast<size_t>(s)];
+  catalog.leaderboards = std::move(boards);
+  catalog.achievements = std::move(list);
+  return catalog;
 }
 
 }  // namespace game

@@ -16,8 +16,35 @@ namespace game {
 
 namespace {
 
-// Answers that arrive after ResetState belong to a run that is over.
-int gGeneration = 0;
+// What one scene knows of the service. Answers hold it weakly: an answer that arrives
+// after its scene is gone, or after ResetState, belongs to a run that is over.
+struct Records {
+  std::map<std::string, eng::AchievementRecord> achievements;
+  bool received = false;  // a load has answered
+  bool authenticating = false;
+  eng::ServiceBackoff signInBackoff, loadBackoff;
+  int generation = 0;
+};
+struct RecordsInScene : eng::SceneState {
+  std::shared_ptr<Records> records = std::make_shared<Records>();
+};
+std::shared_ptr<Records>& HereShared() { return eng::Scene::CurrentState<RecordsInScene>().records; }
+Records& Here() { return *HereShared(); }
+
+// An answer for the scene that asks now: `fn(records, args...)` runs with that scene as the
+// current one, if its records are still those of the run that asked.
+template <class F>
+auto Answer(F fn) {
+  eng::Scene* scene = eng::Scene::Current();
+  std::weak_ptr<Records> asked = HereShared();
+  const int generation = Here().generation;
+  return [scene, asked, generation, fn](auto&&... args) {
+    std::shared_ptr<Records> r = asked.lock();
+    if (!r || r->generation != generation) return;
+    eng::Scene::Scope scope(scene);
+    fn(*r, std::forward<decltype(args)>(args)...);
+  };
+}
 
 eng::GamesServiceClient* Client() { return eng::GamesService::Active(); }
 
@@ -33,14 +60,13 @@ std::string Percent(double p) {
 void SocialServices::Log(const std::string& message) { eng::Log::Info(message); }
 void SocialServices::LogWarning(const std::string& message) { eng::Log::Warning(message); }
 
+std::map<std::string, eng::AchievementRecord>& SocialServices::achievements() { return Here().achievements; }
+bool SocialServices::receivedLoadedAchievementsAtLeastOnce() { return Here().received; }
+
 void SocialServices::ResetState() {
-  achievements.clear();
-  receivedLoadedAchievementsAtLeastOnce = false;
-  authenticating_ = false;
-  loading_ = false;
-  signInBackoff_.Reset();
-  loadBackoff_.Reset();
-  ++gGeneration;
+  Records fresh;
+  fresh.generation = Here().generation + 1;
+  Here() = std::move(fresh);
 }
 
 void SocialServices::Initialize() {
@@ -60,33 +86,31 @@ void SocialServices::Authenticate() {
   eng::GamesServiceClient* client = Client();
   if (!client || client->IsAuthenticated()) return;
   // A sign-in already asked for answers once; asking again would only answer twice.
-  if (authenticating_) return;
-  authenticating_ = true;
-  const int generation = gGeneration;
-  client->Authenticate([generation](const eng::ServiceResult& result) {
-    if (generation != gGeneration) return;
-    authenticating_ = false;
+  if (Here().authenticating) return;
+  Here().authenticating = true;
+  client->Authenticate(Answer([](Records& r, const eng::ServiceResult& result) {
+    r.authenticating = false;
     if (!result.ok()) {
       // Said once; a store that is only busy or full for now is asked again later.
-      if (signInBackoff_.failures() == 0) Log("Failed to authenticate");
-      if (result.retryable()) Retry(signInBackoff_, result, &SocialServices::Authenticate);
+      if (r.signInBackoff.failures() == 0) Log("Failed to authenticate");
+      if (result.retryable()) Retry(r.signInBackoff, result, &SocialServices::Authenticate);
       return;
     }
-    if (signInBackoff_.failures() > 0) Log("Signed in after " + std::to_string(signInBackoff_.failures() + 1) + " tries");
-    signInBackoff_.Reset();
+    if (r.signInBackoff.failures() > 0) Log("Signed in after " + std::to_string(r.signInBackoff.failures() + 1) + " tries");
+    r.signInBackoff.Reset();
     Log("Authenticated, checking achievements");
     LoadAchievements();
-  });
+  }));
 }
 
 void SocialServices::Retry(eng::ServiceBackoff& backoff, const eng::ServiceResult& failure, void (*what)()) {
   const double wait = backoff.Next(failure);
-  if (SocialServices* self = GetInstance()) self->StartSequence(self->RetryLater(wait, gGeneration, what));
+  if (SocialServices* self = GetInstance()) self->StartSequence(self->RetryLater(wait, Here().generation, what));
 }
 
 eng::Sequence SocialServices::RetryLater(double seconds, int generation, void (*what)()) {
   co_await eng::RealSeconds{static_cast<float>(seconds)};
-  if (generation == gGeneration) what();
+  if (generation == Here().generation) what();
 }
 
 bool SocialServices::IsUserAuthenticated() {
@@ -96,16 +120,18 @@ bool SocialServices::IsUserAuthenticated() {
 
 bool SocialServices::AddAchievementProgress(const std::string& id, double pctToAdd) {
   double progress = pctToAdd;
+  std::map<std::string, eng::AchievementRecord>& achievements = Here().achievements;
   if (auto it = achievements.find(id); it != achievements.end()) progress += it->second.percentCompleted;
   return ReportAchievementProgress(id, std::min(100.0, progress));
 }
 
 bool SocialServices::ReportAchievementProgress(const std::string& id, double progress) {
   if (!IsUserAuthenticated()) return false;
-  if (IsAchievementComplete(id) || !receivedLoadedAchievementsAtLeastOnce) {
+  if (IsAchievementComplete(id) || !Here().received) {
     Log("Achievement already complete");
     return true;
   }
+  std::map<std::string, eng::AchievementRecord>& achievements = Here().achievements;
   if (auto it = achievements.find(id); it != achievements.end()) {
     it->second.percentCompleted = progress;
   } else {
@@ -115,10 +141,7 @@ bool SocialServices::ReportAchievementProgress(const std::string& id, double pro
     achievements[id] = record;
   }
   auto answered = std::make_shared<int>(0);  // 0 waiting, 1 success, -1 failure
-  const int generation = gGeneration;
-  Client()->ReportProgress(id, progress, [answered, generation](const eng::ServiceResult& result) {
-    *answered = result.ok() ? 1 : -1;
-    if (generation != gGeneration) return;
+  auto reported = Answer([](Records&, const eng::ServiceResult& result) {
     if (result.ok()) {
       Log("Successfully reported progress");
       LoadAchievements();
@@ -126,11 +149,15 @@ bool SocialServices::ReportAchievementProgress(const std::string& id, double pro
       Log("Failed to report progress");
     }
   });
+  Client()->ReportProgress(id, progress, [answered, reported](const eng::ServiceResult& result) {
+    *answered = result.ok() ? 1 : -1;
+    reported(result);
+  });
   return *answered == 1;
 }
 
 bool SocialServices::IsAchievementComplete(const std::string& id) {
-  for (const auto& [key, record] : achievements)
+  for (const auto& [key, record] : Here().achievements)
     if (record.id == id && record.completed) return true;
   return false;
 }
@@ -138,21 +165,21 @@ bool SocialServices::IsAchievementComplete(const std::string& id) {
 void SocialServices::LoadAchievements() {
   eng::GamesServiceClient* client = Client();
   if (!client) return;
-  const int generation = gGeneration;
-  client->LoadAchievements([generation](const eng::ServiceResult& result, std::vector<eng::AchievementRecord> list) {
-    if (generation != gGeneration) return;
+  client->LoadAchievements(Answer([](Records& r, const eng::ServiceResult& result,
+                                     std::vector<eng::AchievementRecord> list) {
     if (!result.ok()) {
       // A failed load is not "no records": the window before the first load stays open,
       // and a load that may work later is asked again.
-      if (loadBackoff_.failures() == 0)
+      if (r.loadBackoff.failures() == 0)
         LogWarning("SocialServices:LoadAchievements: the service could not load the achievements (" +
                    std::string(eng::ServiceResult::StatusName(result.status)) + ": " + result.message + ")");
-      if (result.retryable()) Retry(loadBackoff_, result, &SocialServices::LoadAchievements);
+      if (result.retryable()) Retry(r.loadBackoff, result, &SocialServices::LoadAchievements);
       return;
     }
-    if (loadBackoff_.failures() > 0) Log("SocialServices:LoadAchievements: the achievements loaded again");
-    loadBackoff_.Reset();
-    receivedLoadedAchievementsAtLeastOnce = true;
+    if (r.loadBackoff.failures() > 0) Log("SocialServices:LoadAchievements: the achievements loaded again");
+    r.loadBackoff.Reset();
+    r.received = true;
+    std::map<std::string, eng::AchievementRecord>& achievements = r.achievements;
     if (list.empty()) {
       Log("No new completed achievements found");
       return;
@@ -174,7 +201,7 @@ void SocialServices::LoadAchievements() {
         achievements[received.id] = received;
       }
     }
-  });
+  }));
 }
 
 void SocialServices::SubmitHighScore(int64_t score, eGameStateType gameType) {

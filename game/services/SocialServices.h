@@ -21,9 +21,10 @@ class SocialServices : public AutoSingleton<SocialServices> {
   int ExecutionOrder() const override { return -2000; }
   void Update() override;
 
-  // The player's achievement records as last known, for this run of the program.
-  static inline std::map<std::string, eng::AchievementRecord> achievements;
-  static inline bool receivedLoadedAchievementsAtLeastOnce = false;
+  // The player's achievement records as last known by the scene being run, and whether
+  // the service has answered a load of them yet.
+  static std::map<std::string, eng::AchievementRecord>& achievements();
+  static bool receivedLoadedAchievementsAtLeastOnce();
 
   static void Initialize();
   static bool IsUserAuthenticated();
@@ -47,7 +48,7 @@ class SocialServices : public AutoSingleton<SocialServices> {
   static constexpr size_t cMaxPlayerNameLength = 24;
   static std::string CleanPlayerName(const std::string& typed);
 
-  // Forgets the records and the sign-in in progress (a new program run, tests).
+  // Forgets the scene's records and the sign-in in progress (a new run, tests).
   static void ResetState();
 
  private:
@@ -56,9 +57,6 @@ class SocialServices : public AutoSingleton<SocialServices> {
   // Asks `what` again after the back-off's wait (a sign-in or a load that failed for now).
   eng::Sequence RetryLater(double seconds, int generation, void (*what)());
   static void Retry(eng::ServiceBackoff& backoff, const eng::ServiceResult& failure, void (*what)());
-  static inline bool authenticating_ = false;
-  static inline bool loading_ = false;
-  static inline eng::ServiceBackoff signInBackoff_, loadBackoff_;
 };
 
 }  // namespace game

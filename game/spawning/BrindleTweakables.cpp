@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "engine/assets/Resources.h"
 #include "game/spawning/DataReader.h"
 
 namespace game {
@@ -129,12 +128,5 @@ std::unique_ptr<BrindleTweakables> BrindleTweakables::Load(const std::string& da
 }
 
 BrindleTweakables* BrindleTweakables::Instance() { return dynamic_cast<BrindleTweakables*>(Tweakables::Instance()); }
-
-void BrindleTweakables::Install(std::shared_ptr<BrindleTweakables> tweaks) {
-  // Held as the base so the resource's untyped pointer is the Tweakables the loader expects.
-  // A scene already playing keeps the asset it registered.
-  std::shared_ptr<Tweakables> asBase = std::move(tweaks);
-  eng::Resources::RegisterLoader(fileName, [asBase] { return std::shared_ptr<void>(asBase); });
-}
 
 }  // namespace game

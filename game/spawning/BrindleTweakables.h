@@ -60,11 +60,8 @@ class BrindleTweakables : public Tweakables {
   static std::unique_ptr<BrindleTweakables> LoadFile(const std::string& file, const EncounterLibrary& encounters,
                                                      std::string& error);
 
-  // The registered tuning asset when it is this kind, else null (loading it by name on first demand).
+  // The tuning of the scene being run when it is this kind, else null.
   static BrindleTweakables* Instance();
-  // Makes `tweaks` the asset behind the resource name "Tweakables". Load it (and refuse to
-  // start on an error) first; the resource then hands out this one object for ever.
-  static void Install(std::shared_ptr<BrindleTweakables> tweaks);
 
  private:
   bool FromJson(const nlohmann::json& j, DataReader& reader, const EncounterLibrary& encounters);

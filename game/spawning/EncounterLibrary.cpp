@@ -4,11 +4,27 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Scene.h"
 #include "game/spawning/DataReader.h"
 
 namespace game {
 
 namespace fs = std::filesystem;
+
+namespace {
+struct EncountersInUse : eng::SceneState {
+  const EncounterLibrary* library = nullptr;
+};
+}  // namespace
+
+const EncounterLibrary* EncounterLibrary::Instance() {
+  eng::Scene* scene = eng::Scene::Current();
+  return scene ? scene->State<EncountersInUse>().library : nullptr;
+}
+
+void EncounterLibrary::Use(eng::Scene& scene, const EncounterLibrary* library) {
+  scene.State<EncountersInUse>().library = library;
+}
 
 std::unique_ptr<EncounterLibrary> EncounterLibrary::Load(const std::string& dataDir, int paletteSize,
                                                          std::string& error) {

@@ -8,6 +8,10 @@
 #include "game/spawning/EncounterSet.h"
 #include "game/spawning/PlayMode.h"
 
+namespace eng {
+class Scene;
+}
+
 namespace game {
 
 // Every authored encounter (data/encounters/*.json) and the ramp and loop lists of each mode
@@ -24,6 +28,11 @@ class EncounterLibrary {
   // Loads `dataDir`/encounters; null with `error` set on the first fault of any file.
   // `paletteSize` bounds every palette index.
   static std::unique_ptr<EncounterLibrary> Load(const std::string& dataDir, int paletteSize, std::string& error);
+
+  // The encounters of the scene being run (nullptr without a scene or before it was given them).
+  static const EncounterLibrary* Instance();
+  // Gives `scene` this library; its owner keeps it alive for as long as the scene runs on it.
+  static void Use(eng::Scene& scene, const EncounterLibrary* library);
 
   const Encounter* Find(const std::string& name) const;
   const std::map<std::string, std::unique_ptr<Encounter>>& all() const { return mEncounters; }

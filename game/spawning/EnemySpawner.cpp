@@ -15,7 +15,6 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAnimation.h"
-#include "game/GameTypes.h"
 #include "game/color/ColorDiscovery.h"
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
@@ -126,7 +125,7 @@ void EnemySpawner::Awake() {
   root->SetLocalPosition({0, 0, 0});
   itemsRoot_ = root;
   killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
-  if (const EncounterLibrary* lib = Encounters()) {
+  if (const EncounterLibrary* lib = EncounterLibrary::Instance()) {
     challengeRampEncounters = lib->challengeRampEncounters;
     challengeLoopEncounters = lib->challengeLoopEncounters;
     insanityRampEncounters = lib->insanityRampEncounters;

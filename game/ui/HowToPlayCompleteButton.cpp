@@ -31,7 +31,7 @@ void HowToPlayCompleteButton::Update() {
 
 void HowToPlayCompleteButton::OnClick() {
   if (GameStateManager::GetFocusedGameStateType() != eGameStateType::HowToPlay) return;
-  Achievements::MarkComplete(Achievements::cgcCompletedTutorial);
+  Achievements::MarkComplete(Achievements::cgcCompletedTutorial());
   GameStateManager::PopGameState();
   if (returnState == eGameStateType::MainMenu) {
     GameStateManager::PushGameState(eGameStateType::MainMenu);

@@ -119,7 +119,7 @@ void PracticeController::SetUp() {
     }
     if (grid) grid->Reposition();
     spawner = GameRoot::EnemySpawnerMain();
-    Achievements::MarkComplete(Achievements::cgcLoadedPractice);
+    Achievements::MarkComplete(Achievements::cgcLoadedPractice());
     initialized = true;
   }
   Init();

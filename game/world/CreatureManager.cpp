@@ -134,7 +134,7 @@ void CreatureManager::NewCreatureOpportunity(int round) {
   if (!spawnedAny && !candidates.empty())
     Spawn(*candidates[static_cast<size_t>(eng::Random::Effects().Range(0, static_cast<int>(candidates.size())))]);
   if (round == furthestRoundTriggered && GameRoot::LastGameTypePlayed() == eGameStateType::Insanity)
-    Achievements::MarkComplete(Achievements::cgcAllAnimals);
+    Achievements::MarkComplete(Achievements::cgcAllAnimals());
 }
 
 void CreatureManager::StartCheering() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "game/GameData.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
@@ -113,7 +114,7 @@ void RunScenario() {
     r.failure = error;
     return;
   }
-  service->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+  service->SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
   eng::AudioDevice* device = eng::Audio::Device();
   device->Record(true, true);
   r.latency = device->Latency();

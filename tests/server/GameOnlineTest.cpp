@@ -7,6 +7,7 @@
 #include "ServiceFixture.h"
 #include "Worker.h"
 #include "app/GameSetup.h"
+#include "game/GameData.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/UtcDate.h"
@@ -80,7 +81,7 @@ class GameOnline : public ServiceTest {
     config.height = 720;
     std::string error;
     ASSERT_TRUE(session_.Start(config, error)) << error;
-    client_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    client_->SetCatalog(session_.data().catalog.achievements, session_.data().catalog.leaderboards);
   }
   void Step() {
     eng::Input::BeginFrame();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "game/GameData.h"
 #include "engine/core/Scene.h"
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
@@ -172,7 +173,7 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   config.height = GetParam().h;
   std::string error;
   ASSERT_TRUE(session_.Start(config, error)) << error;
-  service_->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+  service_->SetCatalog(session_.data().catalog.achievements, session_.data().catalog.leaderboards);
 
   const tour::LayoutRules rules = tour::GameLayoutRules();
   const std::string shape = GetParam().name;

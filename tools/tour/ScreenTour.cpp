@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/GameSetup.h"
+#include "game/GameData.h"
 #include "engine/core/Scene.h"
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tufton_tour: %s\n", error.c_str());
     return 1;
   }
-  service->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+  service->SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
   tour::Tour walk(session);
   walk.service = service.get();
   int faults = 0;

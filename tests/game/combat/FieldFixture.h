@@ -16,6 +16,7 @@
 #include "engine/platform/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/store/Settings.h"
+#include "game/GameData.h"
 #include "game/GameTypes.h"
 #include "game/color/ColorMap.h"
 #include "game/frame/GameRoot.h"
@@ -32,7 +33,7 @@
 // The real wolves (data/wolves.json) and tuning on a field with a camera and a sheep, but
 // without the rest of the scene: what the wolves and the spawner need and nothing more.
 struct FieldFixture : ::testing::Test {
-  std::shared_ptr<void> gameData;  // outlives the scene that plays on it
+  std::unique_ptr<game::GameData> gameData;  // outlives the scene that plays on it
   eng::Scene scene;
   LogCapture log;
   game::EnemySpawner* spawner = nullptr;
@@ -49,8 +50,9 @@ struct FieldFixture : ::testing::Test {
     eng::RegisterEngineTypes();
     game::RegisterGameTypes();
     std::string error;
-    ASSERT_TRUE(game::LoadGameData(std::string(TUFTON_SOURCE_DIR) + "/data", error)) << error;
-    gameData = game::HoldGameData(scene);
+    gameData = game::LoadGameData(std::string(TUFTON_SOURCE_DIR) + "/data", error);
+    ASSERT_NE(gameData, nullptr) << error;
+    gameData->UseIn(scene);
     // The spawner's item templates live beside the wolves.
     ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/items.json", error)) << error;
     ASSERT_TRUE(eng::SceneLoader::LoadFile(scene, std::string(TUFTON_SOURCE_DIR) + "/data/wolves.json", error)) << error;

@@ -13,6 +13,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/store/Settings.h"
+#include "game/services/ServiceCatalog.h"
 #include "tests/support/TempPath.h"
 
 using game::DailyChallenge;
@@ -84,7 +85,16 @@ TEST(DailySeed, IsFixedForADayAndDiffersFromDayToDay) {
   EXPECT_EQ(daily::SeedForDay(kJan2), 8739502991658548851ull);
   std::set<uint64_t> seen;
   for (int64_t d = kJan2 - 400; d < kJan2 + 400; ++d) EXPECT_TRUE(seen.insert(daily::SeedForDay(d)).second) << d;
+  // The day's board is the daily board of the scene's own catalog, with the date.
+  game::ServiceCatalog catalog;
+  catalog.leaderboards.resize(3);
+  catalog.leaderboards[2].id = "tufton.leaderboard.daily";
+  eng::Scene scene;
+  eng::Scene::Scope running(&scene);
+  game::ServiceCatalog::Use(scene, &catalog);
   EXPECT_EQ(daily::BoardId(kJan2), "tufton.leaderboard.daily/2027-01-02");
+  catalog.leaderboards[2].id = "other.daily";
+  EXPECT_EQ(daily::BoardId(kJan2), "other.daily/2027-01-02");
 }
 
 TEST(DailyStreak, CountsDaysInARow) {

@@ -90,8 +90,8 @@ TEST(GameRoot, GameTypeQueriesWithoutARealGame) {
   scene.MakeCurrent();
   EXPECT_EQ(GameRoot::GetGameType(), eGameStateType::None);
   EXPECT_FLOAT_EQ(GameRoot::GetScoreDifficultyModifier(), 1.0f);
-  EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Easy), GameRoot::leaderboardChallengeId);
-  EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Insanity), GameRoot::leaderboardInsanityId);
+  EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Easy), GameRoot::LeaderboardChallengeId());
+  EXPECT_EQ(GameRoot::GetLeaderboardNameForGameType(eGameStateType::Insanity), GameRoot::LeaderboardInsanityId());
   EXPECT_EQ(GameRoot::GetDifficultyIntForGameType(eGameStateType::Challenge), 1);
   EXPECT_EQ(GameRoot::GetDifficultyIntForGameType(eGameStateType::Easy), 2);
 }

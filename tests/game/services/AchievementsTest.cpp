@@ -48,7 +48,7 @@ struct ServiceRun : testrun::RunSession {
     RunSession::SetUp();
     log.emplace();
     Frames(3);
-    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
   }
   void TearDown() override {
     log.reset();
@@ -78,7 +78,7 @@ struct ThresholdCase {
   eGameStateType mode;
   int score;
   bool usedShield, usedItem;
-  std::vector<std::string*> unlocked;
+  std::vector<const std::string& (*)()> unlocked;  // the ids, read once the scene has its catalog
 };
 
 void PrintTo(const ThresholdCase& c, std::ostream* os) { *os << c.name; }
@@ -101,7 +101,7 @@ TEST_P(ScoreThresholds, StrictlyAboveEachLineInItsMode) {
   fake.progressReports.clear();
   Achievements::Evaluate();
   std::set<std::string> want;
-  for (std::string* id : c.unlocked) want.insert(*id);
+  for (auto id : c.unlocked) want.insert(id());
   EXPECT_EQ(Unlocked(fake), want);
 }
 
@@ -150,15 +150,15 @@ TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
   for (int t = 1; t <= 7; ++t) Achievements::SetItemTypeUsed(t);
   EXPECT_TRUE(Achievements::mUsedShield());
   EXPECT_EQ(eng::Settings::GetInt(Achievements::cppUsedItems), 254);
-  EXPECT_TRUE(fake.Reported(Achievements::cgcUsedAllItems));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcUsedAllItems()));
 
   // The run's own start background has been seen already: begin from none seen.
   eng::Settings::SetInt(Achievements::cppVisitedBackgrounds, 0);
   for (int b = 0; b < 3; ++b) Achievements::SetBackgroundVisited(b);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcAllBackgrounds));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcAllBackgrounds()));
   Achievements::SetBackgroundVisited(3);
   EXPECT_TRUE(log->Contains("Marking background Field visited"));
-  EXPECT_TRUE(fake.Reported(Achievements::cgcAllBackgrounds));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcAllBackgrounds()));
 
   // A new play clears the per-play flags, through the play state becoming active.
   StartRun(eGameStateType::Challenge);
@@ -169,9 +169,9 @@ TEST_F(ServiceRun, UsingItemsAndSeeingBackgroundsRemembersAndUnlocks) {
 TEST_F(ServiceRun, ScoreCrossedBetweenEventsWaitsForTheNextOne) {
   StartRun(eGameStateType::Challenge);
   SetScore(3000001);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcNoItems));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcNoItems()));
   Achievements::SetBackgroundVisited(0);
-  EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems()));
 }
 
 // A round's start records the colours met so far, and that record evaluates: a score
@@ -179,11 +179,11 @@ TEST_F(ServiceRun, ScoreCrossedBetweenEventsWaitsForTheNextOne) {
 TEST_F(ServiceRun, ARoundStartEvaluatesTheThresholdsCrossed) {
   StartRun(eGameStateType::Challenge);
   SetScore(Achievements::cNoItemsScoreToAchieve + 1);
-  ASSERT_FALSE(fake.Reported(Achievements::cgcNoItems));
+  ASSERT_FALSE(fake.Reported(Achievements::cgcNoItems()));
   Spawner()->StartUp();  // the round sequence, as a run starts it and every round goes through it
   Frames(2);
-  EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems));
-  EXPECT_FALSE(fake.Reported(Achievements::cgcNoShield));  // its threshold is higher
+  EXPECT_TRUE(fake.Reported(Achievements::cgcNoItems()));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcNoShield()));  // its threshold is higher
 }
 
 TEST_F(ServiceRun, LearningEveryColourUnlocksThroughTheRecord) {
@@ -191,9 +191,9 @@ TEST_F(ServiceRun, LearningEveryColourUnlocksThroughTheRecord) {
   for (size_t i = 0; i < game::ColorMap::Instance()->colorPairs.size(); ++i) all.push_back(static_cast<int>(i));
   std::vector<int> first{0};
   game::GameRoot::RecordLearnedColors(&first);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcAllColors));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcAllColors()));
   game::GameRoot::RecordLearnedColors(&all);
-  EXPECT_TRUE(fake.Reported(Achievements::cgcAllColors));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcAllColors()));
   for (const auto& p : game::ColorMap::Instance()->colorPairs) eng::Settings::DeleteKey("HasSeenColor" + p.name);
 }
 
@@ -213,7 +213,7 @@ TEST_F(ServiceRun, TheSeventhDailyInARowUnlocksTheWeek) {
     eng::Settings::SetInt(game::DailyChallenge::cppStreak, c.streak);
     game::DailyChallenge::Arm();
     StartRun(eGameStateType::Challenge);
-    EXPECT_EQ(fake.Reported(Achievements::cgcDailyStreak), c.unlocks) << c.lastDay - today << " " << c.streak;
+    EXPECT_EQ(fake.Reported(Achievements::cgcDailyStreak()), c.unlocks) << c.lastDay - today << " " << c.streak;
   }
   // A plain Challenge run never counts.
   fake.progressReports.clear();
@@ -221,7 +221,7 @@ TEST_F(ServiceRun, TheSeventhDailyInARowUnlocksTheWeek) {
   eng::Settings::SetInt(game::DailyChallenge::cppStreak, 6);
   game::DailyChallenge::Disarm();
   StartRun(eGameStateType::Challenge);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcDailyStreak));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDailyStreak()));
   for (const std::string* key : {&game::DailyChallenge::cppLastDay, &game::DailyChallenge::cppStreak,
                                  &game::DailyChallenge::cppBestStreak})
     eng::Settings::DeleteKey(*key);
@@ -282,7 +282,7 @@ struct FieldTriggers : FieldFixture {
     Forget();
     FieldFixture::SetUp();
     Step(3);
-    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
   }
   void TearDown() override {
     FieldFixture::TearDown();
@@ -298,37 +298,37 @@ struct FieldTriggers : FieldFixture {
 TEST_F(FieldTriggers, BeamKillCountsThreeAndFourOnly) {
   struct Case {
     int kills;
-    std::string* id;
+    const std::string& (*id)();
   };
   for (const Case c : {Case{2, nullptr}, Case{3, &Achievements::cgcFourKill}, Case{4, &Achievements::cgcFiveKill},
                        Case{5, nullptr}}) {
     fake.progressReports.clear();
     player->RecordBeam(Killed(c.kills), true, true);
     std::set<std::string> want;
-    if (c.id) want.insert(*c.id);
+    if (c.id) want.insert(c.id());
     EXPECT_EQ(Unlocked(fake), want) << c.kills << " kills";
   }
 }
 
 TEST_F(FieldTriggers, MaxMultiplierOnlyWhenTheBeamLiftsItToTheCap) {
   int beamsToCap = 0;
-  while (!fake.Reported(Achievements::cgcMaxMultiplier) && beamsToCap < 200) {
+  while (!fake.Reported(Achievements::cgcMaxMultiplier()) && beamsToCap < 200) {
     player->RecordBeam(Killed(1), true, true);
     ++beamsToCap;
   }
-  ASSERT_TRUE(fake.Reported(Achievements::cgcMaxMultiplier));
+  ASSERT_TRUE(fake.Reported(Achievements::cgcMaxMultiplier()));
   EXPECT_EQ(player->scoreState().streakMultiplier, player->streakMultiplierCap);
   // The beam that lifted it was the first at the cap; the next ones keep it there quietly.
   fake.progressReports.clear();
   player->RecordBeam(Killed(1), true, true);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcMaxMultiplier));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcMaxMultiplier()));
 }
 
 TEST_F(FieldTriggers, RoundFiftyCompleted) {
   player->RecordCompletedRound(49);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcDiscoverNonColor));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDiscoverNonColor()));
   player->RecordCompletedRound(50);
-  EXPECT_TRUE(fake.Reported(Achievements::cgcDiscoverNonColor));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcDiscoverNonColor()));
 }
 
 TEST_F(FieldTriggers, MegaWolfWhenItsDeathClipEnds) {
@@ -339,10 +339,10 @@ TEST_F(FieldTriggers, MegaWolfWhenItsDeathClipEnds) {
   mega->Kill(game::Enemy::eDeathType::Lightning);
   eng::Ref<game::Enemy> megaRef(mega);
   Step(2);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcDefeatedMegaWolf));  // still falling
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDefeatedMegaWolf()));  // still falling
   for (int i = 0; i < 600 && megaRef; ++i) Step();
   ASSERT_FALSE(megaRef);
-  EXPECT_TRUE(fake.Reported(Achievements::cgcDefeatedMegaWolf));
+  EXPECT_TRUE(fake.Reported(Achievements::cgcDefeatedMegaWolf()));
 }
 
 TEST_F(FieldTriggers, CloseCallNeedsTheBiteStartedAndNoShield) {
@@ -365,10 +365,10 @@ TEST_F(FieldTriggers, CloseCallNeedsTheBiteStartedAndNoShield) {
     ASSERT_NE(events, nullptr);
     if (c.biteStarted) events->NotifyBiteAchievementStart();
     Step(2);
-    EXPECT_FALSE(fake.Reported(Achievements::cgcCloseCall));  // alive: not yet
+    EXPECT_FALSE(fake.Reported(Achievements::cgcCloseCall()));  // alive: not yet
     wolf->Kill(c.death);
     Step(3);
-    EXPECT_EQ(fake.Reported(Achievements::cgcCloseCall), c.unlocks);
+    EXPECT_EQ(fake.Reported(Achievements::cgcCloseCall()), c.unlocks);
     player->health()->number = 1;
   }
 }

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+#include "game/GameData.h"
 #include "engine/services/LocalGamesService.h"
 #include "engine/services/ServiceScreens.h"
 #include "engine/ui/UICollider.h"
@@ -47,7 +48,7 @@ struct LocalService : testrun::RunSession {
     eng::GamesService::SetPlatformClient(service.get());
     RunSession::SetUp();
     log.emplace();
-    service->SetCatalog(game::ServiceCatalog::AchievementList(), game::ServiceCatalog::Leaderboards());
+    service->SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
     Step();
     Settle();
   }
@@ -102,7 +103,7 @@ TEST_F(LocalService, ScoresButtonOpensTheBoardsOverTheMenuAndBackClosesOnlyThem)
   // Both boards have a tab; the second opens its board.
   ASSERT_TRUE(Screens()->Press("Tab Insanity"));
   Step();
-  EXPECT_EQ(Screens()->currentBoard(), game::GameRoot::leaderboardInsanityId);
+  EXPECT_EQ(Screens()->currentBoard(), game::GameRoot::LeaderboardInsanityId());
   Press(eng::KeyEscape);
   EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
   Frames(30);
@@ -136,7 +137,7 @@ TEST_F(LocalService, TheDailyTabShowsTodayYesterdayAndTheLastThirtyDaysWithTheSt
   eng::Settings::SetInt(game::DailyChallenge::cppLastDay, static_cast<int>(today));
   eng::Settings::SetInt(game::DailyChallenge::cppStreak, 3);
   eng::Settings::SetInt(game::DailyChallenge::cppBestStreak, 5);
-  const std::string& daily = game::GameRoot::leaderboardDailyId;
+  const std::string& daily = game::GameRoot::LeaderboardDailyId();
   auto day = [&](int64_t back) { return eng::DayBoardId(daily, today - back); };
   {
     eng::GamesStore other;  // another program on the same store
@@ -175,14 +176,14 @@ TEST_F(LocalService, TheDailyTabShowsTodayYesterdayAndTheLastThirtyDaysWithTheSt
 }
 
 TEST_F(LocalService, ADailyScoreGoesOnTheBoardOfARealDayOnly) {
-  const std::string& daily = game::GameRoot::leaderboardDailyId;
+  const std::string& daily = game::GameRoot::LeaderboardDailyId();
   struct Case {
     std::string board;
     bool kept;
   };
   const Case cases[] = {{daily + "/2027-01-02", true},  {daily, false},
                         {daily + "/2027-02-30", false}, {daily + "/2027-1-2", false},
-                        {daily + "/", false},           {game::GameRoot::leaderboardChallengeId + "/2027-01-02", false},
+                        {daily + "/", false},           {game::GameRoot::LeaderboardChallengeId() + "/2027-01-02", false},
                         {"/2027-01-02", false}};
   for (const Case& c : cases) {
     std::optional<bool> answer;
@@ -198,7 +199,7 @@ TEST_F(LocalService, ADailyScoreGoesOnTheBoardOfARealDayOnly) {
 }
 
 TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
-  const std::string& board = game::GameRoot::leaderboardChallengeId;
+  const std::string& board = game::GameRoot::LeaderboardChallengeId();
   {
     eng::GamesStore other;  // another program on the same store
     ASSERT_TRUE(other.Open(DatabasePath()));
@@ -228,7 +229,7 @@ TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
 
 TEST_F(LocalService, AchievementsScreenListsEveryOneWithTheCount) {
   for (int i = 0; i < 2; ++i) {
-    SocialServices::AddAchievementProgress(i ? game::Achievements::cgcFourKill : game::Achievements::cgcCloseCall, 100);
+    SocialServices::AddAchievementProgress(i ? game::Achievements::cgcFourKill() : game::Achievements::cgcCloseCall(), 100);
     Settle();
   }
   StartRun(eGameStateType::Challenge);
@@ -244,9 +245,9 @@ TEST_F(LocalService, AchievementsScreenListsEveryOneWithTheCount) {
   for (eng::GameObject* c : plate->children()) cells += c->name().rfind("Achievement ", 0) == 0;
   EXPECT_EQ(cells, 18);
   EXPECT_EQ(LabelText(plate, "Count"), "2 of 18 unlocked");
-  EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcCloseCall + "/Status"),
+  EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcCloseCall() + "/Status"),
             eng::ServiceScreens::FormatDate(1766500000));
-  EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcNoItems + "/Status"), "Locked");
+  EXPECT_EQ(LabelText(plate, "Achievement " + game::Achievements::cgcNoItems() + "/Status"), "Locked");
   // Back here closes the screen and leaves the name-entry panel where it was.
   Press(eng::KeyEscape);
   EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
@@ -255,7 +256,7 @@ TEST_F(LocalService, AchievementsScreenListsEveryOneWithTheCount) {
 
 TEST_F(LocalService, UnlockNoticeSlidesInDuringPlayWithoutTakingTouches) {
   StartRun(eGameStateType::Challenge);
-  SocialServices::AddAchievementProgress(game::Achievements::cgcDefeatedMegaWolf, 100);
+  SocialServices::AddAchievementProgress(game::Achievements::cgcDefeatedMegaWolf(), 100);
   Settle();
   ASSERT_NE(Screens(), nullptr);
   Frames(30);

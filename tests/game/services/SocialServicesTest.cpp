@@ -41,7 +41,7 @@ TEST_F(Social, SignInOnTheFirstFrameThenReportsWaitForTheFirstLoad) {
   Step();
   ASSERT_TRUE(SocialServices::IsUserAuthenticated());
   EXPECT_TRUE(log->Contains("Authenticated, checking achievements"));
-  EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
 
   // Inside the window: swallowed as if complete, and the service never hears of it.
   EXPECT_TRUE(SocialServices::AddAchievementProgress("a", 100));
@@ -49,7 +49,7 @@ TEST_F(Social, SignInOnTheFirstFrameThenReportsWaitForTheFirstLoad) {
   EXPECT_TRUE(fake.progressReports.empty());
 
   Step();
-  ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
   EXPECT_TRUE(log->Contains("No new completed achievements found"));
   EXPECT_FALSE(SocialServices::AddAchievementProgress("a", 100));  // the answer comes later
   ASSERT_EQ(fake.progressReports.size(), 1u);
@@ -78,14 +78,14 @@ TEST_F(Social, AFailedSignInIsLoggedAndEverythingStaysQuiet) {
 TEST_F(Social, HigherLocalProgressWinsOverALoadedRecord) {
   Frames(3);
   fake.records = {{"half", 20, false, 0}, {"new", 40, false, 0}, {"", 100, true, 0}};
-  SocialServices::achievements["half"] = {"half", 60, false, 0};
+  SocialServices::achievements()["half"] = {"half", 60, false, 0};
   SocialServices::LoadAchievements();
   Step();
   EXPECT_TRUE(log->Contains("Got 3 complete achievements"));
   EXPECT_TRUE(log->Contains("Previous achievement record was better than received achievement progress, prev = 60, received = 20"));
-  EXPECT_EQ(SocialServices::achievements["half"].percentCompleted, 60);
-  EXPECT_EQ(SocialServices::achievements["new"].percentCompleted, 40);
-  EXPECT_EQ(SocialServices::achievements.count(""), 0u);
+  EXPECT_EQ(SocialServices::achievements()["half"].percentCompleted, 60);
+  EXPECT_EQ(SocialServices::achievements()["new"].percentCompleted, 40);
+  EXPECT_EQ(SocialServices::achievements().count(""), 0u);
 }
 
 // A store that cannot take the score for now (locked, full, read-only): the score is kept
@@ -126,12 +126,12 @@ TEST_F(Social, AFailedLoadIsRetriedAndIsNotTakenForNoRecords) {
   fake.loadFailuresLeft = 2;
   Frames(3);
   ASSERT_TRUE(SocialServices::IsUserAuthenticated());
-  EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  EXPECT_FALSE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
   EXPECT_FALSE(log->Contains("No new completed achievements found"));
   EXPECT_EQ(log->Count("could not load the achievements"), 1);
   Frames(60 * 3 + 10);
   EXPECT_EQ(fake.loads, 3);
-  EXPECT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce);
+  EXPECT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
   EXPECT_EQ(log->Count("could not load the achievements"), 1);
   EXPECT_TRUE(log->Contains("the achievements loaded again"));
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Scene.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 
@@ -84,11 +85,21 @@ TEST(BrindleTweakables, ItemChanceMultiplierPicksCurveOrFlatValueAndClampsTime) 
   EXPECT_FLOAT_EQ(f.t.GetItemChanceMultiplier(4, PlayMode::Insanity), f.t.itemChanceMultiplierInsanity.Evaluate(1));
 }
 
-TEST(BrindleTweakables, InstalledAssetIsTheInstanceBehindTheResourceName) {
-  auto tweaks = std::make_shared<BrindleTweakables>();
-  BrindleTweakables* raw = tweaks.get();
-  BrindleTweakables::Install(std::move(tweaks));
-  EXPECT_EQ(BrindleTweakables::Instance(), raw);
-  EXPECT_EQ(game::Tweakables::Instance(), raw);
-  game::Tweakables::ResetInstance();
+// Each scene reads the tuning it was handed, whichever scene was handed tuning last.
+TEST(BrindleTweakables, EachSceneReadsTheTuningItWasHanded) {
+  BrindleTweakables first, second;
+  eng::Scene a, b, none;
+  game::Tweakables::Use(a, &first);
+  game::Tweakables::Use(b, &second);
+  struct Case {
+    eng::Scene* scene;
+    BrindleTweakables* want;
+  };
+  for (const Case c : {Case{&a, &first}, Case{&b, &second}, Case{&none, nullptr}}) {
+    eng::Scene::Scope running(c.scene);
+    EXPECT_EQ(BrindleTweakables::Instance(), c.want);
+    EXPECT_EQ(game::Tweakables::Instance(), c.want);
+  }
+  eng::Scene::Scope noScene(nullptr);
+  EXPECT_EQ(game::Tweakables::Instance(), nullptr);
 }
