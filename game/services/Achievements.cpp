@@ -143,7 +143,7 @@ void Achievements::EvaluateSubmission(const eng::SubmissionState& state) {
   if (state.where != eng::SubmissionState::Where::Verified || state.worldTotal <= 0) return;
   std::string base;
   int64_t day = 0;
-  if (!eng::SplitDayBoardId(state.board, base, day) || base != GameRoot::leaderboardDailyId) return;
+  if (!eng::SplitDayBoardId(state.board, base, day) || base != GameRoot::LeaderboardDailyId()) return;
   // Asked every frame: the same verdict is looked at once.
   static uint64_t seenSerial = 0;
   static int64_t seenRank = 0, seenTotal = 0;

@@ -252,7 +252,7 @@ TEST_F(GameOnline, TheDailyTabShowsTheWorldsRankOfEachDay) {
     return std::optional(proof);
   };
   ASSERT_TRUE(UntilReal([&] { return client_->IsAuthenticated(); }, 10));
-  const std::string daily = game::GameRoot::leaderboardDailyId;
+  const std::string daily = game::GameRoot::LeaderboardDailyId();
   for (const auto& [score, back] : {std::pair<int64_t, int64_t>{4200, 0}, {300, 1}}) {
     bool kept = false;
     client_->ReportScore(score, eng::DayBoardId(daily, today - back), [&](const eng::ServiceResult&) { kept = true; });

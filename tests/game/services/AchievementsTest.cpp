@@ -246,21 +246,21 @@ TEST_F(ServiceRun, ADayRunProvenInTheWorldsTopTenthUnlocksTopOfTheDay) {
       {"still pending", Where::Pending, day, 3, 40, false},
       {"rejected", Where::Rejected, day, 3, 40, false},
       {"no place known", Where::Verified, day, 0, 0, false},
-      {"first on Challenge", Where::Verified, game::GameRoot::leaderboardChallengeId, 1, 100, false},
+      {"first on Challenge", Where::Verified, game::GameRoot::LeaderboardChallengeId(), 1, 100, false},
   };
   uint64_t serial = 7000;
   for (const Case& c : cases) {
     fake.progressReports.clear();
     fake.submission = {c.where, ++serial, 5000, c.board, "", c.rank, c.total};
     Frames(3);
-    EXPECT_EQ(fake.Reported(Achievements::cgcDailyTopTenth), c.unlocks) << c.what;
+    EXPECT_EQ(fake.Reported(Achievements::cgcDailyTopTenth()), c.unlocks) << c.what;
   }
   // A place looked at once is not reported again on every frame.
   fake.submission = {Where::Verified, ++serial, 5000, day, "", 2, 40};
   Frames(2);
   fake.progressReports.clear();
   Frames(5);
-  EXPECT_FALSE(fake.Reported(Achievements::cgcDailyTopTenth));
+  EXPECT_FALSE(fake.Reported(Achievements::cgcDailyTopTenth()));
   fake.submission = {};
 }
 
