@@ -262,11 +262,16 @@ class Program {
       eng::Settings::SetInt(cppWindowFullscreen, w.fullscreen ? 1 : 0);
     }
     session_.Stop();
+    // What the last moments kept (the run's score) goes to the server now if it answers soon.
+#ifndef __EMSCRIPTEN__
+    if (auto* online = dynamic_cast<eng::OnlineGamesService*>(service_.get())) online->Drain(cDrainSeconds);
+#endif
     eng::Settings::Save();
     if (opt_.stats) std::cout << stats_.Report() << std::endl;
     return status_;
   }
 
+  static constexpr double cDrainSeconds = 3;  // the longest the program waits for the server when it ends
   int Status() const { return status_; }
   bool Headless() const { return opt_.headless; }
 

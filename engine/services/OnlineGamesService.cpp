@@ -58,6 +58,13 @@ void OnlineGamesService::WaitNetworkIdle() {
   idle_.wait(lock, [this] { return (jobs_.empty() && !kick_ && !busy_) || stopping_; });
 }
 
+void OnlineGamesService::Drain(double seconds) {
+  SendNow();
+  std::unique_lock lock(mutex_);
+  idle_.wait_for(lock, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)),
+                 [this] { return (jobs_.empty() && !kick_ && !busy_) || stopping_; });
+}
+
 size_t OnlineGamesService::OutboxSize() {
   std::mutex m;
   std::condition_variable cv;

@@ -55,6 +55,9 @@ class OnlineGamesService : public LocalGamesService {
   void SendNow();
   // Blocks until the network thread has nothing to do right now (tests).
   void WaitNetworkIdle();
+  // The program is ending: sends what the outbox holds now, waiting up to `seconds` for the
+  // server; what it does not take stays for the next start. (The browser cannot wait.)
+  void Drain(double seconds);
 
   void Authenticate(Done done) override;
   void ReportScore(int64_t score, const std::string& board, Done done) override;
