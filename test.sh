@@ -83,6 +83,14 @@ web_test() {
     grep -v "^ok " "$logs/web.log" | head -20
     return 1
   fi
+  # The page as a web app: saves, storage, offline, install, download failures, phone manners.
+  if node tests/web/webapp.mjs build-web --shots build-web/test-shots >"$logs/webapp.log" 2>&1; then
+    echo "browser test (the page as a web app): passed"
+  else
+    echo "browser test (the page as a web app): FAILED"
+    grep -v "^ok " "$logs/webapp.log" | head -20
+    return 1
+  fi
 }
 web_test || status=1
 exit $status

@@ -66,7 +66,6 @@ function(tufton_web_page target)
     -sEXPORTED_RUNTIME_METHODS=[callMain]
     -sEXPORTED_FUNCTIONS=[_main,_tufton_screen_of]
     -lopenal
-    -lidbfs.js
     --shell-file ${shell}
     ${prejs_options}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
