@@ -38,7 +38,37 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/art.stamp
           ${CMAKE_SOURCE_DIR}/engine/platform/sdl/ArtRaster.cpp
   COMMENT "Drawing the art for the browser at ${TUFTON_WEB_ART_SCALE} pixels per unit"
   VERBATIM)
-add_custom_target(tufton_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.stamp)
+# The page's icons, drawn by the same tool from the game's own icon (and its full-bleed form
+# for launchers that cut their own shape) at the two sizes browsers ask for.
+set(TUFTON_WEB_ICONS ${CMAKE_BINARY_DIR}/icons)
+set(icon_commands)
+foreach(size 192 512)
+  math(EXPR scale_milli "${size} * 1000 / 256")
+  set(scale "0.${scale_milli}")
+  if(scale_milli GREATER_EQUAL 1000)
+    math(EXPR whole "${scale_milli} / 1000")
+    math(EXPR frac "${scale_milli} % 1000")
+    set(scale "${whole}.${frac}")
+  endif()
+  list(APPEND icon_commands
+    COMMAND ${TUFTON_HOST_BUILD}/tufton_raster ${CMAKE_SOURCE_DIR}/dist ${TUFTON_WEB_ICONS}/any-${size} ${scale}
+    COMMAND ${TUFTON_HOST_BUILD}/tufton_raster ${CMAKE_SOURCE_DIR}/dist/web ${TUFTON_WEB_ICONS}/maskable-${size} ${scale}
+    COMMAND ${CMAKE_COMMAND} -E copy ${TUFTON_WEB_ICONS}/any-${size}/tufton.png ${TUFTON_WEB_ICONS}/tufton-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E copy ${TUFTON_WEB_ICONS}/maskable-${size}/tufton-maskable.png
+            ${TUFTON_WEB_ICONS}/tufton-maskable-${size}.png)
+endforeach()
+add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons.stamp
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TUFTON_WEB_ICONS}
+  ${icon_commands}
+  COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/icons.stamp
+  DEPENDS ${CMAKE_BINARY_DIR}/art.stamp ${CMAKE_SOURCE_DIR}/dist/tufton.svg ${CMAKE_SOURCE_DIR}/dist/web/tufton-maskable.svg
+  COMMENT "Drawing the page's icons"
+  VERBATIM)
+add_custom_target(tufton_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.stamp ${CMAKE_BINARY_DIR}/icons.stamp)
+
+# Debian's own Python has python3-brotli; a Python of the user's own may not.
+find_program(TUFTON_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(TUFTON_PYTHON NAMES python3 REQUIRED)
 
 # tufton.html with the game's files packed beside it (tufton.data, fetched by the page).
 function(tufton_web_page target)
@@ -52,7 +82,9 @@ function(tufton_web_page target)
   foreach(js ${prejs})
     list(APPEND prejs_options "SHELL:--pre-js ${js}")
   endforeach()
-  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${shell};${CMAKE_BINARY_DIR}/art.stamp;${packed};${prejs}")
+  set(app_files ${CMAKE_SOURCE_DIR}/dist/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/dist/web/sw.js
+      ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${CMAKE_BINARY_DIR}/icons.stamp)
+  set_target_properties(${target} PROPERTIES LINK_DEPENDS "${shell};${CMAKE_BINARY_DIR}/art.stamp;${packed};${prejs};${app_files}")
   target_link_options(${target} PRIVATE
     -fexceptions
     -sDISABLE_EXCEPTION_CATCHING=0
@@ -75,5 +107,9 @@ function(tufton_web_page target)
     "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
   # The plain address of the folder opens the game too.
   add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/index.html)
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/index.html
+    # Hashed names, compressed forms, the manifest and the offline worker.
+    COMMAND ${TUFTON_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${CMAKE_BINARY_DIR}
+            --manifest ${CMAKE_SOURCE_DIR}/dist/web/manifest.webmanifest --worker ${CMAKE_SOURCE_DIR}/dist/web/sw.js
+            --icons ${TUFTON_WEB_ICONS})
 endfunction()

@@ -6,11 +6,16 @@
 DIR defaults to build-web. It binds 127.0.0.1 unless told otherwise: --bind 0.0.0.0 lets a
 phone on the same network open the game (the addresses to type are printed). --port 0 takes
 any free port. The first line printed is the URL, so a script can read it.
+
+A file with a Brotli or gzip form beside it (NAME.br, NAME.gz) is sent in that form to a
+browser that takes it. Files whose names carry a hash of their bytes (tufton.<hash>.wasm)
+never change, so the browser may keep them for a year; everything else it asks for again.
 """
 import argparse
 import functools
 import http.server
 import os
+import re
 import socket
 import sys
 
@@ -25,16 +30,43 @@ TYPES = {
     ".svg": "image/svg+xml",
     ".ico": "image/x-icon",
     ".txt": "text/plain; charset=utf-8",
+    ".webmanifest": "application/manifest+json",
 }
+HASHED = re.compile(r"\.[0-9a-f]{12}\.[a-z]+$")
+FORMS = ((".br", "br"), (".gz", "gzip"))
 
 
 class Handler(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, **TYPES}
 
     def end_headers(self):
-        # A rebuilt game must be what the next reload gets.
-        self.send_header("Cache-Control", "no-cache")
+        name = self.path.split("?", 1)[0]
+        if HASHED.search(name):
+            self.send_header("Cache-Control", "public, max-age=31536000, immutable")
+        else:
+            # A rebuilt game must be what the next reload gets.
+            self.send_header("Cache-Control", "no-cache")
         super().end_headers()
+
+    def send_head(self):
+        path = self.translate_path(self.path)
+        if os.path.isfile(path):
+            accepted = {e.split(";", 1)[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")}
+            for ext, coding in FORMS:
+                if coding in accepted and os.path.isfile(path + ext):
+                    try:
+                        f = open(path + ext, "rb")
+                    except OSError:
+                        continue
+                    size = os.fstat(f.fileno()).st_size
+                    self.send_response(200)
+                    self.send_header("Content-Type", self.guess_type(path))
+                    self.send_header("Content-Encoding", coding)
+                    self.send_header("Content-Length", str(size))
+                    self.send_header("Vary", "Accept-Encoding")
+                    self.end_headers()
+                    return f
+        return super().send_head()
 
     def list_directory(self, path):
         self.send_error(404, "No listing here")

@@ -1,8 +1,10 @@
 // The browser build as a web app, in headless chromium on a phone-sized touch screen: saves
-// that survive a refused write, the page with no storage at all, and more below.
-//   node tests/web/webapp.mjs [build-web] [--only saves,...] [--shots DIR]
+// that survive a refused write, the page with no storage at all, the files as they come over
+// the wire, installing, playing offline, and a download that fails.
+//   node tests/web/webapp.mjs [build-web] [--only saves,nostorage,earlier,wire,install,offline,dropped] [--shots DIR]
 import { spawn } from 'node:child_process';
-import { mkdirSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
@@ -39,7 +41,7 @@ async function serve(dir, extra = []) {
 const server = await serve(buildDir);
 const base = server.url;
 
-const browser = await chromium.launch({
+const launchOptions = {
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
   args: [
     '--enable-unsafe-swiftshader', // WebGL without a GPU
@@ -47,7 +49,8 @@ const browser = await chromium.launch({
     '--autoplay-policy=no-user-gesture-required',
     ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
   ],
-});
+};
+const browser = await chromium.launch(launchOptions);
 // A phone held sideways.
 const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
@@ -157,7 +160,149 @@ async function earlierSavesComeOver() {
   await context.close();
 }
 
+// Fingers through the DevTools protocol.
+async function tapper(page) {
+  const cdp = await page.context().newCDPSession(page);
+  return async (p) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ id: 1, x: p.x, y: p.y }] });
+    await page.waitForTimeout(60);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+}
+// The title takes a tap and the main menu's Play button shows: the game is playing.
+async function reachesTheMenu(page) {
+  const tap = await tapper(page);
+  await until(async () => {
+    if ((await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelMainMenu/Buttons/PlayButton')))?.active) return true;
+    await tap({ x: phone.viewport.width / 2, y: phone.viewport.height / 2 });
+    await page.waitForTimeout(500);
+    return false;
+  }, 30000, 'the main menu');
+  return true;
+}
+
+async function filesOnTheWire() {
+  // The program's files come compressed, under hashed names the browser may keep for good;
+  // the page itself is asked for again each time.
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const seen = {};
+  page.on('response', async (r) => {
+    const name = new URL(r.url()).pathname.split('/').pop();
+    seen[name.replace(/\.[0-9a-f]{12}\./, '.#.')] = await r.allHeaders();
+  });
+  await page.goto(`${base}tufton.html?seed=3`);
+  await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  for (const [file, coding, cache] of [
+    ['tufton.#.wasm', 'br', /immutable/],
+    ['tufton.#.data', 'br', /immutable/],
+    ['tufton.#.js', 'br', /immutable/],
+    ['tufton.html', 'br', /no-cache/],
+  ]) {
+    const h = seen[file] || {};
+    check(h['content-encoding'] === coding && cache.test(h['cache-control'] || ''), `${file} comes as ${coding}, cached ${cache.source}`,
+          `content-encoding ${h['content-encoding']}, cache-control ${h['cache-control']}`);
+  }
+  await context.close();
+}
+
+async function installable() {
+  // Chromium's own verdict on the manifest and the worker: nothing stands in the way of
+  // installing (which a private window never allows: this one keeps a profile), and the
+  // installed game opens as an app of its own.
+  const profile = mkdtempSync(path.join(tmpdir(), 'tufton-install-'));
+  const context = await chromium.launchPersistentContext(profile, { ...launchOptions, ...phone });
+  const { page } = await openPage(context, '?seed=3');
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  const cdp = await context.newCDPSession(page);
+  const manifest = await cdp.send('Page.getAppManifest');
+  check(manifest.errors.length === 0 && /manifest\.webmanifest$/.test(manifest.url), 'the manifest reads without errors',
+        JSON.stringify(manifest.errors));
+  const m = JSON.parse(manifest.data);
+  check(m.display === 'fullscreen' && m.orientation === 'landscape' && /^#/.test(m.theme_color),
+        'it asks for full screen, landscape and a theme colour', `${m.display}, ${m.orientation}, ${m.theme_color}`);
+  const icons = await page.evaluate(async (list) => Promise.all(list.map(async (i) => {
+    const img = new Image();
+    img.src = i.src;
+    await img.decode();
+    return `${i.purpose} ${i.sizes} drawn ${img.naturalWidth}x${img.naturalHeight}`;
+  })), m.icons);
+  check(icons.every((t) => { const [, sizes, , wh] = t.split(' '); return sizes === wh; }) && icons.some((t) => t.startsWith('maskable')),
+        'its icons are drawn at the sizes it names, a maskable one among them', icons.join('; '));
+  let errors = [];
+  await until(async () => {
+    errors = (await cdp.send('Page.getInstallabilityErrors')).installabilityErrors;
+    return errors.length === 0;
+  }, 15000, 'chromium to find the page installable').catch(() => {});
+  check(errors.length === 0, 'chromium finds the page installable', JSON.stringify(errors));
+  const manifestId = new URL(m.id, manifest.url).href;
+  await cdp.send('PWA.install', { manifestId, installUrlOrBundleUrl: `${base}tufton.html` });
+  await cdp.send('PWA.launch', { manifestId });
+  let app = null;
+  await until(async () => (app = context.pages().find((p) => p !== page && p.url().startsWith(base))), 15000, 'the installed game to open');
+  await app.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  // (Headless chromium draws no app window of its own: the installed game opens at its start
+  // address in a plain one.)
+  check(app.url() === new URL(m.start_url, manifest.url).href, 'once installed, the game opens at its start address and starts', app.url());
+  await app.waitForTimeout(2500);  // the title slides in
+  await app.screenshot({ path: path.join(shots, 'web-installed.png') });
+  await context.close();
+  rmSync(profile, { recursive: true, force: true });
+}
+
+async function playsOffline() {
+  // The first visit leaves the worker holding every file; with the server gone the page
+  // reloads and plays.
+  const own = await serve(buildDir);
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  await page.goto(`${own.url}tufton.html?seed=3`);
+  await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await until(() => page.evaluate(async () => {
+    const names = await caches.keys();
+    for (const n of names) if ((await (await caches.open(n)).keys()).some((r) => /\.wasm$/.test(r.url))) return true;
+    return false;
+  }), 20000, 'the worker to keep the files');
+  own.proc.kill();
+  await new Promise((r) => own.proc.once('exit', r));
+  const gone = await page.evaluate((u) => fetch(u + 'no-such-file', { cache: 'no-store' }).then(() => 'answered', () => 'gone'), own.url);
+  check(gone === 'gone', 'the server is really gone', gone);
+  await page.reload();
+  await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  check(await reachesTheMenu(page), 'offline, the page reloads and plays to the main menu');
+  await page.screenshot({ path: path.join(shots, 'web-offline.png') });
+  // The bare folder's address opens it offline too.
+  await page.goto(own.url + '?seed=3');
+  await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  check(true, 'and so does the bare address');
+  await context.close();
+}
+
+async function droppedDownload() {
+  // The connection drops while the data downloads: the page says which file and offers to
+  // try again, and trying again plays.
+  const context = await browser.newContext({ ...phone, serviceWorkers: 'block' });
+  const page = await context.newPage();
+  let dropped = 0;
+  await page.route(/\.data$/, (route) => (dropped++ === 0 ? route.abort('connectionreset') : route.continue()));
+  await page.goto(`${base}tufton.html?seed=3`);
+  await until(async () => !!(await shownText(page, 'failed')), 20000, 'the failed download to be told');
+  const told = await shownText(page, 'failed');
+  check(/could not download tufton\.[0-9a-f]+\.data/i.test(told) && /try again/i.test(told),
+        'a dropped download names the file and offers to try again', told);
+  await page.screenshot({ path: path.join(shots, 'web-download-failed.png') });
+  await page.tap('#retry');
+  await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  check(dropped === 2 && !(await shownText(page, 'failed')), 'trying again downloads it and the game starts', `${dropped} requests for the data`);
+  await context.close();
+}
+
 try {
+  if (want('wire')) await filesOnTheWire();
+  if (want('install')) await installable();
+  if (want('offline')) await playsOffline();
+  if (want('dropped')) await droppedDownload();
   if (want('earlier')) await earlierSavesComeOver();
   if (want('saves')) await savesSurviveARefusedWrite();
   if (want('nostorage')) await noStorage();
