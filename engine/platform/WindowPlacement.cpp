@@ -29,4 +29,8 @@ WindowRect PlaceWindow(const WindowRect& saved, const std::vector<WindowRect>& d
   return out;
 }
 
+WindowRect RememberedPlace(const WindowRect& area, const WindowBorders& borders) {
+  return {area.x - borders.left, area.y - borders.top, area.w, area.h};
+}
+
 }  // namespace eng

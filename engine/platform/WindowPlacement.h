@@ -13,4 +13,15 @@ struct WindowRect {
 
 WindowRect PlaceWindow(const WindowRect& saved, const std::vector<WindowRect>& displays);
 
+// The frame a window manager draws round a window's own area (all 0 without one).
+struct WindowBorders {
+  int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// What to keep of a window to bring it back where it was. A window reports where its own
+// area is, but a new one is asked for by where its frame goes (the manager puts the frame's
+// corner there): kept as the area's place, a window would come back lower and further
+// right by its frame on every start. The size kept is the area's, which is what is asked.
+WindowRect RememberedPlace(const WindowRect& area, const WindowBorders& borders);
+
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/RenderDevice.h"
 #include "engine/platform/sdl/KeyMap.h"
+#include "engine/platform/sdl/X11Window.h"
 
 namespace eng {
 
@@ -37,7 +39,6 @@ class SdlBackend final : public Backend {
       return false;
     }
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (config.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = config.width, h = config.height;
     if (config.hasPosition) {
       // Back where it was, unless that display is gone: then centred on the main one.
@@ -49,6 +50,20 @@ class SdlBackend final : public Backend {
       const WindowRect placed = PlaceWindow({config.x, config.y, w, h}, displays);
       x = placed.x, y = placed.y, w = placed.w, h = placed.h;
     }
+    WindowRect windowed{x, y, w, h};
+    if (SDL_Rect main; !config.hasPosition && SDL_GetDisplayBounds(0, &main) == 0)
+      windowed.x = main.x + (main.w - w) / 2, windowed.y = main.y + (main.h - h) / 2;  // where centred puts it
+    if (config.fullscreen) {
+      managed_ = HasWindowManager();
+      if (*managed_) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+      } else if (SDL_Rect r; SDL_GetDisplayBounds(DisplayOf(windowed), &r) == 0) {
+        // Nobody to make it full screen: born covering its display, without a frame.
+        flags |= SDL_WINDOW_BORDERLESS;
+        covering_ = true;
+        x = r.x, y = r.y, w = r.w, h = r.h;
+      }
+    }
     window_ = SDL_CreateWindow(config.title.c_str(), x, y, w, h, flags);
     if (!window_) {
       error = std::string("cannot open a window: ") + SDL_GetError();
@@ -56,6 +71,8 @@ class SdlBackend final : public Backend {
     }
     textures_ = &textures;
     RememberWindowed();
+    // Born full screen, it comes back from there to the place it was asked for.
+    if (config.fullscreen) windowed_ = {windowed.x, windowed.y, windowed.w, windowed.h, false};
     device_ = RenderDevice::CreateForWindow(window_, true);
     if (!device_) {
       error = std::string("cannot create a renderer: ") + SDL_GetError();
@@ -151,22 +168,72 @@ class SdlBackend final : public Backend {
     return keepGoing;
   }
 
+  bool Fullscreen() const {
+    return covering_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP));
+  }
+
   // The place and size to come back to: only a window that is not full screen tells them.
+  // The place is the frame's, where a new window is asked to go.
   void RememberWindowed() {
-    if (!window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP))) return;
-    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
-    SDL_GetWindowSize(window_, &windowed_.width, &windowed_.height);
+    if (!window_ || Fullscreen()) return;
+    WindowRect area;
+    SDL_GetWindowPosition(window_, &area.x, &area.y);
+    SDL_GetWindowSize(window_, &area.w, &area.h);
+    WindowBorders b;
+    if (SDL_GetWindowBordersSize(window_, &b.top, &b.left, &b.bottom, &b.right) != 0) b = {};
+    const WindowRect kept = RememberedPlace(area, b);
+    windowed_.x = kept.x, windowed_.y = kept.y, windowed_.width = kept.w, windowed_.height = kept.h;
   }
   bool GetWindowState(WindowState& out) const override {
     if (!window_) return false;
     out = windowed_;
-    out.fullscreen = SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP);
+    out.fullscreen = Fullscreen();
     return true;
   }
 
   void ToggleFullscreen() {
-    const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (Fullscreen()) {
+      LeaveFullscreen();
+    } else {
+      EnterFullscreen();
+    }
+  }
+  void EnterFullscreen() {
+    // With no window manager to answer it, SDL's full screen only changes what SDL believes
+    // the size to be: the game would lay out for the display in a window that kept its size.
+    // There the window itself is made to cover the display, without its frame.
+    if (!managed_) managed_ = HasWindowManager();
+    if (*managed_) {
+      SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      return;
+    }
+    RememberWindowed();
+    covering_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    Cover();
+  }
+  void Cover() {
+    SDL_Rect r;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &r) != 0) return;
+    SDL_SetWindowPosition(window_, r.x, r.y);
+    SDL_SetWindowSize(window_, r.w, r.h);
+  }
+  // The display holding the middle of a window's place, else the first.
+  static int DisplayOf(const WindowRect& place) {
+    const SDL_Point middle{place.x + place.w / 2, place.y + place.h / 2};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i)
+      if (SDL_Rect r; SDL_GetDisplayBounds(i, &r) == 0 && SDL_PointInRect(&middle, &r)) return i;
+    return 0;
+  }
+  void LeaveFullscreen() {
+    if (!covering_) {
+      SDL_SetWindowFullscreen(window_, 0);
+      return;
+    }
+    covering_ = false;
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.width, windowed_.height);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
   }
 
   double FrameSeconds() override {
@@ -204,6 +271,8 @@ class SdlBackend final : public Backend {
   std::unique_ptr<RenderDevice> device_;
   std::unique_ptr<Gamepads> gamepads_;
   WindowState windowed_;
+  bool covering_ = false;  // full screen as a frameless window over the display (no window manager)
+  std::optional<bool> managed_;  // whether a window manager runs, asked once
   TextureStore* textures_ = nullptr;
   Uint64 last_ = 0;
 };

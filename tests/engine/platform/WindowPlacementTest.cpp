@@ -26,3 +26,28 @@ TEST(WindowPlacement, SavedPlaceKeptOnlyWhileADisplayShowsIt) {
   };
   for (const Case& c : cases) EXPECT_EQ(PlaceWindow(c.saved, c.displays), c.expected) << c.what;
 }
+
+// A window manager puts a new window's frame where the window is asked to go, while the
+// window reports where its own area is: what is kept must bring it back to the same place
+// start after start, with or without a frame.
+TEST(WindowPlacement, AWindowComesBackWhereItWasStartAfterStart) {
+  const std::vector<WindowRect> one = {{0, 0, 1920, 1080}};
+  struct Case {
+    const char* what;
+    eng::WindowBorders frame;
+  } cases[] = {
+      {"no window manager", {}},
+      {"a title bar and a thin edge", {19, 1, 1, 1}},
+      {"a thick frame", {30, 6, 6, 6}},
+  };
+  for (const Case& c : cases) {
+    WindowRect asked{500, 300, 1280, 720}, first;
+    for (int start = 1; start <= 5; ++start) {
+      const WindowRect frame = PlaceWindow(asked, one);
+      const WindowRect area{frame.x + c.frame.left, frame.y + c.frame.top, frame.w, frame.h};
+      if (start == 1) first = area;
+      EXPECT_EQ(area, first) << c.what << ", start " << start;
+      asked = eng::RememberedPlace(area, c.frame);
+    }
+  }
+}
