@@ -2,20 +2,23 @@
 # Runs the online games service on this machine: a private PostgreSQL cluster in a data
 # folder (made on the first run), Redis for the rank index, the server on 127.0.0.1 and
 # verification workers. Prints the address to give the game; Ctrl+C stops everything.
-#   ./serve.sh [--port 8080] [--data DIR] [--workers 2] [--no-redis]
+#   ./serve.sh [--port 8080] [--data DIR] [--workers 2] [--no-redis] [--cors-origin ORIGIN]...
+# (--cors-origin: a page's origin the browser build is served from, when not the default.)
 set -euo pipefail
 cd "$(dirname "$0")"
 port=8080
 data="${XDG_DATA_HOME:-$HOME/.local/share}/tufton-server"
 workers=2
 redis=1
+cors=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --port) port="$2"; shift 2 ;;
     --data) data="$2"; shift 2 ;;
     --workers) workers="$2"; shift 2 ;;
     --no-redis) redis=0; shift ;;
-    -h|--help) sed -n 2,5p "$0"; exit 0 ;;
+    --cors-origin) cors+=(--cors-origin "$2"); shift 2 ;;
+    -h|--help) sed -n 2,6p "$0"; exit 0 ;;
     *) echo "serve.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
   esac
 done
@@ -82,7 +85,7 @@ if [ $redis = 1 ]; then
   args+=(--redis "127.0.0.1:$rport")
   vargs+=(--redis "127.0.0.1:$rport")
 fi
-build/server/tufton-server "${args[@]}" &
+build/server/tufton-server "${args[@]}" ${cors[@]+"${cors[@]}"} &
 pids+=($!)
 for i in $(seq "$workers"); do
   build/server/tufton-verify "${vargs[@]}" &

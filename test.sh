@@ -91,6 +91,16 @@ web_test() {
     grep -v "^ok " "$logs/webapp.log" | head -20
     return 1
   fi
+  # The page against a real games service (PostgreSQL, server, verifier), where it is built.
+  if [ ! -x build/server/tufton-server ] || [ ! -x build/server/tufton-verify ]; then
+    echo "online browser test: skipped, the service is not built"
+  elif node tests/web/online.mjs build-web --shots build-web/test-shots >"$logs/web-online.log" 2>&1; then
+    echo "online browser test (the page's bot run verified on the World board): passed"
+  else
+    echo "online browser test: FAILED"
+    grep -v "^ok " "$logs/web-online.log" | head -20
+    return 1
+  fi
 }
 web_test || status=1
 exit $status

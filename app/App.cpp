@@ -25,9 +25,7 @@
 #include "engine/render/TextureStore.h"
 #include "engine/services/LocalGamesService.h"
 #include "game/frame/DailyChallenge.h"
-#ifndef __EMSCRIPTEN__
 #include "engine/services/OnlineGamesService.h"
-#endif
 #include "engine/store/Settings.h"
 #include "game/frame/GameRoot.h"
 #include "game/GameData.h"
@@ -106,7 +104,6 @@ class Program {
     // nothing: it plays signed out.
     if (opt.replay.empty()) {
       std::string serviceUrl = opt.serviceUrl;
-#ifndef __EMSCRIPTEN__
       if (serviceUrl.empty()) {
         serviceUrl = eng::Settings::GetString(cppServiceUrl);
         std::string why;
@@ -131,7 +128,6 @@ class Program {
         };
         service_ = std::move(online);
       }
-#endif
       if (!service_) service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
       // Runs that must repeat frame for frame get every answer on the frame after it was asked.
       service_->SetLockstep(opt.headless || opt.fixedStep);
@@ -263,9 +259,7 @@ class Program {
     }
     session_.Stop();
     // What the last moments kept (the run's score) goes to the server now if it answers soon.
-#ifndef __EMSCRIPTEN__
     if (auto* online = dynamic_cast<eng::OnlineGamesService*>(service_.get())) online->Drain(cDrainSeconds);
-#endif
     eng::Settings::Save();
     if (opt_.stats) std::cout << stats_.Report() << std::endl;
     return status_;

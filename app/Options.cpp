@@ -1,9 +1,7 @@
 #include "app/Options.h"
 
 #include "game/frame/DailyChallenge.h"
-#ifndef __EMSCRIPTEN__
 #include "engine/services/OnlineApi.h"
-#endif
 
 #include <unistd.h>
 
@@ -163,10 +161,8 @@ const std::vector<OptionDef>& OptionTable() {
        }},
       {"--service", "URL",
        [](std::string_view v, Options& o) {
-#ifndef __EMSCRIPTEN__
          std::string why;
          if (!eng::OnlineApi::CheckUrl(std::string(v), why)) return why;
-#endif
          o.serviceUrl = v;
          return std::string();
        }},

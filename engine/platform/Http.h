@@ -24,10 +24,16 @@ struct HttpResponse {
   std::string error;
   bool timedOut = false;
   double retryAfterSeconds = 0;  // the server's Retry-After, when it sent one
+  // The browser cannot wait for an answer: the request is on its way, and the same
+  // request made again on a later frame gets its answer once it came.
+  bool inFlight = false;
 };
 
 // One request, answered when it is done: blocks the calling thread, so only the games
-// service's network thread calls it. Each platform provides it (libcurl natively).
+// service's network thread calls it. Each platform provides it (libcurl natively). In the
+// browser (the page's fetch) it never blocks: the first call starts the request and
+// answers inFlight; the same request asked again answers inFlight until its answer came,
+// then with the answer, once.
 HttpResponse HttpPerform(const HttpRequest& request);
 
 }  // namespace eng

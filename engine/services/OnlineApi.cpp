@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/UtcDate.h"
+#include "engine/store/BrowserStorage.h"
 
 namespace eng {
 
@@ -124,15 +125,10 @@ bool OnlineApi::LoadSecret(const std::string& path, bool create, std::string& se
     return false;
   }
   unsigned char raw[32];
-  size_t got = 0;
-  while (got < sizeof raw) {
-    const ssize_t n = ::getrandom(raw + got, sizeof raw - got, 0);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      why = std::string("no random bits for the device secret (") + std::strerror(errno) + ")";
-      return false;
-    }
-    got += static_cast<size_t>(n);
+  // The system's generator (the browser's crypto.getRandomValues in the page).
+  if (::getentropy(raw, sizeof raw) != 0) {
+    why = std::string("no random bits for the device secret (") + std::strerror(errno) + ")";
+    return false;
   }
   std::string hex;
   for (unsigned char c : raw) {
@@ -155,6 +151,7 @@ bool OnlineApi::LoadSecret(const std::string& path, bool create, std::string& se
     return false;
   }
   secret = hex;
+  BrowserStorage::Flush();  // (the page keeps it in the browser's storage)
   return true;
 }
 
@@ -205,6 +202,7 @@ const char* OnlineApi::PeriodKey(BoardPeriod period) {
 }
 
 ServiceResult OnlineApi::ResultOf(const HttpResponse& r) {
+  if (r.inFlight) return ServiceResult::Failure(ServiceStatus::Unavailable, "waiting for the games server's answer");
   if (r.status >= 200 && r.status < 300) return ServiceResult::Success();
   if (r.status == 0)
     return ServiceResult::Failure(r.timedOut ? ServiceStatus::TimedOut : ServiceStatus::Unavailable,
@@ -229,15 +227,18 @@ HttpResponse OnlineApi::Send(const std::string& method, const std::string& targe
   req.timeoutSeconds = timeoutSeconds;
   req.cancel = &cancel;
   if (auth && !token_.empty()) req.headers.push_back({"Authorization", "Bearer " + token_});
-  return HttpPerform(req);
+  HttpResponse r = HttpPerform(req);
+  waiting_ = r.inFlight;
+  return r;
 }
 
 ServiceResult OnlineApi::SignIn(bool createSecret) {
+  waiting_ = false;
   if (!token_.empty()) return ServiceResult::Success();
   std::string secret, why;
   if (!LoadSecret(secretPath_, createSecret, secret, why)) return ServiceResult::Failure(ServiceStatus::Refused, why);
   const HttpResponse r = Send("POST", "/v1/session", json{{"secret", secret}}.dump(), false);
-  ServiceResult result = ResultOf(r);
+  ServiceResult result = ResultOf(r);  // (on its way: made again, the same request carries on)
   if (!result.ok()) return result;
   const json j = json::parse(r.body, nullptr, false);
   if (!j.is_object() || !j.contains("token") || !j["token"].is_string())
@@ -255,6 +256,7 @@ ServiceResult OnlineApi::Call(const std::string& method, const std::string& targ
     if (!signIn.ok()) return signIn;
     const HttpResponse r = Send(method, target, body, true);
     if (status) *status = r.status;
+    if (r.inFlight) return ResultOf(r);
     if (r.status == 401 && attempt == 0) {
       token_.clear();  // expired or signed out: once more with a new session
       continue;
@@ -273,6 +275,7 @@ ServiceResult OnlineApi::LoadBoard(const std::string& board, BoardPeriod period,
   std::string body;
   // The board reads without a session; with one, it says where this player stands.
   ServiceResult result = SignIn(false);
+  if (waiting_) return result;
   HttpResponse r;
   if (result.ok()) {
     result = Call("GET", target, "", body);

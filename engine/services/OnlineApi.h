@@ -37,6 +37,9 @@ class OnlineApi {
   double timeoutSeconds = 8;
 
   bool SignedIn() const { return !token_.empty(); }
+  // The last call stopped at a request still on its way (the browser, which cannot wait):
+  // making the same call again on a later frame carries on from there.
+  bool Waiting() const { return waiting_; }
   const std::string& player() const { return player_; }
   const std::string& name() const { return name_; }
   // Signs in when not signed in. `createSecret`: make the device's secret if there is none.
@@ -55,6 +58,7 @@ class OnlineApi {
   HttpResponse Send(const std::string& method, const std::string& target, const std::string& body, bool auth);
   std::string base_, secretPath_;
   std::string token_, player_, name_;
+  bool waiting_ = false;
 };
 
 }  // namespace eng

@@ -24,7 +24,9 @@ std::string IsoTime(int64_t when) {
 
 OnlineGamesService::OnlineGamesService(std::string databasePath, std::string serverUrl, std::string secretPath)
     : LocalGamesService(databasePath), url_(serverUrl), dbPath_(databasePath), api_(serverUrl, secretPath) {
+#ifndef __EMSCRIPTEN__
   thread_ = std::thread([this] { Loop(); });
+#endif
 }
 
 OnlineGamesService::~OnlineGamesService() {
@@ -54,11 +56,17 @@ void OnlineGamesService::SendNow() {
 }
 
 void OnlineGamesService::WaitNetworkIdle() {
+#ifdef __EMSCRIPTEN__
+  return;  // (the page's one thread does the network's turns in Pump)
+#endif
   std::unique_lock lock(mutex_);
   idle_.wait(lock, [this] { return (jobs_.empty() && !kick_ && !busy_) || stopping_; });
 }
 
 void OnlineGamesService::Drain(double seconds) {
+#ifdef __EMSCRIPTEN__
+  return;  // the page cannot wait; the outbox is kept in the browser's storage
+#endif
   SendNow();
   std::unique_lock lock(mutex_);
   idle_.wait_for(lock, std::chrono::milliseconds(static_cast<int64_t>(seconds * 1000)),
@@ -93,20 +101,24 @@ void OnlineGamesService::Loop() {
     const bool kicked = kick_;
     kick_ = false;
     lock.unlock();
-    for (auto& job : jobs) job();
-    const bool asked = flushAsked_;
-    flushAsked_ = false;
-    if (kicked || asked || Clock::now() >= nextSend_) {
-      if (Flush()) {
-        sendBackoff_.Reset();
-        nextSend_ = Clock::time_point::max();
-      }
-    }
-    if (Clock::now() >= nextPoll_) Poll();
+    Turn(jobs, kicked);
     lock.lock();
     busy_ = false;
     if (jobs_.empty() && !kick_) idle_.notify_all();
   }
+}
+
+void OnlineGamesService::Turn(std::deque<std::function<void()>>& jobs, bool kicked) {
+  for (auto& job : jobs) job();
+  const bool asked = flushAsked_;
+  flushAsked_ = false;
+  if (kicked || asked || Clock::now() >= nextSend_) {
+    if (Flush()) {
+      sendBackoff_.Reset();
+      nextSend_ = Clock::time_point::max();
+    }
+  }
+  if (Clock::now() >= nextPoll_) Poll();
 }
 
 void OnlineGamesService::SetState(uint64_t serial, SubmissionState::Where where, const std::string& reason,
@@ -136,6 +148,11 @@ bool OnlineGamesService::Flush() {
     }
     return false;
   };
+  // A request still on its way (the browser): the same flush, made again next turn, carries on.
+  const auto later = [this] {
+    nextSend_ = Clock::now();
+    return false;
+  };
   if (!outbox_.Open(dbPath_))
     return wait(ServiceResult::Failure(ServiceStatus::Unavailable, "the outbox cannot be opened: " + outbox_.lastError()));
   const std::vector<Outbox::Item> items = outbox_.Items();
@@ -151,6 +168,7 @@ bool OnlineGamesService::Flush() {
     const ServiceResult result = api_.Call(name ? "PUT" : "POST",
                                            score ? "/v1/scores" : name ? "/v1/me/name" : "/v1/achievements", item.body,
                                            answer, &status);
+    if (api_.Waiting()) return later();
     reachable_ = status != 0;
     if (result.retryable()) return wait(result);
     if (result.ok()) {
@@ -194,6 +212,7 @@ bool OnlineGamesService::Flush() {
     std::string answer;
     int status = 0;
     const ServiceResult result = api_.Call("GET", "/v1/achievements", "", answer, &status);
+    if (api_.Waiting()) return later();
     reachable_ = status != 0;
     if (result.retryable() || (!result.ok() && status == 0)) return wait(result);
     pulled_ = true;
@@ -216,10 +235,18 @@ bool OnlineGamesService::Flush() {
 
 void OnlineGamesService::Poll() {
   std::vector<Followed> still;
-  for (const Followed& f : pending_) {
+  for (size_t i = 0; i < pending_.size(); ++i) {
+    const Followed& f = pending_[i];
+    // A request still on its way (the browser): this one and the rest are asked next turn.
+    const auto later = [&] {
+      still.insert(still.end(), pending_.begin() + static_cast<std::ptrdiff_t>(i), pending_.end());
+      pending_ = std::move(still);
+      nextPoll_ = Clock::now();
+    };
     std::string answer;
     int status = 0;
     const ServiceResult result = api_.Call("GET", "/v1/scores/" + f.scoreId, "", answer, &status);
+    if (api_.Waiting()) return later();
     reachable_ = status != 0;
     if (!result.ok()) {
       if (result.retryable()) still.push_back(f);
@@ -230,7 +257,9 @@ void OnlineGamesService::Poll() {
     if (verdict == "verified") {
       int64_t rank = 0, total = 0;
       std::string board;
-      if (!f.rankTarget.empty() && api_.Call("GET", f.rankTarget, "", board).ok()) {
+      const bool ranked = !f.rankTarget.empty() && api_.Call("GET", f.rankTarget, "", board).ok();
+      if (api_.Waiting()) return later();
+      if (ranked) {
         const json b = json::parse(board, nullptr, false);
         if (b.is_object() && b.contains("me") && b["me"].is_object()) {
           rank = b["me"].value("rank", int64_t{0});
@@ -328,16 +357,25 @@ void OnlineGamesService::LoadWorldScores(const std::string& board, BoardPeriod p
         if (done) done(r, {});
       },
       steadyClock());
-  Post([this, ticket, board, period, count, done] {
+  Post([this, ticket, board, period, count, done] { LoadBoardJob(ticket, board, period, count, done); });
+}
+
+void OnlineGamesService::LoadBoardJob(uint64_t ticket, const std::string& board, BoardPeriod period, int count,
+                                      const std::function<void(const ServiceResult&, LeaderboardPage)>& done) {
+  {
     LeaderboardPage page;
     const ServiceResult result = api_.LoadBoard(board, period, count, page);
+    if (api_.Waiting()) {  // on its way (the browser): asked again next turn
+      Post([this, ticket, board, period, count, done] { LoadBoardJob(ticket, board, period, count, done); });
+      return;
+    }
     if (result.ok() || result.status == ServiceStatus::Refused) reachable_ = true;
     // A server that answers again gets what was kept without waiting out the back-off.
     if (result.ok() && nextSend_ != Clock::time_point::max()) flushAsked_ = true;
     netRequests_.Answer(ticket, [done, result, page = std::move(page)] {
       if (done) done(result, page);
     });
-  });
+  }
 }
 
 void OnlineGamesService::Pump() {
@@ -352,6 +390,14 @@ void OnlineGamesService::Pump() {
     if (FindAchievement(a.id)) LocalGamesService::ReportProgress(a.id, a.progress, {});
   announceUnlocks_ = true;
   LocalGamesService::Pump();
+#ifdef __EMSCRIPTEN__
+  // The page has one thread: the network's turn is taken here, and never waits.
+  std::deque<std::function<void()>> jobs;
+  jobs.swap(jobs_);
+  const bool kicked = kick_;
+  kick_ = false;
+  Turn(jobs, kicked);
+#endif
   netRequests_.Pump(steadyClock());
 }
 

@@ -75,6 +75,10 @@ class OnlineGamesService : public LocalGamesService {
   using Clock = std::chrono::steady_clock;
   void Post(std::function<void()> job);
   void Loop();
+  // One turn of the network's work: the jobs given, then what is due to send and to ask.
+  void Turn(std::deque<std::function<void()>>& jobs, bool kicked);
+  void LoadBoardJob(uint64_t ticket, const std::string& board, BoardPeriod period, int count,
+                    const std::function<void(const ServiceResult&, LeaderboardPage)>& done);
   // Network thread: sends what the outbox holds, oldest first; false when it must wait.
   bool Flush();
   void Poll();

@@ -40,6 +40,8 @@ Outbox::~Outbox() {
   if (db_) sqlite3_close(db_);
 }
 
+bool Outbox::IsOpen() const { return db_ != nullptr; }
+
 bool Outbox::Failed() {
   lastError_ = db_ ? sqlite3_errmsg(db_) : "the outbox is not open";
   return false;

@@ -40,7 +40,7 @@ class OnlineClient : public ServiceTest {
     client_.reset();
     client_ = std::make_unique<eng::OnlineGamesService>(Db(), url, SecretFile());
     client_->SetCatalog({{"tufton.achievement.tutorial", "Good Student", "", ""}},
-                        {{cChallenge, "Challenge"}, {"tufton.leaderboard.insanity", "Insanity"}, {cDaily, "Daily", "day"}});
+                        {{cChallenge, "Challenge", ""}, {"tufton.leaderboard.insanity", "Insanity", ""}, {cDaily, "Daily", "day"}});
     client_->proofOfRun = [this](const std::string&, int64_t score) {
       eng::OnlineGamesService::RunProof proof;
       proof.replay = json{{"score", score}, {"mode", "challenge"}, {"nonce", ++runs_}}.dump();
@@ -225,7 +225,9 @@ TEST_F(OnlineClient, ADaysScoreGoesToThatDaysWorldBoardWithThePlayersPlace) {
     auto [result, page] = World(eng::BoardPeriod::AllTime, eng::DayBoardId(cDaily, today - d.back));
     ASSERT_TRUE(result.ok()) << d.back << ": " << result.message;
     EXPECT_EQ(page.hasLocalEntry, d.mine) << d.back;
-    if (d.mine) EXPECT_EQ(page.localEntry.rank, 3);
+    if (d.mine) {
+      EXPECT_EQ(page.localEntry.rank, 3);
+    }
     EXPECT_EQ(page.total, d.total) << d.back;
     EXPECT_EQ(page.periodKey, eng::utc::FormatDate(today - d.back));
     if (d.best) {

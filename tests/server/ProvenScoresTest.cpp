@@ -159,9 +159,10 @@ TEST_F(ProvenScores, TheDaysRunRanksOnlyOnItsDayAndAnEasyRunOnChallenge) {
     ASSERT_EQ(h.status, 202) << c.what << ": " << h.body;
     json v = Verdict(Port(), *c.who, Body(h)["id"]);
     EXPECT_EQ(v["status"], *c.reason ? "rejected" : "verified") << c.what << ": " << v.dump();
-    if (*c.reason)
+    if (*c.reason) {
       EXPECT_NE(v.value("reason", json("")).get<std::string>().find(c.reason), std::string::npos)
           << c.what << ": " << v.dump();
+    }
   }
   json day = Body(Http(Port(), "GET", "/v1/boards/daily/day/top?date=" + Day()));
   ASSERT_EQ(day["entries"].size(), 1u) << day.dump();
