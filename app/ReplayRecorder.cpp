@@ -15,9 +15,9 @@ namespace app {
 namespace {
 void ReadResult(int& score, int& kills, int& round) {
   if (game::Player* p = game::GameRoot::PlayerMain()) {
-    score = p->Score();
-    kills = p->Kills();
-    round = p->FurthestRound();
+    score = p->scores().Score();
+    kills = p->scores().Kills();
+    round = p->scores().FurthestRound();
   }
 }
 }  // namespace

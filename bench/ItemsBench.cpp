@@ -48,7 +48,7 @@ void FillField(app::Session& session, int n) {
 game::ItemBase* UseItem(game::ItemType type) {
   game::ItemBase* item = game::GameRoot::EnemySpawnerMain()->SpawnItem(type, nullptr);
   if (!item) return nullptr;
-  game::GameRoot::PlayerMain()->AddItemToInventory(item);
+  game::GameRoot::PlayerMain()->inventory().AddItemToInventory(item);
   if (auto* wand = dynamic_cast<game::ItemMagicWand*>(item)) wand->SetColorSelection(0);
   item->Activate();
   return item;

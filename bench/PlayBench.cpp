@@ -64,7 +64,7 @@ void BM_DamageAll(benchmark::State& state, bool kill) {
     spawner->DamageAll(beam);
     if (kill) {
       state.PauseTiming();
-      sheep->DropWaitingInfoTexts();
+      sheep->scores().DropWaitingTexts();
       FillField(session, n);
       state.ResumeTiming();
     }
@@ -107,7 +107,7 @@ void BM_MassKill(benchmark::State& state) {
   int afterFrames = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    sheep->DropWaitingInfoTexts();
+    sheep->scores().DropWaitingTexts();
     if (FillField(session, n) != n) {
       state.SkipWithError("wolves off screen");
       break;
@@ -175,7 +175,7 @@ void BM_BotChallengeTenGameMinutes(benchmark::State& state) {
       wallSeconds += std::chrono::duration<double>(t1 - t0).count();
       gameSeconds += end - start;
       furthest = std::max(furthest, game::GameRoot::EnemySpawnerMain()->RoundNumber());
-      kills += game::GameRoot::PlayerMain()->Kills();
+      kills += game::GameRoot::PlayerMain()->scores().Kills();
       session.Stop();
     }
   }

@@ -107,7 +107,7 @@ bool AutoPlayer::TapItem() {
     if (!item || item->gathered() || !item->HasLanded()) continue;
     // A held item that is still waiting for its moment is worth more than a new one.
     Player* player = GameRoot::PlayerMain();
-    if (player && player->HasAnyItem() && item->itemType() != ItemType::Shield) continue;
+    if (player && player->inventory().HasAnyItem() && item->itemType() != ItemType::Shield) continue;
     PressAt(0, cam->WorldToScreen(item->gameObject()->position()));
     return true;
   }

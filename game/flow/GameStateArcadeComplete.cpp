@@ -15,7 +15,7 @@ void GameStateArcadeComplete::Awake() {
 void GameStateArcadeComplete::OnFocusStart() {
   if (controller) {
     controller->gameObject()->SetActive(true);
-    if (Player* p = GameRoot::PlayerMain()) controller->UpdateScore(p->Score(), p->Kills(), p->BestStreak());
+    if (Player* p = GameRoot::PlayerMain()) controller->UpdateScore(p->scores().Score(), p->scores().Kills(), p->scores().BestStreak());
   }
   TimeManager::SetPaused(true);
 }

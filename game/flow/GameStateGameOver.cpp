@@ -45,9 +45,9 @@ void GameStateGameOver::OnFocusStart() {
   exploded_ = true;
   if (Player* p = GameRoot::PlayerMain()) {
     // Seeded runs on two platforms are compared by this line.
-    eng::Log::Info("[TRACE] Game over: score " + std::to_string(p->Score()) + ", round " + std::to_string(p->FurthestRound()) +
-                   ", kills " + std::to_string(p->Kills()));
-    p->DoExplosion();
+    eng::Log::Info("[TRACE] Game over: score " + std::to_string(p->scores().Score()) + ", round " + std::to_string(p->scores().FurthestRound()) +
+                   ", kills " + std::to_string(p->scores().Kills()));
+    p->show().DoExplosion();
   }
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) s->KillAllEnemies();
   if (CreatureManager* creatures = CreatureManager::Main()) creatures->ClearCreatures();
@@ -72,7 +72,7 @@ void GameStateGameOver::OnActiveEnd() {
 void GameStateGameOver::ShowUI() {
   uiShown_ = true;
   Player* player = GameRoot::PlayerMain();
-  const int score = player ? player->Score() : 0;
+  const int score = player ? player->scores().Score() : 0;
   eng::GameObject* easyPanel = GetScenePanelByName(cGameOverEasyPanelName);
   if (GameRoot::GetGameType() != eGameStateType::Easy) {
     if (eng::GameObject* panel = GetScenePanelByName(cGameOverPanelName))
@@ -81,7 +81,7 @@ void GameStateGameOver::ShowUI() {
     if (gameOverController) gameOverController->gameObject()->SetActive(false);
     if (nameEntryController) {
       nameEntryController->gameObject()->SetActive(true);
-      nameEntryController->UpdateScore(score, player ? player->Kills() : 0, player ? player->FurthestRound() : 0);
+      nameEntryController->UpdateScore(score, player ? player->scores().Kills() : 0, player ? player->scores().FurthestRound() : 0);
       nameEntryController->UpdateKillerColor(killerColor);
     }
     return;
@@ -150,8 +150,8 @@ eng::Sequence GameStateGameOver::FadeOutUI() {
   if (player) {
     player->ResetColorSliders();
     player->Update();
-    player->FadeIn();
-    while (player->IsFadingIn()) co_await eng::NextFrame{};
+    player->show().FadeIn();
+    while (player->show().IsFadingIn()) co_await eng::NextFrame{};
     player->Reset(true);
   }
 }

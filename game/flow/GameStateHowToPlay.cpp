@@ -280,7 +280,7 @@ eng::Sequence GameStateHowToPlay::ItemLesson() {
 
   for (;;) {
     Player* p = GameRoot::PlayerMain();
-    if (!p || p->GetItemCount(kind) >= 1) break;
+    if (!p || p->inventory().GetItemCount(kind) >= 1) break;
     co_await eng::NextFrame{};
   }
   eng::Ref<InventoryButtonController> button;

@@ -85,7 +85,7 @@ bool GameStatePlay::WantsColorPrompt() const {
 
 bool GameStatePlay::PlayerHoldsRainbowBeam() {
   Player* p = GameRoot::PlayerMain();
-  ItemBase* active = p ? p->activeItem() : nullptr;
+  ItemBase* active = p ? p->inventory().activeItem() : nullptr;
   return active && active->itemType() == ItemType::RainbowBeam;
 }
 

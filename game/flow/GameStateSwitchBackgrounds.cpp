@@ -10,7 +10,7 @@ namespace game {
 void GameStateSwitchBackgrounds::OnFocusStart() {
   if (BackgroundManager* bg = BackgroundManager::Main()) {
     Player* p = GameRoot::PlayerMain();
-    bg->OnRoundCompleted((p ? p->FurthestRound() : 0) + 1);
+    bg->OnRoundCompleted((p ? p->scores().FurthestRound() : 0) + 1);
   }
 }
 

@@ -60,8 +60,8 @@ uint64_t RunDigest() {
   f.Float(eng::Time::timeScale());
   f.Int(static_cast<int>(GameStateManager::GetFocusedGameStateType()));
   if (Player* p = GameRoot::PlayerMain()) {
-    const Player::ScoreState& s = p->scoreState();
-    f.Int(p->Score());
+    const ScoreKeeper::ScoreState& s = p->scores().state();
+    f.Int(p->scores().Score());
     f.Int(s.streakMultiplier);
     f.Int(s.streakCount);
     f.Int(s.bestStreakCount);
@@ -74,8 +74,8 @@ uint64_t RunDigest() {
     f.Color(p->SliderColor());
     f.Int(p->health() ? p->health()->number : -1);
     f.Int(p->IsShielded() ? 1 : 0);
-    f.Int(p->activeItem() ? static_cast<int>(p->activeItem()->itemType()) : -1);
-    for (ItemType t : kAllItemTypes) f.Int(p->GetItemCount(t));
+    f.Int(p->inventory().activeItem() ? static_cast<int>(p->inventory().activeItem()->itemType()) : -1);
+    for (ItemType t : kAllItemTypes) f.Int(p->inventory().GetItemCount(t));
   }
   if (EnemySpawner* s = GameRoot::EnemySpawnerMain()) {
     f.Int(s->RoundNumber());

@@ -106,8 +106,8 @@ std::string GameRoot::GetScoreReportString() {
   Player* p = PlayerMain();
   if (!p) return {};
   // The round the run reached, not the last one completed: dying in the first round says 1.
-  return "Kills " + std::to_string(p->Kills()) + " - Round " + std::to_string(p->FurthestRound() + 1) + " - Longest Streak " +
-         std::to_string(p->BestStreak());
+  return "Kills " + std::to_string(p->scores().Kills()) + " - Round " + std::to_string(p->scores().FurthestRound() + 1) + " - Longest Streak " +
+         std::to_string(p->scores().BestStreak());
 }
 
 void GameRoot::Awake() {

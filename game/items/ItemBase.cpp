@@ -100,7 +100,7 @@ bool ItemBase::BaseRuleAllowsUse() {
   Player* p = player();
   if (!p) return false;
   if (p->health() && p->health()->number <= 0) return false;
-  ItemBase* active = p->activeItem();
+  ItemBase* active = p->inventory().activeItem();
   return !active || !active->PreventsUseOfOtherItems();
 }
 
@@ -110,8 +110,8 @@ void ItemBase::Activate() {
   used = true;
   Player* p = player();
   if (p) {
-    p->SetActiveItem(this);
-    p->RemoveItemFromInventory(itemType_);
+    p->inventory().SetActiveItem(this);
+    p->inventory().RemoveItemFromInventory(itemType_);
   }
   ItemEvents::ItemTypeUsed(itemType_);
 }
@@ -122,7 +122,7 @@ void ItemBase::OnButtonEnabled(InventoryButtonController*) {
 
 void ItemBase::OnDestruction() {
   Player* p = player();
-  if (gathered_ && p && p->activeItem() == this && GameRoot::HUD()) p->SetActiveItem(nullptr);
+  if (gathered_ && p && p->inventory().activeItem() == this && GameRoot::HUD()) p->inventory().SetActiveItem(nullptr);
 }
 
 // --- the toss and the lying item ---------------------------------------------------------

@@ -101,7 +101,7 @@ eng::Sequence ItemEffectFairy::FairySequence() {
       continue;
     }
     Player* p = GameRoot::PlayerMain();
-    if (p && p->IsActiveItemOfType(ItemType::RainbowBeam)) continue;
+    if (p && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam)) continue;
     cooldown = strikeCooldown;
     EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
     Enemy* candidate = spawner ? spawner->GetClosestEnemy() : nullptr;

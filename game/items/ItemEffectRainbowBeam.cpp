@@ -151,7 +151,7 @@ void ItemEffectRainbowBeam::Awake() {
 
 bool ItemEffectRainbowBeam::IsRunning() const {
   Player* p = GameRoot::PlayerMain();
-  return running_ && p && p->IsActiveItemOfType(ItemType::RainbowBeam);
+  return running_ && p && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam);
 }
 
 void ItemEffectRainbowBeam::Run() {
@@ -384,8 +384,8 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
       if (w) w->timeScale = 1;
 
   // 16. The item ends on its next pulse.
-  if ((p = GameRoot::PlayerMain()) && p->IsActiveItemOfType(ItemType::RainbowBeam) && GameRoot::HUD())
-    p->SetActiveItem(nullptr);
+  if ((p = GameRoot::PlayerMain()) && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam) && GameRoot::HUD())
+    p->inventory().SetActiveItem(nullptr);
 
   // 17.
   // Never longer than the sound lasts by the game's own clock: a device that plays slower

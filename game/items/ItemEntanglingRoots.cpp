@@ -25,7 +25,7 @@ bool ItemEntanglingRoots::CanUseItem() {
 
 void ItemEntanglingRoots::Activate() {
   ItemBase::Activate();
-  if (Player* p = player()) p->SetActiveItem(nullptr);
+  if (Player* p = player()) p->inventory().SetActiveItem(nullptr);
   StartSequence(RunAndWait());
 }
 
@@ -39,7 +39,7 @@ eng::Sequence ItemEntanglingRoots::RunAndWait() {
 
 void ItemEntanglingRoots::OnDestruction() {
   Player* p = player();
-  if (used && p && p->activeItem() == this)
+  if (used && p && p->inventory().activeItem() == this)
     if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain())
       for (const auto& ref : spawner->living())
         if (ref) ref->SetEntangled(false);

@@ -20,7 +20,7 @@ void ItemFairy::OnCreation() {
 void ItemFairy::Activate() {
   ItemBase::Activate();
   Player* p = player();
-  if (p) p->SetActiveItem(nullptr);
+  if (p) p->inventory().SetActiveItem(nullptr);
   if (eng::GameObject* tmpl = fairyEffectTemplate.get()) {
     eng::GameObject* fairy = eng::Instantiate(tmpl);
     const eng::Vec3 at = (p ? p->gameObject()->position() : gameObject()->position()) + eng::Vec3{5, 340, 0};

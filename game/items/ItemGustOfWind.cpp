@@ -34,12 +34,12 @@ void ItemGustOfWind::OnCreation() {
 bool ItemGustOfWind::CanUseItem() {
   Player* p = player();
   // Stricter than the others: nothing at all may be running, not even a wand with charges.
-  return ItemBase::CanUseItem() && p && !p->activeItem();
+  return ItemBase::CanUseItem() && p && !p->inventory().activeItem();
 }
 
 void ItemGustOfWind::Activate() {
   ItemBase::Activate();
-  if (Player* p = player()) p->SetActiveItem(nullptr);
+  if (Player* p = player()) p->inventory().SetActiveItem(nullptr);
   StartSequence(KnockbackSequence());
 }
 

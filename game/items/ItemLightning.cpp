@@ -44,7 +44,7 @@ bool ItemLightning::CanUseItem() {
 
 void ItemLightning::Activate() {
   ItemBase::Activate();
-  if (Player* p = player()) p->SetActiveItem(nullptr);
+  if (Player* p = player()) p->inventory().SetActiveItem(nullptr);
   StartSequence(StrikeSequence());
 }
 
@@ -94,7 +94,7 @@ eng::Sequence ItemLightning::StrikeSequence() {
     }
     // A rainbow fired meanwhile keeps the buttons off until its own end.
     Player* p = player();
-    if (HUDController* hud = GameRoot::HUD(); hud && !(p && p->IsActiveItemOfType(ItemType::RainbowBeam)))
+    if (HUDController* hud = GameRoot::HUD(); hud && !(p && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam)))
       hud->ToggleAllGameplayButtons(true);
   }
   DestroySelf();

@@ -129,7 +129,7 @@ void ItemMagicWand::ShowCount() {
 
 void ItemMagicWand::Activate() {
   Player* p = player();
-  if (p) p->SetActiveItem(this);
+  if (p) p->inventory().SetActiveItem(this);
   canRefire = false;
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   std::vector<Enemy*> targets;
@@ -185,7 +185,7 @@ void ItemMagicWand::Activate() {
   chargeCount -= 1;
   used = chargeCount <= 0;
   ShowCount();
-  if (used && p) p->RemoveItemFromInventory(ItemType::MagicWand);
+  if (used && p) p->inventory().RemoveItemFromInventory(ItemType::MagicWand);
 }
 
 bool ItemMagicWand::AnyRising() const {
@@ -348,7 +348,7 @@ eng::Sequence ItemMagicWand::CompletionWatch() {
       if (chargeCount > 0) {
         // Ready for its next charge, the wand is held, not in use: it no longer holds back
         // the drops, and the round's reset (which ends the item in use) keeps it.
-        if (Player* p = player(); p && p->activeItem() == this) p->SetActiveItem(nullptr);
+        if (Player* p = player(); p && p->inventory().activeItem() == this) p->inventory().SetActiveItem(nullptr);
         co_return;
       }
       DestroySelf();

@@ -35,7 +35,7 @@ void ItemPocketwatch::Activate() {
   Player* p = player();
   if (p) {
     if (ItemEffectPocketwatch* effect = p->pocketwatchEffect.get()) effect->Run();
-    p->SetActiveItem(nullptr);
+    p->inventory().SetActiveItem(nullptr);
   }
   StartSequence(Dilation());
 }

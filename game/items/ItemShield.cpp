@@ -20,7 +20,7 @@ void ItemShield::Activate() {
   Player* p = player();
   if (p) {
     // The bubble does not occupy the sheep: other items stay usable.
-    p->SetActiveItem(nullptr);
+    p->inventory().SetActiveItem(nullptr);
     if (ItemEffectShield* effect = p->shieldEffect.get()) effect->Run();
     p->SetShielded(true);
   }

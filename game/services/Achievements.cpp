@@ -102,7 +102,7 @@ void Achievements::Evaluate() {
   if (HasUsedAllItems()) MarkComplete(cgcUsedAllItems());
   if (HasVisitedAllBackgrounds()) MarkComplete(cgcAllBackgrounds());
   if (Player* player = GameRoot::PlayerMain()) {
-    const long long score = player->Score();
+    const long long score = player->scores().Score();
     const eGameStateType type = GameRoot::GetGameType();
     if (type == eGameStateType::Challenge && score > cChallengeScoreToAchieve)
       MarkComplete(cgcChallengeScore());
@@ -126,7 +126,7 @@ void Achievements::EvaluateBeamKills(int n) {
 }
 
 void Achievements::EvaluateFurthestRound() {
-  if (Player* player = GameRoot::PlayerMain(); player && player->FurthestRound() >= 50)
+  if (Player* player = GameRoot::PlayerMain(); player && player->scores().FurthestRound() >= 50)
     MarkComplete(cgcDiscoverNonColor());
 }
 

@@ -360,7 +360,7 @@ void EnemySpawner::KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Ene
   }
   ++killsThisEncounter_;
   Player* p = player();
-  if (!p || !p->activeItem()) ++nonItemKillsSinceLastItem_;
+  if (!p || !p->inventory().activeItem()) ++nonItemKillsSinceLastItem_;
   if (!dynamic_cast<Dummy*>(e)) CheckItemDrop(e, killedEnemiesCount);
   if (p) p->RecordKill(e, killedEnemiesCount);
 }
@@ -445,13 +445,13 @@ float EnemySpawner::GetPlayTimeSpawnFactor() const {
 float EnemySpawner::GetPlayerSkillSpawnFactor() const {
   Player* p = player();
   if (!p || !GameRoot::IsRealGameActive() || !GameStateManager::IsActive(eGameStateType::Challenge)) return 1;
-  return 1 - maxSkillSpawnPct * p->SkillFactor();
+  return 1 - maxSkillSpawnPct * p->scores().SkillFactor();
 }
 
 float EnemySpawner::GetPlayerSkillSpeedFactor() const {
   Player* p = player();
   if (!p || !GameRoot::IsRealGameActive() || !GameStateManager::IsActive(eGameStateType::Challenge)) return 1;
-  return 1 + maxSkillSpeedPct * p->SkillFactor();
+  return 1 + maxSkillSpeedPct * p->scores().SkillFactor();
 }
 
 // --- placement and creation --------------------------------------------------------------
@@ -577,8 +577,8 @@ eng::Sequence EnemySpawner::EncounterSequence() {
     }
     learnedColorIndices_.insert(learnedColorIndices_.end(), newColors.begin(), newColors.end());
     if (Player* p = player()) {
-      p->RecordCompletedRound(displayedRoundNumber - 1);
-      p->RefreshMultiplier();
+      p->scores().RecordCompletedRound(displayedRoundNumber - 1);
+      p->scores().RefreshMultiplier();
     }
 
     if (BackgroundManager* bg = BackgroundManager::Main())
@@ -632,7 +632,7 @@ int EnemySpawner::KillsNeededForItem() const {
 void EnemySpawner::CheckItemDrop(Enemy* e, int killedEnemiesCount) {
   if (!canSpawnItemThisFrame_) return;
   Player* p = player();
-  if (p && p->activeItem()) return;
+  if (p && p->inventory().activeItem()) return;
   if (!e->IsMostlyOnScreen()) return;
   if (nonItemKillsSinceLastItem_ < KillsNeededForItem()) return;
   // No drop near the end of a round: the item could not be used in time.
@@ -710,7 +710,7 @@ void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
     if (enemy->spriteAnimation) enemy->spriteAnimation->timeScale = 0.66f;
     // A mega wolf is a test of colour alone: no item may help against it.
     if (Player* p = player()) {
-      p->ClearInventory();
+      p->inventory().ClearInventory();
       p->SetShielded(false);
     }
     if (!palette) return;

@@ -31,7 +31,7 @@ void ControlsHint::Update() {
   switch (playing ? eng::Input::lastDevice() : D::Touch) {
     case D::Keyboard: shown_ = keysText; break;
     case D::Pad: shown_ = padText; break;
-    case D::Mouse: shown_ = sheep && sheep->AnyMouseHold() ? mouseHeldText : mouseText; break;
+    case D::Mouse: shown_ = sheep && sheep->controls().AnyMouseHold() ? mouseHeldText : mouseText; break;
     default: shown_ = none; break;
   }
   if (eng::UILabel* l = label.get()) {

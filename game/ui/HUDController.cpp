@@ -127,7 +127,7 @@ void HUDController::Update() {
   TintResetButton();
   Player* player = GameRoot::PlayerMain();
   if (!player || !scoreLabel) return;
-  const float target = static_cast<float>(player->Score());
+  const float target = static_cast<float>(player->scores().Score());
   if (scoreToDisplay_ != target) {
     scoreToDisplay_ += scoringSpeed_ * eng::Time::deltaTime();
     // A score below the one shown is shown at once rather than counted down.

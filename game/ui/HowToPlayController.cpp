@@ -9,6 +9,7 @@
 #include "engine/ui/UISprite.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
+#include "game/combat/ColorControls.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateManager.h"
 #include "game/frame/GameRoot.h"
@@ -82,19 +83,10 @@ bool SamePair(const ColorPair& a, const ColorPair& b) {
 
 float Channel(eng::Color c, int j) { return j == 0 ? c.r : j == 1 ? c.g : c.b; }
 
-// The number keys that set a component to a level: red 1 2 3, green 4 5 6, blue 7 8 9.
 bool OnPad() { return eng::Input::lastDevice() == eng::Input::Device::Pad; }
 
 // The key (or, after pad input, the pad's buttons) that sets a component to a level.
-std::string KeyFor(int component, float level) {
-  const int step = level > 0.7f ? 2 : level > 0.2f ? 1 : 0;
-  if (OnPad()) {
-    static const char* colour[3] = {"X", "Y", "B"};
-    if (step == 0) return "BACK";
-    return std::string(colour[component]) + (step == 2 ? "+RB" : "+LB");
-  }
-  return std::string(1, static_cast<char>('1' + component * 3 + step));
-}
+std::string KeyFor(int component, float level) { return ColorControls::LevelHint(component, level, OnPad()); }
 
 const std::string cKeyHintOpen = "\n[AAAAAA]or PRESS ";
 
@@ -372,7 +364,7 @@ void HowToPlayController::UpdateTutorialSprites() {
 void HowToPlayController::ShowFirePrompt(eng::Color fireColor, eng::Color expected) {
   std::string text = firePrompt;
   ReplaceAll(text, "__FinalColorHex", ColorMap::ColorToRGBHex(fireColor));
-  if (NameKeys()) text += cKeyHintOpen + (OnPad() ? "A" : "SPACE") + "[-]";
+  if (NameKeys()) text += cKeyHintOpen + ColorControls::FireHint(OnPad()) + "[-]";
   const ColorPair* pair = nullptr;
   if (IsOpaqueBlack(expected)) {
     text = "By default Tufton is [AAAAAA]BLACK[-]. Just " + text;

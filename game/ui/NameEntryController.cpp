@@ -53,7 +53,7 @@ void NameEntryController::OnSubmit(SubmitScoreResult result) {
   // The typed name signs the score, so it is kept first; the score goes on every press.
   if (inputField) SocialServices::SetPlayerName(inputField->text);
   Player* player = GameRoot::PlayerMain();
-  SocialServices::SubmitHighScore(player ? player->Score() : 0, GameRoot::LastGameTypePlayed());
+  SocialServices::SubmitHighScore(player ? player->scores().Score() : 0, GameRoot::LastGameTypePlayed());
   GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>();
   switch (result) {
     case SubmitScoreResult::GoToScores:

@@ -108,7 +108,7 @@ eng::Sequence NextRoundController::ShowUI() {
   while (hud && Utilities::AreTweensActive(hud->gameObject())) co_await eng::NextFrame{};
 
   Player* player = GameRoot::PlayerMain();
-  if (player) player->DoWinAnimation();
+  if (player) player->show().DoWinAnimation();
   CreatureManager* creatures = CreatureManager::Main();
   if (creatures) creatures->StartCheering();
   if (roundCompleteLabel) {
@@ -118,7 +118,7 @@ eng::Sequence NextRoundController::ShowUI() {
       return true;
     });
     if (auto* label = roundCompleteLabel->GetBehaviourInChildren<eng::UILabel>(true))
-      label->SetText("ROUND " + std::to_string((player ? player->FurthestRound() : 0) + 1) + " COMPLETE");
+      label->SetText("ROUND " + std::to_string((player ? player->scores().FurthestRound() : 0) + 1) + " COMPLETE");
   }
   if (bonusRoot) bonusRoot->SetActive(true);
   if (bonusTextRoot)
@@ -132,10 +132,10 @@ eng::Sequence NextRoundController::ShowUI() {
       co_await eng::NextFrame{};
     }
 
-  if (creatures) creatures->NewCreatureOpportunity(player ? player->FurthestRound() : 0);
+  if (creatures) creatures->NewCreatureOpportunity(player ? player->scores().FurthestRound() : 0);
   StartSequence(FullSpeedWatcher());
   const int amount = ComputeBonusAmount();
-  const bool perfect = player ? player->PerfectRoundSoFar() : false;
+  const bool perfect = player ? player->scores().PerfectRoundSoFar() : false;
   co_await Beat();
   // The round bonus keeps its caption under the perfect one: every row says what it pays for.
   co_await BonusSequence(roundBonusLabel.get(), roundBonusPointsLabel.get(), roundBonusRest, bonusStartOffset, amount,
@@ -182,7 +182,7 @@ eng::Sequence NextRoundController::BonusSequence(eng::UILabel* captionPtr, eng::
     co_await eng::NextFrame{};
   }
   // The amount shown is already priced for the mode: the score gains exactly that.
-  if (Player* player = GameRoot::PlayerMain()) player->AddShownPoints(amount);
+  if (Player* player = GameRoot::PlayerMain()) player->scores().AddShownPoints(amount);
   co_await Beat();
   if (!hideCaption) co_return;
 

@@ -41,7 +41,7 @@ void ConfigureGame(app::Session& s) {
 int GameScoreAfter(app::Session& game, int frames) {
   for (int i = 0; i < frames; ++i) EXPECT_TRUE(game.Frame());
   auto* sheep = game.scene().FindBehaviour<game::Player>();
-  return sheep ? sheep->Score() : -1;
+  return sheep ? sheep->scores().Score() : -1;
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ TEST(TwoScenes, TheGalleryAndTheGameStepSideBySideEachInItsOwnWorld) {
   }
   auto* sheep = game.scene().FindBehaviour<game::Player>();
   ASSERT_NE(sheep, nullptr);
-  together = sheep->Score();
+  together = sheep->scores().Score();
 
   EXPECT_EQ(together, alone);
   EXPECT_EQ(game.scene().time().frameCount, kFrames);
@@ -149,7 +149,7 @@ TEST(TwoScenes, TwoGamesStepSideBySideAndEachPlaysAsItDoesAlone) {
     auto* sheep = scene.FindBehaviour<game::Player>();
     ASSERT_NE(sheep, nullptr);
     EXPECT_EQ(game::GameRoot::PlayerMain(), sheep) << "run " << k;
-    EXPECT_EQ(sheep->Score(), runs[k].alone) << "run " << k;
+    EXPECT_EQ(sheep->scores().Score(), runs[k].alone) << "run " << k;
     EXPECT_EQ(game::GameRoot::LastGameTypePlayed(), kinds[k]) << "run " << k;
     EXPECT_TRUE(game::GameStateManager::IsActive(kinds[k])) << "run " << k;
     EXPECT_EQ(scene.time().frameCount, kFrames);

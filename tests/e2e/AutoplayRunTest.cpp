@@ -76,9 +76,9 @@ TEST_F(AutoplayRun, ChallengeBotKillsScoresAndReachesRoundThreeUnhurt) {
   ASSERT_TRUE(reached) << "stuck in round " << Spawner()->RoundNumber() << " with the state "
                        << static_cast<int>(GameStateManager::GetFocusedGameStateType()) << " on top";
   EXPECT_FALSE(everDied);
-  EXPECT_GE(Sheep()->Kills(), 10);
-  EXPECT_GT(Sheep()->Score(), 0);
-  EXPECT_GE(Sheep()->FurthestRound(), 2);
+  EXPECT_GE(Sheep()->scores().Kills(), 10);
+  EXPECT_GT(Sheep()->scores().Score(), 0);
+  EXPECT_GE(Sheep()->scores().FurthestRound(), 2);
   EXPECT_GT(mostLiving, 0);
 }
 
@@ -110,7 +110,7 @@ TEST_F(AutoplayRun, BotThatStopsAfterOneRoundLosesTheNextAndTheRunEndsInGameOver
                     << static_cast<int>(GameStateManager::GetFocusedGameStateType());
   // The first round was played and won; the bite came in the second.
   EXPECT_EQ(roundAtDeath, 2);
-  EXPECT_GT(Sheep()->Score(), 0);
+  EXPECT_GT(Sheep()->scores().Score(), 0);
   // A lost run leaves no wolf walking on behind the game-over screen.
   int walking = 0;
   for (const auto& e : Spawner()->living())
@@ -169,19 +169,19 @@ TEST_F(AutoplayRun, BackInEveryTutorialLessonThenAChallengeRunFiresAndScores) {
     round->showInfoFirst = false;
     GameStateManager::PushGameStateList({round, GameStateManager::CreateGameState(eGameStateType::Challenge)});
   }
-  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 5; }, 60 * 60)) << "the bot could not fire after the tutorial";
-  EXPECT_GT(Sheep()->Score(), 0);
+  ASSERT_TRUE(Until([] { return Sheep()->scores().Kills() >= 5; }, 60 * 60)) << "the bot could not fire after the tutorial";
+  EXPECT_GT(Sheep()->scores().Score(), 0);
   EXPECT_TRUE(SheepAlive());
 }
 
 TEST_F(AutoplayRun, FingerStillDownWhenASessionStopsIsNotHeldInTheNext) {
   Begin(app::StartMode::Challenge, std::nullopt, 3);
   // Stop in a frame where the bot's finger is on a button, as a run cut off by the clock is.
-  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 1 && eng::Input::touchCount() > 0; }, 60 * 15));
+  ASSERT_TRUE(Until([] { return Sheep()->scores().Kills() >= 1 && eng::Input::touchCount() > 0; }, 60 * 15));
   session.Stop();
   Begin(app::StartMode::Challenge, std::nullopt, 3);
   // The sheep fires only once no finger is down, so a stale one would leave it silent.
-  ASSERT_TRUE(Until([] { return Sheep()->Kills() >= 2; }, 60 * 15));
+  ASSERT_TRUE(Until([] { return Sheep()->scores().Kills() >= 2; }, 60 * 15));
 }
 
 }  // namespace

@@ -137,8 +137,8 @@ struct DailyRuns : ::testing::Test {
     {
       eng::Scene::Scope scope(&session.scene());
       if (game::Player* p = game::GameRoot::PlayerMain()) {
-        run.score = p->Score();
-        run.kills = p->Kills();
+        run.score = p->scores().Score();
+        run.kills = p->scores().Kills();
       }
       run.daily = DailyChallenge::RunIsDaily();
       run.runDay = DailyChallenge::RunDay();

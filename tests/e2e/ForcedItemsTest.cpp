@@ -112,7 +112,7 @@ TEST_F(ForcedItems, TheBotUsesEachKindInTurnEachActsAndEndsAndEveryItemBitIsSet)
       {ItemType::Entangling, [] { return AnyWolf([](const game::Enemy& e) { return e.entangled(); }); },
        [&] { return !roots->IsRunning() && !item && !AnyWolf([](const game::Enemy& e) { return e.entangled(); }); }, 600},
       {ItemType::RainbowBeam, [&] { return rainbow->IsRunning() && overlay() > 0.5f && KilledBy(game::Enemy::eDeathType::Normal); },
-       [&] { return !rainbow->running() && !item && overlay() == 0 && !Sheep()->activeItem(); }, 600},
+       [&] { return !rainbow->running() && !item && overlay() == 0 && !Sheep()->inventory().activeItem(); }, 600},
       {ItemType::Lightning, [&] { return KilledBy(game::Enemy::eDeathType::Lightning); },
        [&] { return !item; }, 200},
       {ItemType::Fairy,
@@ -121,8 +121,8 @@ TEST_F(ForcedItems, TheBotUsesEachKindInTurnEachActsAndEndsAndEveryItemBitIsSet)
        [&] { return !item && game::ItemEffectFairy::FairyCount() == 0; }, 3600},
       // The rest only need to be used for the record.
       {ItemType::Shield, [] { return Sheep()->IsShielded(); }, [] { return true; }, 1},
-      {ItemType::Pocketwatch, [] { return true; }, [] { return !Sheep()->activeItem(); }, 900},
-      {ItemType::GustOfWind, [] { return true; }, [] { return !Sheep()->activeItem(); }, 600},
+      {ItemType::Pocketwatch, [] { return true; }, [] { return !Sheep()->inventory().activeItem(); }, 900},
+      {ItemType::GustOfWind, [] { return true; }, [] { return !Sheep()->inventory().activeItem(); }, 600},
       {ItemType::MagicWand, [] { return true; }, [] { return true; }, 1},
   };
   for (const Forced& c : cases) {

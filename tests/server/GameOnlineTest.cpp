@@ -64,8 +64,8 @@ class GameOnline : public ServiceTest {
     client_->proofOfRun = [](const std::string&, int64_t score) {
       game::Player* p = game::GameRoot::PlayerMain();
       eng::OnlineGamesService::RunProof proof;
-      proof.round = p ? std::max(1, p->FurthestRound()) : 1;
-      proof.kills = p ? p->Kills() : 0;
+      proof.round = p ? std::max(1, p->scores().FurthestRound()) : 1;
+      proof.kills = p ? p->scores().Kills() : 0;
       proof.replay = nlohmann::json{{"score", score}, {"mode", "challenge"}, {"round", proof.round}, {"kills", proof.kills}}.dump();
       return std::optional(proof);
     };
@@ -167,7 +167,7 @@ TEST_F(GameOnline, ABotRunsScoreGoesThroughTheEndOfRunPanelToTheServerAndRanksOn
   ASSERT_TRUE(over) << "the run did not end";
   ASSERT_TRUE(client_->IsAuthenticated());
   Until([] { return false; }, 90);  // the panel comes to rest
-  const int64_t score = game::GameRoot::PlayerMain()->Score();
+  const int64_t score = game::GameRoot::PlayerMain()->scores().Score();
   ASSERT_GT(score, 0);
   EXPECT_NE(Destination().find("world boards"), std::string::npos) << Destination();
 

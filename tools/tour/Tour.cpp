@@ -143,7 +143,7 @@ bool Tour::Runs() {
   // Floating scores rise to the score and stack beside it: seen all the way, they pass
   // under no control.
   if (game::Player* p = game::GameRoot::PlayerMain())
-    for (int i = 0; i < 5; ++i) p->CreateInfoText("+" + std::to_string(2500 * (i + 1)), {0.55f, 0.95f, 0.35f, 1});
+    for (int i = 0; i < 5; ++i) p->scores().CreateInfoText("+" + std::to_string(2500 * (i + 1)), {0.55f, 0.95f, 0.35f, 1});
   for (const char* at : {"run_score_texts_1", "run_score_texts_2", "run_score_texts_3", "run_score_texts_4",
                          "run_score_texts_5", "run_score_texts_6", "run_score_texts_7", "run_score_texts_8"}) {
     Frames(6);

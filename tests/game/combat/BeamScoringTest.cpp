@@ -18,7 +18,7 @@ struct BeamTest : FieldFixture {
   // Fires a raw (non-palette) colour: the beam is classified by its own value and matches by
   // percentage alone.
   void FireRaw(eng::Color c) { beam->SetEnabled(true, c); }
-  const Player::ScoreState& S() const { return player->scoreState(); }
+  const ScoreKeeper::ScoreState& S() const { return player->scores().state(); }
   // Scores n beams that each killed one wolf, as the spawner does: a streak of n.
   void KillingBeams(int n) {
     const std::vector<Enemy*> oneKill(1, nullptr);
@@ -120,7 +120,7 @@ TEST_F(BeamTest, TheNinthKillingBeamReachesTheCapAndItStaysThere) {
     Step();
   }
   EXPECT_EQ(S().streakCount, 11);
-  EXPECT_EQ(player->BestStreak(), 11);
+  EXPECT_EQ(player->scores().BestStreak(), 11);
 }
 
 TEST_F(BeamTest, TheWorkedKillScoresTheSameTextInEveryModeAndModeScaledPoints) {
@@ -148,18 +148,18 @@ TEST_F(BeamTest, TheWorkedKillScoresTheSameTextInEveryModeAndModeScaledPoints) {
     Step();
     Fire(kRed);  // shoots off the layer, scores nothing
     ASSERT_FALSE(layered->isDead());
-    EXPECT_EQ(player->Score(), 0);
+    EXPECT_EQ(player->scores().Score(), 0);
     BeamOff();
     Step(15);
     KillingBeams(1);
     ASSERT_EQ(S().streakMultiplier, 2);
-    const size_t queuedBefore = player->scoresToDisplay().size();
+    const size_t queuedBefore = player->scores().waitingTexts().size();
     Fire(kGreen);
     ASSERT_TRUE(layered->isDead() && plain->isDead());
-    EXPECT_EQ(player->Score(), c.expectedScore) << static_cast<int>(c.mode);
+    EXPECT_EQ(player->scores().Score(), c.expectedScore) << static_cast<int>(c.mode);
     std::vector<std::string> texts;
-    for (size_t i = queuedBefore; i < player->scoresToDisplay().size(); ++i)
-      texts.push_back(player->scoresToDisplay()[i].text);
+    for (size_t i = queuedBefore; i < player->scores().waitingTexts().size(); ++i)
+      texts.push_back(player->scores().waitingTexts()[i].text);
     std::sort(texts.begin(), texts.end());
     EXPECT_EQ(texts, (std::vector<std::string>{"+192", "+64"})) << "texts show points before the mode's scaling";
     BeamOff();

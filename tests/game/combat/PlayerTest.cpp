@@ -195,17 +195,17 @@ TEST_F(SheepTest, StreakBuildsToTheCapAndBreaksOnAMiss) {
   std::vector<Enemy*> one(1, nullptr);
   for (int i = 1; i <= 12; ++i) {
     player->RecordBeam(one, true, true);
-    EXPECT_EQ(player->scoreState().streakMultiplier, std::min(10, i + 1)) << i;
+    EXPECT_EQ(player->scores().state().streakMultiplier, std::min(10, i + 1)) << i;
   }
   player->RecordBeam({}, false, false);  // nothing on the field: streak untouched
-  EXPECT_EQ(player->scoreState().streakMultiplier, 10);
+  EXPECT_EQ(player->scores().state().streakMultiplier, 10);
   player->RecordBeam({}, true, true);  // only shot off layers: untouched
-  EXPECT_EQ(player->scoreState().streakMultiplier, 10);
+  EXPECT_EQ(player->scores().state().streakMultiplier, 10);
   player->RecordBeam({}, true, false);
-  EXPECT_EQ(player->scoreState().streakMultiplier, 1);
-  EXPECT_FALSE(player->PerfectRoundSoFar());
-  EXPECT_EQ(player->BestStreak(), 12);
-  EXPECT_EQ(player->scoreState().beamsFired, 15);
+  EXPECT_EQ(player->scores().state().streakMultiplier, 1);
+  EXPECT_FALSE(player->scores().PerfectRoundSoFar());
+  EXPECT_EQ(player->scores().BestStreak(), 12);
+  EXPECT_EQ(player->scores().state().beamsFired, 15);
 }
 
 TEST_F(SheepTest, AnUnshieldedBiteKillsOnlyWhenHealthRunsOut) {

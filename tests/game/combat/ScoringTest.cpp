@@ -38,23 +38,23 @@ TEST(Scoring, AdditionsRoundHalvesToEven) {
       {0.5f, 192, 96},
       {1.0f, 192, 192},
   };
-  for (const Case& c : cases) EXPECT_EQ(Player::RoundScoreAddition(c.modifier, c.points), c.expected) << c.points;
+  for (const Case& c : cases) EXPECT_EQ(ScoreKeeper::RoundScoreAddition(c.modifier, c.points), c.expected) << c.points;
 }
 
 TEST(Scoring, KillPointsGrowWithPeersLayersRoundsAndStreak) {
   Player p;
   p.roundMultiplierCap = 3;
   p.RecordBeam(std::vector<Enemy*>(1, nullptr), true, true);  // one beam that killed
-  ASSERT_EQ(p.scoreState().streakMultiplier, 2);
+  ASSERT_EQ(p.scores().state().streakMultiplier, 2);
   // Round 4, two wolves together, this one with one layer: 60 base + 36 round bonus, x2.
-  EXPECT_EQ(p.KillPoints(2, 1, 4), 192);
+  EXPECT_EQ(p.scores().KillPoints(2, 1, 4), 192);
   // In round 1 the round bonus is nothing.
-  EXPECT_EQ(p.KillPoints(1, 0, 1), 20);
+  EXPECT_EQ(p.scores().KillPoints(1, 0, 1), 20);
   // The round bonus stops growing at the cap.
-  EXPECT_EQ(p.KillPoints(1, 0, 40), p.KillPoints(1, 0, 4));
+  EXPECT_EQ(p.scores().KillPoints(1, 0, 40), p.scores().KillPoints(1, 0, 4));
   p.RecordBeam({}, true, false);  // a miss breaks the streak
-  ASSERT_EQ(p.scoreState().streakMultiplier, 1);
-  EXPECT_EQ(p.KillPoints(1, 2, 1), 50);  // two layers: 10 x 5
+  ASSERT_EQ(p.scores().state().streakMultiplier, 1);
+  EXPECT_EQ(p.scores().KillPoints(1, 2, 1), 50);  // two layers: 10 x 5
 }
 
 TEST(Hud, HappyNumbersPulseWhenTheLeadingDigitChanges) {
@@ -96,6 +96,6 @@ TEST(Scoring, TheRoundBonusIsTruncatedNotRounded) {
   };
   for (const Case& c : cases) {
     p.perRoundBonusFactor = c.factor;
-    EXPECT_EQ(p.KillPoints(c.n, c.layers, c.round), c.expected) << c.factor << " round " << c.round;
+    EXPECT_EQ(p.scores().KillPoints(c.n, c.layers, c.round), c.expected) << c.factor << " round " << c.round;
   }
 }

@@ -23,7 +23,7 @@ TEST_F(MenuVisit, FloatingScoreTextsStillRiseFromBesideTheSheep) {
 
   eng::GameObject* start = Find("DynamicUI/ScoreStart");
   ASSERT_NE(start, nullptr) << "the menu cleared away the texts' starting point";
-  Sheep()->CreateInfoText("+10", {1, 0, 0, 1});
+  Sheep()->scores().CreateInfoText("+10", {1, 0, 0, 1});
   game::PerfectMatchText* text = nullptr;
   ASSERT_TRUE(Until([&] {
     for (auto* t : session.scene().FindBehaviours<game::PerfectMatchText>())

@@ -184,8 +184,8 @@ TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheModeAndAddsWhatItShows) {
   spawner->displayedRoundNumber = c.inLoop ? 12 : 1;
   if (!c.inLoop) expected = AuthoredBonus(1, spawner->roundCount());
   if (!c.perfect) Sheep()->RecordBeam({}, true, false);  // a beam that hit nothing
-  ASSERT_EQ(Sheep()->PerfectRoundSoFar(), c.perfect);
-  const int before = Sheep()->Score();
+  ASSERT_EQ(Sheep()->scores().PerfectRoundSoFar(), c.perfect);
+  const int before = Sheep()->scores().Score();
 
   CompleteRound();
   Present();
@@ -202,7 +202,7 @@ TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheModeAndAddsWhatItShows) {
     EXPECT_FALSE(s->perfectBonusPointsLabel->gameObject()->activeSelf());
   }
   // The score gains what the screen shows, in every mode: the amount is priced once.
-  EXPECT_EQ(Sheep()->Score() - before, (c.perfect ? 2 : 1) * expected);
+  EXPECT_EQ(Sheep()->scores().Score() - before, (c.perfect ? 2 : 1) * expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -177,7 +177,7 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   ASSERT_TRUE(Until([&] { return item->HasLanded(); }, 240));
   auto* world = game::GameRoot::CameraMain();
   TapAt(world->WorldToScreen(item->gameObject()->position()));
-  ASSERT_EQ(Sheep()->GetItemCount(kind), 1);
+  ASSERT_EQ(Sheep()->inventory().GetItemCount(kind), 1);
   game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
   ASSERT_TRUE(Until([&] { return slot->introDone(); }, 120));
   Step();

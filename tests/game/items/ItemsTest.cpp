@@ -121,7 +121,7 @@ TEST_F(Items, OneBeamOfManyKillsDropsOneItemThatFrameAndTheNextFrameMayDropAgain
 
 TEST_F(Items, NoDropAndNoCountWhileAnItemIsInUse) {
   ItemBase* wand = Held(ItemType::MagicWand);
-  Sheep()->SetActiveItem(wand);
+  Sheep()->inventory().SetActiveItem(wand);
   ReadyToDrop();  // the counters alone would let every kill drop
   ASSERT_EQ(Spawner()->nonItemKillsSinceLastItem(), 0);
   for (int i = 0; i < 4; ++i) {
@@ -173,7 +173,7 @@ TEST_F(Items, TheCleanUpKeepsAGatheredUnusedItemAndDestroysTheRest) {
   Step();
   EXPECT_TRUE(held);
   EXPECT_FALSE(lying);
-  EXPECT_EQ(Sheep()->GetItemCount(ItemType::Pocketwatch), 1);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(ItemType::Pocketwatch), 1);
 }
 
 TEST_F(Items, ALyingItemFadesToItsFloorAndGoesUnlessGatheredEvenInFlight) {
@@ -199,8 +199,8 @@ TEST_F(Items, ANewItemThrowsTheHeldOneAwayAndTheButtonShowsTheNewOne) {
   ItemBase* second = Held(ItemType::Pocketwatch);
   Step();
   EXPECT_FALSE(first);
-  EXPECT_EQ(Sheep()->GetItemCount(ItemType::Shield), 0);
-  EXPECT_EQ(Sheep()->GetItemCount(ItemType::Pocketwatch), 1);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(ItemType::Shield), 0);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(ItemType::Pocketwatch), 1);
   EXPECT_EQ(Button()->item(), second);
   EXPECT_EQ(Button()->sprite->spriteName, "slowIcon");
 }
@@ -224,15 +224,15 @@ TEST_F(Items, TheButtonFiresAUsableItemAndRefusesOtherwise) {
   TapButton();
   EXPECT_TRUE(!shield || shield->WasUsed());
   EXPECT_TRUE(Sheep()->IsShielded());
-  EXPECT_FALSE(Sheep()->HasAnyItem());
+  EXPECT_FALSE(Sheep()->inventory().HasAnyItem());
 }
 
 TEST_F(Items, HasAnyItemIsFalseForAnEmptyMapAndForEmptyLists) {
-  EXPECT_FALSE(Sheep()->HasAnyItem());
+  EXPECT_FALSE(Sheep()->inventory().HasAnyItem());
   Held(ItemType::Shield);
-  EXPECT_TRUE(Sheep()->HasAnyItem());
-  Sheep()->RemoveItemFromInventory(ItemType::Shield);
-  EXPECT_FALSE(Sheep()->HasAnyItem());
+  EXPECT_TRUE(Sheep()->inventory().HasAnyItem());
+  Sheep()->inventory().RemoveItemFromInventory(ItemType::Shield);
+  EXPECT_FALSE(Sheep()->inventory().HasAnyItem());
 }
 
 // --- the four kinds -------------------------------------------------------------------
@@ -243,7 +243,7 @@ TEST_F(Items, TheShieldAbsorbsOneBiteAndItsBubbleBurstsAndGoes) {
   ASSERT_TRUE(Sheep()->IsShielded());
   game::ItemEffectShield* bubble = Sheep()->shieldEffect.get();
   ASSERT_TRUE(bubble && bubble->IsRunning());
-  EXPECT_EQ(Sheep()->activeItem(), nullptr);  // the bubble leaves the sheep free
+  EXPECT_EQ(Sheep()->inventory().activeItem(), nullptr);  // the bubble leaves the sheep free
   (void)shield;
   Frames(40);
   game::Enemy* biter = Wolf(-450, {1, 0, 0, 1});
@@ -328,10 +328,10 @@ TEST_F(Items, TheGustWaitsWhileAWandIsTheActiveItem) {
   Wolf(0, {1, 0, 0, 1});
   auto* wand = dynamic_cast<game::ItemMagicWand*>(Held(ItemType::MagicWand));
   wand->SetColorSelection(0);
-  Sheep()->SetActiveItem(wand);
+  Sheep()->inventory().SetActiveItem(wand);
   ItemBase* gust = Drop(ItemType::GustOfWind);
   EXPECT_FALSE(gust->CanUseItem());
-  Sheep()->SetActiveItem(nullptr);
+  Sheep()->inventory().SetActiveItem(nullptr);
   EXPECT_TRUE(gust->CanUseItem());
 }
 
@@ -357,8 +357,8 @@ TEST_F(Items, TheWandSlashesEveryWolfWithItsColourOverThreeChargesThenGoes) {
     ASSERT_TRUE(Until([&] { return !ref || wand->canRefire; }, 120));
   }
   EXPECT_TRUE(Until([&] { return !ref; }, 60));
-  EXPECT_EQ(Sheep()->GetItemCount(ItemType::MagicWand), 0);
-  EXPECT_EQ(Sheep()->activeItem(), nullptr);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(ItemType::MagicWand), 0);
+  EXPECT_EQ(Sheep()->inventory().activeItem(), nullptr);
 }
 
 // A wand used once and ready again is held, not in use: the round's reset keeps it with
@@ -373,13 +373,13 @@ TEST_F(Items, APartUsedWandOutlivesTheRoundAndLetsDropsResume) {
   TapButton();
   ASSERT_TRUE(Until([&] { return red->isDead(); }, 300));
   ASSERT_TRUE(Until([&] { return wand->canRefire; }, 120));
-  EXPECT_EQ(Sheep()->activeItem(), nullptr) << "a wand at rest still counts as in use";
+  EXPECT_EQ(Sheep()->inventory().activeItem(), nullptr) << "a wand at rest still counts as in use";
 
   Sheep()->Reset(false);  // what the round-complete screen does on leaving
   Frames(2);
   ASSERT_TRUE(ref) << "the round's reset destroyed a wand with charges left";
   EXPECT_EQ(wand->chargeCount, 2);
-  EXPECT_EQ(Sheep()->GetItemCount(ItemType::MagicWand), 1);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(ItemType::MagicWand), 1);
   EXPECT_EQ(Button()->item(), wand);
 
   ReadyToDrop();
@@ -493,7 +493,7 @@ struct RainbowBeam : Items {
     EXPECT_TRUE(Until([&] { return !Effect()->running() && Overlay() == 0 && !Shaking(); }, 400))
         << Effect()->running() << " " << Overlay() << " " << Shaking();
     EXPECT_TRUE(ColorButtonsOn());
-    EXPECT_EQ(Sheep()->activeItem(), nullptr);
+    EXPECT_EQ(Sheep()->inventory().activeItem(), nullptr);
     EXPECT_FLOAT_EQ(Spawner()->itemSpeedAndSpawnFactor(), 1);
     EXPECT_FLOAT_EQ(SweepSpeed(), authoredSweep);
     EXPECT_FALSE(Effect()->innerBeamStretch->enabled());
@@ -517,7 +517,7 @@ TEST_F(RainbowBeam, PulsesKillWhatIsInReachTheFlashTakesTheRestAndAllIsPutBack) 
   EXPECT_TRUE(beam->CanUseItem());
   TapButton();
   ASSERT_TRUE(ref);
-  EXPECT_EQ(Sheep()->activeItem(), beam);  // it stays the active item while it runs
+  EXPECT_EQ(Sheep()->inventory().activeItem(), beam);  // it stays the active item while it runs
   EXPECT_TRUE(Effect()->IsRunning());
   EXPECT_FALSE(ColorButtonsOn());
   ASSERT_TRUE(Until([&] { return near->isDead(); }, 30));
@@ -562,12 +562,12 @@ TEST_F(RainbowBeam, WhileItRunsNoOtherItemCanBeUsedAndTheSheepDoesNotFire) {
     EXPECT_FALSE(item->WasUsed()) << ItemTypeName(other);
   }
   EXPECT_FALSE(Sheep()->IsShielded());
-  EXPECT_EQ(Sheep()->activeItem(), beam);
+  EXPECT_EQ(Sheep()->inventory().activeItem(), beam);
   Press(eng::KeySpace);
   EXPECT_FALSE(Sheep()->beam->isEnabled());
   // Once it is over, the held item is usable again.
-  ASSERT_TRUE(Until([&] { return Sheep()->activeItem() == nullptr; }, 600));
-  EXPECT_TRUE(Sheep()->GetFirstItemOfType(ItemType::Fairy)->CanUseItem());
+  ASSERT_TRUE(Until([&] { return Sheep()->inventory().activeItem() == nullptr; }, 600));
+  EXPECT_TRUE(Sheep()->inventory().GetFirstItemOfType(ItemType::Fairy)->CanUseItem());
 }
 
 TEST_F(RainbowBeam, ALightningThatEndsDuringTheBeamLeavesThePlayButtonsOff) {
@@ -598,7 +598,7 @@ TEST_F(RainbowBeam, FiredAtAnEmptyFieldItFormsFlashesAndEndsKillingNobody) {
   TapButton();
   // Forming, the extras, the slow-down, the flash and the restore: about two seconds.
   EXPECT_TRUE(Until([&] { return !ref; }, 150));
-  EXPECT_EQ(Sheep()->Kills(), 0);
+  EXPECT_EQ(Sheep()->scores().Kills(), 0);
   ExpectPutBack();
 }
 
@@ -630,11 +630,11 @@ TEST_F(RainbowBeam, APauseMidwayHoldsTheShowAndTheDarknessComesBackAfterIt) {
   Press(eng::KeyEscape);
   ASSERT_TRUE(Until([] { return game::TimeManager::Paused(); }, 60));
   Frames(60);
-  EXPECT_EQ(Sheep()->activeItem(), beam);  // held while paused
+  EXPECT_EQ(Sheep()->inventory().activeItem(), beam);  // held while paused
   Press(eng::KeyEscape);
   ASSERT_TRUE(Until([] { return !game::TimeManager::Paused(); }, 120));
   EXPECT_TRUE(Until([&] { return Overlay() > 0.79f; }, 30));
-  EXPECT_EQ(Sheep()->activeItem(), beam);
+  EXPECT_EQ(Sheep()->inventory().activeItem(), beam);
   ExpectPutBack();
 }
 

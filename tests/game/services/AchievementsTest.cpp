@@ -61,11 +61,11 @@ struct ServiceRun : testrun::RunSession {
   void SetScore(int score) {
     game::Player* p = Sheep();
     const float m = game::GameRoot::GetScoreDifficultyModifier();
-    p->SetScoreDirectly(static_cast<int>(std::lround((score - p->Score()) / static_cast<double>(m))));
-    const int rest = score - p->Score();
-    for (int a = -4; a <= 4 && p->Score() != score; ++a)
+    p->SetScoreDirectly(static_cast<int>(std::lround((score - p->scores().Score()) / static_cast<double>(m))));
+    const int rest = score - p->scores().Score();
+    for (int a = -4; a <= 4 && p->scores().Score() != score; ++a)
       for (int b = -4; b <= 4; ++b)
-        if (game::Player::RoundScoreAddition(m, a) + game::Player::RoundScoreAddition(m, b) == rest) {
+        if (game::ScoreKeeper::RoundScoreAddition(m, a) + game::ScoreKeeper::RoundScoreAddition(m, b) == rest) {
           p->SetScoreDirectly(a);
           p->SetScoreDirectly(b);
           break;
@@ -90,7 +90,7 @@ TEST_P(ScoreThresholds, StrictlyAboveEachLineInItsMode) {
   EXPECT_EQ(::testing::PrintToString(c), c.name);
   StartRun(c.mode);
   SetScore(c.score);
-  ASSERT_EQ(Sheep()->Score(), c.score);
+  ASSERT_EQ(Sheep()->scores().Score(), c.score);
   // The run's flags come from using items, as in play (a shield is an item too).
   if (c.usedShield)
     Achievements::SetItemTypeUsed(1);
@@ -317,7 +317,7 @@ TEST_F(FieldTriggers, MaxMultiplierOnlyWhenTheBeamLiftsItToTheCap) {
     ++beamsToCap;
   }
   ASSERT_TRUE(fake.Reported(Achievements::cgcMaxMultiplier()));
-  EXPECT_EQ(player->scoreState().streakMultiplier, player->streakMultiplierCap);
+  EXPECT_EQ(player->scores().state().streakMultiplier, player->streakMultiplierCap);
   // The beam that lifted it was the first at the cap; the next ones keep it there quietly.
   fake.progressReports.clear();
   player->RecordBeam(Killed(1), true, true);
@@ -325,9 +325,9 @@ TEST_F(FieldTriggers, MaxMultiplierOnlyWhenTheBeamLiftsItToTheCap) {
 }
 
 TEST_F(FieldTriggers, RoundFiftyCompleted) {
-  player->RecordCompletedRound(49);
+  player->scores().RecordCompletedRound(49);
   EXPECT_FALSE(fake.Reported(Achievements::cgcDiscoverNonColor()));
-  player->RecordCompletedRound(50);
+  player->scores().RecordCompletedRound(50);
   EXPECT_TRUE(fake.Reported(Achievements::cgcDiscoverNonColor()));
 }
 

@@ -197,7 +197,7 @@ TEST_F(Social, NameEntrySubmitsUnderTheTypedNameOnEveryPress) {
   Frames(2);
   EXPECT_EQ(fake.name, "Zoë'\"; DROP TABLE x;--");
   ASSERT_EQ(fake.scoreReports.size(), 2u);
-  EXPECT_EQ(fake.scoreReports[0].score, Sheep()->Score());
+  EXPECT_EQ(fake.scoreReports[0].score, Sheep()->scores().Score());
   EXPECT_EQ(fake.scoreReports[1].board, "tufton.leaderboard.insanity");
 }
 
@@ -210,7 +210,7 @@ TEST_F(Social, EasyGameOverSubmitsToTheChallengeBoardAndSaysSo) {
     fake.scoreReports.clear();
     StartRun(eGameStateType::Easy);
     Sheep()->SetScoreDirectly(given);
-    const int score = Sheep()->Score();
+    const int score = Sheep()->scores().Score();
     auto* over = Die();
     over->ShowUI();  // the explosion's end shows it again; one submission still
     Frames(3);

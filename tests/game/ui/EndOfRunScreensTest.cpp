@@ -34,7 +34,7 @@ TEST_P(EasyGameOver, TextsAndButtonFollowTheScore) {
   EXPECT_EQ(::testing::PrintToString(c), c.name);
   StartRun(eGameStateType::Easy);
   Sheep()->SetScoreDirectly(c.score * 2);  // Easy halves what it is given
-  ASSERT_EQ(Sheep()->Score(), c.score);
+  ASSERT_EQ(Sheep()->scores().Score(), c.score);
   Die();
   ASSERT_TRUE(Find("PanelGameOverEasy")->activeSelf());
   EXPECT_FALSE(Find("PanelNameEntry")->activeSelf());

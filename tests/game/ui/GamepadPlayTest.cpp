@@ -160,12 +160,12 @@ TEST_F(Pad, DownTakesTheLyingItemAndUpUsesIt) {
   PadFrames(10);
   Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
   EXPECT_TRUE(shield->gathered());
-  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Shield), 1);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(game::ItemType::Shield), 1);
   game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
   ASSERT_TRUE(PadUntil([&] { return slot->introDone(); }, 120));
   Tap(SDL_CONTROLLER_BUTTON_DPAD_UP);
   EXPECT_TRUE(Sheep()->IsShielded()) << "up used the held shield";
-  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Shield), 0);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(game::ItemType::Shield), 0);
   EXPECT_FALSE(game::TimeManager::Paused()) << "the D-pad does not move a menu focus in play";
 }
 

@@ -293,10 +293,10 @@ TEST_F(Keys, QTakesTheLyingItemEUsesItAndTheRingReachesTheSlot) {
   ASSERT_TRUE(watch->gathered());
   ASSERT_TRUE(Until([&] { return slot->introDone() && eng::UIFocus::focused() == slot->gameObject(); }, 120));
   Press(Space);
-  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Pocketwatch), 1) << "Space fires, it does not use the item";
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(game::ItemType::Pocketwatch), 1) << "Space fires, it does not use the item";
   Press(Ret);
   EXPECT_TRUE(watch->WasUsed());
-  EXPECT_EQ(Sheep()->GetItemCount(game::ItemType::Pocketwatch), 0);
+  EXPECT_EQ(Sheep()->inventory().GetItemCount(game::ItemType::Pocketwatch), 0);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ TEST_F(Pause, MainMenuFromAPausedInsanityRunUnpausesWithoutTheHUD) {
   EXPECT_EQ(Stack(), (Kinds{eGameStateType::MainMenu}));
   EXPECT_FALSE(game::TimeManager::Paused());
   EXPECT_EQ(game::PennerTween::timeScale(), 1) << "the menu sets tweens back to normal speed";
-  EXPECT_EQ(Sheep()->Score(), 0);
+  EXPECT_EQ(Sheep()->scores().Score(), 0);
   Frames(60);
   EXPECT_FALSE(Find("PanelPlay")->activeSelf()) << "the HUD does not come back over the menu";
   EXPECT_FALSE(Find("PanelPause")->activeSelf());
@@ -149,7 +149,7 @@ TEST_F(Pause, ASystemPauseDuringABackgroundSwitchPausesWhenTheSwitchEnds) {
     SetUp();
     if (c.roundEnd) {
       StartRun(eGameStateType::Challenge);
-      Sheep()->RecordCompletedRound(1);  // the next round brings a new background
+      Sheep()->scores().RecordCompletedRound(1);  // the next round brings a new background
       CompleteRound();
       auto* screen = Find("PanelNextRound")->GetBehaviour<game::NextRoundController>();
       ASSERT_TRUE(Until([&] { return !screen->runningIntro; }, 3000));

@@ -164,19 +164,19 @@ TEST_F(PlayScene, FloatingScoreTextsTakeSuccessiveEndPointsAndGiveThemBack) {
     std::sort(at.begin(), at.end());
     return at;
   };
-  for (int i = 0; i < 3; ++i) player->CreateInfoText("+10", {1, 0, 0, 1});
+  for (int i = 0; i < 3; ++i) player->scores().CreateInfoText("+10", {1, 0, 0, 1});
   Step(50);  // posted 0.15 s apart, each flies 0.25 s
   EXPECT_EQ(arrived(), (std::vector<int>{0, 1, 2}));
   Step(120);  // all faded and gone
   EXPECT_TRUE(arrived().empty());
-  player->CreateInfoText("+20", {0, 1, 0, 1});
+  player->scores().CreateInfoText("+20", {0, 1, 0, 1});
   Step(30);
   EXPECT_EQ(arrived(), (std::vector<int>{0}));  // numbering starts again
 
   // More at once than there are end points: the extra ones are dropped with a warning.
   Step(120);
   const int spare = 2;
-  for (size_t i = 0; i < ends.size() + spare; ++i) player->CreateInfoText("+30", {0, 0, 1, 1});
+  for (size_t i = 0; i < ends.size() + spare; ++i) player->scores().CreateInfoText("+30", {0, 0, 1, 1});
   Step(static_cast<int>((ends.size() + spare) * 9) + 20);
   EXPECT_EQ(log.Count("Invalid PerfectMatchText spawn count"), spare);
 }
@@ -197,7 +197,7 @@ TEST_F(PlayScene, TheMultiplierBadgeHoldsItsLongestCountWithRoom) {
 TEST_F(PlayScene, FloatingScoresStandOutInLightAndDarkColours) {
   const eng::Color colours[] = {{0.5f, 1, 0.5f, 1}, {1, 1, 0, 1}, {1, 1, 1, 1}, {0, 0, 0.5f, 1}, {0.5f, 0, 0, 1}, {0, 0, 0, 1}};
   for (const eng::Color& c : colours) {
-    player->CreateInfoText("+20", c);
+    player->scores().CreateInfoText("+20", c);
     game::PerfectMatchText* text = nullptr;
     for (int i = 0; i < 60 && !text; ++i) {
       session.scene().StepFrame(1 / 60.0);
@@ -214,15 +214,15 @@ TEST_F(PlayScene, FloatingScoresStandOutInLightAndDarkColours) {
 }
 
 TEST_F(PlayScene, TheSheepCannotDieWhileItFadesIn) {
-  player->FadeIn();
+  player->show().FadeIn();
   Step();
-  ASSERT_TRUE(player->IsFadingIn());
+  ASSERT_TRUE(player->show().IsFadingIn());
   while (player->health()->number > 0) player->TakeDamage(nullptr);
   Step(5);
-  EXPECT_TRUE(player->IsFadingIn());
+  EXPECT_TRUE(player->show().IsFadingIn());
   EXPECT_FALSE(player->spriteAnimation->IsPlaying("Death"));
   Step(20);  // 0.33 s in all
-  EXPECT_FALSE(player->IsFadingIn());
+  EXPECT_FALSE(player->show().IsFadingIn());
   EXPECT_TRUE(player->spriteAnimation->IsPlaying("Death"));
 }
 

@@ -23,7 +23,7 @@ struct Backgrounds : testrun::RunSession {
   // What the spawner does at the end of round `round`, then the round-complete screen's
   // own exit; returns with the switch state in charge.
   void FinishRound(int round) {
-    Sheep()->RecordCompletedRound(round - 1);
+    Sheep()->scores().RecordCompletedRound(round - 1);
     CompleteRound();
     GameStateManager::PopGameState();  // the round-complete screen is left at once
   }
