@@ -37,7 +37,7 @@ struct PendingRef {
 
 class Loader {
  public:
-  Loader(Scene& s, std::string file) : scene(s), file(std::move(file)) {}
+  Loader(Scene& s, std::string fileName) : scene(s), file(std::move(fileName)) {}
 
   bool Fail(const std::string& where, const std::string& what) {
     if (error.empty()) error = file + ": " + (where.empty() ? "/" : where) + ": " + what;
@@ -79,7 +79,7 @@ class Loader {
       std::string s = j.get<std::string>();
       if (!s.empty() && s[0] == '#') s = s.substr(1);
       if ((s.size() == 6 || s.size() == 8) && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
-        auto byte = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+        auto byte = [&](size_t i) { return static_cast<float>(std::stoi(s.substr(i, 2), nullptr, 16)) / 255.0f; };
         out = {byte(0), byte(2), byte(4), s.size() == 8 ? byte(6) : 1.0f};
         return true;
       }
@@ -164,7 +164,7 @@ class Loader {
           break;
         }
         case FieldKind::FloatList: {
-          float v;
+          float v = 0;
           if (!Num(e, w, v, f.range)) return false;
           static_cast<std::vector<float>*>(p)->push_back(v);
           break;

@@ -151,8 +151,10 @@ double Loudness::MomentaryMaxLufs(const std::vector<float>& s) {
 
 double Loudness::TruePeakDb(const float* samples, size_t count) {
   const int n = kTruePeakTaps;
-  std::vector<float> padded(count + n, 0.0f);
-  std::copy(samples, samples + count, padded.begin() + n / 2);
+  // Silence on both sides, so the filter sees the first and last samples whole.
+  std::vector<float> padded(n / 2, 0.0f);
+  padded.insert(padded.end(), samples, samples + count);
+  padded.resize(count + n, 0.0f);
   float peak = 0;
   for (size_t i = 0; i + n <= padded.size(); ++i) peak = std::max(peak, InterSamplePeak(&padded[i]));
   return peak > 0 ? 20.0 * std::log10(peak) : kSilence;

@@ -292,7 +292,7 @@ void ParseMusic(const json& root, SoundRecipe& r) {
   }
 
   for (const Track& tr : parsed) r.lengthSteps = std::max(r.lengthSteps, static_cast<int>(tr.steps.size()));
-  if (r.lengthSteps * r.StepSeconds() > kMaxSeconds)
+  if (static_cast<float>(r.lengthSteps) * r.StepSeconds() > kMaxSeconds)
     throw Bad{"/tracks", "the tune lasts longer than " + Num(kMaxSeconds) + " seconds"};
 
   for (size_t t = 0; t < parsed.size(); ++t) {

@@ -17,7 +17,8 @@ bool ReadColourTag(std::string_view text, size_t i, Color& out) {
   int v[6];
   for (int k = 0; k < 6; ++k)
     if ((v[k] = HexValue(text[i + 1 + k])) < 0) return false;
-  out = Color((v[0] * 16 + v[1]) / 255.0f, (v[2] * 16 + v[3]) / 255.0f, (v[4] * 16 + v[5]) / 255.0f, 1.0f);
+  auto channel = [&](int k) { return static_cast<float>(v[k] * 16 + v[k + 1]) / 255.0f; };
+  out = Color(channel(0), channel(2), channel(4), 1.0f);
   return true;
 }
 

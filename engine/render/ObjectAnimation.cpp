@@ -81,31 +81,31 @@ bool ObjectAnimation::ParseClips(const nlohmann::json& j, std::vector<ObjectClip
           const std::string kw = where + "/" + std::to_string(n);
           if (!key.is_object() || !key.contains("time") || !key["time"].is_number())
             return error = kw + ": expected a key with a \"time\" number", false;
-          ObjectClip::Key out;
+          ObjectClip::Key parsed;
           double t = 0;
           std::string why;
           if (!ReadNumber(key["time"], kSecondsRange, t, why)) return error = kw + "/time: " + why, false;
-          out.time = static_cast<float>(t);
-          if (!clip.keys.empty() && out.time < clip.keys.back().time)
+          parsed.time = static_cast<float>(t);
+          if (!clip.keys.empty() && parsed.time < clip.keys.back().time)
             return error = kw + "/time: keys must be in increasing time", false;
           for (auto f = key.begin(); f != key.end(); ++f) {
             if (f.key() == "time") continue;
             if (f.key() == "position") {
-              if (!ReadVec2(f.value(), kPositionRange, out.position, why)) return error = kw + "/position: " + why, false;
+              if (!ReadVec2(f.value(), kPositionRange, parsed.position, why)) return error = kw + "/position: " + why, false;
               ++counts[0];
             } else if (f.key() == "rotation") {
               double deg = 0;
               if (!ReadNumber(f.value(), kAngleRange, deg, why)) return error = kw + "/rotation: " + why, false;
-              out.rotation = static_cast<float>(deg);
+              parsed.rotation = static_cast<float>(deg);
               ++counts[1];
             } else if (f.key() == "scale") {
-              if (!ReadVec2(f.value(), kScaleRange, out.scale, why)) return error = kw + "/scale: " + why, false;
+              if (!ReadVec2(f.value(), kScaleRange, parsed.scale, why)) return error = kw + "/scale: " + why, false;
               ++counts[2];
             } else {
               return error = kw + "/" + f.key() + ": unknown key; expected time, position, rotation or scale", false;
             }
           }
-          clip.keys.push_back(out);
+          clip.keys.push_back(parsed);
         }
         const char* names[3] = {"position", "rotation", "scale"};
         for (int ch = 0; ch < 3; ++ch)

@@ -24,7 +24,7 @@ TextureId SoftDot(TextureStore& store) {
   std::vector<uint8_t> px(kSize * kSize * 4);
   for (int y = 0; y < kSize; ++y)
     for (int x = 0; x < kSize; ++x) {
-      const float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+      const float dx = (static_cast<float>(x) + 0.5f) / kSize * 2 - 1, dy = (static_cast<float>(y) + 0.5f) / kSize * 2 - 1;
       const float r = Clamp01(1 - std::sqrt(dx * dx + dy * dy));
       uint8_t* p = &px[(y * kSize + x) * 4];
       p[0] = p[1] = p[2] = 255;

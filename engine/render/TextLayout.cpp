@@ -148,7 +148,7 @@ void TextLayout::Build(Font& font, std::string_view text, const Options& o) {
     return o.hAlign == HAlign::Left ? 0 : o.hAlign == HAlign::Center ? -(width / 2) : -width;
   };
   const PixelSize atlas = font.AtlasSize();  // after LineWidths: every glyph is in the atlas by now
-  const float invW = atlas.w ? 1.0f / atlas.w : 0, invH = atlas.h ? 1.0f / atlas.h : 0;
+  const float invW = atlas.w ? 1.0f / static_cast<float>(atlas.w) : 0, invH = atlas.h ? 1.0f / static_cast<float>(atlas.h) : 0;
 
   size_t line = 0;
   int penX = lineStart(widths[0]);
@@ -168,8 +168,8 @@ void TextLayout::Build(Font& font, std::string_view text, const Options& o) {
       GlyphQuad q;
       q.rect = Rect{static_cast<float>(penX + g.offsetX), static_cast<float>(lineTop - g.offsetTop - g.h),
                     static_cast<float>(g.w), static_cast<float>(g.h)};
-      q.uvTopLeft = Vec2(g.atlasX * invW, g.atlasY * invH);
-      q.uvBottomRight = Vec2((g.atlasX + g.w) * invW, (g.atlasY + g.h) * invH);
+      q.uvTopLeft = Vec2(static_cast<float>(g.atlasX) * invW, static_cast<float>(g.atlasY) * invH);
+      q.uvBottomRight = Vec2(static_cast<float>(g.atlasX + g.w) * invW, static_cast<float>(g.atlasY + g.h) * invH);
       q.color = p.color;
       quads_.push_back(q);
     }

@@ -206,8 +206,8 @@ bool PredictSize(const std::string& svg, float pixelsPerUnit, int& outW, int& ou
   int w = 0, h = 0;
   if (!attribute("width", w) || !attribute("height", h)) return false;
   if (pixelsPerUnit != 1.0f) {
-    const int sw = std::max(1, static_cast<int>(std::lround(w * pixelsPerUnit)));
-    const int sh = std::max(1, static_cast<int>(std::lround(h * pixelsPerUnit)));
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(w) * pixelsPerUnit)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(h) * pixelsPerUnit)));
     const float scale = std::min(static_cast<float>(sw) / static_cast<float>(w), static_cast<float>(sh) / static_cast<float>(h));
     w = static_cast<int>(std::ceil(static_cast<float>(w) * scale));
     h = static_cast<int>(std::ceil(static_cast<float>(h) * scale));
@@ -493,7 +493,8 @@ PixelSize TextureStore::LogicalSize(TextureId id) const {
   const Slot* s = SlotOf(id);
   if (!s) return {};
   const float k = s->image.scale > 0 ? s->image.scale : 1.0f;
-  return {static_cast<int>(std::lround(s->image.width / k)), static_cast<int>(std::lround(s->image.height / k))};
+  return {static_cast<int>(std::lround(static_cast<float>(s->image.width) / k)),
+          static_cast<int>(std::lround(static_cast<float>(s->image.height) / k))};
 }
 
 uint32_t TextureStore::Version(TextureId id) const {

@@ -154,7 +154,7 @@ void ServiceScreens::Request() {
     if (service->HasWorldBoards()) {
       // The world's place on each day, once today's answered; answers come in the order
       // asked, so the screen is made again for yesterday's box and once the oldest is in.
-      auto world = [self, asked](int64_t day, const ServiceResult& r, LeaderboardPage page) {
+      auto worldDay = [self, asked](int64_t day, const ServiceResult& r, LeaderboardPage page) {
         if (!self || self->asked_ != asked) return false;
         if (!r.ok()) {
           if (self->worldAnswer_.ok()) self->worldAnswer_ = r;
@@ -165,14 +165,14 @@ void ServiceScreens::Request() {
       };
       service->LoadWorldScores(
           DayBoardId(base, today), BoardPeriod::Today, 1,
-          [self, asked, world, base, today](const ServiceResult& r, LeaderboardPage page) {
-            const bool ok = world(today, r, std::move(page));
+          [self, asked, worldDay, base, today](const ServiceResult& r, LeaderboardPage page) {
+            const bool ok = worldDay(today, r, std::move(page));
             if (!self || self->asked_ != asked) return;
             for (int back = 1; ok && back < cDaysShown; ++back)
               self->service->LoadWorldScores(
                   DayBoardId(base, today - back), BoardPeriod::Today, 1,
-                  [self, asked, world, back, day = today - back](const ServiceResult& r, LeaderboardPage page) {
-                    world(day, r, std::move(page));
+                  [self, asked, worldDay, back, day = today - back](const ServiceResult& older, LeaderboardPage olderPage) {
+                    worldDay(day, older, std::move(olderPage));
                     if (self && self->asked_ == asked && self->loaded_ && (back == 1 || back == cDaysShown - 1))
                       self->Rebuild();
                   });
@@ -574,7 +574,7 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
     const LeaderboardPage data = pageOf(day);
     const int col = i / rows, row = i % rows;
     GameObject* line =
-        Node(plate, "Day " + utc::FormatDate(day), {-510 + col * colW + colW / 2 - 10, listTop - row * rowH, 0});
+        Node(plate, "Day " + utc::FormatDate(day), {-510 + static_cast<float>(col) * colW + colW / 2 - 10, listTop - static_cast<float>(row) * rowH, 0});
     if (data.hasLocalEntry) Sprite(line, "Back", {0, 0, 0}, "", {colW - 16, rowH - 2}, kDone, 3);
     const Color ink = data.hasLocalEntry ? kText : kMuted;
     Label(line, "Date", {-colW / 2 + 14, 0, 0}, utc::FormatDate(day), 17, ink, 5, false, UILabel::Alignment::Left);
@@ -616,7 +616,7 @@ void ServiceScreens::BuildAchievements(GameObject* plate) {
       if (r.id == d.id) rec = &r;
     const bool done = rec && rec->completed;
     const int col = static_cast<int>(i) / std::max(1, perColumn), row = static_cast<int>(i) % std::max(1, perColumn);
-    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 123 - cellH / 2 - row * pitch, 0});
+    GameObject* cell = Node(plate, "Achievement " + d.id, {colX[col], top - 123 - cellH / 2 - static_cast<float>(row) * pitch, 0});
     Sprite(cell, "Back", {0, 0, 0}, "", {cellW, cellH}, done ? kDone : kRow, 3);
     const float iconSide = std::min(52.0f, cellH - 6);
     UISprite* icon = Sprite(cell, "Icon", {-cellW / 2 + 34, 0, 0}, d.icon, {iconSide, iconSide}, {1, 1, 1, 1}, 4);

@@ -27,8 +27,9 @@ void UIGrid::Reposition() {
   int x = 0, y = 0;
   for (GameObject* c : items) {
     const float z = c->localPosition().z;
-    c->SetLocalPosition(arrangement == Arrangement::Horizontal ? Vec3{cellWidth * x, -cellHeight * y, z}
-                                                               : Vec3{cellWidth * y, -cellHeight * x, z});
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+    c->SetLocalPosition(arrangement == Arrangement::Horizontal ? Vec3{cellWidth * fx, -cellHeight * fy, z}
+                                                               : Vec3{cellWidth * fy, -cellHeight * fx, z});
     if (++x >= maxPerLine && maxPerLine > 0) {
       x = 0;
       ++y;

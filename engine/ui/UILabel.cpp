@@ -66,9 +66,9 @@ void UILabel::LateUpdate() {
   PrintedSize();  // the size others read this frame matches what is drawn
 }
 
-const TextLayout& UILabel::LayoutFor(CachedLayout& c, Font& font, bool shade, HAlign h, Color color) {
+const TextLayout& UILabel::LayoutFor(CachedLayout& c, Font& font, bool shade, HAlign h, Color textColor) {
   // The shade is one colour, given as it is drawn: only the main text's colour is built in.
-  const Color rgb = shade ? Color{} : color.WithAlpha(1);
+  const Color rgb = shade ? Color{} : textColor.WithAlpha(1);
   const Color legible = shade ? Color{0, 0, 0, 0} : legibleOn;
   if (c.built && c.font == &font && c.fontStamp == font.LayoutStamp() && c.hAlign == h && c.markup == markup &&
       c.color == rgb && c.legibleOn == legible && c.text == text)
@@ -115,7 +115,7 @@ void UILabel::Draw(RenderContext& ctx) {
       std::round((ToScreen(ctx, {1, 0}) - ToScreen(ctx, {0, 0})).Length() * shrink_ * 4) / 4;
   float inv = shrink_;
   if (k > 1.05f && k < 8.0f) {
-    const int px = static_cast<int>(std::lround(fontSize * k));
+    const int px = static_cast<int>(std::lround(static_cast<float>(fontSize) * k));
     if (Font* sharp = FontAt(px)) {
       font = sharp;
       inv = static_cast<float>(fontSize) * shrink_ / static_cast<float>(px);

@@ -78,7 +78,7 @@ class UILabel : public UIWidget {
     Color color, legibleOn;
     bool built = false;
   };
-  const TextLayout& LayoutFor(CachedLayout& cache, Font& font, bool shade, HAlign h, Color color);
+  const TextLayout& LayoutFor(CachedLayout& cache, Font& font, bool shade, HAlign h, Color textColor);
   CachedLayout layout_, shade_;
 };
 

@@ -79,8 +79,9 @@ void UISprite::Draw(RenderContext& ctx) {
   const float sy = (borderBottom + borderTop) > std::abs(r.h) ? std::abs(r.h) / (borderBottom + borderTop) : 1;
   const float xs[4] = {r.x, r.x + borderLeft * sx, r.x + r.w - borderRight * sx, r.x + r.w};
   const float ys[4] = {r.y, r.y + borderBottom * sy, r.y + r.h - borderTop * sy, r.y + r.h};
-  const float us[4] = {0, borderLeft / px.w, 1 - borderRight / px.w, 1};
-  const float vs[4] = {0, borderBottom / px.h, 1 - borderTop / px.h, 1};
+  const float pw = static_cast<float>(px.w), ph = static_cast<float>(px.h);
+  const float us[4] = {0, borderLeft / pw, 1 - borderRight / pw, 1};
+  const float vs[4] = {0, borderBottom / ph, 1 - borderTop / ph, 1};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i)
       AddLocalQuad(ctx, tex, {xs[i], ys[j], xs[i + 1] - xs[i], ys[j + 1] - ys[j]},

@@ -36,8 +36,8 @@ bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixe
   }
   SDL_Surface* surf = Rasterise(data, w, h);
   if (surf && pixelsPerUnit != 1.0f) {
-    const int sw = std::max(1, static_cast<int>(std::lround(surf->w * pixelsPerUnit)));
-    const int sh = std::max(1, static_cast<int>(std::lround(surf->h * pixelsPerUnit)));
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(surf->w) * pixelsPerUnit)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(surf->h) * pixelsPerUnit)));
     SDL_FreeSurface(surf);
     surf = Rasterise(data, sw, sh);
   }
