@@ -181,8 +181,9 @@ void LocalGamesService::ReportProgress(const std::string& id, double percent, Do
         r.unlockedNow = !wasComplete && percent >= 100;
         return r;
       },
-      [this, def = *def, done, announce = announceUnlocks_](Reported r) {
-        if (r.unlockedNow && announce)
+      [this, def = *def, done, announce = announceUnlocks_, collect = collectUnlocks_](Reported r) {
+        if (r.unlockedNow && collect) collect->push_back(def);
+        else if (r.unlockedNow && announce)
           if (ServiceScreens* s = EnsureScreens()) s->AnnounceUnlocked(def);
         if (done) done(r.result);
       });

@@ -97,6 +97,10 @@ class LocalGamesService : public GamesServiceClient {
   void AnswerNow(const Done& done, ServiceResult result);
   SubmissionState lastSubmission_;  // game thread
   bool announceUnlocks_ = true;      // progress asked for now shows the unlock notice
+  // Set: what progress asked for now unlocks is added here instead of announced.
+  std::vector<AchievementDefinition>* collectUnlocks_ = nullptr;
+  // The screens over the scene's UI root (or the parent given), made when first wanted.
+  ServiceScreens* EnsureScreens();
 
  private:
   // Runs `work` on the store's thread; its result and the lines it logged come back to
@@ -105,7 +109,6 @@ class LocalGamesService : public GamesServiceClient {
   void OnStore(Done timedOut, std::function<Result()> work, std::function<void(Result)> answer);
   ServiceResult StoreFailure() const;
   void Trace(const std::string& what) const;
-  ServiceScreens* EnsureScreens();
 
   // Used on the store's thread only.
   std::string path_;

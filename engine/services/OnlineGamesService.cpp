@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
+#include "engine/services/ServiceScreens.h"
 
 namespace eng {
 
@@ -384,12 +385,20 @@ void OnlineGamesService::Pump() {
     std::lock_guard lock(stateMutex_);
     arrived.swap(arrived_);
   }
-  // Kept here as this device's own (progress only grows); earned before, so no notice.
-  announceUnlocks_ = false;
+  // Kept here as this device's own (progress only grows). What they unlock here was earned
+  // on another device: said once, quietly, when the last of them is kept.
+  collectUnlocks_ = &arrivedUnlocks_;
   for (const Pulled& a : arrived)
-    if (FindAchievement(a.id)) LocalGamesService::ReportProgress(a.id, a.progress, {});
-  announceUnlocks_ = true;
+    if (FindAchievement(a.id)) {
+      ++arrivedWaiting_;
+      LocalGamesService::ReportProgress(a.id, a.progress, [this](const ServiceResult&) { --arrivedWaiting_; });
+    }
+  collectUnlocks_ = nullptr;
   LocalGamesService::Pump();
+  if (arrivedWaiting_ == 0 && !arrivedUnlocks_.empty()) {
+    if (ServiceScreens* s = EnsureScreens()) s->AnnounceArrived(arrivedUnlocks_);
+    arrivedUnlocks_.clear();
+  }
 #ifdef __EMSCRIPTEN__
   // The page has one thread: the network's turn is taken here, and never waits.
   std::deque<std::function<void()>> jobs;

@@ -106,6 +106,8 @@ class OnlineGamesService : public LocalGamesService {
     double progress;
   };
   std::vector<Pulled> arrived_;     // taken in on the game thread at the next Pump (stateMutex_)
+  std::vector<AchievementDefinition> arrivedUnlocks_;  // what they unlocked here (game thread)
+  int arrivedWaiting_ = 0;          // of them, not yet kept by the local store
 
   mutable std::mutex stateMutex_;
   SubmissionState state_;

@@ -242,14 +242,24 @@ void ServiceScreens::Update() {
 }
 
 void ServiceScreens::AnnounceUnlocked(const AchievementDefinition& def) {
-  pendingNotices_.push_back(def);
+  pendingNotices_.push_back({def, "Achievement unlocked", true});
+  EnsureVisible();
+  if (!notice_) ShowNextNotice();
+}
+
+void ServiceScreens::AnnounceArrived(const std::vector<AchievementDefinition>& defs) {
+  if (defs.empty()) return;
+  Notice n{defs.front(), cArrivedHeading, false};
+  if (defs.size() > 1) n.def.title = std::to_string(defs.size()) + " achievements";
+  pendingNotices_.push_back(n);
   EnsureVisible();
   if (!notice_) ShowNextNotice();
 }
 
 void ServiceScreens::ShowNextNotice() {
   if (pendingNotices_.empty()) return;
-  const AchievementDefinition def = pendingNotices_.front();
+  const Notice shown = pendingNotices_.front();
+  const AchievementDefinition& def = shown.def;
   pendingNotices_.pop_front();
   noticeSpot_ = NoticeSpot({0, 310});
   GameObject* n = Node(gameObject(), "Notice", {noticeSpot_.x, noticeSpot_.y + cNoticeDrop, 0});
@@ -260,12 +270,12 @@ void ServiceScreens::ShowNextNotice() {
   const float half = cNoticeSize.x / 2;
   Sprite(n, "Plate", {0, 0, 0}, plateSprite, cNoticeSize, {1, 1, 1, 0.96f}, 1, 36);
   Sprite(n, "Icon", {-half + 50, 0, 0}, def.icon, {68, 68}, {1, 1, 1, 1}, 2);
-  Label(n, "Heading", {-half + 96, 18, 0}, "Achievement unlocked", 20, kMuted, 3, false, UILabel::Alignment::Left);
+  Label(n, "Heading", {-half + 96, 18, 0}, shown.heading, 20, kMuted, 3, false, UILabel::Alignment::Left);
   UILabel* title = Label(n, "Title", {-half + 96, -12, 0}, def.title, 28, kGold, 3, true, UILabel::Alignment::Left);
   title->maxWidth = cNoticeSize.x - 96 - 24;
   notice_ = Ref<GameObject>(n);
   noticeTime_ = 0;
-  if (!noticeSound.empty()) Audio::PlayOneShot(noticeSound, 1.0f);
+  if (shown.chime && !noticeSound.empty()) Audio::PlayOneShot(noticeSound, 1.0f);
 }
 
 std::vector<float> ServiceScreens::NoticeCover(const std::vector<Vec2>& spots) const {

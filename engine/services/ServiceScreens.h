@@ -47,6 +47,10 @@ class ServiceScreens : public Behaviour {
   void ShowAchievements();
   void Close();
   void AnnounceUnlocked(const AchievementDefinition& def);
+  // Achievements the player earned on another device, just come from the server: one
+  // quiet notice (no chime) that names the one, or says how many.
+  void AnnounceArrived(const std::vector<AchievementDefinition>& defs);
+  static constexpr const char* cArrivedHeading = "Earned on another device";
 
   Screen current() const { return screen_; }
   const std::string& currentBoard() const { return board_; }
@@ -100,7 +104,12 @@ class ServiceScreens : public Behaviour {
   std::vector<AchievementRecord> records_;
   Ref<GameObject> root_;
   Ref<GameObject> notice_;
-  std::deque<AchievementDefinition> pendingNotices_;
+  struct Notice {
+    AchievementDefinition def;  // its icon and title
+    std::string heading;
+    bool chime = true;
+  };
+  std::deque<Notice> pendingNotices_;
   float noticeTime_ = 0;
   Vec2 noticeSpot_{0, 310};
 };

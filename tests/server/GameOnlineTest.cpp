@@ -2,6 +2,8 @@
 // its score through the end-of-run panel to a real server and back on the world boards.
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <thread>
 
 #include "ServiceFixture.h"
@@ -276,6 +278,52 @@ TEST_F(GameOnline, TheDailyTabShowsTheWorldsRankOfEachDay) {
   EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today - 1), "Rank"), "#2/2");
   EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today - 2), "Rank"), "");
   Shot("boards_daily_world");
+}
+
+// Achievements this player earned on another device (the same secret) come in with one
+// quiet notice saying so; progress short of an unlock comes in without one.
+TEST_F(GameOnline, AchievementsEarnedOnAnotherDeviceComeInWithOneNoticeSayingSo) {
+  StartService();
+  Account other = SignIn(41);
+  nlohmann::json earned = {{"achievements",
+                            {{{"id", "tufton.achievement.tutorial"}, {"progress", 100}, {"unlocked_at", "2027-01-01T10:00:00Z"}},
+                             {{"id", "tufton.achievement.mega_wolf"}, {"progress", 100}, {"unlocked_at", "2027-01-01T11:00:00Z"}},
+                             {{"id", "tufton.achievement.all_colors"}, {"progress", 40}, {"unlocked_at", nullptr}}}}};
+  ASSERT_EQ(Http(Port(), "POST", "/v1/achievements", earned.dump(), Auth(other)).status, 200);
+  // This device is given that device's secret file.
+  std::filesystem::create_directories(std::filesystem::path(eng::UserPaths::DeviceSecretFile()).parent_path());
+  {
+    std::ofstream out(eng::UserPaths::DeviceSecretFile());
+    out << other.secret << "\n";
+  }
+  std::filesystem::permissions(eng::UserPaths::DeviceSecretFile(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  Start();
+  std::string title;
+  ASSERT_TRUE(UntilReal(
+      [&] {
+        eng::GameObject* n = Screens() ? Screens()->noticeRoot() : nullptr;
+        eng::GameObject* heading = n ? n->FindChild("Heading") : nullptr;
+        auto* l = heading ? heading->GetBehaviour<eng::UILabel>() : nullptr;
+        if (!l || l->text != eng::ServiceScreens::cArrivedHeading) return false;
+        title = n->FindChild("Title")->GetBehaviour<eng::UILabel>()->text;
+        return true;
+      },
+      20));
+  EXPECT_EQ(title, "2 achievements");
+  Until([] { return false; }, 40);  // slid in
+  Shot("achievements_arrived");
+  std::vector<eng::AchievementRecord> records;
+  bool loaded = false;
+  client_->LoadAchievements([&](const eng::ServiceResult&, std::vector<eng::AchievementRecord> r) {
+    records = std::move(r);
+    loaded = true;
+  });
+  ASSERT_TRUE(UntilReal([&] { return loaded; }, 10));
+  std::map<std::string, double> progress;
+  for (const auto& r : records) progress[r.id] = r.percentCompleted;
+  EXPECT_EQ(progress["tufton.achievement.tutorial"], 100);
+  EXPECT_EQ(progress["tufton.achievement.mega_wolf"], 100);
+  EXPECT_EQ(progress["tufton.achievement.all_colors"], 40);
 }
 
 }  // namespace
