@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
@@ -12,9 +13,11 @@
 #include "app/Replay.h"
 #include "app/ReplayRecorder.h"
 #include "app/ScoresReport.h"
+#include "app/Watching.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
+#include "engine/core/UtcDate.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "engine/core/Sequence.h"
@@ -32,6 +35,7 @@
 #include "game/services/ServiceCatalog.h"
 #include "game/frame/VerboseLogHandler.h"
 #include "game/services/SocialServices.h"
+#include "game/ui/ReplayControls.h"
 #include "engine/store/UserPaths.h"
 
 #ifdef __EMSCRIPTEN__
@@ -80,6 +84,16 @@ class Program {
     }
     opt_ = parsed.options;
     const Options& opt = opt_;
+    // A day still to come has no run yet: its seed is known, but nobody may play it early.
+    if (opt.date) {
+      const int64_t today = eng::utc::DayOfUtcSeconds(static_cast<int64_t>(std::time(nullptr)));
+      if (*opt.date > today) {
+        std::cerr << "tufton: --date " << eng::utc::FormatDate(*opt.date) << " is after today ("
+                  << eng::utc::FormatDate(today) << " UTC): that day's run is not out yet\n";
+        status_ = 1;
+        return false;
+      }
+    }
     if (!opt.verify.empty()) {
       status_ = Verify(opt.verify, opt.dataDir);
       return false;
@@ -194,6 +208,15 @@ class Program {
       status_ = 1;
       return false;
     }
+    if (player_) {
+      eng::Scene::Scope scope(&session_.scene());
+      game::ReplayControls::Create();
+      if (game::ReplayControls* bar = session_.scene().FindBehaviour<game::ReplayControls>()) bar->SetSpeed(speed_);
+    } else {
+      // Watch buttons play their runs here, in this window, and come back.
+      watch_ = std::make_unique<WatchInGame>(session_, dataDir);
+      watch_->Attach();
+    }
     if (service_) {
       service_->SetCatalog(session_.data().catalog.achievements, session_.data().catalog.leaderboards);
       // The daily board says how many days in a row the player has played.
@@ -232,6 +255,7 @@ class Program {
     }
     ++frames_;
     if (player_ && !WatchReplay()) return false;
+    if (watch_) watch_->AfterFrame();
     // Once signed in (the store answers from its own thread, a few frames in), or after two
     // seconds of frames without a sign-in, to show what a signed-out player sees.
     if (!serviceScreenShown_ && !opt.serviceScreen.empty() && service_ && frames_ >= 4 &&
@@ -245,6 +269,7 @@ class Program {
 
   // After the last frame: the screenshot, the window's place, the settings.
   int End() {
+    watch_.reset();  // a replay being watched gives the game back first
     if (recorder_) {
       eng::Scene::Scope scope(&session_.scene());
       recorder_->Stop();
@@ -336,11 +361,7 @@ class Program {
   void KeepRun(const Replay& run) {
     lastRun_ = run;
     // The day's run is kept on that day's board: the day's best own run is its best.
-    if (service_)
-      service_->KeepReplay(run.dailyDay >= 0 ? game::daily::BoardId(run.dailyDay)
-                                             : game::GameRoot::GetLeaderboardNameForGameType(
-                                                   static_cast<game::eGameStateType>(run.mode)),
-                           run.score, EncodeReplay(run));
+    if (service_) service_->KeepReplay(BoardOfRun(run), run.score, EncodeReplay(run));
     if (!opt_.record.empty() && !recordWritten_) {
       std::string error;
       if (WriteReplayFile(opt_.record, run, error))
@@ -351,7 +372,7 @@ class Program {
     }
   }
 
-  // The viewer's keys: 1, 2 and 4 set the speed, Space or P pauses, Escape leaves. At the
+  // The viewer's bar: 1x, 2x and 4x, pause and the way out, on buttons and keys. At the
   // replay's end the picture holds (headless, the program ends and says how it went).
   bool WatchReplay() {
     eng::Scene::Scope scope(&session_.scene());
@@ -366,13 +387,18 @@ class Program {
       // The last picture stays a moment, then the window closes.
       if (++framesAfterEnd_ > 180) return false;
     }
-    using eng::Input;
-    if (Input::GetKeyDown(eng::KeyEscape)) return false;
-    if (player_->Done()) return true;
-    if (Input::GetKeyDown('1')) speed_ = 1;
-    if (Input::GetKeyDown('2')) speed_ = 2;
-    if (Input::GetKeyDown('4')) speed_ = 4;
-    if (Input::GetKeyDown(eng::KeySpace) || Input::GetKeyDown('p')) paused_ = !paused_;
+    // The bar's buttons and keys choose.
+    game::ReplayControls* bar = session_.scene().FindBehaviour<game::ReplayControls>();
+    if (bar && session_.speed <= 0) bar->WhileHeld();
+    if (bar && bar->leaveAsked()) return false;
+    if (player_->Done()) {
+      if (bar) bar->SetEnded(true);
+      return true;
+    }
+    if (bar) {
+      speed_ = bar->speed();
+      paused_ = bar->paused();
+    }
     session_.speed = paused_ ? 0 : speed_;
     return true;
   }
@@ -390,6 +416,7 @@ class Program {
   std::unique_ptr<eng::LocalGamesService> service_;
   std::optional<Replay> lastRun_;  // the latest run played, as its replay
   Session session_;
+  std::unique_ptr<WatchInGame> watch_;  // after the session: it gives the game back first
   FrameStats stats_;
   bool countAllocations_ = false;
   bool drawOnlyLast_ = false;

@@ -11,6 +11,7 @@
 #include "engine/assets/SceneLoader.h"
 #include "engine/audio/Audio.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundSource.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -125,6 +126,10 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
     return false;
   }
 
+  return LoadScene(error);
+}
+
+bool Session::LoadScene(std::string& error) {
   data_ = game::LoadGameData(dataDir, error);
   if (!data_) return false;
 
@@ -166,6 +171,52 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   game::OnSceneLoaded(*scene_, request);
   started_ = true;
   return true;
+}
+
+bool Session::PushScene(std::string& error) {
+  if (!started_ || aside_.scene) {
+    error = aside_.scene ? "a scene is set aside already" : "the session has not started";
+    return false;
+  }
+  // The scene set aside stands still: no step reaches it, and its sounds hold where they are.
+  {
+    eng::Scene::Scope running(scene_.get());
+    for (eng::SoundSource* s : scene_->FindBehaviours<eng::SoundSource>())
+      if (s->IsPlaying()) {
+        s->Pause();
+        aside_.sounds.emplace_back(s);
+      }
+  }
+  aside_.scene = std::move(scene_);
+  aside_.data = std::move(data_);
+  aside_.steps = steps_;
+  aside_.frames = frames_;
+  if (LoadScene(error)) return true;
+  if (scene_) scene_.reset();
+  PopScene();
+  return false;
+}
+
+void Session::PopScene() {
+  if (!aside_.scene) return;
+  // Its widgets' fonts hold textures of this store, as the scene brought back does.
+  scene_.reset();
+  data_.reset();
+  scene_ = std::move(aside_.scene);
+  data_ = std::move(aside_.data);
+  steps_ = aside_.steps;
+  frames_ = aside_.frames;
+  accumulator_ = 0;
+  scene_->MakeCurrent();
+  eng::Scene::Scope running(scene_.get());
+  // No key or finger held when it was left is still down: they were let go elsewhere.
+  eng::Input::Reset();
+  eng::Audio::SetPaused(false);
+  for (auto& s : aside_.sounds)
+    if (s) s->UnPause();
+  aside_.sounds.clear();
+  if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+  scene_->SetScreenSize(windowSize_);
 }
 
 int Session::StepsDue() {

@@ -3,12 +3,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
+#include "engine/core/Object.h"
 #include "engine/platform/Backend.h"
 
 namespace eng {
 class Scene;
+class SoundSource;
 class DrawList;
 class TextureStore;
 }  // namespace eng
@@ -78,6 +81,14 @@ class Session {
   // end of step each), then the picture of the latest. False when the window was closed.
   bool Frame();
   bool Screenshot(const std::string& pngPath);
+  // Watching from inside the game: the running scene is set aside just as it stands (no
+  // step reaches it, its sounds hold) and another is loaded from the same data with the
+  // mode, seed and hooks as now set. PopScene drops that one and brings the first back,
+  // with its step and frame counts. False with `error` set when the new scene cannot load
+  // (the first is back then) or one is set aside already.
+  bool PushScene(std::string& error);
+  void PopScene();
+  bool sceneSetAside() const { return aside_.scene != nullptr; }
   void Stop();
 
   eng::Scene& scene() { return *scene_; }
@@ -101,6 +112,16 @@ class Session {
   double accumulator_ = 0;  // real time not yet stepped
   bool started_ = false;
 
+  struct Aside {
+    std::unique_ptr<eng::Scene> scene;
+    std::unique_ptr<game::GameData> data;
+    int64_t steps = 0;
+    int frames = 0;
+    std::vector<eng::Ref<eng::SoundSource>> sounds;  // playing when it was set aside
+  };
+  Aside aside_;
+
+  bool LoadScene(std::string& error);
   int StepsDue();
   void Step();
   void EndStep();

@@ -22,6 +22,11 @@ void ReadResult(int& score, int& kills, int& round) {
 }
 }  // namespace
 
+std::string BoardOfRun(const Replay& run) {
+  return run.dailyDay >= 0 ? game::daily::BoardId(run.dailyDay)
+                           : game::GameRoot::GetLeaderboardNameForGameType(static_cast<game::eGameStateType>(run.mode));
+}
+
 bool RunEnded(Replay::Ending& how) {
   using game::eGameStateType;
   using game::GameStateManager;

@@ -8,6 +8,9 @@ namespace app {
 
 class Session;
 
+// The board a run is kept on: the day's for the daily challenge, else its mode's.
+std::string BoardOfRun(const Replay& run);
+
 // Whether the run of the scene being run is over, and how.
 bool RunEnded(Replay::Ending& how);
 

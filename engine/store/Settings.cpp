@@ -51,6 +51,12 @@ Store& S() {
   return s;
 }
 
+// The store as Hold found it; set while held.
+std::optional<Store>& HeldStore() {
+  static std::optional<Store> held;
+  return held;
+}
+
 std::string Errno() { return std::strerror(errno); }
 
 // Thrown inside Load only; Open turns it into the single warning.
@@ -447,9 +453,21 @@ void Settings::DeleteAll() {
 
 bool Settings::IsDirty() { return S().dirty; }
 
+void Settings::Hold() {
+  if (!HeldStore()) HeldStore() = S();
+}
+
+void Settings::Release() {
+  if (!HeldStore()) return;
+  S() = std::move(*HeldStore());
+  HeldStore().reset();
+}
+
+bool Settings::Held() { return HeldStore().has_value(); }
+
 bool Settings::Save() {
   Store& s = S();
-  if (!s.dirty) return true;
+  if (!s.dirty || HeldStore()) return true;
   if (s.path.empty()) {
     Log::Warning("Settings:Save: no settings file has been opened; the values stay in memory");
     return false;

@@ -30,6 +30,11 @@ class Settings {
   static bool Save();
   // True when the values differ from what the file holds (a Save would write).
   static bool IsDirty();
+  // While held, changes stay in memory and Save writes nothing; Release puts the store
+  // back exactly as Hold found it (a replay watched leaves the player's settings alone).
+  static void Hold();
+  static void Release();
+  static bool Held();
 };
 
 }  // namespace eng

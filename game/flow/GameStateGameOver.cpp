@@ -2,6 +2,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Replays.h"
+#include "engine/services/LocalGamesService.h"
 #include "engine/platform/Input.h"
 #include "engine/render/TextFormat.h"
 #include "engine/ui/UILabel.h"
@@ -64,6 +66,8 @@ void GameStateGameOver::OnFocusUpdate() {
 }
 
 void GameStateGameOver::OnActiveEnd() {
+  ++runAsked_;
+  runToWatch_.clear();
   if (gameOverController) gameOverController->gameObject()->SetActive(false);
   if (nameEntryController) nameEntryController->gameObject()->SetActive(false);
   FadeController::HideAll();
@@ -71,6 +75,7 @@ void GameStateGameOver::OnActiveEnd() {
 
 void GameStateGameOver::ShowUI() {
   uiShown_ = true;
+  FindRunToWatch();
   Player* player = GameRoot::PlayerMain();
   const int score = player ? player->scores().Score() : 0;
   eng::GameObject* easyPanel = GetScenePanelByName(cGameOverEasyPanelName);
@@ -117,6 +122,35 @@ void GameStateGameOver::BackToMainMenu(eGameStateType kind) {
   if (leaving_) return;
   leaving_ = true;
   StartSequence(LeaveSequence(kind));
+}
+
+eng::GameObject* GameStateGameOver::WatchButton() const {
+  const std::string& panel = GameRoot::GetGameType() == eGameStateType::Easy ? cGameOverEasyPanelName : cNameEntryPanelName;
+  eng::GameObject* p = GetScenePanelByName(panel);
+  return p ? Utilities::FindInChildren(p, cWatchButtonName) : nullptr;
+}
+
+void GameStateGameOver::FindRunToWatch() {
+  runToWatch_.clear();
+  const int asked = ++runAsked_;
+  for (const std::string& panel : {cNameEntryPanelName, cGameOverEasyPanelName})
+    if (eng::GameObject* p = GetScenePanelByName(panel))
+      if (eng::GameObject* b = Utilities::FindInChildren(p, cWatchButtonName)) b->SetActive(false);
+  auto* store = dynamic_cast<eng::LocalGamesService*>(eng::GamesService::Active());
+  if (!eng::Replays::CanWatch() || !store || !store->IsAuthenticated()) return;
+  const std::string board = SocialServices::BoardForRun(GameRoot::GetGameType());
+  store->LoadReplay(board, "last", [self = eng::Ref<GameStateGameOver>(this), asked](const eng::ServiceResult& r,
+                                                                                     std::vector<uint8_t> bytes) {
+    if (!self || self->runAsked_ != asked || !self->uiShown_ || self->leaving_ || !r.ok() || bytes.empty()) return;
+    self->runToWatch_ = std::move(bytes);
+    if (eng::GameObject* b = self->WatchButton()) b->SetActive(true);
+  });
+}
+
+void GameStateGameOver::WatchRun() {
+  if (leaving_ || runToWatch_.empty()) return;
+  std::string error;
+  if (!eng::Replays::Watch(runToWatch_, {}, &error)) eng::Log::Warning("GameStateGameOver:WatchRun: " + error);
 }
 
 void GameStateGameOver::DisplayHighScores() { SocialServices::ShowLeaderboardsUI(GameRoot::LastGameTypePlayed(), true); }

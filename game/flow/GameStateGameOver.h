@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "game/flow/GameStateBase.h"
@@ -18,6 +20,7 @@ class GameStateGameOver : public GameStateBase {
   static inline const std::string cGameOverEasyPanelName = "PanelGameOverEasy";
   static inline const std::string cNameEntryPanelName = "PanelNameEntry";
   static inline const std::string cHighScorePanelName = "PanelHighScore";
+  static inline const std::string cWatchButtonName = "WatchButton";
   // The Easy panel's last line: where an Easy score is kept.
   static inline const std::string cEasyScoreDestination = "Saved to the Challenge scores";
   eng::Ref<GameOverController> gameOverController;
@@ -35,6 +38,9 @@ class GameStateGameOver : public GameStateBase {
   bool IsUIShown() const { return uiShown_; }
   void PlayAgain();
   void BackToMainMenu(eGameStateType kind);
+  // The run just played, watched in this window; back here after it.
+  void WatchRun();
+  bool CanWatchRun() const { return !runToWatch_.empty(); }
   void DisplayHighScores();
   void DisplayAchievements();
   eng::Sequence FadeOutUI();
@@ -42,6 +48,12 @@ class GameStateGameOver : public GameStateBase {
  private:
   eng::Sequence PlayAgainSequence();
   eng::Sequence LeaveSequence(eGameStateType kind);
+  // Asks the games store for the run just played (it keeps every run as its board's
+  // last): the Watch button shows once it is there.
+  void FindRunToWatch();
+  eng::GameObject* WatchButton() const;
+  std::vector<uint8_t> runToWatch_;
+  int runAsked_ = 0;
   bool leaving_ = false;
   bool exploded_ = false;       // the death shown; a later focus only goes back to the panel
   bool uiShown_ = false;        // the end-of-run panel is up (the explosion is over)

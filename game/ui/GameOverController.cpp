@@ -13,6 +13,7 @@ bool GameOverController::OnMessage(const std::string& m) {
   if (m == "PlayAgain") PlayAgain();
   else if (m == "BackToMainMenu") BackToMainMenu();
   else if (m == "PlayTutorial") PlayTutorial();
+  else if (m == "WatchRun") WatchRun();
   else return false;
   return true;
 }
@@ -23,6 +24,10 @@ void GameOverController::PlayAgain() {
 
 void GameOverController::BackToMainMenu() {
   if (auto* over = FocusedGameOver()) over->BackToMainMenu(eGameStateType::MainMenu);
+}
+
+void GameOverController::WatchRun() {
+  if (auto* over = FocusedGameOver()) over->WatchRun();
 }
 
 void GameOverController::PlayTutorial() {

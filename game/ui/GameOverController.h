@@ -15,6 +15,7 @@ class GameOverController : public eng::Behaviour, public UIMessageReceiver {
   void PlayAgain();
   void BackToMainMenu();
   void PlayTutorial();
+  void WatchRun();
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -11,6 +12,7 @@
 
 #include <functional>
 
+#include "engine/core/UtcDate.h"
 #include "engine/services/SqliteGamesStore.h"
 #include "tests/support/TempPath.h"
 
@@ -70,6 +72,24 @@ TEST(Program, UnknownOptionPointsToHelpWithStatusTwo) {
   Result r = RunProgram("--bogus");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("--help"), std::string::npos);
+}
+
+TEST(Program, ADailyDateAfterTodayIsRefusedWithOneLineAndAPastDayPlays) {
+  const int64_t today = eng::utc::DayOfUtcSeconds(static_cast<int64_t>(std::time(nullptr)));
+  const struct {
+    int64_t day;
+    int status;
+  } cases[] = {{today + 1, 1}, {eng::utc::DaysFromCivil(9999, 12, 31), 1}, {today - 1, 0}, {today - 400, 0}};
+  const fs::path profile = FreshDir("tufton-profile-date");
+  for (const auto& c : cases) {
+    const std::string date = eng::utc::FormatDate(c.day);
+    SCOPED_TRACE(date);
+    const Result r = RunProgram("--headless --frames 30 --date " + date + " --profile " + profile.string());
+    EXPECT_EQ(r.status, c.status) << r.output;
+    if (c.status == 0) continue;
+    EXPECT_EQ(r.output, "tufton: --date " + date + " is after today (" + eng::utc::FormatDate(today) +
+                            " UTC): that day's run is not out yet\n");
+  }
 }
 
 TEST(Program, StartUpWarningsCarryThePrefixAndTheLazyPausePanelIsNoError) {

@@ -11,6 +11,9 @@
 
 #include "app/GameSetup.h"
 #include "game/GameData.h"
+#include "app/Replay.h"
+#include "app/ReplayRecorder.h"
+#include "app/Watching.h"
 #include "engine/core/Scene.h"
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
@@ -72,7 +75,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   service->SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
+  // Every run kept in the store as the program keeps it, so its Watch buttons have a run.
+  app::ReplayRecorder recorder(session.dataDir);
+  recorder.onRun = [&](const app::Replay& run) {
+    service->KeepReplay(app::BoardOfRun(run), run.score, app::EncodeReplay(run));
+  };
+  recorder.Attach(session);
+  app::WatchInGame watch(session, session.dataDir);
+  watch.Attach();
   tour::Tour walk(session);
+  walk.afterFrame = [&] { watch.AfterFrame(); };
+  walk.watching = [&] { return watch.watching(); };
   walk.service = service.get();
   int faults = 0;
   walk.look = [&](const std::string& name) {

@@ -52,15 +52,19 @@ void CompleteRound() {
 }
 }  // namespace
 
+void Tour::Tick() {
+  session_.Frame();
+  if (afterFrame) afterFrame();
+}
 void Tour::Frames(int n) {
-  for (int i = 0; i < n; ++i) session_.Frame();
+  for (int i = 0; i < n; ++i) Tick();
 }
 bool Tour::Until(const std::function<bool()>& done, int limit) {
-  for (int i = 0; i < limit && !done(); ++i) session_.Frame();
+  for (int i = 0; i < limit && !done(); ++i) Tick();
   return done();
 }
 void Tour::Look(const char* name) {
-  session_.Frame();
+  Tick();
   if (look) look(name);
 }
 eng::GameObject* Tour::Panel(const char* name) { return session_.scene().Find(std::string("/UI Root/") + name); }
@@ -205,6 +209,18 @@ bool Tour::Endings() {
   if (!Until([&] { return Panel("PanelNameEntry")->activeInHierarchy(); })) return Fail("no name entry after a death");
   Frames(60);
   Look("name_entry");
+  // The run just played, watched in the same window with its bar, then back here.
+  if (watching) {
+    eng::GameObject* watch = Panel("PanelNameEntry/Content/WatchButton");
+    if (!watch || !watch->activeInHierarchy()) return Fail("no Watch button on the end-of-run panel");
+    eng::UIEventReceiver::SendClick(watch);
+    if (!Until([&] { return watching(); }, 10)) return Fail("Watch did not play the run");
+    Frames(240);
+    Look("watching");
+    Press(eng::KeyEscape);
+    if (!Until([&] { return !watching(); }, 10)) return Fail("Escape did not leave the replay");
+    if (!Panel("PanelNameEntry")->activeInHierarchy()) return Fail("the replay did not come back to the end-of-run panel");
+  }
 
   ToMenu();
   if (!StartRun("OnClickEasy")) return false;

@@ -20,11 +20,16 @@ class Tour {
   // The games service whose screens (boards, awards, the unlock notice) are visited.
   eng::LocalGamesService* service = nullptr;
   std::function<void(const std::string& name)> look;
+  // After every frame (where a replay asked for from a Watch button begins and ends).
+  std::function<void()> afterFrame;
+  // Whether a replay is being watched.
+  std::function<bool()> watching;
 
   // Every screen in turn. False, with `error` set, when a screen could not be reached.
   bool Run(std::string& error);
 
  private:
+  void Tick();
   void Frames(int n);
   bool Until(const std::function<bool()>& done, int limit = 1800);
   void Look(const char* name);
