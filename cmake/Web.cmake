@@ -96,7 +96,7 @@ function(tufton_web_page target)
     -sMINIFY_HTML=0
     -sEXIT_RUNTIME=0
     -sEXPORTED_RUNTIME_METHODS=[callMain]
-    -sEXPORTED_FUNCTIONS=[_main,_tufton_screen_of,_tufton_text_of]
+    -sEXPORTED_FUNCTIONS=[_main,_tufton_screen_of,_tufton_text_of,_tufton_controls]
     -lopenal
     --shell-file ${shell}
     ${prejs_options}

@@ -1,7 +1,8 @@
 // The browser build as a web app, in headless chromium on a phone-sized touch screen: saves
 // that survive a refused write, the page with no storage at all, the files as they come over
 // the wire, installing, playing offline, and a download that fails.
-//   node tests/web/webapp.mjs [build-web] [--only saves,nostorage,earlier,wire,install,offline,dropped] [--shots DIR]
+//   node tests/web/webapp.mjs [build-web] [--only saves,nostorage,earlier,wire,install,offline,dropped,
+//                                     hidden,insets,fullscreen] [--shots DIR]
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -160,9 +161,10 @@ async function earlierSavesComeOver() {
   await context.close();
 }
 
-// Fingers through the DevTools protocol.
-async function tapper(page) {
-  const cdp = await page.context().newCDPSession(page);
+// Fingers through the DevTools protocol (on the page's own session where it has one: a new
+// session drops the emulation an earlier one set up).
+async function tapper(page, session) {
+  const cdp = session || await page.context().newCDPSession(page);
   return async (p) => {
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ id: 1, x: p.x, y: p.y }] });
     await page.waitForTimeout(60);
@@ -170,8 +172,8 @@ async function tapper(page) {
   };
 }
 // The title takes a tap and the main menu's Play button shows: the game is playing.
-async function reachesTheMenu(page) {
-  const tap = await tapper(page);
+async function reachesTheMenu(page, session) {
+  const tap = await tapper(page, session);
   await until(async () => {
     if ((await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelMainMenu/Buttons/PlayButton')))?.active) return true;
     await tap({ x: phone.viewport.width / 2, y: phone.viewport.height / 2 });
@@ -298,7 +300,123 @@ async function droppedDownload() {
   await context.close();
 }
 
+async function quietWhenHidden() {
+  // Headless chromium keeps every page visible, so the page is told it is hidden as a
+  // browser tells it (its visibility state and the event); the sound it stops is real.
+  const context = await browser.newContext(phone);
+  const { page, log } = await openPage(context, '?seed=3');
+  const tap = await tapper(page);
+  await tap({ x: 20, y: 200 });
+  const state = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join(','));
+  await until(async () => (await state()) === 'running', 10000, 'the sound to start');
+  const turn = (hidden) => page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await turn(true);
+  await until(async () => (await state()) === 'suspended', 5000, 'the sound to be suspended').catch(() => {});
+  check((await state()) === 'suspended', 'a hidden page suspends its audio context', await state());
+  await tap({ x: 20, y: 200 });  // a touch while hidden (a notification's) must not wake it
+  await page.waitForTimeout(300);
+  check((await state()) === 'suspended', 'and a touch while hidden leaves it suspended', await state());
+  await turn(false);
+  await until(async () => (await state()) === 'running', 5000, 'the sound to come back').catch(() => {});
+  check((await state()) === 'running' && log.some((l) => l.includes('Page: shown again')), 'shown again, the sound resumes', await state());
+  await context.close();
+}
+
+// Every control's touch area against a rectangle of the page.
+const overlapping = (controls, r, clear = 0) => controls.filter((c) =>
+  c.left < r.right + clear && c.right > r.left - clear && c.top < r.bottom + clear && c.bottom > r.top - clear);
+
+async function safeArea() {
+  // A phone with a notch at the left and the home indicator at the bottom: the game's
+  // picture and every control keep out of them, and a tap still lands where it is aimed.
+  const insets = { top: 0, left: 47, right: 47, bottom: 21 };
+  const context = await browser.newContext(phone);
+  const page = await context.newPage();
+  const cdp = await context.newCDPSession(page);
+  await cdp.send('Emulation.setSafeAreaInsetsOverride', { insets });
+  await page.goto(`${base}tufton.html?seed=3`);
+  await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+  const safe = { left: insets.left, top: insets.top, right: phone.viewport.width - insets.right, bottom: phone.viewport.height - insets.bottom };
+  const canvas = await page.evaluate(() => { const r = Module.canvas.getBoundingClientRect(); return { left: r.left, top: r.top, right: r.right, bottom: r.bottom }; });
+  check(['left', 'top', 'right', 'bottom'].every((k) => Math.abs(canvas[k] - safe[k]) < 1), 'the game is drawn inside the safe area',
+        `${JSON.stringify(canvas)} for ${JSON.stringify(safe)}`);
+  await reachesTheMenu(page, cdp);
+  await page.waitForTimeout(1500);  // the menu slides in
+  const controls = await page.evaluate(() => Module.tuftonControls());
+  const outside = controls.filter((c) => c.left < safe.left - 0.5 || c.right > safe.right + 0.5 || c.top < safe.top - 0.5 || c.bottom > safe.bottom + 0.5);
+  check(controls.length > 0 && outside.length === 0, 'no control of the main menu reaches into the notch or the home indicator',
+        JSON.stringify(outside));
+  // The Play button takes a tap at its place on the page.
+  const play = await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelMainMenu/Buttons/PlayButton'));
+  const tap = await tapper(page, cdp);
+  await until(async () => {
+    await tap(play);
+    await page.waitForTimeout(400);
+    return (await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelChallengeOptions/ChallengeTile/Swatch')))?.active;
+  }, 15000, 'a tap on Play to open the difficulty picker');
+  check(true, 'a tap inside the safe area lands on the button under the finger');
+  await page.screenshot({ path: path.join(shots, 'web-safe-area.png') });
+  await context.close();
+}
+
+async function fullscreenButtonKeepsClear() {
+  // The page's full-screen button never lies on a control of the game, on each screen a
+  // player meets before playing, held either way, on a phone and a tablet.
+  for (const [what, viewport, mobile] of [
+    ['a phone held sideways', { width: 844, height: 390 }, true],
+    ['a tablet held upright', { width: 1024, height: 1366 }, true],
+    ['a tablet held sideways', { width: 1366, height: 1024 }, true],
+    ['a desktop window', { width: 1280, height: 720 }, false],
+  ]) {
+    const context = await browser.newContext({ viewport, deviceScaleFactor: 1, isMobile: mobile, hasTouch: true });
+    const { page } = await openPage(context, '?seed=3');
+    const button = () => page.evaluate(() => {
+      const b = document.getElementById('fullscreen');
+      const r = b.getBoundingClientRect();
+      return { shown: getComputedStyle(b).visibility === 'visible' && getComputedStyle(b).display !== 'none',
+               left: r.left, top: r.top, right: r.right, bottom: r.bottom };
+    });
+    const tap = await tapper(page);
+    const screens = [];
+    const look = async (name) => {
+      await page.waitForTimeout(1200);  // panels slide in; the button follows within a quarter second
+      const b = await button();
+      // (A "tap anywhere" area over most of the screen is no button.)
+      const area = viewport.width * viewport.height;
+      const buttons = (await page.evaluate(() => Module.tuftonControls())).filter((c) => (c.right - c.left) * (c.bottom - c.top) < 0.6 * area);
+      const hit = b.shown ? overlapping(buttons, b) : [];
+      screens.push(`${name}: ${b.shown ? `at ${Math.round(b.left)},${Math.round(b.top)}` : 'hidden'}${hit.length ? ' ON A CONTROL' : ''}`);
+      return hit.length === 0;
+    };
+    await page.waitForTimeout(1500);  // the title's own wait
+    let clear = await look('title');
+    await until(async () => {
+      if ((await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelMainMenu/Buttons/PlayButton')))?.active) return true;
+      await tap({ x: viewport.width / 2, y: viewport.height / 2 });
+      await page.waitForTimeout(500);
+      return false;
+    }, 30000, 'the main menu');
+    clear = (await look('main menu')) && clear;
+    const play = await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelMainMenu/Buttons/PlayButton'));
+    await until(async () => {
+      await tap(play);
+      await page.waitForTimeout(400);
+      return (await page.evaluate(() => Module.tuftonScreenOf('/UI Root/PanelChallengeOptions/ChallengeTile/Swatch')))?.active;
+    }, 15000, 'the difficulty picker');
+    clear = (await look('difficulty picker')) && clear;
+    check(clear, `${what}: the full-screen button lies on no control`, screens.join('; '));
+    await context.close();
+  }
+}
+
 try {
+  if (want('hidden')) await quietWhenHidden();
+  if (want('insets')) await safeArea();
+  if (want('fullscreen')) await fullscreenButtonKeepsClear();
   if (want('wire')) await filesOnTheWire();
   if (want('install')) await installable();
   if (want('offline')) await playsOffline();

@@ -26,16 +26,31 @@ EM_JS(void, tufton_web_listen_page, (), {
     };
     window.addEventListener("popstate", window.tuftonBack);
   }
+  var sound = function(on) {
+    if (typeof AL == "undefined" || !AL.contexts) return;
+    for (var id in AL.contexts) {
+      var c = AL.contexts[id];
+      if (!c || !c.audioCtx) continue;
+      if (on && c.audioCtx.state == "suspended") c.audioCtx.resume().catch(function() {});
+      if (!on && c.audioCtx.state == "running") c.audioCtx.suspend().catch(function() {});
+    }
+  };
   var resume = function() {
-    if (typeof AL != "undefined" && AL.contexts)
-      for (var id in AL.contexts) {
-        var c = AL.contexts[id];
-        if (c && c.audioCtx && c.audioCtx.state != "running") c.audioCtx.resume();
-      }
+    if (!document.hidden) sound(true);
   };
   var kinds = ["touchstart", "touchend", "mousedown", "keydown"];
   for (var i = 0; i < kinds.length; ++i) window.addEventListener(kinds[i], resume, true);
+  // A hidden page (another tab, the phone locked, the app switcher) makes no sound and
+  // holds no audio device; the game pauses too (the backend's visibility event).
+  document.addEventListener("visibilitychange", function() {
+    sound(!document.hidden);
+    console.log(document.hidden ? "Page: hidden; sound suspended" : "Page: shown again; sound resumed");
+  });
+  window.addEventListener("pagehide", function() { sound(false); });
 });
+// Where the canvas starts on the page (CSS pixels): the safe-area insets move it in.
+EM_JS(double, tufton_web_canvas_left, (), { return Module.canvas.getBoundingClientRect().left; });
+EM_JS(double, tufton_web_canvas_top, (), { return Module.canvas.getBoundingClientRect().top; });
 EM_JS(void, tufton_web_shown, (), {
   window.tuftonReady = true;
   if (window.tuftonShown) window.tuftonShown();
@@ -94,7 +109,7 @@ int MapCode(const char* code, const char* key) {
 struct Event {
   enum Kind { Down, Move, Up, KeyD, KeyU, Txt, Focus, Pause } kind;
   int id = 0;
-  double x = 0, y = 0;  // CSS pixels from the canvas's top left
+  double x = 0, y = 0;  // CSS pixels from the page's top left
   std::string text;
 };
 
@@ -130,6 +145,8 @@ class WebBackend final : public Backend {
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 1.0, kMaxPixelRatio);
     cssW_ = std::max(1.0, cssW);
     cssH_ = std::max(1.0, cssH);
+    cssLeft_ = tufton_web_canvas_left();
+    cssTop_ = tufton_web_canvas_top();
     const int w = std::max(1, static_cast<int>(std::lround(cssW_ * ratio)));
     const int h = std::max(1, static_cast<int>(std::lround(cssH_ * ratio)));
     if (w == width_ && h == height_) return;
@@ -140,9 +157,9 @@ class WebBackend final : public Backend {
   }
 
   Vec2 ToScreen(double x, double y) const {
-    // CSS pixels from the top left to drawing pixels from the bottom left.
+    // CSS pixels from the page's top left to drawing pixels from the canvas's bottom left.
     const double sx = width_ / cssW_, sy = height_ / cssH_;
-    return {static_cast<float>(x * sx), static_cast<float>(height_ - y * sy)};
+    return {static_cast<float>((x - cssLeft_) * sx), static_cast<float>(height_ - (y - cssTop_) * sy)};
   }
 
   void Push(Event e) { events_.push_back(std::move(e)); }
@@ -298,6 +315,7 @@ class WebBackend final : public Backend {
   std::vector<Event> events_;
   int width_ = 0, height_ = 0;
   double cssW_ = 1, cssH_ = 1;
+  double cssLeft_ = 0, cssTop_ = 0;
   double last_ = 0;
   bool mouseHeld_ = false;
   bool shown_ = false;

@@ -14,3 +14,25 @@ Module.tuftonScreenOf = function (objectPath, cameraPath) {
     stackRestore(sp);
   }
 };
+
+// Module.tuftonControls() lists where every control that takes a touch shows on the page:
+// [{left, top, right, bottom}] in CSS pixels from the page's top left.
+Module.tuftonControls = function (cameraPath) {
+  var sp = stackSave();
+  try {
+    var at = _tufton_controls(allocateUTF8OnStack(cameraPath || '/UI Root/UICamera')) >> 2;
+    var n = HEAPF32[at];
+    if (!(n >= 0)) return [];
+    var w = HEAPF32[at + 1], h = HEAPF32[at + 2];
+    var rect = Module.canvas.getBoundingClientRect();
+    var out = [];
+    for (var i = 0; i < n; ++i) {
+      var v = HEAPF32.subarray(at + 3 + 4 * i, at + 7 + 4 * i);
+      out.push({ left: rect.left + (v[0] * rect.width) / w, right: rect.left + (v[2] * rect.width) / w,
+                 top: rect.top + ((h - v[3]) * rect.height) / h, bottom: rect.top + ((h - v[1]) * rect.height) / h });
+    }
+    return out;
+  } finally {
+    stackRestore(sp);
+  }
+};
