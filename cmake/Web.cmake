@@ -1,9 +1,8 @@
 # The browser build: emscripten's html5 events, WebGL and OpenAL instead of SDL; stb for
-# fonts and pictures; the art drawn at build time by the desktop rasteriser.
+# fonts; the art shipped as its SVG sources and drawn by the page.
 #   NODE_PATH=/usr/share/nodejs emcmake cmake -B build-web -DCMAKE_BUILD_TYPE=Release
 #   cmake --build build-web -j4        # build-web/tufton.html, .js, .wasm, .data
 
-set(TUFTON_WEB_ART_SCALE 1.5 CACHE STRING "pixels per authored unit the art is drawn at for the browser")
 set(TUFTON_WEB_FONT_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "where DejaVuSans.ttf and DejaVuSans-Bold.ttf are")
 
 # Header-only libraries from the host, seen through a folder of their own so the host's
@@ -19,24 +18,21 @@ foreach(dir nlohmann stb)
   endif()
 endforeach()
 target_include_directories(engine SYSTEM PUBLIC ${TUFTON_THIRD})
-target_compile_definitions(engine PUBLIC TUFTON_WEB=1 TUFTON_WEB_ART_SCALE=${TUFTON_WEB_ART_SCALE}f)
+target_compile_definitions(engine PUBLIC TUFTON_WEB=1)
 # Errors inside a frame are caught and logged, as on the desktop: exceptions stay on.
 target_compile_options(engine PUBLIC -fexceptions)
 
-# The art, drawn by a small desktop tool built on the host with the desktop's rasteriser.
+# The desktop's rasteriser as a small tool built on the host, for the page's icons.
 set(TUFTON_HOST_BUILD ${CMAKE_BINARY_DIR}/host)
-set(TUFTON_WEB_ART ${CMAKE_BINARY_DIR}/art)
-file(GLOB TUFTON_SVGS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/assets/art/*.svg)
 add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/art.stamp
   COMMAND env -u CC -u CXX -u CFLAGS -u CXXFLAGS -u LDFLAGS -u EMMAKEN_JUST_CONFIGURE
           ${CMAKE_COMMAND} -S ${CMAKE_SOURCE_DIR}/tools/raster -B ${TUFTON_HOST_BUILD} -G ${CMAKE_GENERATOR}
           -DCMAKE_BUILD_TYPE=Release > ${CMAKE_BINARY_DIR}/host-configure.log
   COMMAND ${CMAKE_COMMAND} --build ${TUFTON_HOST_BUILD}
-  COMMAND ${TUFTON_HOST_BUILD}/tufton_raster ${CMAKE_SOURCE_DIR}/assets/art ${TUFTON_WEB_ART} ${TUFTON_WEB_ART_SCALE}
   COMMAND ${CMAKE_COMMAND} -E touch ${CMAKE_BINARY_DIR}/art.stamp
-  DEPENDS ${TUFTON_SVGS} ${CMAKE_SOURCE_DIR}/tools/raster/RasterArt.cpp ${CMAKE_SOURCE_DIR}/tools/raster/CMakeLists.txt
+  DEPENDS ${CMAKE_SOURCE_DIR}/tools/raster/RasterArt.cpp ${CMAKE_SOURCE_DIR}/tools/raster/CMakeLists.txt
           ${CMAKE_SOURCE_DIR}/engine/platform/sdl/ArtRaster.cpp
-  COMMENT "Drawing the art for the browser at ${TUFTON_WEB_ART_SCALE} pixels per unit"
+  COMMENT "Building the host's rasteriser for the page's icons"
   VERBATIM)
 # The page's icons, drawn by the same tool from the game's own icon (and its full-bleed form
 # for launchers that cut their own shape) at the two sizes browsers ask for.
@@ -74,7 +70,8 @@ find_program(TUFTON_PYTHON NAMES python3 REQUIRED)
 function(tufton_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
   add_dependencies(${target} tufton_web_art)
-  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/assets/sounds/*)
+  file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/assets/sounds/*
+       ${CMAKE_SOURCE_DIR}/assets/art/*)
   set(shell ${CMAKE_SOURCE_DIR}/engine/platform/web/shell.html)
   # Code each platform folder runs in the page before the game (storage mounts).
   file(GLOB prejs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*/web/*.js)
@@ -102,7 +99,7 @@ function(tufton_web_page target)
     ${prejs_options}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/assets/sounds"
-    "SHELL:--preload-file ${TUFTON_WEB_ART}@/assets/art"
+    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
     "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
     "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
   # The plain address of the folder opens the game too.

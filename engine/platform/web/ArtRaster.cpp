@@ -1,20 +1,63 @@
-// The browser build's art: pictures the desktop rasteriser drew at build time (PNG, at
-// TUFTON_WEB_ART_SCALE pixels per unit), decoded with stb_image.
+// The browser build's art: the SVG sources themselves, drawn by the page's own SVG renderer
+// (art-pre.js decodes every picture before the program starts, so drawing one here is
+// immediate). Sizes follow the desktop rasteriser's rules, so a picture has the same pixel
+// size in both builds. PNG files are still read, with stb_image.
 #include "engine/platform/ArtRaster.h"
 
+#include <emscripten.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_resize.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
+
+// The decoded picture's natural size for these bytes; false when the page has none.
+EM_JS(bool, tufton_art_size, (const char* svg, int length, int* w, int* h), {
+  var art = Module.tuftonArt;
+  var img = art && art.images.get(UTF8ToString(svg, length));
+  if (!img || !img.naturalWidth || !img.naturalHeight) return false;
+  HEAP32[w >> 2] = img.naturalWidth;
+  HEAP32[h >> 2] = img.naturalHeight;
+  return true;
+});
+// Draws it at w x h (scaled by sx, sy from its natural size) into `out` (w * h * 4 bytes,
+// straight alpha); false when the page cannot.
+EM_JS(bool, tufton_art_draw, (const char* svg, int length, int w, int h, double sx, double sy, uint8_t* out), {
+  var art = Module.tuftonArt;
+  var img = art && art.images.get(UTF8ToString(svg, length));
+  if (!img) return false;
+  try {
+    if (!art.canvas) {
+      art.canvas = typeof OffscreenCanvas != "undefined" ? new OffscreenCanvas(w, h) : document.createElement("canvas");
+      art.g = art.canvas.getContext("2d", {willReadFrequently : true});
+    }
+    var c = art.canvas, g = art.g;
+    if (c.width < w || c.height < h) {
+      c.width = Math.max(c.width, w);
+      c.height = Math.max(c.height, h);
+    }
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(0, 0, w, h);
+    g.drawImage(img, 0, 0, img.naturalWidth * sx, img.naturalHeight * sy);
+    HEAPU8.set(g.getImageData(0, 0, w, h).data, out);
+    return true;
+  } catch (e) {
+    console.warn("ArtRaster: the page cannot draw a picture: " + e);
+    return false;
+  }
+});
+EM_JS(bool, tufton_art_known, (), { return !!Module.tuftonArt; });
 
 namespace eng {
 
-const char* ArtFileExtension() { return ".png"; }
+const char* ArtFileExtension() { return ".svg"; }
 
-std::string ArtDrawerName() { return "stb_image " + std::to_string(STBI_VERSION) + ", build-time raster"; }
+std::string ArtDrawerName() { return "the page's SVG renderer"; }
 
-bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixels& out, std::string& why) {
+namespace {
+
+bool DrawPng(const std::string& data, int w, int h, ArtPixels& out, std::string& why) {
   int pw = 0, ph = 0, channels = 0;
   unsigned char* px = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(data.data()),
                                             static_cast<int>(data.size()), &pw, &ph, &channels, 4);
@@ -24,10 +67,9 @@ bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixe
   }
   out.width = pw;
   out.height = ph;
-  out.scale = TUFTON_WEB_ART_SCALE;
+  out.scale = 1;
   out.rgba.assign(px, px + static_cast<size_t>(pw) * ph * 4);
   stbi_image_free(px);
-  // A fixed size is rare (previews): the picture is resampled to it.
   if (w > 0 || h > 0) {
     const int tw = w > 0 ? w : std::max(1, pw * h / std::max(1, ph));
     const int th = h > 0 ? h : std::max(1, ph * w / std::max(1, pw));
@@ -36,9 +78,52 @@ bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixe
     out.rgba = std::move(sized);
     out.width = tw;
     out.height = th;
-    out.scale = 1;
   }
-  (void)pixelsPerUnit;  // the art's sharpness is chosen at build time
+  return true;
+}
+
+}  // namespace
+
+bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixels& out, std::string& why) {
+  if (data.compare(0, 4, "\x89PNG") == 0) return DrawPng(data, w, h, out, why);
+  if (data.find("<svg") == std::string::npos) {
+    why = "is not an SVG file (no <svg> element)";
+    return false;
+  }
+  int nw = 0, nh = 0;
+  if (!tufton_art_size(data.data(), static_cast<int>(data.size()), &nw, &nh)) {
+    why = tufton_art_known() ? "could not be rasterised: the page did not decode it (a picture added after the start?)"
+                             : "could not be rasterised: the page's art script is missing";
+    return false;
+  }
+  // As the desktop's rasteriser: a wanted size is fitted inside, keeping the aspect; a scale
+  // takes the natural size times the scale, rounded, and fits inside that.
+  int fw = w, fh = h;
+  if (fw <= 0 && fh <= 0 && pixelsPerUnit != 1.0f) {
+    fw = std::max(1, static_cast<int>(std::lround(nw * pixelsPerUnit)));
+    fh = std::max(1, static_cast<int>(std::lround(nh * pixelsPerUnit)));
+  }
+  float scale = 1;
+  if (fw > 0 && fh > 0)
+    scale = std::min(static_cast<float>(fw) / static_cast<float>(nw), static_cast<float>(fh) / static_cast<float>(nh));
+  else if (fw > 0)
+    scale = static_cast<float>(fw) / static_cast<float>(nw);
+  else if (fh > 0)
+    scale = static_cast<float>(fh) / static_cast<float>(nh);
+  const int ow = static_cast<int>(std::ceil(static_cast<float>(nw) * scale));
+  const int oh = static_cast<int>(std::ceil(static_cast<float>(nh) * scale));
+  if (ow <= 0 || oh <= 0 || ow > 16384 || oh > 16384) {
+    why = "could not be rasterised: " + std::to_string(ow) + "x" + std::to_string(oh) + " pixels is no picture size";
+    return false;
+  }
+  out.width = ow;
+  out.height = oh;
+  out.scale = (pixelsPerUnit > 0 && w <= 0 && h <= 0) ? pixelsPerUnit : 1.0f;
+  out.rgba.assign(static_cast<size_t>(ow) * oh * 4, 0);
+  if (!tufton_art_draw(data.data(), static_cast<int>(data.size()), ow, oh, scale, scale, out.rgba.data())) {
+    why = "could not be rasterised by the page";
+    return false;
+  }
   return true;
 }
 
