@@ -335,7 +335,7 @@ eng::Sequence Enemy::DeathSequence() {
         // Asked again each frame (parts may come and go), into a list kept between frames.
         thread_local std::vector<eng::SpriteRenderer*> parts;
         sprite->gameObject()->GetBehavioursInChildren(parts, true);
-        for (eng::SpriteRenderer* r : parts) r->opacity = a;
+        for (eng::SpriteRenderer* part : parts) part->opacity = a;
       }
       if (shadowSprite) shadowSprite->opacity = shadowAlpha * a;
     }

@@ -187,9 +187,9 @@ void ChallengeOptionsController::UpdateSwatchSizes() {
     const float height = std::max(0.0f, 2 * (std::min(top - c, c - bottom) - marginSizeY));
     s->gameObject()->SetLocalScale({std::max(0.0f, width), height, 0});
     for (eng::GameObject* g = s->gameObject(); g; g = g->parent())
-      if (auto* c = g->GetBehaviour<eng::UICollider>()) {
+      if (auto* collider = g->GetBehaviour<eng::UICollider>()) {
         // The touch area follows the widget it sits on.
-        c->size = {0, 0};
+        collider->size = {0, 0};
         break;
       }
   }

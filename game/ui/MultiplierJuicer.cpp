@@ -97,7 +97,7 @@ eng::Sequence MultiplierJuicer::WaitForTween(eng::UITweener* tween) {
 }
 
 eng::Sequence MultiplierJuicer::Jitter(int count, float duration) {
-  const float p = duration / (2.0f * count);
+  const float p = duration / (2.0f * static_cast<float>(count));
   for (int i = 0; i < 2 * count; ++i) {
     while (!enabled()) co_await eng::NextFrame{};
     eng::TweenRotation* r = eng::TweenRotation::Begin(gameObject(), p, originalRotation.z + (i % 2 == 0 ? 10.0f : -10.0f));

@@ -91,7 +91,7 @@ int NextRoundController::ComputeBonusAmount() {
   const float curve = tweaks ? tweaks->pointsPerRoundCurve.Evaluate(x) : 0.0f;
   const int maxPoints = tweaks ? tweaks->maxPointsPerRound : 0;
   // Kept inside what the int below can hold, however steep the authored curve's slopes.
-  const double hundreds = std::clamp(GameRoot::GetScoreDifficultyModifier() * curve * maxPoints / 100.0, -2e7, 2e7);
+  const double hundreds = std::clamp(GameRoot::GetScoreDifficultyModifier() * curve * static_cast<float>(maxPoints) / 100.0, -2e7, 2e7);
   lastAmountGifted = 100 * static_cast<int>(std::nearbyint(hundreds));  // halves go to even
   return lastAmountGifted;
 }

@@ -122,7 +122,7 @@ void ScalingEnforcer::Enforce() {
     for (auto& g : bottomEdgeObjects)
       if (g) g->SetLocalPosition({g->localPosition().x, -half, g->localPosition().z});
     // How far each edge of the screen lies beyond the band the panels are laid out in.
-    PlaceForShape(aspect >= portraitAspect, std::max(0.0f, half - minimumUIHeight / 2.0f));
+    PlaceForShape(aspect >= portraitAspect, std::max(0.0f, half - static_cast<float>(minimumUIHeight) / 2.0f));
   }
   const float widthOverHeight = 1.0f / aspect;
   const eng::Vec3 pos{view.x + size / aspect, view.y + size + AspectToExtraY.Evaluate(widthOverHeight), view.z};
@@ -168,7 +168,7 @@ void ScalingEnforcer::PlaceForShape(bool portrait, float extra) {
     if (portrait && p.hasPosition) at = {p.position.x, p.position.y, home.z};
     // On any shape taller than the band (4:3 too) an edge's row keeps to the screen's
     // edge, so that, slid out, it is off the screen and not left peeking in.
-    at.y += p.edge * extra;
+    at.y += static_cast<float>(p.edge) * extra;
     g->SetLocalScale(a.scale * scale);
     if (!a.hasTween) {
       g->SetLocalPosition(at);
