@@ -139,15 +139,15 @@ bool Session::LoadScene(std::string& error) {
   data_->UseIn(*scene_);
   eng::UIAssets::Of(*scene_).SetTextures(textures_.get());
   eng::Application::Of(*scene_).openUrl = [this](const std::string& url) {
-    std::string error;
-    const std::string link = ResolveLink(url, assetsDir, error);
+    std::string why;
+    const std::string link = ResolveLink(url, assetsDir, why);
     if (!link.empty()) return backend_->OpenUrl(link);
-    eng::Log::Error("Session: cannot open the link " + url + ": " + error);
+    eng::Log::Error("Session: cannot open the link " + url + ": " + why);
     return false;
   };
   eng::Application::Of(*scene_).address = [this](const std::string& url) {
-    std::string error;
-    const std::string link = ResolveLink(url, assetsDir, error);
+    std::string why;
+    const std::string link = ResolveLink(url, assetsDir, why);
     return link.empty() ? url : link;
   };
   game::GameRoot::SetSeedOverride(*scene_, seed);

@@ -32,7 +32,7 @@ void BuildSprites(DrawList& list, TextureId tex, float time) {
   const Vec2 uv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   for (int i = 0; i < kSprites; ++i) {
     const float cx = static_cast<float>((i * 97) % kW), cy = static_cast<float>((i * 53) % kH);
-    const float angle = time + i * 0.1f, c = std::cos(angle) * 24, s = std::sin(angle) * 24;
+    const float angle = time + static_cast<float>(i) * 0.1f, c = std::cos(angle) * 24, s = std::sin(angle) * 24;
     const Vec2 pos[4] = {{cx - c + s, cy - s - c}, {cx + c + s, cy + s - c}, {cx + c - s, cy + s + c},
                          {cx - c - s, cy - s + c}};
     const Color tint{0.5f + 0.5f * ((i % 3) == 0), 0.5f + 0.5f * ((i % 3) == 1), 0.5f + 0.5f * ((i % 3) == 2), 0.9f};

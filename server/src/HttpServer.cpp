@@ -82,7 +82,7 @@ class Session : public std::enable_shared_from_this<Session<Stream>> {
     if (parser_->content_length() && *parser_->content_length() > limit) return Refuse(413, "the body is too large");
     beast::get_lowest_layer(stream_).expires_after(srv_.cfg.readTimeout);
     http::async_read(stream_, buffer_, *parser_,
-                     [self = this->shared_from_this()](beast::error_code ec, size_t) { self->OnRequest(ec); });
+                     [self = this->shared_from_this()](beast::error_code readEc, size_t) { self->OnRequest(readEc); });
   }
 
   void Fail(beast::error_code ec) {

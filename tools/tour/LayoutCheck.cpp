@@ -76,17 +76,17 @@ struct Gatherer {
   }
 
   // The widget's rectangle on the screen, cut by its panel's clip; false when unseen.
-  bool ScreenRect(const eng::UIWidget& w, eng::Rect& out) const {
+  bool ScreenRect(const eng::UIWidget& w, eng::Rect& rect) const {
     const eng::Rect r = w.LocalRect();
     if (r.w <= 0 || r.h <= 0) return false;
     const eng::Affine2& m = w.gameObject()->DrawMatrix();
     eng::Vec2 c[4] = {m.Apply({r.x, r.y}), m.Apply({r.x + r.w, r.y}), m.Apply({r.x + r.w, r.y + r.h}), m.Apply({r.x, r.y + r.h})};
     for (eng::Vec2& p : c) p = ui.WorldToScreen({p.x, p.y, 0}).xy();
-    out = Bounds(c, 4);
+    rect = Bounds(c, 4);
     eng::Rect clip;
-    if (const eng::UIPanel* p = w.panel(); p && p->ScreenClip(ui, clip)) out = Intersection(out, clip);
-    const eng::Rect seen = Intersection(out, screen);
-    return out.w >= 1 && out.h >= 1 && seen.w >= 1 && seen.h >= 1;
+    if (const eng::UIPanel* p = w.panel(); p && p->ScreenClip(ui, clip)) rect = Intersection(rect, clip);
+    const eng::Rect seen = Intersection(rect, screen);
+    return rect.w >= 1 && rect.h >= 1 && seen.w >= 1 && seen.h >= 1;
   }
 
   void Walk(eng::GameObject* g, int control) {
@@ -127,8 +127,8 @@ struct Gatherer {
         // Screen pixels per label unit upright, times the size its letters are printed at.
         const eng::Affine2& m = g->DrawMatrix();
         const eng::Vec2 a = ui.WorldToScreen({m.Apply({0, 0}).x, m.Apply({0, 0}).y, 0}).xy();
-        const eng::Vec2 b = ui.WorldToScreen({m.Apply({0, 1}).x, m.Apply({0, 1}).y, 0}).xy();
-        p.textPx = (b - a).Length() * label->PrintedFontSize();
+        const eng::Vec2 up = ui.WorldToScreen({m.Apply({0, 1}).x, m.Apply({0, 1}).y, 0}).xy();
+        p.textPx = (up - a).Length() * label->PrintedFontSize();
       } else {
         auto* sprite = dynamic_cast<eng::UISprite*>(w);
         p.panel = sprite && sprite->spriteType == eng::UISprite::Type::Sliced && control < 0;
