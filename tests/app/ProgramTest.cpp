@@ -247,6 +247,6 @@ TEST(Program, TheScoresReportNeverChangesAFile) {
     Result r = RunProgram("--scores --profile " + profile.string());
     EXPECT_EQ(FolderSnapshot(profile), before) << r.output;
     EXPECT_EQ(r.status, c.readable ? 0 : 1) << r.output;
-    if (c.readable) EXPECT_NE(r.output.find("leaderboard"), std::string::npos) << r.output;
+    if (c.readable) { EXPECT_NE(r.output.find("leaderboard"), std::string::npos) << r.output; }
   }
 }

@@ -77,7 +77,7 @@ TEST(TwoScenes, TheGalleryAndTheGameStepSideBySideEachInItsOwnWorld) {
   for (int i = 0; i < kFrames; ++i) {
     if (i == 100) gallery.scene().input().QueueTap(onTap);
     ASSERT_TRUE(game.Frame());
-    if (i % 2 == 0) ASSERT_TRUE(gallery.Frame());
+    if (i % 2 == 0) { ASSERT_TRUE(gallery.Frame()); }
   }
   auto* sheep = game.scene().FindBehaviour<game::Player>();
   ASSERT_NE(sheep, nullptr);

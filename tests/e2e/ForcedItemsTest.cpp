@@ -88,7 +88,7 @@ struct ForcedItems : ::testing::Test {
     }
     static const eng::Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
     for (int i = static_cast<int>(s->living().size()); i < 10; ++i) {
-      game::Enemy* e = s->CreateEnemy(s->wolfTemplate.get(), {-300.0f + 60 * i, -230, 0});
+      game::Enemy* e = s->CreateEnemy(s->wolfTemplate.get(), {-300.0f + 60 * static_cast<float>(i), -230, 0});
       if (!e) return;
       e->SetTrueColor(colors[i % 5]);
       e->minSpeed = e->maxSpeed = 0;  // never reaches the sheep

@@ -108,7 +108,7 @@ TEST_F(RecycledCloneTest, ACloneMadeInADeadOnesStorageLivesTheSameLifeAndOldRefe
   const recycle::Stats before = recycle::ThreadStats();
   GameObject* second = Instantiate(tmpl, world);
   const recycle::Stats after = recycle::ThreadStats();
-  if (recycle::Recycles()) EXPECT_GT(after.reused, before.reused) << "the dead clone's storage was not used again";
+  if (recycle::Recycles()) { EXPECT_GT(after.reused, before.reused) << "the dead clone's storage was not used again"; }
   // Whatever storage it took, the references to the dead one still read empty (they keep
   // its lifelines, which go back only when the last reference does).
   EXPECT_FALSE(oldObject);

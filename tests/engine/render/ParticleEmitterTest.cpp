@@ -128,7 +128,7 @@ TEST_F(ParticleEmitterTest, TrailDropsPointsOlderThanItsTime) {
   auto* trail = g->AddBehaviour<TrailRenderer>();
   trail->time = 0.3f;
   for (int i = 0; i < 5; ++i) {
-    g->SetLocalPosition({i * 10.0f, 0, 0});
+    g->SetLocalPosition({static_cast<float>(i) * 10.0f, 0, 0});
     scene.StepFrame(0.1);
   }
   EXPECT_EQ(trail->PointCount(), 3u);

@@ -288,7 +288,7 @@ TYPED_TEST(StoreTest, EachUnusableFileIsMovedAsideSalvagedOrLeftAsItIs) {
         EXPECT_EQ(this->log.lines[0].find('\n'), std::string::npos);  // one line, whatever the check found
         EXPECT_TRUE(this->log.Contains("kept")) << (this->log.lines.empty() ? "" : this->log.lines[0]);
         EXPECT_GT(s.RowCount("c"), 0);
-        if (!s.movedAsideTo().empty()) EXPECT_EQ(Snapshot(s.movedAsideTo()), before);
+        if (!s.movedAsideTo().empty()) { EXPECT_EQ(Snapshot(s.movedAsideTo()), before); }
         EXPECT_TRUE(s.SubmitScore("c", "Ann", 5, 1));
         break;
       case Outcome::LeftAsItIs:
@@ -493,15 +493,15 @@ TEST_F(SqliteStoreTest, AStoreThatCannotTakeAScoreNowSaysSoAndTakesItWhenItCan) 
   };
   const Case cases[] = {
       {"a read-only file",
-       [](const fs::path& dir) {
+       [](const fs::path& folder) {
          if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return std::string();
-         return (dir / "ro" / "games.db").string();
+         return (folder / "ro" / "games.db").string();
        },
        [](const std::string& db) { chmod(db.c_str(), 0444); }, [](const std::string& db) { chmod(db.c_str(), 0644); },
        true},
       {"a full disk",
-       [](const fs::path& dir) {
-         const fs::path small = dir / "small";
+       [](const fs::path& folder) {
+         const fs::path small = folder / "small";
          if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
              mount("tmpfs", small.c_str(), "tmpfs", 0, "size=512k") != 0)
            return std::string();
@@ -537,7 +537,7 @@ TEST_F(SqliteStoreTest, AStoreThatCannotTakeAScoreNowSaysSoAndTakesItWhenItCan) 
       if (c.blockBeforeOpen) c.block(db);
       {
         eng::LocalGamesService service(db);
-        service.SetCatalog({}, {{"c", "C"}});
+        service.SetCatalog({}, {{"c", "C", ""}});
         if (!Ask(service, [&](auto done) { service.Authenticate(done); }).ok()) _exit(3);
         if (!c.blockBeforeOpen) c.block(db);
         const eng::ServiceResult refused = Ask(service, [&](auto done) { service.ReportScore(20, "c", done); });
@@ -569,7 +569,7 @@ TEST_F(SqliteStoreTest, AStoreThatCannotTakeAScoreNowSaysSoAndTakesItWhenItCan) 
 TEST_F(SqliteStoreTest, WhileAnotherProgramHoldsTheLockTheGameThreadNeverCallsTheStore) {
   eng::LocalGamesService service(file);
   service.SetLockstep(false);  // as in the window a person plays
-  service.SetCatalog({}, {{"c", "C"}});
+  service.SetCatalog({}, {{"c", "C", ""}});
   ASSERT_TRUE(Ask(service, [&](auto done) { service.Authenticate(done); }).ok());
   int held[2], release[2];
   ASSERT_EQ(pipe(held), 0);

@@ -328,7 +328,7 @@ TEST_F(SettingsTest, KillDuringSaveLeavesOldOrNewFile) {
   constexpr int kKeys = 40;
   auto writeGeneration = [](int g) {
     Settings::SetInt("Generation", g);
-    Settings::SetFloat("Half", g * 0.5f);
+    Settings::SetFloat("Half", static_cast<float>(g) * 0.5f);
     Settings::SetString("Text", "gen-" + std::to_string(g) + std::string(200, 'x'));
     for (int k = 0; k < kKeys; ++k) Settings::SetInt("K" + std::to_string(k), g);
   };
@@ -378,7 +378,7 @@ TEST_F(SettingsTest, KillDuringSaveLeavesOldOrNewFile) {
     ASSERT_TRUE(log.warnings.empty()) << log.warnings[0];
     const int g = Settings::GetInt("Generation", -1);
     ASSERT_TRUE(g == last || g >= start) << "generation " << g << " after " << last;
-    EXPECT_EQ(Settings::GetFloat("Half"), g * 0.5f);
+    EXPECT_EQ(Settings::GetFloat("Half"), static_cast<float>(g) * 0.5f);
     EXPECT_EQ(Settings::GetString("Text"), "gen-" + std::to_string(g) + std::string(200, 'x'));
     for (int k = 0; k < kKeys; ++k) ASSERT_EQ(Settings::GetInt("K" + std::to_string(k), -1), g) << "key K" << k;
     last = g;

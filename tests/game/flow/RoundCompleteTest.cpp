@@ -47,9 +47,9 @@ struct RoundComplete : RunSession {
   // The bonus as the designers' curve gives it for this round, before the mode scales the score.
   static int AuthoredBonus(int displayedRound, int rounds) {
     const auto* tweaks = game::BrindleTweakables::Instance();
-    const float x = std::clamp(static_cast<float>(std::max(displayedRound - 1, 0)) / rounds, 0.0f, 1.0f);
+    const float x = std::clamp(static_cast<float>(std::max(displayedRound - 1, 0)) / static_cast<float>(rounds), 0.0f, 1.0f);
     const double hundreds =
-        game::GameRoot::GetScoreDifficultyModifier() * tweaks->pointsPerRoundCurve.Evaluate(x) * tweaks->maxPointsPerRound / 100.0;
+        game::GameRoot::GetScoreDifficultyModifier() * tweaks->pointsPerRoundCurve.Evaluate(x) * static_cast<float>(tweaks->maxPointsPerRound) / 100.0;
     return 100 * static_cast<int>(std::nearbyint(hundreds));
   }
 };
@@ -212,8 +212,8 @@ INSTANTIATE_TEST_SUITE_P(
                                          BonusCase{"PerfectRound", true, -1, false},
                                          BonusCase{"LoopRepeatsTheLastAuthoredBonus", false, 0, true},
                                          BonusCase{"LoopBeforeAnyAuthoredRoundPaysNothing", false, -1, true})),
-    [](const auto& info) {
-      return std::string(game::ToString(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    [](const auto& test) {
+      return std::string(game::ToString(std::get<0>(test.param))) + "_" + std::get<1>(test.param).name;
     });
 
 TEST_F(RoundComplete, ATouchAfterTheHeadingRunsTheRestTenTimesFaster) {

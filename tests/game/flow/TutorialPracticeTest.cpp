@@ -290,7 +290,7 @@ TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
     EXPECT_EQ(slot->gameObject()->GetBehaviour<eng::TweenScale>(), nullptr) << "the slot still pulses";
     Frames(120);
     EXPECT_EQ(Spawner()->ActiveEnemyCount(), 0) << "the script went on spawning after Back";
-    if (at == Lesson::Item) EXPECT_EQ(slot->gameObject()->localScale(), slotScale);
+    if (at == Lesson::Item) { EXPECT_EQ(slot->gameObject()->localScale(), slotScale); }
     EXPECT_TRUE(Spawner()->allItems().empty() || !Spawner()->allItems().back() ||
                 Spawner()->allItems().back()->gathered())
         << "the lesson's item lies on after the lesson";
@@ -301,8 +301,10 @@ TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
     Frames(20);
     const eng::Vec2 screen = session.scene().screenSize();
     for (const char* b : {"ColorButtons/ButtonR", "ColorButtons/ButtonHalf", "ResetGroup/ResetButton"}) {
-      const eng::Vec2 at = game::GameRoot::UICameraMain()->UIToScreen(Find(std::string("PanelPlay/") + b)->position());
-      EXPECT_TRUE(at.x > 0 && at.x < screen.x && at.y > 0 && at.y < screen.y) << b << " is off the screen";
+      const eng::Vec2 onScreen =
+          game::GameRoot::UICameraMain()->UIToScreen(Find(std::string("PanelPlay/") + b)->position());
+      EXPECT_TRUE(onScreen.x > 0 && onScreen.x < screen.x && onScreen.y > 0 && onScreen.y < screen.y)
+          << b << " is off the screen";
     }
     Press(eng::KeySpace);
     EXPECT_TRUE(BeamOn()) << "the sheep cannot fire after leaving the tutorial";
@@ -369,7 +371,7 @@ TEST_F(TutorialPractice, PromptTextsForOneTwoAndThreeComponentColours) {
       EXPECT_TRUE(prompt->valueButtons()[1].pulse && prompt->valueButtons()[1].pulse->enabled());
       EXPECT_FALSE(prompt->valueButtons()[0].pulse && prompt->valueButtons()[0].pulse->enabled());
     }
-    if (c.arrow) EXPECT_FALSE(prompt->RedHighlight->gameObject()->activeSelf());
+    if (c.arrow) { EXPECT_FALSE(prompt->RedHighlight->gameObject()->activeSelf()); }
   }
 }
 
@@ -402,7 +404,7 @@ TEST_F(TutorialPractice, RunsShowThePromptForNearWolvesInEasyAndForDummiesEveryw
     game::TimeManager::SetPaused(c.paused);
     Frames(3);
     EXPECT_EQ(Find("PanelHowToPlay")->activeSelf(), c.shown);
-    if (c.shown) EXPECT_NE(Prompt()->CurrentText().find("GREEN"), std::string::npos) << Prompt()->CurrentText();
+    if (c.shown) { EXPECT_NE(Prompt()->CurrentText().find("GREEN"), std::string::npos) << Prompt()->CurrentText(); }
     game::TimeManager::SetPaused(false);
     Spawner()->ShutDown();
   }

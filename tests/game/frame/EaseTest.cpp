@@ -33,7 +33,7 @@ TEST(Ease, BounceSegments) {
   EXPECT_NEAR(Utilities::EaseOutBounce_Penner(0.95f, 0, 1, 1), 0.984375f + 7.5625f * 0.00454544f * 0.00454544f, 1e-5f);
   // Touches the end at each bounce boundary and never passes it.
   EXPECT_NEAR(Utilities::EaseOutBounce_Penner(1 / 2.75f, 0, 1, 1), 1.0f, 1e-5f);
-  for (int i = 0; i <= 100; ++i) EXPECT_LE(Utilities::EaseOutBounce_Penner(i / 100.0f, 0, 1, 1), 1.00001f) << i;
+  for (int i = 0; i <= 100; ++i) EXPECT_LE(Utilities::EaseOutBounce_Penner(static_cast<float>(i) / 100.0f, 0, 1, 1), 1.00001f) << i;
 }
 
 TEST(Ease, BackCurveOvershootsBothEnds) {

@@ -110,7 +110,7 @@ struct Items : testrun::RunSession {
 TEST_F(Items, OneBeamOfManyKillsDropsOneItemThatFrameAndTheNextFrameMayDropAgain) {
   ReadyToDrop();
   std::vector<game::Enemy*> wolves;
-  for (int i = 0; i < 3; ++i) wolves.push_back(Wolf(-100.0f + 100 * i, {1, 0, 0, 1}));
+  for (int i = 0; i < 3; ++i) wolves.push_back(Wolf(-100.0f + 100 * static_cast<float>(i), {1, 0, 0, 1}));
   Spawner()->KillEnemies(wolves, game::Enemy::eDeathType::Normal);
   EXPECT_EQ(LiveItems(), 1u);
   Step();
@@ -390,7 +390,7 @@ TEST_F(Items, APartUsedWandOutlivesTheRoundAndLetsDropsResume) {
 
 TEST_F(Items, LightningStrikesTheFourWolvesNearestTheSheepAndGoes) {
   std::vector<game::Enemy*> wolves;
-  for (int i = 0; i < 5; ++i) wolves.push_back(Wolf(-300.0f + 150 * i, {0, 0, 1, 1}));
+  for (int i = 0; i < 5; ++i) wolves.push_back(Wolf(-300.0f + 150 * static_cast<float>(i), {0, 0, 1, 1}));
   ItemBase* bolt = Held(ItemType::Lightning);
   eng::Ref<ItemBase> ref(bolt);
   TapButton();
@@ -407,7 +407,7 @@ TEST_F(Items, LightningStrikesTheFourWolvesNearestTheSheepAndGoes) {
 // While the lightning has the screen, every image button of the play panel is off: the
 // colour buttons and the sheep's own, whose tap and fire key then do nothing.
 TEST_F(Items, DuringLightningTheSheepsButtonIsOffWithTheOthers) {
-  for (int i = 0; i < 4; ++i) Wolf(-300.0f + 150 * i, {0, 0, 1, 1});
+  for (int i = 0; i < 4; ++i) Wolf(-300.0f + 150 * static_cast<float>(i), {0, 0, 1, 1});
   auto* bolt = dynamic_cast<game::ItemLightning*>(Held(ItemType::Lightning));
   ASSERT_TRUE(bolt);
   bolt->delayBetweenStrikes = 1;  // a long show
@@ -571,7 +571,7 @@ TEST_F(RainbowBeam, WhileItRunsNoOtherItemCanBeUsedAndTheSheepDoesNotFire) {
 }
 
 TEST_F(RainbowBeam, ALightningThatEndsDuringTheBeamLeavesThePlayButtonsOff) {
-  for (int i = 0; i < 4; ++i) Wolf(-300.0f + 100 * i, {0, 0, 1, 1});
+  for (int i = 0; i < 4; ++i) Wolf(-300.0f + 100 * static_cast<float>(i), {0, 0, 1, 1});
   Wolf(690, {1, 0, 0, 1});
   ItemBase* rainbow = Drop(ItemType::RainbowBeam);
   Land(rainbow);

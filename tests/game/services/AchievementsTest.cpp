@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       {&Achievements::cgcChallengeScore}},
         ThresholdCase{"EasyOnlyTheNoItemOnes", eGameStateType::Easy, 20000000, false, false,
                       {&Achievements::cgcNoShield, &Achievements::cgcNoItems}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& test) { return std::string(test.param.name); });
 
 TEST_F(ServiceRun, ItemBitsCountOnlyTheSevenNonWandKinds) {
   struct Case {
@@ -290,7 +290,7 @@ struct FieldTriggers : FieldFixture {
   }
   std::vector<game::Enemy*> Killed(int n) {
     std::vector<game::Enemy*> out;
-    for (int i = 0; i < n; ++i) out.push_back(Wolf(200.0f + 60 * i, {1, 0, 0, 1}));
+    for (int i = 0; i < n; ++i) out.push_back(Wolf(200.0f + 60 * static_cast<float>(i), {1, 0, 0, 1}));
     return out;
   }
 };

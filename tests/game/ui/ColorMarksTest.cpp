@@ -107,7 +107,7 @@ TEST_F(Marks, BunchedWolvesKeepTheirMarksApartAndAFallingWolfsFade) {
   std::vector<game::Enemy*> wolves;
   const eng::Color colours[] = {{1, 0, 1, 1}, {0, 1, 0, 1}, {0.5f, 0.5f, 1, 1}};
   for (int i = 0; i < 3; ++i) {
-    game::Enemy* w = Spawner()->CreateEnemy(Spawner()->wolfTemplate.get(), {300.0f + 10 * i, -230, 0});
+    game::Enemy* w = Spawner()->CreateEnemy(Spawner()->wolfTemplate.get(), {300.0f + 10 * static_cast<float>(i), -230, 0});
     w->SetTrueColor(colours[i]);
     if (i == 1) w->AddExtraColor({0, 0.5f, 0.5f, 1});
     wolves.push_back(w);
@@ -137,7 +137,7 @@ TEST_F(Marks, BunchedWolvesKeepTheirMarksApartAndAFallingWolfsFade) {
   ASSERT_TRUE(falling);
   EXPECT_LT(falling->OpacityNow(), 1.0f) << "a falling wolf's marks stay as bright as the living ones'";
   Frames(30);
-  if (falling) EXPECT_TRUE(Images(falling->gameObject()).empty()) << "a fallen wolf keeps its marks";
+  if (falling) { EXPECT_TRUE(Images(falling->gameObject()).empty()) << "a fallen wolf keeps its marks"; }
   game::ColorMarks::SetEnabled(false);
 }
 

@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Scores, EasyGameOver,
                          ::testing::Values(EasyCase{"ScoreZero", 0, "Good try!\nMaybe play the tutorial?", "TUTORIAL", "PlayTutorial"},
                                            EasyCase{"ScoreOf1234567", 1234567, "You got 1,234,567 points!\nGreat job!", "PLAY AGAIN",
                                                     "PlayAgain"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct TipCase {
   const char* name;
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(Killers, KillerTip,
                          ::testing::Values(TipCase{"Black", {0, 0, 0, 1}, false}, TipCase{"OneComponent", {0, 0.5f, 0, 1}, false},
                                            TipCase{"TwoComponents", {1, 0.5f, 0, 1}, true},
                                            TipCase{"ThreeComponents", {0.5f, 1, 0.5f, 1}, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 struct Tips : RunSession {};
 
@@ -103,11 +103,12 @@ TEST_F(Tips, EveryTipFitsThePanelAndIsReadAgainstIt) {
     EXPECT_GE(label->legibleOn.a, 1.0f) << "markup colours are drawn as they are, dark blue on the dark panel";
   }
   EXPECT_GT(tips, 0);
-  if (label->legibleOn.a >= 1)
+  if (label->legibleOn.a >= 1) {
     EXPECT_LT(std::abs(label->legibleOn.r - panel.r) + std::abs(label->legibleOn.g - panel.g) +
                   std::abs(label->legibleOn.b - panel.b),
               0.05f)
         << "the label is read against the panel's colour";
+  }
 }
 
 struct NameEntry : RunSession {

@@ -125,11 +125,11 @@ TEST_P(FrontEndKeys, ReachesItsScreen) {
   FromTitle();
   Keys_(c.keys);
   EXPECT_TRUE(Until(c.reached, 300));
-  if (*c.focusAfter) EXPECT_EQ(Focused(), c.focusAfter);
+  if (*c.focusAfter) { EXPECT_EQ(Focused(), c.focusAfter); }
 }
 
 INSTANTIATE_TEST_SUITE_P(FromTheTitle, FrontEndKeys, ::testing::ValuesIn(kFrontEnd),
-                         [](const auto& info) { return std::string(info.param.what); });
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Keys, PausePanelByKeys) {
   struct Case {

@@ -104,7 +104,7 @@ TEST_F(AmbientEffects, EveryBackgroundFiresItsParticlesAtRandomAndOnlyWhileShown
       was = e->IsEmitting();
     }
     EXPECT_GE(firings, 3);
-    EXPECT_LE(firings, static_cast<int>(frames / (randomizer->minMaxPeriod.x * 60)) + 1);
+    EXPECT_LE(firings, static_cast<int>(static_cast<float>(frames) / (randomizer->minMaxPeriod.x * 60)) + 1);
     EXPECT_EQ(PeekShared(), next);
     // Hidden, it never fires; shown again, it carries on.
     e->Stop();

@@ -114,7 +114,7 @@ TEST_F(Scaling, UprightScreensMoveTheHudToTheEdgesAndGrowIt) {
         EXPECT_NEAR(g->lossyScale().x, 1, 1e-4f);
       }
     }
-    if (!c.portrait) EXPECT_NEAR(Find(rows[0])->localPosition().x, authoredR.x, 1e-3f);
+    if (!c.portrait) { EXPECT_NEAR(Find(rows[0])->localPosition().x, authoredR.x, 1e-3f); }
     // Hidden, the bottom rows are below the screen and the top rows above it.
     hud->StartToHideButtons();
     Frames(60);
