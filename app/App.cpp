@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -37,6 +38,7 @@
 #include "game/services/SocialServices.h"
 #include "game/ui/ReplayControls.h"
 #include "engine/store/UserPaths.h"
+#include "engine/services/OnlineApi.h"
 
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
@@ -188,6 +190,12 @@ class Program {
           status_ = 1;
           return false;
         }
+      } else if (opt.replay.rfind("world:", 0) == 0) {
+        if (!LoadWorldBest(opt.replay.substr(6), opt.serviceUrl, dataDir, watched_, error)) {
+          std::cerr << "tufton: " << error << "\n";
+          status_ = 1;
+          return false;
+        }
       } else if (!ReadReplayFile(opt.replay, watched_, error)) {
         std::cerr << "tufton: " << error << "\n";
         status_ = 1;
@@ -331,6 +339,46 @@ class Program {
       return false;
     }
     return true;
+  }
+
+  // "world:BOARD": the world's best proven run on the games server's board (the daily
+  // board alone is today's), fetched before the program starts.
+  static bool LoadWorldBest(std::string board, std::string url, const std::string& dataDir, Replay& out,
+                            std::string& error) {
+#ifdef __EMSCRIPTEN__
+    (void)board, (void)url, (void)dataDir, (void)out;
+    error = "the page cannot wait for the games server before it starts; watch the world's runs from the boards";
+    return false;
+#else
+    if (url.empty()) url = eng::Settings::GetString(cppServiceUrl);
+    std::string why;
+    if (url.empty() || !eng::OnlineApi::CheckUrl(url, why)) {
+      error = "world:" + board + " needs the games server (--service URL)" + (why.empty() ? "" : ": " + why);
+      return false;
+    }
+    // A board kept per day, named alone, is today's.
+    const std::optional<game::ServiceCatalog> catalog = game::ServiceCatalog::Load(dataDir, error);
+    if (!catalog) return false;
+    for (const eng::LeaderboardDefinition& def : catalog->leaderboards)
+      if (def.id == board && def.period == "day")
+        board = eng::DayBoardId(board, game::daily::DayOfUtcSeconds(static_cast<int64_t>(std::time(nullptr))));
+    // A board read: it needs no account, and makes none.
+    eng::OnlineApi api(url, eng::UserPaths::DeviceSecretFile());
+    std::string bytes;
+    eng::LeaderboardEntry whose;
+    const eng::ServiceResult r = api.LoadTopReplay(board, eng::BoardPeriod::AllTime, bytes, whose);
+    if (!r.ok()) {
+      error = "the world's best run of " + board + ": " + r.message;
+      return false;
+    }
+    if (!DecodeReplay(std::vector<uint8_t>(bytes.begin(), bytes.end()), out, error)) {
+      error = "the world's best run of " + board + ": " + error;
+      return false;
+    }
+    std::cout << "Watching " << whose.playerName << "'s run of " << whose.score << " points, the world's best of "
+              << board << std::endl;
+    return true;
+#endif
   }
 
   static int Verify(const std::string& path, const std::string& dataDirOption) {

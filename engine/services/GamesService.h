@@ -43,6 +43,7 @@ struct LeaderboardEntry {
   std::string playerName;
   int64_t score = 0;
   int64_t submittedAt = 0;  // seconds since the epoch (UTC)
+  std::string runId;        // a shared board's name of the run, to fetch its replay by
 };
 
 struct LeaderboardPage {

@@ -283,6 +283,11 @@ void LocalGamesService::LoadWorldScores(const std::string&, BoardPeriod, int,
             ServiceResult::Failure(ServiceStatus::Refused, "this games service keeps no world boards"));
 }
 
+void LocalGamesService::LoadWorldReplay(const std::string&, WorldReplayDone done) {
+  AnswerNow([done](const ServiceResult& r) { if (done) done(r, {}, {}); },
+            ServiceResult::Failure(ServiceStatus::Refused, "this games service keeps no world boards"));
+}
+
 void LocalGamesService::LoadScores(const std::string& board, int count,
                                    std::function<void(const ServiceResult&, LeaderboardPage)> done) {
   auto timedOut = [done](const ServiceResult& r) {

@@ -81,6 +81,10 @@ class LocalGamesService : public GamesServiceClient {
   virtual bool HasWorldBoards() const { return false; }
   virtual void LoadWorldScores(const std::string& board, BoardPeriod period, int count,
                                std::function<void(const ServiceResult&, LeaderboardPage)> done);
+  // The replay of the world's best proven run on a board (a day's board by its id) and
+  // whose it is, to watch it.
+  using WorldReplayDone = std::function<void(const ServiceResult&, std::vector<uint8_t>, LeaderboardEntry)>;
+  virtual void LoadWorldReplay(const std::string& board, WorldReplayDone done);
 
   // A run's replay, kept as the board's last run and, when it scored more than the one
   // kept, its best. Kept while signed in; said in the log when the store cannot take it.

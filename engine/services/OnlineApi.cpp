@@ -295,6 +295,7 @@ ServiceResult OnlineApi::LoadBoard(const std::string& board, BoardPeriod period,
     entry.rank = e.value("rank", 0);
     entry.playerName = e.value("name", "");
     entry.score = e.value("score", int64_t{0});
+    entry.runId = e.contains("score_id") && e["score_id"].is_string() ? e["score_id"].get<std::string>() : "";
     page.top.push_back(entry);
   }
   page.total = j.value("total", int64_t{0});
@@ -305,6 +306,25 @@ ServiceResult OnlineApi::LoadBoard(const std::string& board, BoardPeriod period,
     page.localEntry.score = j["me"].value("score", int64_t{0});
     page.localEntry.playerName = name_;
   }
+  return result;
+}
+
+ServiceResult OnlineApi::LoadTopReplay(const std::string& board, BoardPeriod period, std::string& bytes,
+                                       LeaderboardEntry& whose) {
+  LeaderboardPage page;
+  ServiceResult result = LoadBoard(board, period, 1, page);
+  if (waiting_ || !result.ok()) return result;
+  if (page.top.empty()) return ServiceResult::Failure(ServiceStatus::Refused, "no proven run is on this board yet");
+  whose = page.top.front();
+  // The id goes into the request's path: only the characters an id of the server's has.
+  const std::string& id = whose.runId;
+  bool plain = !id.empty() && id.size() <= 64;
+  for (unsigned char c : id) plain = plain && (std::isalnum(c) || c == '-' || c == '_');
+  if (!plain) return ServiceResult::Failure(ServiceStatus::Unavailable, "the games server names its best run oddly");
+  const HttpResponse r = Send("GET", "/v1/replays/" + id, "", false);
+  if (r.inFlight) return ResultOf(r);
+  result = ResultOf(r);
+  if (result.ok()) bytes = r.body;
   return result;
 }
 

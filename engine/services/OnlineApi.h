@@ -50,6 +50,9 @@ class OnlineApi {
   // The best `count` of a board's period with the player's place; a day's board (by its
   // id) is read for its day, whatever `period`.
   ServiceResult LoadBoard(const std::string& board, BoardPeriod period, int count, LeaderboardPage& page);
+  // The replay file of the best proven run on a board's period (a day's board by its id)
+  // and whose run it is; Refused when the board has none yet.
+  ServiceResult LoadTopReplay(const std::string& board, BoardPeriod period, std::string& bytes, LeaderboardEntry& whose);
 
   // What a failed answer means to the game.
   static ServiceResult ResultOf(const HttpResponse& response);

@@ -361,6 +361,28 @@ void OnlineGamesService::LoadWorldScores(const std::string& board, BoardPeriod p
   Post([this, ticket, board, period, count, done] { LoadBoardJob(ticket, board, period, count, done); });
 }
 
+void OnlineGamesService::LoadWorldReplay(const std::string& board, WorldReplayDone done) {
+  const ServiceRequests::Ticket ticket = netRequests_.Open(
+      [done](const ServiceResult& r) {
+        if (done) done(r, {}, {});
+      },
+      steadyClock());
+  Post([this, ticket, board, done] { ReplayJob(ticket, board, done); });
+}
+
+void OnlineGamesService::ReplayJob(uint64_t ticket, const std::string& board, const WorldReplayDone& done) {
+  std::string bytes;
+  LeaderboardEntry whose;
+  const ServiceResult result = api_.LoadTopReplay(board, BoardPeriod::AllTime, bytes, whose);
+  if (api_.Waiting()) {  // on its way (the browser): asked again next turn
+    Post([this, ticket, board, done] { ReplayJob(ticket, board, done); });
+    return;
+  }
+  netRequests_.Answer(ticket, [done, result, data = std::vector<uint8_t>(bytes.begin(), bytes.end()), whose] {
+    if (done) done(result, data, whose);
+  });
+}
+
 void OnlineGamesService::LoadBoardJob(uint64_t ticket, const std::string& board, BoardPeriod period, int count,
                                       const std::function<void(const ServiceResult&, LeaderboardPage)>& done) {
   {

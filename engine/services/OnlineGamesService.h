@@ -67,6 +67,7 @@ class OnlineGamesService : public LocalGamesService {
   bool HasWorldBoards() const override { return true; }
   void LoadWorldScores(const std::string& board, BoardPeriod period, int count,
                        std::function<void(const ServiceResult&, LeaderboardPage)> done) override;
+  void LoadWorldReplay(const std::string& board, WorldReplayDone done) override;
   SubmissionState LastSubmission() const override;
   std::string ServerAddress() const override { return url_; }
   void Pump() override;
@@ -77,6 +78,7 @@ class OnlineGamesService : public LocalGamesService {
   void Loop();
   // One turn of the network's work: the jobs given, then what is due to send and to ask.
   void Turn(std::deque<std::function<void()>>& jobs, bool kicked);
+  void ReplayJob(uint64_t ticket, const std::string& board, const WorldReplayDone& done);
   void LoadBoardJob(uint64_t ticket, const std::string& board, BoardPeriod period, int count,
                     const std::function<void(const ServiceResult&, LeaderboardPage)>& done);
   // Network thread: sends what the outbox holds, oldest first; false when it must wait.

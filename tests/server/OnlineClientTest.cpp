@@ -235,6 +235,34 @@ TEST_F(OnlineClient, ADaysScoreGoesToThatDaysWorldBoardWithThePlayersPlace) {
       EXPECT_EQ(page.top.front().score, d.best);
     }
   }
+
+  // The day's best run can be fetched to watch it; a day without one says so.
+  const struct {
+    int64_t back;
+    const char* replay;  // empty: none
+  } runs[] = {{0, R"({"day":"%s","mode":"daily","score":9000})"}, {2, ""}};
+  for (const auto& r : runs) {
+    std::optional<eng::ServiceResult> answer;
+    std::vector<uint8_t> bytes;
+    eng::LeaderboardEntry whose;
+    client_->LoadWorldReplay(eng::DayBoardId(cDaily, today - r.back),
+                             [&](const eng::ServiceResult& res, std::vector<uint8_t> b, eng::LeaderboardEntry w) {
+                               answer = res;
+                               bytes = std::move(b);
+                               whose = w;
+                             });
+    ASSERT_TRUE(PumpUntil([&] { return answer.has_value(); })) << r.back;
+    if (*r.replay) {
+      ASSERT_TRUE(answer->ok()) << answer->message;
+      char want[128];
+      std::snprintf(want, sizeof want, r.replay, day.c_str());
+      EXPECT_EQ(std::string(bytes.begin(), bytes.end()), want);
+      EXPECT_EQ(whose.score, 9000);
+    } else {
+      EXPECT_EQ(answer->status, eng::ServiceStatus::Refused) << answer->message;
+      EXPECT_NE(answer->message.find("no proven run"), std::string::npos) << answer->message;
+    }
+  }
 }
 
 TEST_F(OnlineClient, ScoresAndUnlocksMadeWhileTheServerIsDownSurviveRestartsAndGoWhenItAnswers) {

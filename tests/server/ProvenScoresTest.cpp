@@ -218,6 +218,26 @@ TEST_F(ProvenScores, TheProgramsOwnBotRunsArePendingThenVerifiedAndRank) {
     EXPECT_NE(part.find("): #1 with"), std::string::npos) << part;
   }
   EXPECT_NE(out.find(eng::FormatGrouped(judged.Int(1, 3))), std::string::npos) << out;
+
+  // Anyone may watch the world's best run of each board, fetched from the server: it plays
+  // out with every state hash matching.
+  const struct {
+    const char* board;
+    int64_t score;
+  } best[] = {{"tufton.leaderboard.challenge", judged.Int(0, 3)}, {"tufton.leaderboard.daily", judged.Int(1, 3)}};
+  for (const auto& b : best) {
+    Child watch({BuildDir() + "/tufton", "--headless", "--replay", std::string("world:") + b.board, "--service", url,
+                 "--profile", profile + "/viewer"},
+                profile + "/watch-" + std::string(b.board) + ".txt", {{"SDL_VIDEODRIVER", "dummy"}, {"ALSOFT_DRIVERS", "null"}});
+    for (int i = 0; i < 6000 && watch.Running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(watch.Stop(), 0) << b.board << "\n" << watch.Log();
+    const std::string seen = watch.Log();
+    EXPECT_NE(seen.find("run of " + std::to_string(b.score) + " points, the world's best of " + b.board),
+              std::string::npos) << seen;
+    EXPECT_NE(seen.find("score " + std::to_string(b.score) + ","), std::string::npos) << seen;
+    EXPECT_NE(seen.find("state hashes matched"), std::string::npos) << seen;
+  }
+  EXPECT_FALSE(std::filesystem::exists(profile + "/viewer/device.secret"));  // watching makes no account
 }
 
 TEST_F(ProvenScores, TwoServersAndThreeWorkersShareOneDatabase) {

@@ -15,7 +15,7 @@
 EM_JS(int, tufton_fetch_start, (const char* method, const char* url, const char* body, const char* auth, int timeoutMs), {
   var all = Module.tuftonFetches || (Module.tuftonFetches = { next: 1, live: {} });
   var id = all.next++;
-  var slot = (all.live[id] = { done: false, status: 0, body: "", error: "", timedOut: false, retryAfter: 0 });
+  var slot = (all.live[id] = { done: false, status: 0, body: new Uint8Array(0), error: "", timedOut: false, retryAfter: 0 });
   var headers = {};
   var text = UTF8ToString(body);
   if (text.length) headers["Content-Type"] = "application/json";
@@ -30,9 +30,9 @@ EM_JS(int, tufton_fetch_start, (const char* method, const char* url, const char*
     .then(function (r) {
       slot.status = r.status;
       slot.retryAfter = Number(r.headers.get("Retry-After")) || 0;
-      return r.text();
+      return r.arrayBuffer();
     })
-    .then(function (t) { slot.body = t; })
+    .then(function (b) { slot.body = new Uint8Array(b); })
     .catch(function (e) {
       slot.status = 0;
       slot.error = slot.timedOut ? "timed out" : String((e && e.message) || e);
@@ -49,16 +49,16 @@ EM_JS(int, tufton_fetch_done, (int id), {
   return slot && slot.done ? 1 : 0;
 });
 
-// The answer's parts, each a new UTF-8 string the caller frees; the request is forgotten
-// once its body is taken.
+// The answer's parts (texts as new UTF-8 strings the caller frees; the body as bytes, a
+// replay file or JSON); the request is forgotten once its body is taken.
 EM_JS(int, tufton_fetch_status, (int id), { return Module.tuftonFetches.live[id].status; });
 EM_JS(int, tufton_fetch_timed_out, (int id), { return Module.tuftonFetches.live[id].timedOut ? 1 : 0; });
 EM_JS(double, tufton_fetch_retry_after, (int id), { return Module.tuftonFetches.live[id].retryAfter; });
 EM_JS(char*, tufton_fetch_error, (int id), { return allocateUTF8(Module.tuftonFetches.live[id].error); });
-EM_JS(char*, tufton_fetch_take_body, (int id), {
-  var text = Module.tuftonFetches.live[id].body;
+EM_JS(int, tufton_fetch_body_size, (int id), { return Module.tuftonFetches.live[id].body.length; });
+EM_JS(void, tufton_fetch_take_body, (int id, char* into), {
+  HEAPU8.set(Module.tuftonFetches.live[id].body, into);
   delete Module.tuftonFetches.live[id];
-  return allocateUTF8(text);
 });
 
 namespace eng {
@@ -99,7 +99,8 @@ HttpResponse HttpPerform(const HttpRequest& request) {
   response.timedOut = tufton_fetch_timed_out(id) != 0;
   response.retryAfterSeconds = tufton_fetch_retry_after(id);
   response.error = Take(tufton_fetch_error(id));
-  response.body = Take(tufton_fetch_take_body(id));
+  response.body.resize(static_cast<size_t>(tufton_fetch_body_size(id)));
+  tufton_fetch_take_body(id, response.body.data());
   if (response.status == 0 && response.error.empty()) response.error = "no answer";
   return response;
 }
