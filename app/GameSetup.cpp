@@ -154,6 +154,7 @@ bool Session::LoadScene(std::string& error) {
   if (utcClock) game::DailyChallenge::SetClock(*scene_, utcClock);
   scene_->MakeCurrent();
   scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+  scene_->SetPixelsPerCss(backend_->PixelsPerCssPixel());
   const std::string scenePath = (std::filesystem::path(dataDir) / (sceneName + ".json")).string();
   if (!eng::SceneLoader::LoadFile(*scene_, scenePath, error)) return false;
   game::StartRequest request;
@@ -261,7 +262,10 @@ bool Session::Frame() {
       eng::Input::BeginFrame();
     }
     // The scene's screen follows the window when the window changes (a test may set another).
-    if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+    if (!(backend_->ScreenSize() == windowSize_)) {
+      scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+      scene_->SetPixelsPerCss(backend_->PixelsPerCssPixel());
+    }
     Step();
     if (i + 1 < steps) EndStep();
   }

@@ -55,6 +55,9 @@ class Scene {
   // The screen this scene's cameras draw to, in pixels: set by the frame before drawing.
   Vec2 screenSize() const { return screenSize_; }
   void SetScreenSize(Vec2 size) { screenSize_ = size; }
+  // Screen pixels per CSS pixel: 1 unless the backend says otherwise (a phone's page).
+  float pixelsPerCss() const { return pixelsPerCss_; }
+  void SetPixelsPerCss(float ratio) { pixelsPerCss_ = ratio > 0 ? ratio : 1; }
   SceneState* state(SceneSlot slot) const { return slots_[static_cast<int>(slot)].get(); }
   void SetState(SceneSlot slot, std::unique_ptr<SceneState> state) { slots_[static_cast<int>(slot)] = std::move(state); }
   // The same for code above the engine (the game's registry, its state stack), one of each
@@ -164,6 +167,7 @@ class Scene {
   Clock clock_;
   InputState input_;
   Vec2 screenSize_{1280, 720};
+  float pixelsPerCss_ = 1;
   std::unique_ptr<SceneState> slots_[static_cast<int>(SceneSlot::Count)];
   std::vector<std::pair<const void*, std::unique_ptr<SceneState>>> keyed_;
   // Per kind: the enabled behaviours; a disabled one leaves a hole (filled in when the list

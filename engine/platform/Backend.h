@@ -38,6 +38,9 @@ class Backend {
   // Real seconds since the previous call (the headless backend steps a fixed 1/60 s).
   virtual double FrameSeconds() = 0;
   virtual Vec2 ScreenSize() const = 0;
+  // Screen pixels per CSS pixel (the page's device pixel ratio; a desktop's drawable pixels
+  // per window point): what tells a small screen of many pixels from a big one.
+  virtual float PixelsPerCssPixel() const { return 1; }
   virtual void Present(const DrawList& list, Color clear) = 0;
   virtual bool SaveScreenshot(const std::string& pngPath, const DrawList& last, Color clear) = 0;
   virtual bool IsHeadless() const = 0;

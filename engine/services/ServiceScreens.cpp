@@ -270,8 +270,9 @@ void ServiceScreens::ShowNextNotice() {
   const float half = cNoticeSize.x / 2;
   Sprite(n, "Plate", {0, 0, 0}, plateSprite, cNoticeSize, {1, 1, 1, 0.96f}, 1, 36);
   Sprite(n, "Icon", {-half + 50, 0, 0}, def.icon, {68, 68}, {1, 1, 1, 1}, 2);
-  Label(n, "Heading", {-half + 96, 18, 0}, shown.heading, 20, kMuted, 3, false, UILabel::Alignment::Left);
-  UILabel* title = Label(n, "Title", {-half + 96, -12, 0}, def.title, 28, kGold, 3, true, UILabel::Alignment::Left);
+  // The heading stays readable on a phone's small screen too.
+  Label(n, "Heading", {-half + 96, 19, 0}, shown.heading, 23, kMuted, 3, false, UILabel::Alignment::Left);
+  UILabel* title = Label(n, "Title", {-half + 96, -14, 0}, def.title, 28, kGold, 3, true, UILabel::Alignment::Left);
   title->maxWidth = cNoticeSize.x - 96 - 24;
   notice_ = Ref<GameObject>(n);
   noticeTime_ = 0;

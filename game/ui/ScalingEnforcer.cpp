@@ -12,6 +12,7 @@
 #include "game/frame/PennerTween.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/UICollider.h"
 #include "engine/ui/UIRoot.h"
 #include "game/world/CameraController.h"
 
@@ -37,11 +38,15 @@ bool ParseLayout(const nlohmann::json& j, std::vector<PortraitPlacement>& out, s
     const std::string at = "/" + std::to_string(i);
     PortraitPlacement p;
     if (!e.is_object() || !e.contains("object") || !e["object"].is_string())
-      return error = at + ": expected {\"object\": path, \"edge\", \"position\", \"scale\", \"slide\"}", false;
+      return error = at + ": expected {\"object\": path, \"edge\", \"position\", \"scale\", \"slide\", \"touch\", \"hidden\"}", false;
     for (auto it = e.begin(); it != e.end(); ++it)
       if (it.key() != "object" && it.key() != "edge" && it.key() != "position" && it.key() != "scale" &&
-          it.key() != "slide" && it.key() != "comment")
+          it.key() != "slide" && it.key() != "touch" && it.key() != "hidden" && it.key() != "comment")
         return error = at + "/" + it.key() + ": unknown field of a placement", false;
+    for (const char* flag : {"touch", "hidden"})
+      if (e.contains(flag) && !e[flag].is_boolean()) return error = at + "/" + flag + ": expected true or false", false;
+    if (e.contains("touch")) p.touch = e["touch"].get<bool>();
+    if (e.contains("hidden")) p.hidden = e["hidden"].get<bool>();
     p.path = e["object"].get<std::string>();
     if (e.contains("edge")) {
       const nlohmann::json& edge = e["edge"];
@@ -83,6 +88,9 @@ void ScalingEnforcer::Describe(eng::FieldTable& f) {
   f.Objects("bottomEdgeObjects", &ScalingEnforcer::bottomEdgeObjects);
   f.Float("portraitAspect", &ScalingEnforcer::portraitAspect, {0.1, 100});
   f.Custom("portraitLayout", &ScalingEnforcer::portraitLayout, &ParseLayout);
+  f.Float("compactHeight", &ScalingEnforcer::compactHeight, {0, 10000});
+  f.Float("compactAspect", &ScalingEnforcer::compactAspect, {0.1, 100});
+  f.Custom("compactLayout", &ScalingEnforcer::compactLayout, &ParseLayout);
 }
 
 float ScalingEnforcer::CameraAspect() const {
@@ -93,7 +101,17 @@ float ScalingEnforcer::CameraAspect() const {
 void ScalingEnforcer::Update() {
   const float a = CameraAspect(), b = lastAspectRatio;
   const float tolerance = std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8 * std::numeric_limits<float>::min());
-  if (std::fabs(a - b) >= tolerance) Enforce();
+  // A phone's page turned or zoomed may keep the shape and change the size that counts.
+  if (std::fabs(a - b) >= tolerance || (ShapeNow() == Shape::Compact) != inCompact) Enforce();
+}
+
+ScalingEnforcer::Shape ScalingEnforcer::ShapeNow() const {
+  if (CameraAspect() >= portraitAspect) return Shape::Portrait;
+  const eng::Scene* sc = scene();
+  const float ratio = sc ? sc->pixelsPerCss() : 1.0f;
+  const eng::Vec2 screen = eng::Camera::ScreenSize();
+  const bool small = compactHeight > 0 && screen.y / ratio < compactHeight;
+  return small && screen.x >= compactAspect * screen.y ? Shape::Compact : Shape::Usual;
 }
 
 void ScalingEnforcer::Enforce() {
@@ -122,7 +140,7 @@ void ScalingEnforcer::Enforce() {
     for (auto& g : bottomEdgeObjects)
       if (g) g->SetLocalPosition({g->localPosition().x, -half, g->localPosition().z});
     // How far each edge of the screen lies beyond the band the panels are laid out in.
-    PlaceForShape(aspect >= portraitAspect, std::max(0.0f, half - static_cast<float>(minimumUIHeight) / 2.0f));
+    PlaceForShape(ShapeNow(), std::max(0.0f, half - static_cast<float>(minimumUIHeight) / 2.0f));
   }
   const float widthOverHeight = 1.0f / aspect;
   const eng::Vec3 pos{view.x + size / aspect, view.y + size + AspectToExtraY.Evaluate(widthOverHeight), view.z};
@@ -136,40 +154,63 @@ void ScalingEnforcer::Enforce() {
   lastAspectRatio = aspect;
 }
 
-void ScalingEnforcer::PlaceForShape(bool portrait, float extra) {
-  if (authored.empty() && !portraitLayout.empty()) {
-    // The authored look, taken once, before any fit changes it.
-    for (const PortraitPlacement& p : portraitLayout) {
-      Authored a;
-      a.object = scene() ? scene()->Find(p.path) : nullptr;
-      if (!a.object) eng::Log::Error("ScalingEnforcer: no object at " + p.path + " for the portrait layout");
-      if (a.object) {
-        a.position = a.object->localPosition();
-        a.scale = a.object->localScale();
-        if (PennerTween* t = a.object->GetBehaviour<PennerTween>()) {
-          a.hasTween = true;
-          a.tweenStart = t->Options().startValue;
-          a.tweenEnd = t->Options().endValue;
-        }
+std::vector<ScalingEnforcer::Authored> ScalingEnforcer::TakeAuthored(eng::Scene* scene,
+                                                                      const std::vector<PortraitPlacement>& layout) {
+  std::vector<Authored> out;
+  for (const PortraitPlacement& p : layout) {
+    Authored a;
+    a.object = scene ? scene->Find(p.path) : nullptr;
+    if (!a.object) eng::Log::Error("ScalingEnforcer: no object at " + p.path + " for a screen's layout");
+    if (a.object) {
+      a.position = a.object->localPosition();
+      a.scale = a.object->localScale();
+      a.active = a.object->activeSelf();
+      // A slide that ends wherever the object stands is placed as a still object is.
+      if (PennerTween* t = a.object->GetBehaviour<PennerTween>(); t && !t->Options().useCurrentPositionAsEndValue) {
+        a.hasTween = true;
+        a.tweenStart = t->Options().startValue;
+        a.tweenEnd = t->Options().endValue;
       }
-      authored.push_back(a);
     }
+    out.push_back(a);
   }
-  inPortrait = portrait;
-  for (size_t i = 0; i < authored.size() && i < portraitLayout.size(); ++i) {
+  return out;
+}
+
+void ScalingEnforcer::PlaceForShape(Shape shape, float extra) {
+  if (!taken) {
+    // The authored look, taken once, before any fit changes it.
+    taken = true;
+    authored = TakeAuthored(scene(), portraitLayout);
+    authoredCompact = TakeAuthored(scene(), compactLayout);
+  }
+  inPortrait = shape == Shape::Portrait;
+  inCompact = shape == Shape::Compact;
+  // Back to the authored look first, then the shape's own placements over it.
+  if (!inCompact) Place(authoredCompact, compactLayout, false, extra);
+  Place(authored, portraitLayout, inPortrait, extra);
+  if (inCompact) Place(authoredCompact, compactLayout, true, extra);
+}
+
+void ScalingEnforcer::Place(const std::vector<Authored>& authored, const std::vector<PortraitPlacement>& layout,
+                            bool apply, float extra) {
+  for (size_t i = 0; i < authored.size() && i < layout.size(); ++i) {
     const Authored& a = authored[i];
     eng::GameObject* g = a.object.get();
     if (!g) continue;
-    const PortraitPlacement& p = portraitLayout[i];
-    const float scale = portrait ? p.scale : 1;
-    const float slide = portrait ? (p.slide > 0 ? p.slide : p.scale) : 1;
+    const PortraitPlacement& p = layout[i];
+    const float scale = apply ? p.scale : 1;
+    const float slide = apply ? (p.slide > 0 ? p.slide : p.scale) : 1;
     const eng::Vec3 home = a.hasTween ? a.tweenEnd : a.position;
     eng::Vec3 at = home;
-    if (portrait && p.hasPosition) at = {p.position.x, p.position.y, home.z};
+    if (apply && p.hasPosition) at = {p.position.x, p.position.y, home.z};
     // On any shape taller than the band (4:3 too) an edge's row keeps to the screen's
     // edge, so that, slid out, it is off the screen and not left peeking in.
     at.y += static_cast<float>(p.edge) * extra;
     g->SetLocalScale(a.scale * scale);
+    if (p.hidden) g->SetActive(apply ? false : a.active);
+    if (!p.touch)
+      for (eng::UICollider* collider : g->GetBehavioursInChildren<eng::UICollider>(true)) collider->SetEnabled(!apply);
     if (!a.hasTween) {
       g->SetLocalPosition(at);
       continue;

@@ -26,6 +26,8 @@ struct PortraitPlacement {
   eng::Vec2 position;     // its place in portrait (before the edge's move); else its own
   float scale = 1;        // times its own scale
   float slide = 0;        // times its tween's slide distance; 0: the scale
+  bool touch = true;      // false: its controls take no touches while the placement holds
+  bool hidden = false;    // true: left out while the placement holds
 };
 
 // The one place that fits the field and the interface to the window: the world camera
@@ -48,6 +50,12 @@ class ScalingEnforcer : public eng::Behaviour {
   // From this camera aspect (height over width) up, the portrait placements apply.
   float portraitAspect = 1.3f;
   std::vector<PortraitPlacement> portraitLayout;
+  // A sideways phone: a screen under this many CSS pixels high (and wide enough) takes the
+  // compact placements, which grow text and controls to what a finger and an eye need
+  // there. 0: never.
+  float compactHeight = 0;
+  float compactAspect = 2;  // and at least this wide (width over height): room for the grown rows
+  std::vector<PortraitPlacement> compactLayout;
 
   static void Describe(eng::FieldTable& f);
   int ExecutionOrder() const override { return -500; }  // before anything reads the framing
@@ -58,6 +66,7 @@ class ScalingEnforcer : public eng::Behaviour {
   float CameraAspect() const;
   void Enforce();
   bool InPortrait() const { return inPortrait; }
+  bool InCompact() const { return inCompact; }
 
  private:
   // What an object of the portrait layout looks like as authored, to go back to.
@@ -66,10 +75,17 @@ class ScalingEnforcer : public eng::Behaviour {
     eng::Vec3 position, scale;
     bool hasTween = false;
     eng::Vec3 tweenStart, tweenEnd;
+    bool active = true;
   };
-  void PlaceForShape(bool portrait, float extra);
-  std::vector<Authored> authored;
-  bool inPortrait = false;
+  enum class Shape { Usual, Portrait, Compact };
+  Shape ShapeNow() const;
+  void PlaceForShape(Shape shape, float extra);
+  static std::vector<Authored> TakeAuthored(eng::Scene* scene, const std::vector<PortraitPlacement>& layout);
+  static void Place(const std::vector<Authored>& authored, const std::vector<PortraitPlacement>& layout, bool apply,
+                    float extra);
+  std::vector<Authored> authored, authoredCompact;
+  bool taken = false;
+  bool inPortrait = false, inCompact = false;
 };
 
 }  // namespace game

@@ -1,5 +1,6 @@
 // The layout check: what it calls a fault on hand-made screens, and the screen tour at
-// every window shape, where it must find none beyond the faults still listed as known.
+// every window shape, where it must find none beyond the faults still listed as known; a
+// phone's shapes are held to touch sizes too.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -122,7 +123,13 @@ struct Known {
   const char* part;
   const char* shapes;
 };
-const std::vector<Known> kKnownFaults = {};
+const std::vector<Known> kKnownFaults = {
+    // Held to finger sizes, these still want a layout of their own on a small screen: the
+    // practice swatches a bigger grid, the boards and awards rows that scroll.
+    {"PanelPractice/Grid/ColorSwatch", "phone_landscape 9x16"},
+    {"GamesServiceScreens/Achievements", "phone_landscape 9x16"},
+    {"GamesServiceScreens/Leaderboards", "phone_landscape 9x16"},
+};
 
 bool Lists(const char* shapes, const std::string& shape) {
   const std::string list = std::string(" ") + shapes + " ";
@@ -132,6 +139,7 @@ bool Lists(const char* shapes, const std::string& shape) {
 struct Shape {
   const char* name;
   int w, h;
+  bool fingers = false;  // a phone's shape (a desktop window's pixels are CSS pixels): text and controls of touch size
 };
 
 class TourShapes : public ::testing::TestWithParam<Shape> {
@@ -175,7 +183,8 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   ASSERT_TRUE(session_.Start(config, error)) << error;
   service_->SetCatalog(session_.data().catalog.achievements, session_.data().catalog.leaderboards);
 
-  const tour::LayoutRules rules = tour::GameLayoutRules();
+  tour::LayoutRules rules = tour::GameLayoutRules();
+  if (GetParam().fingers) tour::HoldToFingerSizes(rules, 1);
   const std::string shape = GetParam().name;
   std::vector<std::string> fresh;
   std::map<std::string, int> seen;  // known fault -> lines it matched
@@ -204,7 +213,7 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TourShapes,
                          ::testing::Values(Shape{"16x9", 1280, 720}, Shape{"4x3", 1024, 768}, Shape{"21x9", 2560, 1080},
-                                           Shape{"9x16", 720, 1280}, Shape{"phone_landscape", 844, 390}),
+                                           Shape{"9x16", 720, 1280, true}, Shape{"phone_landscape", 844, 390, true}),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -93,7 +93,8 @@ struct Gatherer {
     if (!g->activeInHierarchy()) return;
     const std::string path = g->Path();
     if (Ignored(path)) return;
-    if (const eng::UICollider* collider = g->GetBehaviour<eng::UICollider>()) {
+    // A control that takes no touches is no control (a readout).
+    if (const eng::UICollider* collider = g->GetBehaviour<eng::UICollider>(); collider && collider->enabled()) {
       Piece c;
       c.kind = Piece::Control;
       c.path = path;

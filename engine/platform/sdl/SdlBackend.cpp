@@ -243,6 +243,11 @@ class SdlBackend final : public Backend {
     return dt;
   }
 
+  float PixelsPerCssPixel() const override {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    return wh > 0 ? ScreenSize().y / static_cast<float>(wh) : 1.0f;
+  }
   Vec2 ScreenSize() const override {
     return device_ ? Vec2{static_cast<float>(device_->Width()), static_cast<float>(device_->Height())} : Vec2{1280, 720};
   }

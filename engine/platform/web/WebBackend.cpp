@@ -288,6 +288,7 @@ class WebBackend final : public Backend {
   }
 
   Vec2 ScreenSize() const override { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+  float PixelsPerCssPixel() const override { return static_cast<float>(height_ / cssH_); }
 
   void Present(const DrawList& list, Color clear) override {
     renderer_.Draw(list, *textures_, clear);

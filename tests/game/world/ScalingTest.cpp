@@ -8,7 +8,10 @@
 #include "engine/ui/UICamera.h"
 #include "game/ui/HUDController.h"
 #include "game/frame/PennerTween.h"
+#include "engine/ui/UICollider.h"
+#include "engine/ui/UILabel.h"
 #include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
 #include "game/ui/ScalingEnforcer.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/CameraController.h"
@@ -120,6 +123,59 @@ TEST_F(Scaling, UprightScreensMoveTheHudToTheEdgesAndGrowIt) {
     Frames(60);
     EXPECT_LT(ui->UIToScreen(Find("PanelPlay/ColorButtons/ButtonHalf")->position()).y + 100 * pixelsPerUnit * 1.5f, 0);
     EXPECT_GT(ui->UIToScreen(Find("PanelPlay/ScoreBlock")->position()).y - 120 * pixelsPerUnit * 1.5f, c.h - 80 * pixelsPerUnit);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A phone held sideways (a short screen in CSS pixels, however many pixels it has) gets the
+// compact placements: the score's caption and the pause button at readable and touch sizes,
+// the mix panel a readout; a desktop window of the same pixels, or a narrower phone, keeps
+// the authored look, and leaving the phone's shape brings it back.
+TEST_F(Scaling, ASidewaysPhoneGrowsTextAndButtonsToTouchSizesWhateverItsPixels) {
+  struct Case {
+    const char* name;
+    float w, h, pixelsPerCss;
+    bool compact;
+  };
+  const Case cases[] = {
+      {"phone sideways", 844, 390, 1, true},        {"the same phone, two pixels a point", 1688, 780, 2, true},
+      {"desktop window of those pixels", 1688, 780, 1, false}, {"16:9 phone, too narrow for the grown rows", 667, 375, 1, false},
+      {"16:9 desktop", 1280, 720, 1, false},
+  };
+  StartRun(game::eGameStateType::Challenge);
+  auto* root = eng::UIRoot::Find(nullptr);
+  auto* enforcer = session.scene().FindBehaviours<game::ScalingEnforcer>().front();
+  ASSERT_TRUE(root && enforcer);
+  eng::GameObject* caption = Find("PanelPlay/ScoreBlock/Caption");
+  eng::GameObject* pause = Find("PanelPause/PauseButton");
+  eng::GameObject* slider = Find("PanelPlay/Sliders/SliderR");
+  ASSERT_TRUE(caption && pause && slider);
+  auto* label = caption->GetBehaviour<eng::UILabel>();
+  auto* pauseArt = pause->GetBehaviour<eng::UISprite>();
+  auto* sliderTouch = slider->GetBehaviour<eng::UICollider>();
+  ASSERT_TRUE(label && pauseArt && sliderTouch);
+  const eng::Vec3 authoredPause = pause->localPosition();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    session.scene().SetScreenSize({c.w, c.h});
+    session.scene().SetPixelsPerCss(c.pixelsPerCss);
+    Frames(2);
+    EXPECT_EQ(enforcer->InCompact(), c.compact);
+    const float cssPerUnit = c.h / root->activeHeight() / c.pixelsPerCss;
+    const float captionCss = label->PrintedFontSize() * caption->lossyScale().y * cssPerUnit;
+    const float pauseCss = pauseArt->size.y * pause->lossyScale().y * cssPerUnit;
+    if (c.compact) {
+      EXPECT_GE(captionCss, 12);
+      EXPECT_GE(pauseCss, 44);
+      EXPECT_FALSE(sliderTouch->enabled()) << "the mix panel's rows take touches a finger cannot aim";
+    } else {
+      EXPECT_NEAR(pause->localPosition().x, authoredPause.x, 1e-3f);
+      EXPECT_NEAR(pause->lossyScale().y, 1, 1e-4f);
+      EXPECT_TRUE(sliderTouch->enabled());
+    }
   }
 }
 
