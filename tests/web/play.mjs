@@ -132,6 +132,19 @@ async function tapWhenShown(page, hand, objectPath, leftWhen) {
   }, 20000, `a tap on ${objectPath} to work`);
 }
 
+// On a phone held sideways every control that takes a touch is at least 44 CSS px at its
+// narrowest and the texts named are printed at least 12 CSS px high.
+async function fingerSizes(page, what, texts) {
+  const controls = await page.evaluate(() => Module.tuftonControls());
+  const small = controls.filter((c) => Math.min(c.right - c.left, c.bottom - c.top) < 44 - 0.05);
+  check(controls.length > 0 && small.length === 0, `${what}: every control is at least 44 CSS px for a finger`,
+        small.length ? JSON.stringify(small.slice(0, 3)) : '');
+  for (const text of texts) {
+    const at = await where(page, text);
+    check(at !== null && at.textPx >= 12, `${what}: ${text} is printed at least 12 CSS px high`, at ? `${at.textPx.toFixed(1)} px` : 'not found');
+  }
+}
+
 try {
   // --- fingers ---------------------------------------------------------------------------
   const context = await browser.newContext(phone);
@@ -148,10 +161,14 @@ try {
     await page.waitForTimeout(500);
     return false;
   }, 20000, 'the main menu');
+  await page.waitForTimeout(1500); // the menu's buttons slide in
+  await fingerSizes(page, 'the menu', ['PanelMainMenu/BackRoot/BackButton/Label', 'PanelMainMenu/Options/ColorMarksButton/Label']);
   await tapWhenShown(page, hand, 'PanelMainMenu/Buttons/PlayButton',
                      async () => (await where(page, 'PanelChallengeOptions/ChallengeTile/Swatch'))?.active);
   await tapWhenShown(page, hand, 'PanelChallengeOptions/ChallengeTile/Swatch', async () => seen(log, 'ROUND 1'));
   check(seen(log, 'ROUND 1 (challenge_01)'), 'the Challenge run starts', log.find((l) => l.includes('ROUND 1')));
+  await page.waitForTimeout(1500); // the play screen's rows slide in
+  await fingerSizes(page, 'the play screen', ['PanelPlay/ScoreBlock/Caption', 'PanelPlay/Sliders/SliderB/Value']);
 
   // Two fingers hold a colour and a level, a third taps the sheep; again with the next
   // colour until a wolf of it falls.

@@ -11,12 +11,14 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICollider.h"
+#include "engine/ui/UILabel.h"
 
-// Five numbers: the object's screen position (pixels, origin bottom left), the screen's
-// size, and 1 when the object is active in the hierarchy. All -1 when the object or the
-// camera does not exist.
+// Six numbers: the object's screen position (pixels, origin bottom left), the screen's
+// size, 1 when the object is active in the hierarchy, and for a label the size its letters
+// are printed at on the screen (pixels; else -1). All -1 when the object or the camera does
+// not exist.
 extern "C" EMSCRIPTEN_KEEPALIVE const float* tufton_screen_of(const char* objectPath, const char* cameraPath) {
-  static float out[5];
+  static float out[6];
   for (float& f : out) f = -1;
   eng::Scene* scene = eng::Scene::Current();
   eng::GameObject* object = scene ? scene->Find(objectPath) : nullptr;
@@ -30,6 +32,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const float* tufton_screen_of(const char* object
   out[2] = size.x;
   out[3] = size.y;
   out[4] = object->activeInHierarchy() ? 1.0f : 0.0f;
+  if (auto* label = object->GetBehaviour<eng::UILabel>()) {
+    // Screen pixels per label unit, upright.
+    const eng::Affine2& m = object->DrawMatrix();
+    const eng::Vec2 a = m.Apply({0, 0}), b = m.Apply({0, 1});
+    out[5] = (camera->WorldToScreen({b.x, b.y, 0}) - camera->WorldToScreen({a.x, a.y, 0})).Length() * label->PrintedFontSize();
+  }
   return out;
 }
 

@@ -1,15 +1,17 @@
 // Module.tuftonScreenOf("/UI Root/PanelPlay/SheepButton", "/UI Root/UICamera") tells where a
-// scene object shows on the page: {x, y} in CSS pixels from the page's top left, and whether
-// it is active; null when there is no such object. The browser test taps through it.
+// scene object shows on the page: {x, y} in CSS pixels from the page's top left, whether it
+// is active, and for a label its letters' size in CSS pixels (else -1); null when there is
+// no such object. The browser test taps through it and measures text with it.
 Module.tuftonScreenOf = function (objectPath, cameraPath) {
   var sp = stackSave();
   try {
     var at = _tufton_screen_of(allocateUTF8OnStack(objectPath), allocateUTF8OnStack(cameraPath || '/UI Root/UICamera')) >> 2;
-    var v = HEAPF32.subarray(at, at + 5);
+    var v = HEAPF32.subarray(at, at + 6);
     if (v[4] < 0) return null;
     var rect = Module.canvas.getBoundingClientRect();
     // The engine's screen is the canvas's drawing buffer, y up.
-    return { x: rect.left + (v[0] * rect.width) / v[2], y: rect.top + ((v[3] - v[1]) * rect.height) / v[3], active: v[4] > 0 };
+    return { x: rect.left + (v[0] * rect.width) / v[2], y: rect.top + ((v[3] - v[1]) * rect.height) / v[3], active: v[4] > 0,
+             textPx: v[5] < 0 ? -1 : (v[5] * rect.height) / v[3] };
   } finally {
     stackRestore(sp);
   }
