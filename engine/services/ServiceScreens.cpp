@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Replays.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/UtcDate.h"
@@ -567,11 +568,23 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
             std::string(&best == world ? "world's best: " : "best: ") + best.top.front().playerName + "  " +
                 FormatScore(best.top.front().score),
             18, kMuted, 5, false, UILabel::Alignment::Left);
+    // The world's best run of the day can be watched, where the game can show replays.
+    if (world && !world->top.empty() && Replays::CanWatch()) {
+      UISprite* s = Sprite(box, "WatchButton", {boxW / 2 - 82, -36, 0}, buttonSprite, {140, 48}, {1, 1, 1, 1}, 10, 24);
+      s->gameObject()->AddBehaviour<UICollider>();
+      UIButton* b = s->gameObject()->AddBehaviour<UIButton>();
+      b->onClick.push_back([self = Ref<ServiceScreens>(this), id = DayBoardId(def.id, day)] {
+        if (self) self->WatchWorldBest(id);
+      });
+      Label(s->gameObject(), "Label", {0, 2, 0}, "WATCH", 22, kInk, 11, true);
+    }
   }
   // The last thirty days, newest first, in three columns.
   float listTop = boxY - boxH / 2 - 30;
   Label(plate, "LastDays", {-510, listTop, 0}, "THE LAST 30 DAYS", 18, kMuted, 5, true, UILabel::Alignment::Left);
-  if (!worldAnswer_.ok())
+  if (!watchError_.empty())
+    Label(plate, "WorldNote", {510, listTop, 0}, watchError_, 18, kGold, 5, false, UILabel::Alignment::Right);
+  else if (!worldAnswer_.ok())
     Label(plate, "WorldNote", {510, listTop, 0}, "World ranks cannot be read just now", 18, kMuted, 5, false,
           UILabel::Alignment::Right);
   else if (!worldDayPages_.empty())
@@ -597,6 +610,20 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
       rank = "#" + std::to_string(world->localEntry.rank) + "/" + std::to_string(world->total);
     Label(line, "Rank", {colW / 2 - 14, 0, 0}, rank, 17, kGold, 5, false, UILabel::Alignment::Right);
   }
+}
+
+void ServiceScreens::WatchWorldBest(const std::string& dayBoard) {
+  watchError_.clear();
+  if (!service) return;
+  service->LoadWorldReplay(dayBoard, [self = Ref<ServiceScreens>(this)](const ServiceResult& r, std::vector<uint8_t> bytes,
+                                                                         LeaderboardEntry) {
+    if (!self) return;
+    std::string error = r.ok() ? "" : r.message;
+    if (r.ok() && !Replays::Watch(std::move(bytes), {}, &error) && error.empty()) error = "it cannot be shown here";
+    if (error.empty()) return;
+    self->watchError_ = "The world's best run cannot be watched: " + error;
+    self->Rebuild();
+  });
 }
 
 void ServiceScreens::BuildAchievements(GameObject* plate) {

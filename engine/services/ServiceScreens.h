@@ -76,6 +76,8 @@ class ServiceScreens : public Behaviour {
   // A board kept per day: today and yesterday, then the last thirty days with the
   // player's score and rank on each.
   void BuildDayBoards(GameObject* plate, const LeaderboardDefinition& def, float y);
+  // Fetches the world's best run of a day's board and watches it; why not, on the screen.
+  void WatchWorldBest(const std::string& dayBoard);
   void ShowNextNotice();
   // Where the notice goes: of a few places (and `now`, where it is), the one that covers
   // least of the controls and texts on the screen as it stands, in the screens' units.
@@ -101,6 +103,7 @@ class ServiceScreens : public Behaviour {
   // asked for once today's answered, so a server away costs one wait, not thirty.
   std::map<int64_t, LeaderboardPage> worldDayPages_;
   ServiceResult worldAnswer_;
+  std::string watchError_;  // why the run asked to be watched cannot be
   std::vector<AchievementRecord> records_;
   Ref<GameObject> root_;
   Ref<GameObject> notice_;

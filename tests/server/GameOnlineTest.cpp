@@ -11,6 +11,7 @@
 #include "app/GameSetup.h"
 #include "game/GameData.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Replays.h"
 #include "engine/core/Scene.h"
 #include "engine/core/UtcDate.h"
 #include "engine/platform/Input.h"
@@ -265,6 +266,12 @@ TEST_F(GameOnline, TheDailyTabShowsTheWorldsRankOfEachDay) {
   }
   ASSERT_TRUE(UntilReal([&] { return client_->LastSubmission().where == Where::Verified; }, 60));
 
+  // The game's watcher, as the program installs it: here it keeps what it is given.
+  std::string watched;
+  eng::Replays::SetWatcher(session_.scene(), [&](std::vector<uint8_t> bytes, std::function<void()>, std::string&) {
+    watched.assign(bytes.begin(), bytes.end());
+    return true;
+  });
   client_->ShowLeaderboardUI(daily);
   ASSERT_TRUE(UntilReal([&] { return ScreenText("Today", "Rank").find("world") != std::string::npos &&
                                      ScreenText("Day " + eng::utc::FormatDate(today - 29), "Date") != "<none>"; },
@@ -278,6 +285,11 @@ TEST_F(GameOnline, TheDailyTabShowsTheWorldsRankOfEachDay) {
   EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today - 1), "Rank"), "#2/2");
   EXPECT_EQ(ScreenText("Day " + eng::utc::FormatDate(today - 2), "Rank"), "");
   Shot("boards_daily_world");
+
+  // Today's world best (Ada's) is fetched from the server and handed to the watcher.
+  ASSERT_TRUE(Screens()->Press("WatchButton"));
+  ASSERT_TRUE(UntilReal([&] { return !watched.empty(); }, 20)) << ScreenText("Plate", "WorldNote");
+  EXPECT_EQ(watched, nlohmann::json({{"score", 9000}, {"mode", "daily"}, {"day", eng::utc::FormatDate(today)}}).dump());
 }
 
 // Achievements this player earned on another device (the same secret) come in with one
