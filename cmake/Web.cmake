@@ -62,14 +62,28 @@ add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons.stamp
   VERBATIM)
 add_custom_target(tufton_web_art DEPENDS ${CMAKE_BINARY_DIR}/art.stamp ${CMAKE_BINARY_DIR}/icons.stamp)
 
-# Debian's own Python has python3-brotli; a Python of the user's own may not.
+# Debian's own Python has python3-brotli and python3-fonttools; a Python of the user's own may not.
 find_program(TUFTON_PYTHON NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
 find_program(TUFTON_PYTHON NAMES python3 REQUIRED)
+
+# The fonts cut down to the letters of the game's own texts; the whole regular face ships
+# beside the page, fetched only for a letter beyond them.
+set(TUFTON_WEB_FONTS ${CMAKE_BINARY_DIR}/fonts)
+file(GLOB_RECURSE TUFTON_TEXTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*.json ${CMAKE_SOURCE_DIR}/game/*.cpp
+     ${CMAKE_SOURCE_DIR}/game/*.h ${CMAKE_SOURCE_DIR}/app/*.cpp ${CMAKE_SOURCE_DIR}/engine/*.cpp)
+add_custom_command(OUTPUT ${TUFTON_WEB_FONTS}/DejaVuSans.ttf ${TUFTON_WEB_FONTS}/DejaVuSans-Bold.ttf
+  COMMAND ${TUFTON_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py ${TUFTON_WEB_FONTS}
+          ${TUFTON_WEB_FONT_DIR}/DejaVuSans.ttf ${TUFTON_WEB_FONT_DIR}/DejaVuSans-Bold.ttf
+          --texts ${CMAKE_SOURCE_DIR}/data ${CMAKE_SOURCE_DIR}/game ${CMAKE_SOURCE_DIR}/app ${CMAKE_SOURCE_DIR}/engine
+  DEPENDS ${TUFTON_TEXTS} ${CMAKE_SOURCE_DIR}/tools/web_fonts.py
+  COMMENT "Cutting the fonts down to the game's letters"
+  VERBATIM)
+add_custom_target(tufton_web_fonts DEPENDS ${TUFTON_WEB_FONTS}/DejaVuSans.ttf ${TUFTON_WEB_FONTS}/DejaVuSans-Bold.ttf)
 
 # tufton.html with the game's files packed beside it (tufton.data, fetched by the page).
 function(tufton_web_page target)
   set_target_properties(${target} PROPERTIES SUFFIX ".html")
-  add_dependencies(${target} tufton_web_art)
+  add_dependencies(${target} tufton_web_art tufton_web_fonts)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/assets/sounds/*
        ${CMAKE_SOURCE_DIR}/assets/art/*)
   set(shell ${CMAKE_SOURCE_DIR}/engine/platform/web/shell.html)
@@ -80,7 +94,8 @@ function(tufton_web_page target)
     list(APPEND prejs_options "SHELL:--pre-js ${js}")
   endforeach()
   set(app_files ${CMAKE_SOURCE_DIR}/dist/web/manifest.webmanifest ${CMAKE_SOURCE_DIR}/dist/web/sw.js
-      ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${CMAKE_BINARY_DIR}/icons.stamp)
+      ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${CMAKE_BINARY_DIR}/icons.stamp ${TUFTON_WEB_FONTS}/DejaVuSans.ttf
+      ${TUFTON_WEB_FONTS}/DejaVuSans-Bold.ttf)
   set_target_properties(${target} PROPERTIES LINK_DEPENDS "${shell};${CMAKE_BINARY_DIR}/art.stamp;${packed};${prejs};${app_files}")
   target_link_options(${target} PRIVATE
     -fexceptions
@@ -99,14 +114,13 @@ function(tufton_web_page target)
     ${prejs_options}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/sounds@/assets/sounds"
-    "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/art@/assets/art"
-    "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
-    "SHELL:--preload-file ${TUFTON_WEB_FONT_DIR}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
+    "SHELL:--preload-file ${TUFTON_WEB_FONTS}/DejaVuSans.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
+    "SHELL:--preload-file ${TUFTON_WEB_FONTS}/DejaVuSans-Bold.ttf@/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf")
   # The plain address of the folder opens the game too.
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:${target}> ${CMAKE_BINARY_DIR}/index.html
     # Hashed names, compressed forms, the manifest and the offline worker.
     COMMAND ${TUFTON_PYTHON} ${CMAKE_SOURCE_DIR}/tools/web_pack.py ${CMAKE_BINARY_DIR}
             --manifest ${CMAKE_SOURCE_DIR}/dist/web/manifest.webmanifest --worker ${CMAKE_SOURCE_DIR}/dist/web/sw.js
-            --icons ${TUFTON_WEB_ICONS})
+            --icons ${TUFTON_WEB_ICONS} --art ${CMAKE_SOURCE_DIR}/assets/art --fallback-font ${TUFTON_WEB_FONT_DIR}/DejaVuSans.ttf)
 endfunction()

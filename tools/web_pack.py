@@ -4,10 +4,12 @@ names that carry a hash of their bytes (so they can be cached for good), each be
 Brotli and gzip forms, the page told those names, a web app manifest with our icons, and a
 service worker that keeps every file of this version for playing offline.
 
-    tools/web_pack.py BUILD_DIR --manifest FILE --worker FILE --icons DIR [--page tufton.html ...]
+    tools/web_pack.py BUILD_DIR --manifest FILE --worker FILE --icons DIR [--fallback-font FILE]
+                      [--page tufton.html ...]
 
 BUILD_DIR holds tufton.html, tufton.js, tufton.wasm and tufton.data as the link left them;
---icons holds the icons drawn for the page (tufton-<size>.png, tufton-maskable-<size>.png).
+--icons holds the icons drawn for the page (tufton-<size>.png, tufton-maskable-<size>.png);
+--fallback-font is the whole font the page fetches for a letter its cut fonts lack.
 """
 import argparse
 import gzip
@@ -25,8 +27,7 @@ except ImportError:
 
 PROGRAM = ("js", "wasm", "data")
 # Files worth sending compressed (the pictures inside are PNG already, but the rest is not).
-COMPRESSED = (".js", ".wasm", ".data", ".html", ".webmanifest", ".json", ".svg")
-HASHED = re.compile(r"^tufton\.[0-9a-f]{12}\.(js|wasm|data)(\.br|\.gz)?$")
+HASHED = re.compile(r"^tufton\.[0-9a-f]{12}\.(js|wasm|data|art)(\.br|\.gz)?$")
 FILES_MARK = re.compile(r"/\*files\*/.*?/\*files\*/", re.S)
 
 
@@ -59,6 +60,8 @@ def main():
     p.add_argument("--manifest", required=True, help="the web app manifest to ship")
     p.add_argument("--worker", required=True, help="the service worker, with /*version*/ and /*files*/ to fill in")
     p.add_argument("--icons", required=True, help="folder of the page's icons")
+    p.add_argument("--art", help="folder of SVG art, shipped as one file the page fetches beside the program")
+    p.add_argument("--fallback-font", help="the whole font, fetched by the page only when a letter needs it")
     p.add_argument("--page", action="append", default=None, help="pages to point at the hashed files")
     a = p.parse_args()
     pages = a.page or ["tufton.html", "index.html"]
@@ -85,6 +88,35 @@ def main():
         if m and f.split(".br")[0].split(".gz")[0] not in names.values():
             os.remove(os.path.join(out, f))
 
+    files = {"js": names["js"], "wasm": names["wasm"], "data": names["data"], "sizes": sizes}
+    if a.art:
+        art = {}
+        for f in sorted(os.listdir(a.art)):
+            if f.endswith(".svg"):
+                with open(os.path.join(a.art, f), encoding="utf-8") as fh:
+                    art[f] = fh.read()
+        data = json.dumps(art, separators=(",", ":"), sort_keys=True).encode("utf-8")
+        name = f"tufton.{digest(data)}.art"
+        if not os.path.exists(os.path.join(out, name)):
+            write(os.path.join(out, name), data)
+        compress(os.path.join(out, name), data)
+        names["art"] = name
+        sizes["art"] = len(data)
+        files["art"] = name
+    if a.fallback_font:
+        with open(a.fallback_font, "rb") as f:
+            data = f.read()
+        stem, ext = os.path.splitext(os.path.basename(a.fallback_font))
+        name = f"{stem}.{digest(data)}{ext}"
+        for old in os.listdir(out):
+            if re.match(re.escape(stem) + r"\.[0-9a-f]{12}" + re.escape(ext) + r"(\.br|\.gz)?$", old) and \
+               not old.startswith(name):
+                os.remove(os.path.join(out, old))
+        if not os.path.exists(os.path.join(out, name)):
+            write(os.path.join(out, name), data)
+        compress(os.path.join(out, name), data)
+        files["fallbackFont"] = name
+
     icons = []
     for f in sorted(os.listdir(a.icons)):
         if f.endswith(".png"):
@@ -102,7 +134,6 @@ def main():
     write(os.path.join(out, "manifest.webmanifest"), manifest)
     compress(os.path.join(out, "manifest.webmanifest"), manifest)
 
-    files = {"js": names["js"], "wasm": names["wasm"], "data": names["data"], "sizes": sizes}
     page_text = None
     for page in pages:
         path = os.path.join(out, page)
@@ -119,6 +150,8 @@ def main():
     # The worker's version is the whole set's hash: any change makes a new worker, which the
     # browser installs beside the running one and which takes over on the next start.
     kept = ["tufton.html", "index.html", "manifest.webmanifest"] + icons + [names[k] for k in PROGRAM]
+    if "art" in names:
+        kept.append(names["art"])
     version = digest(page_text + manifest + "".join(kept).encode())
     with open(a.worker, encoding="utf-8") as f:
         worker = f.read()

@@ -31,11 +31,17 @@ self.addEventListener('fetch', (event) => {
   const scope = new URL(self.registration.scope);
   let path = url.pathname.startsWith(scope.pathname) ? url.pathname.slice(scope.pathname.length) : null;
   if (path === '' && request.mode === 'navigate') path = 'tufton.html';
-  if (path === null || !FILES.includes(path)) return;
+  if (path === null) return;
+  // A file fetched only when needed (the whole font, for a rare letter) is kept once it has
+  // come: its name carries its hash, so it never goes stale.
+  const later = !FILES.includes(path) && /^[\w-]+\.[0-9a-f]{12}\.ttf$/.test(path);
+  if (!FILES.includes(path) && !later) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     const kept = await cache.match(path, { ignoreSearch: true });
     if (kept) return kept;
-    return fetch(request);
+    const fetched = await fetch(request);
+    if (later && fetched.ok) await cache.put(path, fetched.clone());
+    return fetched;
   })());
 });

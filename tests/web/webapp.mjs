@@ -2,7 +2,7 @@
 // that survive a refused write, the page with no storage at all, the files as they come over
 // the wire, installing, playing offline, and a download that fails.
 //   node tests/web/webapp.mjs [build-web] [--only saves,nostorage,earlier,wire,install,offline,dropped,
-//                                     hidden,insets,fullscreen] [--shots DIR]
+//                                     hidden,insets,fullscreen,font] [--shots DIR]
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -413,7 +413,37 @@ async function fullscreenButtonKeepsClear() {
   }
 }
 
+async function wholeFontOnlyWhenNeeded() {
+  // The page's fonts hold the letters of the game's own texts; a name with a letter beyond
+  // them (here on the local board) fetches the whole font, and a visit without one never does.
+  const fontRequests = (page) => { const seen = []; page.on('request', (r) => { if (/\.ttf$/.test(r.url())) seen.push(r.url()); }); return seen; };
+  for (const [what, player, fetches] of [
+    ['a board of plain names', 'Tufton', false],
+    ['a name with letters beyond the game\'s own', 'Łukasz Ğ', true],
+  ]) {
+    const context = await browser.newContext(phone);
+    await context.addInitScript((name) => {
+      const dir = '/home/web_user/.local/share/tufton';
+      const records = { version: 1, boards: { 'tufton.leaderboard.challenge': [{ player: name, score: 5000, submittedAt: 1 }] }, achievements: [] };
+      window.tuftonPreRun = [() => { FS.mkdirTree(dir); FS.writeFile(dir + '/games.json', JSON.stringify(records)); }];
+    }, player);
+    const page = await context.newPage();
+    const log = [];
+    page.on('console', (m) => log.push(m.text()));
+    const seen = fontRequests(page);
+    await page.goto(`${base}tufton.html?seed=3&service-screen=leaderboard`);
+    await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
+    await page.waitForTimeout(2500);
+    const fetched = log.some((l) => l.includes('Font: fetched the whole font'));
+    check(fetched === fetches && (seen.length > 0) === fetches, `${what}: the whole font is ${fetches ? '' : 'not '}fetched`,
+          `${seen.length} font requests; ${log.find((l) => l.startsWith('Font:')) || 'no font line'}`);
+    if (fetches) await page.screenshot({ path: path.join(shots, 'web-whole-font.png') });
+    await context.close();
+  }
+}
+
 try {
+  if (want('font')) await wholeFontOnlyWhenNeeded();
   if (want('hidden')) await quietWhenHidden();
   if (want('insets')) await safeArea();
   if (want('fullscreen')) await fullscreenButtonKeepsClear();

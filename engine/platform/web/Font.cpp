@@ -10,8 +10,39 @@
 #include <iterator>
 #include <vector>
 
+#include <emscripten.h>
+
 #include "engine/core/Log.h"
 #include "engine/render/FontShared.h"
+
+// The page ships its fonts cut down to the letters of the game's own texts (and Latin-1);
+// a letter beyond them (a typed or downloaded name) makes it fetch the whole font, once,
+// into `path`. Synchronous: the letter is wanted now, and this happens once in a visit.
+EM_JS(bool, tufton_web_whole_font, (const char* path), {
+  var name = (typeof tuftonFiles != "undefined" && tuftonFiles.fallbackFont) || "";
+  if (!name) return false;
+  var to = UTF8ToString(path);
+  try {
+    FS.stat(to);
+    return true;
+  } catch (e) {}
+  try {
+    var xhr = new XMLHttpRequest();
+    xhr.open("GET", name, false);
+    xhr.overrideMimeType("text/plain; charset=x-user-defined");  // the bytes as they are
+    xhr.send(null);
+    if (xhr.status != 200) throw new Error("the server answered " + xhr.status);
+    var text = xhr.responseText, bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    FS.mkdirTree(to.substring(0, to.lastIndexOf("/")));
+    FS.writeFile(to, bytes);
+    console.log("Font: fetched the whole font for a letter beyond the game's own (" + bytes.length + " bytes)");
+    return true;
+  } catch (e) {
+    console.warn("Font: cannot fetch the whole font (" + e.message + "); such letters show as a replacement mark");
+    return false;
+  }
+});
 
 // One face at one size (named as SDL_ttf's, which Font.h holds by pointer).
 struct _TTF_Font {
@@ -79,8 +110,14 @@ bool Font::Provides(_TTF_Font* face, char32_t cp) {
 _TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
   if (!fallbacksOpened_) {
     fallbacksOpened_ = true;
+    // The page's own: the whole of the face this one was cut from (the regular weight).
+    const std::string whole = "/fonts/whole/DejaVuSans.ttf";
+    if (tufton_web_whole_font(whole.c_str()))
+      if (_TTF_Font* f = OpenFace(whole, pixelSize_)) fallbacks_.push_back(f);
     std::string missing;
     for (const std::string& path : font_shared::Fallbacks()) {
+      std::error_code ec;
+      if (!std::filesystem::exists(path, ec)) continue;  // the desktop's fonts are not in a page
       if (_TTF_Font* f = OpenFace(path, pixelSize_))
         fallbacks_.push_back(f);
       else
@@ -88,7 +125,7 @@ _TTF_Font* Font::FallbackFor(char32_t cp, int& topShift) {
     }
     if (!missing.empty() && !font_shared::MissingReported()) {
       font_shared::MissingReported() = true;
-      Log::Warning("Font: fallback fonts not found, some letters will show as a replacement mark: " + missing);
+      Log::Warning("Font: fallback fonts cannot be read, some letters will show as a replacement mark: " + missing);
     }
   }
   for (_TTF_Font* f : fallbacks_)

@@ -1,42 +1,45 @@
 // The art ships as its SVG sources (a few kilobytes each, where pictures would be
-// megabytes), and the page's own SVG renderer draws them: every picture is decoded here
-// before the program starts, so ArtRaster can draw one at once when the game first wants
-// it, at the device's own scale. Decoded, a picture is its shapes, not its pixels.
+// megabytes), and the page's own SVG renderer draws them: every picture is decoded before
+// the program starts, so ArtRaster can draw one at once when the game first wants it, at
+// the device's own scale. Decoded, a picture is its shapes, not its pixels.
+// The page's loader fetches the art as one file and starts decoding it as soon as it is
+// there (window.tuftonArtBundle); here its files go into /assets/art for the program, and
+// the start waits for whatever is still decoding. Art packed with the program instead is
+// decoded here.
 Module.preRun = [].concat(Module.preRun || []);
 Module.preRun.push(function () {
   if (typeof Image === 'undefined' || typeof Blob === 'undefined') return;
-  // The game's files reach the file system in a later step of the same start: look once
-  // this one is over.
-  addRunDependency('tufton-art');
-  Promise.resolve().then(tuftonDecodeArt);
-});
-function tuftonDecodeArt() {
   var dir = '/assets/art';
-  var names;
-  try {
-    names = FS.readdir(dir).filter(function (n) { return /\.svg$/.test(n); });
-  } catch (e) {
-    names = [];  // no art folder: nothing to draw
-  }
-  var art = (Module.tuftonArt = { images: new Map(), failed: [] });
-  if (!names.length) {
-    removeRunDependency('tufton-art');
+  var bundle = typeof window !== 'undefined' && window.tuftonArtBundle;
+  if (bundle) {
+    FS.mkdirTree(dir);
+    Object.keys(bundle.texts).forEach(function (name) { FS.writeFile(dir + '/' + name, bundle.texts[name]); });
+    window.tuftonArtBundle = null;
+    waitFor(bundle);
     return;
   }
-  var left = names.length;
-  var one = function () {
-    if (--left === 0) {
-      if (art.failed.length) console.warn('ArtRaster: the page cannot decode ' + art.failed.join(', '));
-      removeRunDependency('tufton-art');
+  // Packed files reach the file system in a later step of the same start: look once this
+  // one is over.
+  addRunDependency('tufton-art');
+  Promise.resolve().then(function () {
+    var texts = {};
+    try {
+      FS.readdir(dir).forEach(function (n) {
+        if (/\.svg$/.test(n)) texts[n] = FS.readFile(dir + '/' + n, { encoding: 'utf8' });
+      });
+    } catch (e) {
+      // no art folder: nothing to draw
     }
-  };
-  names.forEach(function (name) {
-    var text = FS.readFile(dir + '/' + name, { encoding: 'utf8' });
-    var url = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
-    var img = new Image();
-    img.src = url;
-    (img.decode ? img.decode() : new Promise(function (ok, fail) { img.onload = ok; img.onerror = fail; }))
-      .then(function () { art.images.set(text, img); }, function () { art.failed.push(name); })
-      .then(function () { URL.revokeObjectURL(url); one(); });
+    waitFor(tuftonDecodeArt(texts));
+    removeRunDependency('tufton-art');
   });
-}
+
+  function waitFor(b) {
+    Module.tuftonArt = b;
+    addRunDependency('tufton-art-decoded');
+    b.ready.then(function () {
+      if (b.failed.length) console.warn('ArtRaster: the page cannot decode ' + b.failed.join(', '));
+      removeRunDependency('tufton-art-decoded');
+    });
+  }
+});
