@@ -13,6 +13,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundSource.h"
 #include "engine/core/Application.h"
+#include "engine/core/Frame.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
@@ -238,48 +239,49 @@ int Session::StepsDue() {
   return steps;
 }
 
-void Session::Step() {
-  scene_->time().Advance(kStepSeconds);
-  scene_->Update();
-  scene_->AdvanceSequences();
-  scene_->LateUpdate();
-}
-
-bool Session::Frame() {
-  eng::Scene::Scope scope(scene_.get());  // the input of this frame goes to this scene
+bool Session::Frame(const std::function<void(eng::InputState&)>& input) {
+  eng::Scene::Scope scope(scene_.get());
+  eng::InputState& in = scene_->input();  // this frame's input goes to this session's scene
   using Clock = std::chrono::steady_clock;
   const Clock::time_point t0 = timed ? Clock::now() : Clock::time_point{};
+  Clock::time_point t1 = t0, t2 = t0;  // the picture's start and end
   const int steps = StepsDue();
   // Held still (a replay paused), the window still hears its keys and its close.
-  if (steps == 0 && speed <= 0 && !backend_->PumpEvents()) return false;
+  if (steps == 0 && speed <= 0 && !backend_->PumpEvents(in)) return false;
+  auto picture = [&] {
+    if (timed) t1 = Clock::now();
+    drawList_->Clear();
+    if (draw) {
+      eng::SceneRenderer::Build(*scene_, *textures_, scene_->screenSize(), *drawList_);
+      backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
+    }
+    if (timed) t2 = Clock::now();
+  };
   // The rules advance in whole steps of 1/60 s whatever the frame rate: the frame's events
   // go to its first step, later steps of the same frame see them aged as a new frame
-  // would. A frame with no step due leaves its events waiting for the next one.
+  // would. A frame with no step due leaves its events waiting for the next one. The
+  // picture is of the last step, drawn before its end-of-frame waits.
   for (int i = 0; i < steps; ++i) {
     if (i == 0) {
-      if (!backend_->PumpEvents()) return false;
+      if (!backend_->PumpEvents(in)) return false;
+      if (input) input(in);
     } else {
-      eng::Input::BeginFrame();
+      in.BeginFrame();
     }
     // The scene's screen follows the window when the window changes (a test may set another).
     if (!(backend_->ScreenSize() == windowSize_)) {
       scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
       scene_->SetPixelsPerCss(backend_->PixelsPerCssPixel());
     }
-    Step();
-    if (i + 1 < steps) EndStep();
+    eng::RunFrame(*scene_, kStepSeconds, i + 1 == steps ? std::function<void()>(picture) : std::function<void()>());
+    ++steps_;
+    if (afterStep) afterStep();
   }
-  const Clock::time_point t1 = timed ? Clock::now() : Clock::time_point{};
-  drawList_->Clear();
-  if (draw) {
-    eng::SceneRenderer::Build(*scene_, *textures_, scene_->screenSize(), *drawList_);
-    backend_->Present(*drawList_, eng::SceneRenderer::ClearColor(*scene_));
-  }
+  if (steps == 0) picture();
   if (timed) {
     lastTiming.update = std::chrono::duration<double>(t1 - t0).count();
-    lastTiming.draw = std::chrono::duration<double>(Clock::now() - t1).count();
+    lastTiming.draw = std::chrono::duration<double>(t2 - t1).count();
   }
-  if (steps > 0) EndStep();
 #ifndef __EMSCRIPTEN__
   // A display faster than the step (or no vsync) would only draw the same step again:
   // wait for the next one instead. (The page is paced by the browser's animation frames.)
@@ -287,13 +289,6 @@ bool Session::Frame() {
 #endif
   ++frames_;
   return true;
-}
-
-void Session::EndStep() {
-  scene_->EndOfFrame();
-  eng::Audio::Update(scene_->time().unscaledDeltaTime);
-  ++steps_;
-  if (afterStep) afterStep();
 }
 
 bool Session::Screenshot(const std::string& pngPath) {

@@ -11,6 +11,7 @@
 
 namespace eng {
 class Scene;
+class InputState;
 class SoundSource;
 class DrawList;
 class TextureStore;
@@ -77,9 +78,10 @@ class Session {
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.
   bool Start(const eng::BackendConfig& config, std::string& error);
-  // One frame: the steps its real time asks for (input, updates, sequences, late updates,
-  // end of step each), then the picture of the latest. False when the window was closed.
-  bool Frame();
+  // One frame: the steps its real time asks for, each one eng::RunFrame (the first after
+  // the backend's events and `input`, scripted input a test or tool writes into the scene's
+  // input), the picture of the latest drawn inside it. False when the window was closed.
+  bool Frame(const std::function<void(eng::InputState&)>& input = {});
   bool Screenshot(const std::string& pngPath);
   // Watching from inside the game: the running scene is set aside just as it stands (no
   // step reaches it, its sounds hold) and another is loaded from the same data with the
@@ -123,8 +125,6 @@ class Session {
 
   bool LoadScene(std::string& error);
   int StepsDue();
-  void Step();
-  void EndStep();
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -33,7 +34,7 @@ void BM_FrameWithThousandBehavioursAndSequences(benchmark::State& state) {
     auto* s = scene.CreateObject("spinner")->AddBehaviour<Spinner>();
     s->StartSequence(s->Bob());
   }
-  for (auto _ : state) scene.StepFrame(1 / 60.0);
+  for (auto _ : state) eng::RunFrame(scene, 1 / 60.0);
 }
 BENCHMARK(BM_FrameWithThousandBehavioursAndSequences)->Unit(benchmark::kMicrosecond);
 

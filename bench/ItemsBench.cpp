@@ -30,7 +30,7 @@ bool StartField(app::Session& session, benchmark::State& state) {
 void FillField(app::Session& session, int n) {
   game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
   spawner->KillAllEnemies();
-  session.scene().StepFrame(1 / 60.0);
+  session.Frame();
   const eng::Vec3 from = game::GameRoot::PlayerMain()->gameObject()->position();
   const eng::Vec3 to = spawner->gameObject()->position();
   for (int i = 0; i < n; ++i) {
@@ -70,7 +70,7 @@ void BM_ItemFrame(benchmark::State& state, game::ItemType type) {
   }
   int uses = 1;
   for (auto _ : state) {
-    session.scene().StepFrame(1 / 60.0);
+    session.Frame();
     auto* wand = dynamic_cast<game::ItemMagicWand*>(item.get());
     if (!item || (wand && wand->canRefire)) {
       state.PauseTiming();
@@ -123,7 +123,7 @@ void BM_RainbowBeamFrame(benchmark::State& state) {
   }
   int uses = 1, refills = 0;
   for (auto _ : state) {
-    session.scene().StepFrame(1 / 60.0);
+    session.Frame();
     if (!item || static_cast<int>(spawner->living().size()) <= n) {
       state.PauseTiming();
       fill();

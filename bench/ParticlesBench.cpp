@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
@@ -33,13 +34,13 @@ struct Field {
       e->sizeOverLife = {1, 0.5f};
       emitters.push_back(e);
     }
-    for (int f = 0; f < 150; ++f) scene.StepFrame(1 / 60.0);  // fill to the steady state
+    for (int f = 0; f < 150; ++f) eng::RunFrame(scene, 1 / 60.0);  // fill to the steady state
   }
 };
 
 void BM_ParticlesUpdate(benchmark::State& state) {
   Field field;
-  for (auto _ : state) field.scene.StepFrame(1 / 60.0);
+  for (auto _ : state) eng::RunFrame(field.scene, 1 / 60.0);
   size_t live = 0;
   for (auto* e : field.emitters) live += e->ParticleCount();
   state.counters["particles"] = static_cast<double>(live);
@@ -53,7 +54,7 @@ void BM_ParticlesUpdateAndDraw(benchmark::State& state) {
   TextureStore textures;
   DrawList list;
   for (auto _ : state) {
-    field.scene.StepFrame(1 / 60.0);
+    eng::RunFrame(field.scene, 1 / 60.0);
     list.Clear();
     RenderContext ctx{list, textures, *cam};
     for (auto* e : field.emitters) e->Draw(ctx);

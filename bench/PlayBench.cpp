@@ -30,7 +30,7 @@ int FillField(app::Session& session, int n) {
   spawner->KillAllEnemies();
   // A frame as the game would run one: the old wolves go and their ended sequences leave the
   // scheduler (a bench that never stepped would pile them up and time that instead).
-  session.scene().StepFrame(1 / 60.0);
+  session.Frame();
   const eng::Vec3 from = sheep->gameObject()->position();
   const eng::Vec3 to = spawner->gameObject()->position();
   int visible = 0;

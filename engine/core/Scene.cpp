@@ -320,15 +320,6 @@ void Scene::EndOfFrame() {
   PurgeDestroyed();
 }
 
-void Scene::StepFrame(double realSeconds) {
-  Scope scope(this);
-  clock_.Advance(realSeconds);
-  Update();
-  AdvanceSequences();
-  LateUpdate();
-  EndOfFrame();
-}
-
 void Scene::RemoveBehaviourNow(Behaviour* b) {
   Scope scope(this);
   Deactivate(b);

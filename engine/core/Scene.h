@@ -101,8 +101,7 @@ class Scene {
   void AdvanceSequences();
   void LateUpdate();
   void EndOfFrame();
-  // Runs one whole frame without drawing (tests and headless tools).
-  void StepFrame(double realSeconds);
+  // A whole frame of these, in order, is eng::RunFrame (engine/core/Frame.h).
 
   // --- finding ---
   const std::vector<GameObject*>& roots() const { return roots_; }

@@ -8,6 +8,7 @@
 namespace eng {
 
 class DrawList;
+class InputState;
 class TextureStore;
 
 struct BackendConfig {
@@ -27,14 +28,15 @@ struct WindowState {
   bool fullscreen = false;
 };
 
-// What the frame loop needs from the machine: events into Input, the real length of a
+// What the frame loop needs from the machine: events into a scene's input, the real length of a
 // frame, a place to draw, and screenshots. The game never knows which one runs.
 class Backend {
  public:
   virtual ~Backend() = default;
   virtual bool Init(const BackendConfig& config, TextureStore& textures, std::string& error) = 0;
-  // Gathers this frame's input and window events. Returns false when the user asked to quit.
-  virtual bool PumpEvents() = 0;
+  // Starts a new frame of `input` (the scene's that runs next) and gathers the frame's
+  // input into it, and the window's events. Returns false when the user asked to quit.
+  virtual bool PumpEvents(InputState& input) = 0;
   // Real seconds since the previous call (the headless backend steps a fixed 1/60 s).
   virtual double FrameSeconds() = 0;
   virtual Vec2 ScreenSize() const = 0;

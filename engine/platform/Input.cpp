@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 
 namespace eng {
@@ -194,11 +195,23 @@ void InputState::Reset() {
   text_.clear();
 }
 
+namespace {
+thread_local bool tSaidNoScene = false;
+}
+
 InputState& Input::Current() {
-  // Without a scene, input goes to a frame nobody reads.
+  if (Scene* s = Scene::Current()) {
+    tSaidNoScene = false;
+    return s->input();
+  }
+  // Input belongs to a scene: with none running, what is written here is lost and what is
+  // read is blank. That is a fault of the caller, said once until a scene runs again.
+  bool& said = tSaidNoScene;
+  if (!said) Log::Error("Input: no scene is running; input written now is lost and input read is blank");
+  said = true;
   static thread_local InputState nowhere;
-  Scene* s = Scene::Current();
-  return s ? s->input() : nowhere;
+  nowhere = InputState{};
+  return nowhere;
 }
 
 }  // namespace eng

@@ -213,7 +213,6 @@ void SocialServices::SubmitHighScore(int64_t score, eGameStateType gameType) {
 }
 
 void SocialServices::Update() {
-  eng::GamesService::Pump();
   // A proven score's place on the world's board can earn what only that board shows.
   if (eng::GamesServiceClient* client = Client()) Achievements::EvaluateSubmission(client->LastSubmission());
 }

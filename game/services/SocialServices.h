@@ -13,11 +13,11 @@ namespace game {
 // The game's thin layer over the games service: sign-in, achievement reports (always as
 // 100 %), a local copy of the player's achievement records, score submission to the
 // board of the mode, and the service's own screens. Its one scene instance hosts the
-// score-submission sequence.
+// score-submission sequence. The frame delivers the service's answers (eng::RunFrame).
 class SocialServices : public AutoSingleton<SocialServices> {
  public:
   static const char* ClassName() { return "SocialServices"; }
-  // The service's answers are delivered first thing in a frame, before any other update.
+  // First of the updates, right after the frame delivered the service's answers.
   int ExecutionOrder() const override { return -2000; }
   void Update() override;
 

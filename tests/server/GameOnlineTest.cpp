@@ -87,8 +87,7 @@ class GameOnline : public ServiceTest {
     client_->SetCatalog(session_.data().catalog.achievements, session_.data().catalog.leaderboards);
   }
   void Step() {
-    eng::Input::BeginFrame();
-    session_.scene().StepFrame(1 / 60.0);
+    ASSERT_TRUE(session_.Frame());
   }
   bool Until(const std::function<bool()>& done, int limit) {
     for (int i = 0; i < limit; ++i) {

@@ -33,8 +33,8 @@ class HeadlessBackend final : public Backend {
     textures_ = &textures;
     return true;
   }
-  bool PumpEvents() override {
-    Input::BeginFrame();
+  bool PumpEvents(InputState& input) override {
+    input.BeginFrame();
     return true;
   }
   double FrameSeconds() override { return 1.0 / 60.0; }

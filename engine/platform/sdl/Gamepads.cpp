@@ -58,15 +58,13 @@ Gamepads::Gamepads() : s_(std::make_unique<State>()) {
 
 Gamepads::~Gamepads() {
   for (SDL_GameController* c : s_->open) SDL_GameControllerClose(c);
-  for (int key : kNavKeys)
-    if (Input::GetKey(key)) Input::PadKeyUp(key);
   if (s_->ok) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 bool Gamepads::ok() const { return s_->ok; }
 int Gamepads::count() const { return static_cast<int>(s_->open.size()); }
 
-void Gamepads::Poll() {
+void Gamepads::Poll(InputState& input) {
   State& s = *s_;
   if (!s.ok) return;
   SDL_GameControllerUpdate();
@@ -93,7 +91,7 @@ void Gamepads::Poll() {
       Log::Info(std::string("Gamepads: ") + (name ? name : "a game controller") + " is ready");
     }
   }
-  Input::SetPadCount(static_cast<int>(s.open.size()));
+  input.SetPadCount(static_cast<int>(s.open.size()));
 
   bool now[PadButtonCount] = {};
   int lx = 0, ly = 0;
@@ -110,8 +108,8 @@ void Gamepads::Poll() {
   now[PadLeftTrigger] = hysteresis(s.held[PadLeftTrigger], lt);
   now[PadRightTrigger] = hysteresis(s.held[PadRightTrigger], rt);
   for (int b = 0; b < PadButtonCount; ++b) {
-    if (now[b] && !s.held[b]) Input::PadButtonDown(b);
-    if (!now[b] && s.held[b]) Input::PadButtonUp(b);
+    if (now[b] && !s.held[b]) input.PadButtonDown(b);
+    if (!now[b] && s.held[b]) input.PadButtonUp(b);
     s.held[b] = now[b];
   }
   // The stick: SDL's y grows downwards.
@@ -121,8 +119,8 @@ void Gamepads::Poll() {
   s.stick[3] = hysteresis(s.stick[3], lx);
 
   // Play reads the pad itself; the game says so each frame.
-  const bool play = Input::padHeldByPlay();
-  Input::SetPadHeldByPlay(false);
+  const bool play = input.padHeldByPlay;
+  input.padHeldByPlay = false;
   bool want[NavCount] = {};
   if (!play) {
     want[NavUp] = now[PadUp] || s.stick[0];
@@ -134,8 +132,8 @@ void Gamepads::Poll() {
   }
   want[NavMenu] = now[PadStart];
   for (int k = 0; k < NavCount; ++k) {
-    if (want[k] && !s.nav[k]) Input::PadKeyDown(kNavKeys[k]);
-    if (!want[k] && s.nav[k]) Input::PadKeyUp(kNavKeys[k]);
+    if (want[k] && !s.nav[k]) input.PadKeyDown(kNavKeys[k]);
+    if (!want[k] && s.nav[k]) input.PadKeyUp(kNavKeys[k]);
     s.nav[k] = want[k];
   }
 }

@@ -110,8 +110,8 @@ class SdlBackend final : public Backend {
     return {static_cast<float>(x) * sx, size.y - static_cast<float>(y) * sy};
   }
 
-  bool PumpEvents() override {
-    Input::BeginFrame();
+  bool PumpEvents(InputState& input) override {
+    input.BeginFrame();
     SDL_Event e;
     bool keepGoing = true;
     while (SDL_PollEvent(&e)) {
@@ -123,21 +123,21 @@ class SdlBackend final : public Backend {
             ToggleFullscreen();
             break;
           }
-          if (!e.key.repeat) Input::KeyDown(MapSdlKey(e.key.keysym.sym));
+          if (!e.key.repeat) input.KeyDown(MapSdlKey(e.key.keysym.sym));
           break;
         }
-        case SDL_KEYUP: Input::KeyUp(MapSdlKey(e.key.keysym.sym)); break;
-        case SDL_TEXTINPUT: Input::Text(e.text.text); break;
+        case SDL_KEYUP: input.KeyUp(MapSdlKey(e.key.keysym.sym)); break;
+        case SDL_TEXTINPUT: input.Text(e.text.text); break;
         case SDL_MOUSEBUTTONDOWN:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            Input::PointerDown(-1, ToScreen(e.button.x, e.button.y));
+            input.PointerDown(-1, ToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEBUTTONUP:
           if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-            Input::PointerUp(-1, ToScreen(e.button.x, e.button.y));
+            input.PointerUp(-1, ToScreen(e.button.x, e.button.y));
           break;
         case SDL_MOUSEMOTION:
-          if (e.motion.which != SDL_TOUCH_MOUSEID) Input::PointerMove(-1, ToScreen(e.motion.x, e.motion.y));
+          if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(-1, ToScreen(e.motion.x, e.motion.y));
           break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -145,9 +145,9 @@ class SdlBackend final : public Backend {
           const Vec2 size = ScreenSize();
           const Vec2 p{e.tfinger.x * size.x, size.y - e.tfinger.y * size.y};
           const int id = static_cast<int>(e.tfinger.fingerId & 0x7fffffff);
-          if (e.type == SDL_FINGERDOWN) Input::PointerDown(id, p);
-          else if (e.type == SDL_FINGERUP) Input::PointerUp(id, p);
-          else Input::PointerMove(id, p);
+          if (e.type == SDL_FINGERDOWN) input.PointerDown(id, p);
+          else if (e.type == SDL_FINGERUP) input.PointerUp(id, p);
+          else input.PointerMove(id, p);
           break;
         }
         case SDL_WINDOWEVENT:
@@ -164,7 +164,7 @@ class SdlBackend final : public Backend {
         default: break;
       }
     }
-    if (gamepads_) gamepads_->Poll();
+    if (gamepads_) gamepads_->Poll(input);
     return keepGoing;
   }
 

@@ -246,28 +246,28 @@ class WebBackend final : public Backend {
     Push({Event::KeyU, KeyEscape, 0, 0, {}});
   }
 
-  bool PumpEvents() override {
-    Input::BeginFrame();
+  bool PumpEvents(InputState& input) override {
+    input.BeginFrame();
     FollowCanvas();
     // A key pressed and let go between two frames still counts as pressed in the first.
     std::vector<Event> later;
     std::vector<int> pressed;
     for (Event& e : events_) {
       switch (e.kind) {
-        case Event::Down: Input::PointerDown(e.id, ToScreen(e.x, e.y)); break;
-        case Event::Move: Input::PointerMove(e.id, ToScreen(e.x, e.y)); break;
-        case Event::Up: Input::PointerUp(e.id, ToScreen(e.x, e.y)); break;
+        case Event::Down: input.PointerDown(e.id, ToScreen(e.x, e.y)); break;
+        case Event::Move: input.PointerMove(e.id, ToScreen(e.x, e.y)); break;
+        case Event::Up: input.PointerUp(e.id, ToScreen(e.x, e.y)); break;
         case Event::KeyD:
-          Input::KeyDown(e.id);
+          input.KeyDown(e.id);
           pressed.push_back(e.id);
           break;
         case Event::KeyU:
           if (std::find(pressed.begin(), pressed.end(), e.id) != pressed.end())
             later.push_back(std::move(e));
           else
-            Input::KeyUp(e.id);
+            input.KeyUp(e.id);
           break;
-        case Event::Txt: Input::Text(e.text); break;
+        case Event::Txt: input.Text(e.text); break;
         case Event::Focus:
           if (onFocus) onFocus(e.id == 1);
           break;

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Frame.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/Recycle.h"
@@ -85,7 +86,7 @@ struct RecycledCloneTest : ::testing::Test {
   std::vector<std::string> Life(GameObject* clone) {
     std::vector<std::string> states{Describe(clone)};
     for (int i = 0; i < 4; ++i) {
-      scene.StepFrame(1 / 60.0);
+      eng::RunFrame(scene, 1 / 60.0);
       states.push_back(Describe(clone));
     }
     return states;
@@ -103,7 +104,7 @@ TEST_F(RecycledCloneTest, ACloneMadeInADeadOnesStorageLivesTheSameLifeAndOldRefe
   EXPECT_EQ(running, 2u);  // the inactive child's never started
 
   scene.Destroy(first);
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   EXPECT_EQ(scene.sequences().RunningCount(), 0u);
   const recycle::Stats before = recycle::ThreadStats();
   GameObject* second = Instantiate(tmpl, world);
@@ -124,10 +125,10 @@ TEST_F(RecycledCloneTest, WavesThatComeAndGoTakeNothingFromTheHeapTheSecondTimeR
     for (int n : waves) {
       std::vector<GameObject*> clones;
       for (int i = 0; i < n; ++i) clones.push_back(Instantiate(tmpl, world));
-      scene.StepFrame(1 / 60.0);
-      scene.StepFrame(1 / 60.0);
+      eng::RunFrame(scene, 1 / 60.0);
+      eng::RunFrame(scene, 1 / 60.0);
       for (auto* c : clones) scene.Destroy(c);
-      scene.StepFrame(1 / 60.0);
+      eng::RunFrame(scene, 1 / 60.0);
     }
   };
   play();

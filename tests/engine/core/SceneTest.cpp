@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "tests/support/ChainPoint.h"
@@ -39,12 +40,12 @@ struct SceneTest : ::testing::Test {
 TEST_F(SceneTest, LifecycleRunsInOrderAcrossFrames) {
   GameObject* g = scene.CreateObject("A");
   g->AddBehaviour<Probe>();
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   g->SetActive(false);
   g->SetActive(true);
   scene.Destroy(g);
   EXPECT_TRUE(scene.FindByName("A"));  // destruction waits for the end of the frame
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable", "p.Start", "p.Update", "p.LateUpdate",
                                            "p.OnDisable", "p.OnEnable", "p.Update", "p.LateUpdate", "p.OnDisable",
                                            "p.OnDestroy"}));
@@ -56,7 +57,7 @@ TEST_F(SceneTest, InactiveParentDefersCreationUntilActivated) {
   parent->SetActive(false);
   GameObject* child = scene.CreateObject("C", parent);
   child->AddBehaviour<Probe>();
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   EXPECT_TRUE(log.empty());
   parent->SetActive(true);
   EXPECT_EQ(log, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
@@ -70,7 +71,7 @@ TEST_F(SceneTest, WeakReferenceReadsEmptyAfterDestructionAndMemoryReuseIsDetecte
   Ref<Probe> rp(p);
   scene.Destroy(g);
   EXPECT_TRUE(rg);
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   EXPECT_FALSE(rg);
   EXPECT_FALSE(rp);
   // New objects may well be made in the old one's memory; the old reference stays empty.
@@ -208,7 +209,7 @@ TEST_F(SceneTest, KeptListOfAKindMatchesAWalkOfTheTreeThroughEveryChange) {
           s.EndLoad({root});
           break;
         }
-        default: s.StepFrame(1 / 60.0); break;
+        default: eng::RunFrame(s, 1 / 60.0); break;
       }
       ASSERT_EQ(s.Enabled(BehaviourKind::Renderer), Walked(s)) << "after step " << step;
     }
@@ -347,7 +348,7 @@ TEST_F(SceneTest, ActiveInHierarchyMatchesAWalkUpTheParentsThroughEveryChange) {
           s.EndLoad({root});
           break;
         }
-        default: s.StepFrame(1 / 60.0); break;
+        default: eng::RunFrame(s, 1 / 60.0); break;
       }
       // Destroyed templates are gone at the next purge: forget those no longer alive.
       std::erase_if(templates, [&](GameObject* t) {
@@ -452,7 +453,7 @@ TEST_F(SceneTest, FramePhasesCallWhatAWalkOfEveryBehaviourWouldCall) {
             expected.push_back(c->id + ".Late");
         }
         calls.clear();
-        scene.StepFrame(1 / 60.0);
+        eng::RunFrame(scene, 1 / 60.0);
         ASSERT_EQ(calls, expected) << "frame at step " << step;
       }
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "tests/support/LogCapture.h"
@@ -66,7 +67,7 @@ struct SequenceTest : ::testing::Test {
     scene.MakeCurrent();
     r = scene.CreateObject("R")->AddBehaviour<Runner>();
   }
-  void Frame() { scene.StepFrame(1 / 60.0); }
+  void Frame() { eng::RunFrame(scene, 1 / 60.0); }
 };
 }  // namespace
 

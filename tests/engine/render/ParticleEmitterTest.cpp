@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
@@ -31,7 +32,7 @@ struct ParticleEmitterTest : ::testing::Test {
     return e;
   }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) scene.StepFrame(0.1);
+    for (int i = 0; i < n; ++i) eng::RunFrame(scene, 0.1);
   }
 };
 
@@ -39,7 +40,7 @@ struct ParticleEmitterTest : ::testing::Test {
 
 TEST_F(ParticleEmitterTest, OneShotBurstLivesItsLifetimeThenTheEmitterIsDead) {
   ParticleEmitter* e = MakeBurst("Puff", nullptr, 1.0f);
-  scene.StepFrame(0.1);  // wakes, plays, the burst at time 0 fires
+  eng::RunFrame(scene, 0.1);  // wakes, plays, the burst at time 0 fires
   EXPECT_EQ(e->ParticleCount(), 20u);
   Steps(4);
   EXPECT_FALSE(e->IsEmitting());  // its 0.5 s cycle is over
@@ -70,7 +71,7 @@ TEST_F(ParticleEmitterTest, StopLetsLiveParticlesFinishAndAChildKeepsTheParentAl
   EXPECT_FALSE(parent->IsAlive(true));
   // Clear removes at once; Play starts a fresh cycle with its burst.
   parent->Play();
-  scene.StepFrame(0.1);
+  eng::RunFrame(scene, 0.1);
   EXPECT_GE(child->ParticleCount(), 20u);
   parent->Clear();
   EXPECT_EQ(child->ParticleCount(), 0u);
@@ -88,7 +89,7 @@ TEST_F(ParticleEmitterTest, RateMotionAndCapAreDeterministicForOneSeed) {
     e->startSpeed = {10, 20};
     e->spread = 90;
     e->gravity = {0, -100};
-    for (int i = 0; i < 10; ++i) s.StepFrame(0.1);
+    for (int i = 0; i < 10; ++i) eng::RunFrame(s, 0.1);
     std::vector<float> ys;
     for (auto& p : e->Particles()) ys.push_back(p.position.y);
     return ys;
@@ -107,7 +108,7 @@ TEST_F(ParticleEmitterTest, ColourOverLifeAndSoftDotWhenNoImage) {
   e->startSize = {4, 4};
   e->startColor = {1, 0.5f, 0, 1};
   e->colorOverLife.keys = {{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}};
-  scene.StepFrame(0.1);
+  eng::RunFrame(scene, 0.1);
   e->Emit(3);
   e->Simulate(0.5f);
   scene.SetScreenSize({1280, 720});
@@ -129,7 +130,7 @@ TEST_F(ParticleEmitterTest, TrailDropsPointsOlderThanItsTime) {
   trail->time = 0.3f;
   for (int i = 0; i < 5; ++i) {
     g->SetLocalPosition({static_cast<float>(i) * 10.0f, 0, 0});
-    scene.StepFrame(0.1);
+    eng::RunFrame(scene, 0.1);
   }
   EXPECT_EQ(trail->PointCount(), 3u);
   trail->emitting = false;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DrawList.h"
@@ -54,7 +55,7 @@ TEST(SceneRendererTest, ADrawThatSwitchesOthersOnOrOffTakesEffectAsTheFrameGoesO
   make("b", 5, holder);
   Recorder* c = make("c", 1, nullptr);
   c->SetEnabled(false);
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   a->onDraw = [&] {
     holder->SetActive(false);
     c->SetEnabled(true);

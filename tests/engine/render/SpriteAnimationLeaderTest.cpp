@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/SpriteAnimation.h"
@@ -40,7 +41,7 @@ TEST(SpriteAnimationLeader, LayersShowTheLeadersClipAndFrame) {
   };
   for (const Step& s : steps) {
     if (s.play) lead->Play(s.play);
-    for (int i = 0; i < s.frames; ++i) scene.StepFrame(1.0 / 60);
+    for (int i = 0; i < s.frames; ++i) eng::RunFrame(scene, 1.0 / 60);
     EXPECT_EQ(topSprite->image, s.wool) << (s.play ? s.play : "step");
     EXPECT_EQ(layerSprite->image, s.face) << (s.play ? s.play : "step");
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/core/Time.h"
@@ -35,11 +36,11 @@ struct SpriteAnimationTest : ::testing::Test {
     EXPECT_TRUE(SpriteAnimation::ParseClips(clips, anim->clips, error)) << error;
     anim->OnFrameEvent.push_back([this](const std::string& n) { events.push_back(Stamp() + n); });
     anim->OnStopped.push_back([this](SpriteAnimation&) { events.push_back(Stamp() + "stopped"); });
-    scene.StepFrame(0.05);  // wake up
+    eng::RunFrame(scene, 0.05);  // wake up
   }
   std::string Stamp() const { return std::to_string(Time::frameCount()) + ":"; }
   void Steps(int n) {
-    for (int i = 0; i < n; ++i) scene.StepFrame(0.05);
+    for (int i = 0; i < n; ++i) eng::RunFrame(scene, 0.05);
   }
 };
 
@@ -51,7 +52,7 @@ TEST_F(SpriteAnimationTest, OnceClipShowsEachFrameForItsTimeAndStopsOnItsLastFra
   EXPECT_EQ(sprite->image, "b0");
   std::vector<std::string> shown;
   for (int i = 0; i < 9; ++i) {
-    scene.StepFrame(0.05);
+    eng::RunFrame(scene, 0.05);
     shown.push_back(sprite->image + (anim->IsPlaying() ? "" : "!"));
   }
   // 0.4 s = 8 steps: the 8th step ends the clip (marked "!"), holding the last image.
@@ -166,18 +167,18 @@ TEST(ObjectAnimationTest, LeapMovesTheChildFromItsRestPoseAndReportsItsEnd) {
               {"time": 1, "position": [0, 0], "rotation": 0}]}])"), anim->clips, error)) << error;
   int stopped = 0;
   anim->OnStopped.push_back([&](ObjectAnimation&) { ++stopped; });
-  scene.StepFrame(0.1);
+  eng::RunFrame(scene, 0.1);
   ASSERT_TRUE(anim->Play("Leap"));
   EXPECT_EQ(body->localPosition(), Vec3(100, 10, 0));
-  scene.StepFrame(0.1);
-  scene.StepFrame(0.1);
+  eng::RunFrame(scene, 0.1);
+  eng::RunFrame(scene, 0.1);
   EXPECT_NEAR(body->localPosition().x, 80, 1e-3);
   EXPECT_NEAR(body->localPosition().y, 26, 1e-3);  // rest y 10 + 16
   EXPECT_NEAR(body->localRotation(), 12, 1e-3);
   EXPECT_NEAR(anim->NormalizedTime(), 0.2f, 1e-5);
-  for (int i = 0; i < 7; ++i) scene.StepFrame(0.1);
+  for (int i = 0; i < 7; ++i) eng::RunFrame(scene, 0.1);
   EXPECT_TRUE(anim->IsPlaying());
-  scene.StepFrame(0.1);
+  eng::RunFrame(scene, 0.1);
   EXPECT_FALSE(anim->IsPlaying());
   EXPECT_EQ(stopped, 1);
   EXPECT_EQ(body->localPosition(), Vec3(0, 10, 0));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Frame.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Scene.h"
@@ -47,7 +48,7 @@ TEST_F(WorldKitLoadTest, AuthoredSpriteClipsMaterialAndEmitterLoadAndCopy) {
     EXPECT_EQ(a->FindClip("Walk")->events.size(), 1u);
     EXPECT_EQ(g->GetBehaviour<ParticleEmitter>()->colorOverLife.keys.size(), 2u);
   }
-  scene.StepFrame(0.1);
+  eng::RunFrame(scene, 0.1);
   EXPECT_TRUE(copy->GetBehaviour<SpriteAnimation>()->IsPlaying("Walk"));  // the default clip
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -38,7 +39,7 @@ struct UITestScene : ::testing::Test {
   void Frame(const std::function<void()>& input = {}) {
     eng::Input::BeginFrame();
     if (input) input();
-    scene.StepFrame(1 / 60.0);
+    eng::RunFrame(scene, 1 / 60.0);
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Frame();

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/Frame.h"
 #include "engine/assets/EngineTypes.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/GameObject.h"
@@ -81,7 +82,7 @@ struct FieldFixture : ::testing::Test {
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
-      scene.StepFrame(1.0 / 60);
+      eng::RunFrame(scene, 1.0 / 60);
       eng::Input::BeginFrame();
     }
   }

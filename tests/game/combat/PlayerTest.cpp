@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
@@ -80,7 +81,7 @@ struct SheepTest : ::testing::Test {
   }
   void Step(int frames = 1) {
     for (int i = 0; i < frames; ++i) {
-      scene.StepFrame(1.0 / 60);
+      eng::RunFrame(scene, 1.0 / 60);
       eng::Input::BeginFrame();  // this frame's key-downs and taps end here
     }
   }

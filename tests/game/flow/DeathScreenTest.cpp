@@ -23,7 +23,9 @@ struct DeathScreen : RunSession {
   }
   // Draws the current frame and reads it back.
   void Snap() {
+    session.draw = true;
     session.Frame();
+    session.draw = false;
     const std::string path = TestTempPath("death.png").string();
     ASSERT_TRUE(session.Screenshot(path));
     SDL_Surface* loaded = IMG_Load(path.c_str());

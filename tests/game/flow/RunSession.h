@@ -39,6 +39,7 @@ struct RunSession : ::testing::Test {
     session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
     session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session.seed = 7;
+    session.draw = false;  // a test that looks at the picture asks for it
     std::string error;
     ASSERT_TRUE(session.Start(eng::BackendConfig{}, error)) << error;
   }
@@ -54,11 +55,12 @@ struct RunSession : ::testing::Test {
       if (it->get()) out.push_back((*it)->GetGameStateType());
     return out;
   }
-  // One frame with this frame's input injected after the backend's start of frame.
+  // One frame as the program runs it, with this frame's input injected after the backend's
+  // start of frame.
   void Step(const std::function<void()>& input = {}) {
-    eng::Input::BeginFrame();
-    if (input) input();
-    session.scene().StepFrame(1 / 60.0);
+    ASSERT_TRUE(session.Frame([&input](eng::InputState&) {
+      if (input) input();
+    }));
   }
   void Frames(int n) {
     for (int i = 0; i < n; ++i) Step();

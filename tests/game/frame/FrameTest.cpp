@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "engine/core/Frame.h"
 #include "engine/assets/SceneLoader.h"
 #include "engine/core/Scene.h"
 #include "engine/assets/EngineTypes.h"
@@ -107,7 +108,7 @@ TEST(GameRoot, ThePausePanelIsLookedUpOnFirstUseWithoutAnError) {
   ASSERT_TRUE(eng::SceneLoader::LoadJson(scene, nlohmann::json::parse(R"({"objects": [
       {"name": "GameRoot", "behaviours": [{"type": "GameRoot"}]},
       {"name": "UI Root", "behaviours": [{"type": "UIRoot"}]}]})"), "root", error)) << error;
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   EXPECT_FALSE(log.Contains("PauseController")) << log.lines.front();
   EXPECT_EQ(GameRoot::PausePanel(), nullptr);
   // One that turns up later, inactive, is found when first asked for.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "game/frame/GameRoot.h"
@@ -28,7 +29,7 @@ struct PennerTweenTest : ::testing::Test {
     return PennerTween::Begin(go, o);
   }
   void Frames(int n) {
-    for (int i = 0; i < n; ++i) scene.StepFrame(1 / 60.0);
+    for (int i = 0; i < n; ++i) eng::RunFrame(scene, 1 / 60.0);
   }
 };
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/render/TextureStore.h"
@@ -60,7 +61,7 @@ TEST_F(ReadoutScene, ASliderLabelFollowsItsSlider) {
   label->labelFormat = "%c%";
   label->slider = slider;
   label->Awake();
-  scene.StepFrame(1.0 / 60);
+  eng::RunFrame(scene, 1.0 / 60);
   EXPECT_EQ(label->myLabel->text, "50%");
   slider->SetValue(1);
   EXPECT_EQ(label->myLabel->text, "100%");
@@ -79,7 +80,7 @@ TEST_F(ReadoutScene, ATintSliderPaintsFillAndThumbAndWhitensTheTrack) {
   slider->thumb = thumb;
   auto* tint = s->AddBehaviour<TintSlider>();
   tint->sliderColor = {0, 1, 0, 1};
-  scene.StepFrame(1.0 / 60);
+  eng::RunFrame(scene, 1.0 / 60);
   EXPECT_EQ(fill->color, (eng::Color{0, 1, 0, 1}));
   EXPECT_EQ(thumbSprite->color, (eng::Color{0, 1, 0, 1}));
   EXPECT_EQ(back->color, (eng::Color{1, 1, 1, 1}));
@@ -143,7 +144,7 @@ TEST_F(ReadoutScene, ALabelBackgroundWrapsTheTextWithItsMargins) {
   ctrl->horizontalMargin = 20;
   ctrl->verticalMargin = 8;
   EXPECT_EQ(bg->pivot, (eng::Vec2{0.5f, 0.5f}));  // centred on creation
-  scene.StepFrame(1.0 / 60);
+  eng::RunFrame(scene, 1.0 / 60);
   const eng::Vec2 text = label->RelativeSize();
   ASSERT_GT(text.x, 50);
   EXPECT_FLOAT_EQ(bg->size.x, text.x + 20);

@@ -53,7 +53,7 @@ struct Pad : RunSession {
     SDL_JoystickDetachVirtual(device);
   }
   void Hold(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(stick, b, down ? 1 : 0); }
-  void PadStep() { Step([this] { pads->Poll(); }); }
+  void PadStep() { Step([this] { pads->Poll(session.scene().input()); }); }
   void PadFrames(int n) {
     for (int i = 0; i < n; ++i) PadStep();
   }

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "game/flow/GameStateManager.h"
@@ -27,7 +28,7 @@ struct Links : ::testing::Test {
     link = scene.CreateObject("Link")->AddBehaviour<game::LinkButton>();
     link->UrlForApp = "store://tufton";
     link->UrlForSite = "https://example.org/tufton";
-    scene.StepFrame(1 / 60.0);
+    eng::RunFrame(scene, 1 / 60.0);
   }
   void TearDown() override {
     game::LinkButton::runsOnPhone = false;
@@ -54,7 +55,7 @@ TEST_F(Links, ALinkNoBrowserTookIsShownWithItsAddress) {
   const std::string shown = link->FailedMessage();
   EXPECT_NE(shown.find("No browser opened"), std::string::npos) << shown;
   EXPECT_NE(shown.find("https://example.org/tufton"), std::string::npos) << shown;
-  for (int i = 0; i < 150; ++i) scene.StepFrame(1 / 60.0);
+  for (int i = 0; i < 150; ++i) eng::RunFrame(scene, 1 / 60.0);
   EXPECT_EQ(link->FailedMessage(), "") << "the message stays for good";
 }
 
@@ -68,7 +69,7 @@ TEST_F(Links, PhoneTriesTheAppAndFallsBackOnlyWhenNothingTookOver) {
     EXPECT_EQ(opened, (std::vector<std::string>{"store://tufton"}));
     if (appTookOver)
       for (auto& cb : eng::Application::Of(scene).onFocus) cb(false);
-    for (int i = 0; i < 75; ++i) scene.StepFrame(1 / 60.0);
+    for (int i = 0; i < 75; ++i) eng::RunFrame(scene, 1 / 60.0);
     EXPECT_EQ(opened.size(), appTookOver ? 1u : 2u);
     for (auto& cb : eng::Application::Of(scene).onFocus) cb(true);
   }

@@ -1,5 +1,6 @@
 // The screen fade and the vignette on the real scene, and the multiplier juicer's rest
 // size on a widget of its own.
+#include "engine/core/Frame.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/UISprite.h"
@@ -76,7 +77,7 @@ struct Juicer : ::testing::Test {
   // An update, then time for its pop to settle.
   eng::Vec3 Update(int m) {
     juicer->UpdateMultiplier(m);
-    for (int i = 0; i < 60; ++i) scene.StepFrame(1 / 60.0);
+    for (int i = 0; i < 60; ++i) eng::RunFrame(scene, 1 / 60.0);
     return juicer->currentScale;
   }
 };

@@ -200,7 +200,7 @@ TEST_F(PlayScene, FloatingScoresStandOutInLightAndDarkColours) {
     player->scores().CreateInfoText("+20", c);
     game::PerfectMatchText* text = nullptr;
     for (int i = 0; i < 60 && !text; ++i) {
-      session.scene().StepFrame(1 / 60.0);
+      ASSERT_TRUE(session.Frame());
       for (auto* t : session.scene().FindBehaviours<game::PerfectMatchText>())
         if (t->isActiveAndEnabled() && t->text() == "+20") text = t;
     }
@@ -209,7 +209,7 @@ TEST_F(PlayScene, FloatingScoresStandOutInLightAndDarkColours) {
     EXPECT_GE(eng::ContrastRatio(label->color, label->effectColor), 3.0f)
         << c.r << "," << c.g << "," << c.b << " on its rim";
     session.scene().Destroy(text->gameObject());
-    session.scene().StepFrame(1 / 60.0);
+    ASSERT_TRUE(session.Frame());
   }
 }
 

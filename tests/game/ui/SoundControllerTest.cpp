@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/core/Frame.h"
 #include "engine/audio/Audio.h"
 #include "engine/core/Scene.h"
 #include "engine/store/Settings.h"
@@ -26,7 +27,7 @@ TEST(SoundController, StoredMuteStartsSilentAndAClickTurnsSoundOnAndSaves) {
   auto* sound = toggle->AddBehaviour<game::SoundController>();
   sound->on = on;
   sound->off = off;
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   EXPECT_FLOAT_EQ(eng::Audio::MasterVolume(), 0);
   EXPECT_FALSE(on->gameObject()->activeSelf());
   EXPECT_TRUE(off->gameObject()->activeSelf());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Frame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Random.h"
 #include "engine/render/ParticleEmitter.h"
@@ -189,7 +190,7 @@ TEST(AmbientEffectsAlone, TransitAndRandomEmissionLeaveTheGamesGeneratorAlone) {
   for (int k = 0; k < 3; ++k) {
     g->SetActive(true);
     weights.push_back(transit->Weight());
-    for (int i = 0; i < 100; ++i) scene.StepFrame(1 / 60.0);
+    for (int i = 0; i < 100; ++i) eng::RunFrame(scene, 1 / 60.0);
     EXPECT_NEAR(g->localPosition().x, 2700, 2700 / 90.0f + 1);
     g->SetActive(false);
   }

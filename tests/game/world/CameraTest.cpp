@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -20,13 +21,13 @@ struct ShakeFixture : ::testing::Test {
     cam = scene.CreateObject("Camera");
     cam->SetPosition(rest);
     shake = cam->AddBehaviour<game::CameraShake>();
-    scene.StepFrame(1 / 60.0);
+    eng::RunFrame(scene, 1 / 60.0);
   }
   // Steps until the shake has ended; the largest distance from rest seen on the way.
   float RunOut(int limit) {
     float widest = 0;
     for (int i = 0; i < limit && shake->IsShaking(); ++i) {
-      scene.StepFrame(1 / 60.0);
+      eng::RunFrame(scene, 1 / 60.0);
       widest = std::max(widest, (cam->position() - rest).Length());
     }
     return widest;
@@ -51,12 +52,12 @@ TEST_F(ShakeFixture, TimedShakeStaysWithinItsRadiusAndComesBackToRest) {
 // position, so the camera never drifts.
 TEST_F(ShakeFixture, EndlessShakeRunsUntilStopAndARestartKeepsTheRestPosition) {
   shake->Begin(-1, 5, 50);
-  for (int i = 0; i < 600; ++i) scene.StepFrame(1 / 60.0);
+  for (int i = 0; i < 600; ++i) eng::RunFrame(scene, 1 / 60.0);
   EXPECT_TRUE(shake->IsShaking());
   shake->Begin(0.1f, 5, 300);
   RunOut(600);
   shake->Begin(-1, 5, 50);
-  for (int i = 0; i < 30; ++i) scene.StepFrame(1 / 60.0);
+  for (int i = 0; i < 30; ++i) eng::RunFrame(scene, 1 / 60.0);
   shake->Stop();
   RunOut(900);
   EXPECT_FALSE(shake->IsShaking());
@@ -75,7 +76,7 @@ TEST(CameraController, PlayFramingSizeCapAndShakeLeavesPositionAlone) {
   auto* shake = g->AddBehaviour<game::CameraShake>();
   auto* ctl = g->AddBehaviour<game::CameraController>();
   ctl->CameraSizeFactorByAspect = eng::Curve::Constant(1.5f);
-  scene.StepFrame(1 / 60.0);
+  eng::RunFrame(scene, 1 / 60.0);
   ctl->SetDefaultSize(300);
   ctl->SetStartPos({50, 60, -100});
   EXPECT_FLOAT_EQ(ctl->MenuSize(), 450);
@@ -86,11 +87,11 @@ TEST(CameraController, PlayFramingSizeCapAndShakeLeavesPositionAlone) {
   shake->Begin(-1, 0.3f, 50);
   ctl->SetStartPos({-400, 60, -100});
   ctl->SetDefaultSize(200);
-  for (int i = 0; i < 240; ++i) scene.StepFrame(1 / 60.0);
+  for (int i = 0; i < 240; ++i) eng::RunFrame(scene, 1 / 60.0);
   EXPECT_NEAR(g->position().x, 50, 0.5f);  // the shake owns the position
   EXPECT_NEAR(cam->orthographicSize, 200, 1.0f);
   shake->Stop();
-  for (int i = 0; i < 600; ++i) scene.StepFrame(1 / 60.0);
+  for (int i = 0; i < 600; ++i) eng::RunFrame(scene, 1 / 60.0);
   EXPECT_NEAR(g->position().x, -400, 1.0f);  // glides to the new framing once it ends
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/Frame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -22,7 +23,7 @@ TEST(SmallEffects, OpacityPulseRepeatsAndFlipsMirrorSomeSprites) {
   g->SetActive(true);
   float lo = 1, hi = 0;
   for (int i = 0; i < 240; ++i) {  // four periods
-    scene.StepFrame(1 / 60.0);
+    eng::RunFrame(scene, 1 / 60.0);
     lo = std::min(lo, sprite->opacity);
     hi = std::max(hi, sprite->opacity);
   }
