@@ -11,7 +11,7 @@
 #include "engine/core/Time.h"
 #include "game/color/LearnedColors.h"
 #include "game/flow/RunDigest.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include "game/frame/DailyChallenge.h"
 #include "game/color/LearnedColors.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/RunDigest.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"

@@ -28,7 +28,7 @@
 #include "game/ui/PerfectMatchText.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/UIDoubleImageButton.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateArcadeComplete.h"
 #include "game/flow/GameStateChallengeOptions.h"
 #include "game/flow/GameStateFade.h"

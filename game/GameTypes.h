@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 namespace eng {
 class Scene;

@@ -10,7 +10,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Player.h"
 #include "game/combat/SheepButtonController.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
 #include "game/frame/TimeManager.h"

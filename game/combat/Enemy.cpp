@@ -19,7 +19,7 @@
 #include "game/combat/EnemyData.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
 #include "game/spawning/BrindleTweakables.h"

@@ -29,7 +29,7 @@
 #include "game/combat/SheepButtonController.h"
 #include "game/flow/GameStateGameOver.h"
 #include "game/flow/GameStateHowToPlay.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/ui/FadeController.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/UIImageButton.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
 

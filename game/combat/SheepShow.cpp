@@ -17,7 +17,7 @@
 #include "game/combat/Player.h"
 #include "game/flow/GameStateGameOver.h"
 #include "game/flow/GameStateHowToPlay.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"

@@ -21,7 +21,7 @@
 #include "game/combat/SheepButtonController.h"
 #include "game/frame/GameRoot.h"
 #include "game/flow/GameStateHowToPlay.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/InventoryButtonController.h"

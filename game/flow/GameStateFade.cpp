@@ -1,6 +1,6 @@
 #include "game/flow/GameStateFade.h"
 
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/ui/FadeController.h"
 
 namespace game {

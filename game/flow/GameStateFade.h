@@ -1,5 +1,5 @@
 #pragma once
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 namespace game {
 

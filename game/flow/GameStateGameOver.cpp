@@ -9,7 +9,7 @@
 #include "engine/ui/UILabel.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"

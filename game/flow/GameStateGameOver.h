@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 namespace game {
 

@@ -13,7 +13,7 @@
 #include "game/combat/Dummy.h"
 #include "game/combat/Player.h"
 #include "game/combat/SheepButtonController.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
 #include "game/items/InventoryButtonController.h"

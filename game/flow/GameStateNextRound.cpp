@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Input.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/NextRoundController.h"

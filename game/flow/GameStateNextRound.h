@@ -2,7 +2,7 @@
 #include <string>
 
 #include "engine/core/Sequence.h"
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "engine/core/Random.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"

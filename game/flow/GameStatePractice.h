@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/core/Sequence.h"
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/flow/GameStateSwitchBackgrounds.h"
 
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/world/BackgroundManager.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 namespace game {
 

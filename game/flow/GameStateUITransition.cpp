@@ -1,6 +1,6 @@
 #include "game/flow/GameStateUITransition.h"
 
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/PennerTween.h"
 
 namespace game {

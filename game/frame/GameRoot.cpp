@@ -20,7 +20,7 @@
 #include "game/color/LearnedColors.h"
 #include "game/frame/Utilities.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/ui/PauseController.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"

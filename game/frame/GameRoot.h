@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "game/color/ColorDiscovery.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 #include "game/spawning/PlayMode.h"
 
 namespace eng {

@@ -16,7 +16,7 @@
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemEvents.h"
 #include "game/spawning/EnemySpawner.h"

@@ -5,7 +5,7 @@
 
 #include "engine/core/Sequence.h"
 #include "engine/services/GamesService.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 #include "game/frame/AutoSingleton.h"
 
 namespace game {

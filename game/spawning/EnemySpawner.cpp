@@ -23,7 +23,7 @@
 #include "game/combat/CombatEvents.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/VerboseLogHandler.h"
 #include "game/spawning/BrindleTweakables.h"

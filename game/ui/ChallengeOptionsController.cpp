@@ -14,7 +14,7 @@
 #include "engine/ui/UIWidget.h"
 #include "engine/render/TextFormat.h"
 #include "engine/services/GamesService.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"

@@ -6,7 +6,7 @@
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 #include "game/ui/UIMessageReceiver.h"
 
 namespace eng {

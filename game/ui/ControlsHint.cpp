@@ -4,7 +4,7 @@
 #include "engine/platform/Input.h"
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 
 namespace game {

@@ -1,7 +1,7 @@
 #include "game/ui/GameOverController.h"
 
 #include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Input.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"

@@ -2,7 +2,7 @@
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/UIEventReceiver.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 namespace game {
 

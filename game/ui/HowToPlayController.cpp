@@ -11,7 +11,7 @@
 #include "game/combat/Beam.h"
 #include "game/combat/ColorControls.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"

@@ -5,7 +5,7 @@
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 #include "game/ui/UIMessageReceiver.h"
 
 namespace eng {

@@ -7,7 +7,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/SocialServices.h"
 

@@ -14,7 +14,7 @@
 #include "engine/render/TextFormat.h"
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"

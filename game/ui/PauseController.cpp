@@ -7,7 +7,7 @@
 #include "engine/ui/UICollider.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStatePlay.h"
 #include "game/frame/Utilities.h"
 #include "game/spawning/EnemySpawner.h"

@@ -18,7 +18,7 @@
 #include "engine/ui/UIWidget.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Dummy.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
 #include "game/services/Achievements.h"

@@ -1,7 +1,7 @@
 #include "game/ui/RestartButtonController.h"
 
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
 

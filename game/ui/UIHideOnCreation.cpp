@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/GameObject.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 
 namespace game {
 

@@ -10,7 +10,7 @@
 #include "engine/render/TextureStore.h"
 #include "engine/ui/UIAssets.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemEffectShield.h"

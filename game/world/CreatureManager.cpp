@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
 #include "game/world/Creature.h"

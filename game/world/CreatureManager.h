@@ -5,7 +5,7 @@
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 namespace game {
 

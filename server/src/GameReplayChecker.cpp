@@ -5,7 +5,7 @@
 #include "Crypto.h"
 #include "app/Replay.h"
 #include "engine/core/UtcDate.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 namespace svc {
 

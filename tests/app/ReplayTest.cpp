@@ -26,7 +26,7 @@
 #include "engine/ui/UICamera.h"
 #include "engine/ui/UIWidget.h"
 #include "game/combat/SheepButtonController.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "engine/store/Settings.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"

@@ -17,7 +17,7 @@
 #include "engine/ui/UILabel.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 

@@ -25,7 +25,7 @@
 #include "engine/ui/UIEventReceiver.h"
 #include "game/flow/AutoPlayer.h"
 #include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/GameData.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"

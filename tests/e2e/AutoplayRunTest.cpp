@@ -16,7 +16,7 @@
 #include "game/flow/GameStateHowToPlay.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/ui/UIButtonMessage.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
 

@@ -18,7 +18,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/SocialServices.h"

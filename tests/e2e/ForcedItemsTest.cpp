@@ -15,7 +15,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemBase.h"
 #include "game/items/ItemEffectEntanglingRoots.h"

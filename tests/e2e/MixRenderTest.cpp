@@ -28,7 +28,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"

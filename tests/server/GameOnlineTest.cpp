@@ -22,7 +22,7 @@
 #include "engine/ui/UILabel.h"
 #include "game/combat/Player.h"
 #include "game/flow/AutoPlayer.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/services/ServiceCatalog.h"

@@ -15,7 +15,7 @@
 #include "game/combat/EnemyData.h"
 #include "engine/render/SpriteAnimation.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"

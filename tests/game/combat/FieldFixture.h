@@ -25,7 +25,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
 #include "tests/support/LogCapture.h"

@@ -12,7 +12,7 @@
 #include "game/combat/Beam.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/TimeManager.h"
 #include "game/ui/UIDoubleImageButton.h"
 #include "tests/support/LogCapture.h"

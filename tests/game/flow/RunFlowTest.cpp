@@ -11,7 +11,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/Input.h"
 #include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"

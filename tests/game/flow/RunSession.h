@@ -16,7 +16,7 @@
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/flow/GameStateNextRound.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"

@@ -10,7 +10,7 @@
 #include "engine/assets/EngineTypes.h"
 #include "game/GameTypes.h"
 #include "engine/core/Time.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/frame/VerboseLogHandler.h"

@@ -6,7 +6,7 @@
 #include "engine/core/Frame.h"
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/UILabel.h"
 #include "game/ui/LinkButton.h"

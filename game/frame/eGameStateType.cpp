@@ -1,4 +1,4 @@
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 #include <ostream>
 

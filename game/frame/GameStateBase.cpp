@@ -1,4 +1,4 @@
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 #include "engine/assets/TypeRegistry.h"
 #include "engine/core/GameObject.h"

@@ -6,7 +6,7 @@
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
-#include "game/flow/GameStateBase.h"
+#include "game/frame/GameStateBase.h"
 
 namespace game {
 

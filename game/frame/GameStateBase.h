@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "game/flow/eGameStateType.h"
+#include "game/frame/eGameStateType.h"
 
 namespace game {
 

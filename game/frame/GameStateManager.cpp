@@ -1,4 +1,4 @@
-#include "game/flow/GameStateManager.h"
+#include "game/frame/GameStateManager.h"
 
 #include <algorithm>
 #include <map>
