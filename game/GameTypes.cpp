@@ -44,6 +44,7 @@
 #include "game/ui/ControlsHint.h"
 #include "game/flow/GameStateMainMenu.h"
 #include "game/flow/GameStateTitle.h"
+#include "game/flow/SheepDeathStage.h"
 #include "game/flow/GameStateUITransition.h"
 #include "game/ui/ArcadeCompleteController.h"
 #include "game/ui/ChallengeOptionsController.h"
@@ -202,6 +203,7 @@ void RegisterGameTypes() {
   GameStateManager::RegisterStateClass<GameStateUITransition>(eGameStateType::UITransition);
   GameStateManager::RegisterStateClass<GameStateHowToPlay>(eGameStateType::HowToPlay);
   GameStateManager::RegisterStateClass<GameStatePractice>(eGameStateType::Practice);
+  InstallSheepDeathStage();
 }
 
 void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/audio/Audio.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -15,9 +14,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
-#include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateHowToPlay.h"
-#include "game/frame/GameStateManager.h"
+#include "game/combat/SheepStage.h"
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"
@@ -25,8 +22,6 @@
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectShield.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/FadeController.h"
-#include "game/world/MusicManager.h"
 
 namespace game {
 
@@ -70,10 +65,8 @@ void SheepShow::UpdateMood() {
   }
   const bool beamOn = p.beam && p.beam->isEnabled();
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  auto* tutorial = GameStateManager::GetFocusedGameStateType() == eGameStateType::HowToPlay
-                       ? dynamic_cast<GameStateHowToPlay*>(GameStateManager::GetFocusedGameState())
-                       : nullptr;
-  const bool tutorialDone = tutorial && tutorial->IsSpawningDone();
+  const SheepStage* stage = SheepStage::Get();
+  const bool tutorialDone = stage && stage->TutorialWon();
   if (!beamOn && ((persistInWinState_ && !IsPlaying("Relieved")) || tutorialDone)) {
     if (!IsPlaying("WinIntro") && !IsPlaying("Win")) {
       PlayClip("WinIntro");
@@ -112,7 +105,7 @@ void SheepShow::UpdateMood() {
 
 void SheepShow::ResetSprites() {
   Player& p = sheep_;
-  FadeController::ResetPositions();  // the death's darkness goes back over the whole screen
+  if (const SheepStage* stage = SheepStage::Get()) stage->ResetDarkness();
   // The item effects keep their own sprites' states: a bubble that outlives the reset must
   // not show its hidden shockwave.
   const eng::GameObject* effects[] = {p.shieldEffect ? p.shieldEffect->gameObject() : nullptr,
@@ -155,10 +148,7 @@ void SheepShow::OnAnimationStopped(const std::string& clip) {
   if (clip == "WinIntro") {
     PlayClip("Win");
   } else if (clip == "Death") {
-    if (auto* over = dynamic_cast<GameStateGameOver*>(GameStateManager::CreateGameState(eGameStateType::GameOver))) {
-      over->SetKiller(killer_.get());
-      GameStateManager::PushGameStateList({over});
-    }
+    if (const SheepStage* stage = SheepStage::Get()) stage->OpenGameOver(killer_.get());
     sheep_.SetEnabled(false);
   }
 }
@@ -225,20 +215,17 @@ eng::Sequence SheepShow::Ring(eng::SpriteRenderer* ringSprite) {
 eng::Sequence SheepShow::Explosion() {
   Player& sheep = sheep_;
   co_await eng::NextFrame{};
-  if (MusicManager* music = MusicManager::Main())
-    if (music->CurrentCategory() == MusicManager::eCategory::GamePlay) music->StopCategory(MusicManager::eCategory::GamePlay);
+  const SheepStage* stage = SheepStage::Get();
+  if (stage) stage->StopPlayMusic();
   eng::GameObject* go = sheep.gameObject();
   const eng::Vec3 startPos = go->position();
   eng::SpriteRenderer* body = sheep.sprite.get();
   const eng::Vec3 startScale = body ? body->gameObject()->localScale() : eng::Vec3{1, 1, 1};
   // The field goes dark with the sheep standing in front of the darkness.
-  eng::Ref<FadeController> fade(FadeController::Main());
-  if (fade) {
-    const float overlayZ = fade->MoveIntoWorld();
-    go->SetPosition({startPos.x, startPos.y, overlayZ - 5});
-    // Real time: a background switch may be holding game time, and waits on this fade too.
-    fade->Fade(1, 0.25f, true);
-    while (fade && fade->isFading) co_await eng::NextFrame{};
+  if (const std::optional<float> overlayZ = stage ? stage->MoveDarknessIntoField() : std::nullopt) {
+    go->SetPosition({startPos.x, startPos.y, *overlayZ - 5});
+    stage->Darken();
+    while (stage->Darkening()) co_await eng::NextFrame{};
   }
   const eng::Vec3 from = go->position();
 
@@ -329,12 +316,7 @@ eng::Sequence SheepShow::Explosion() {
   if (body) body->gameObject()->SetLocalScale(startScale);
   go->SetPosition(startPos);
   // Left already (the run given up for the menu): nothing of the death may follow there.
-  GameStateGameOver* over = GameStateManager::GetActiveGameState<GameStateGameOver>();
-  if (!over) co_return;
-  if (fade) fade->Fade(0.8f, 0.2f, true);
-  if (MusicManager* music = MusicManager::Main()) music->PlayCategory(MusicManager::eCategory::Death);
-  eng::Audio::PlayStinger(sheep.gameOverSound, 0.5f * GameRoot::DefaultFXVolume);
-  over->ShowUI();
+  if (stage) stage->ShowGameOver(sheep.gameOverSound);
 }
 
 }  // namespace game
