@@ -124,9 +124,8 @@ struct Known {
   const char* shapes;
 };
 const std::vector<Known> kKnownFaults = {
-    // Held to finger sizes, these still want a layout of their own on a small screen: the
-    // practice swatches a bigger grid, the boards and awards rows that scroll.
-    {"PanelPractice/Grid/ColorSwatch", "phone_landscape 9x16"},
+    // Held to finger sizes, the boards and awards still want a layout of their own on a
+    // small screen: rows that scroll, tabs and a close button of touch size.
     {"GamesServiceScreens/Achievements", "phone_landscape 9x16"},
     {"GamesServiceScreens/Leaderboards", "phone_landscape 9x16"},
 };
