@@ -2,7 +2,7 @@
 // that survive a refused write, the page with no storage at all, the files as they come over
 // the wire, installing, playing offline, and a download that fails.
 //   node tests/web/webapp.mjs [build-web] [--only saves,nostorage,earlier,wire,install,offline,dropped,
-//                                     hidden,insets,fullscreen,font] [--shots DIR]
+//                                     hidden,insets,fullscreen,font,art] [--shots DIR]
 import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -442,7 +442,42 @@ async function wholeFontOnlyWhenNeeded() {
   }
 }
 
+async function artAsTheBrowserDrawsIt() {
+  // Our own SVG renderer draws every picture of the art as the browser's own SVG renderer
+  // does (a mean difference of a few levels in 255: edges and gradient steps), at the size
+  // the picture's file states.
+  const context = await browser.newContext(phone);
+  const { page } = await openPage(context, '?seed=3');
+  const result = await page.evaluate(async () => {
+    const names = FS.readdir('/assets/art').filter((n) => n.endsWith('.svg'));
+    const out = [];
+    for (const name of names) {
+      const text = FS.readFile('/assets/art/' + name, { encoding: 'utf8' });
+      const size = tuftonSvg.size(text);
+      if (!size) { out.push([name, 999]); continue; }
+      const w = Math.ceil(size.width), h = Math.ceil(size.height);
+      const ours = new OffscreenCanvas(w, h).getContext('2d');
+      tuftonSvg.draw(ours, text, 1, 1);
+      const img = new Image();
+      img.src = URL.createObjectURL(new Blob([text], { type: 'image/svg+xml' }));
+      await img.decode();
+      const theirs = new OffscreenCanvas(w, h).getContext('2d');
+      theirs.drawImage(img, 0, 0, w, h);
+      const a = ours.getImageData(0, 0, w, h).data, b = theirs.getImageData(0, 0, w, h).data;
+      let diff = 0;
+      for (let i = 0; i < a.length; i++) diff += Math.abs(a[i] - b[i]);
+      out.push([name, diff / a.length]);
+    }
+    out.sort((x, y) => y[1] - x[1]);
+    return { pictures: out.length, worst: out.slice(0, 3).map(([n, d]) => `${n} ${d.toFixed(2)}`) };
+  });
+  check(result.pictures > 0 && !result.worst.some((t) => Number(t.split(' ')[1]) > 8),
+        `our renderer draws all ${result.pictures} pictures as the browser does`, `worst: ${result.worst.join(', ')}`);
+  await context.close();
+}
+
 try {
+  if (want('art')) await artAsTheBrowserDrawsIt();
   if (want('font')) await wholeFontOnlyWhenNeeded();
   if (want('hidden')) await quietWhenHidden();
   if (want('insets')) await safeArea();

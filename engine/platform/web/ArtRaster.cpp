@@ -1,7 +1,7 @@
-// The browser build's art: the SVG sources themselves, drawn by the page's own SVG renderer
-// (art-pre.js decodes every picture before the program starts, so drawing one here is
-// immediate). Sizes follow the desktop rasteriser's rules, so a picture has the same pixel
-// size in both builds. PNG files are still read, with stb_image.
+// The browser build's art: the SVG sources themselves, drawn on the page's canvas by our own
+// SVG renderer (art-pre.js), synchronously, when the game first wants a picture. Sizes follow
+// the desktop rasteriser's rules, so a picture has the same pixel size in both builds. PNG
+// files are still read, with stb_image.
 #include "engine/platform/ArtRaster.h"
 
 #include <emscripten.h>
@@ -12,34 +12,32 @@
 #include <cmath>
 #include <vector>
 
-// The decoded picture's natural size for these bytes; false when the page has none.
+// The picture's natural size as its file states it; false when it is no SVG the page reads.
 EM_JS(bool, tufton_art_size, (const char* svg, int length, int* w, int* h), {
-  var art = Module.tuftonArt;
-  var img = art && art.images.get(UTF8ToString(svg, length));
-  if (!img || !img.naturalWidth || !img.naturalHeight) return false;
-  HEAP32[w >> 2] = img.naturalWidth;
-  HEAP32[h >> 2] = img.naturalHeight;
+  if (typeof tuftonSvg == "undefined") return false;
+  var s = tuftonSvg.size(UTF8ToString(svg, length));
+  if (!s) return false;
+  HEAP32[w >> 2] = Math.ceil(s.width);
+  HEAP32[h >> 2] = Math.ceil(s.height);
   return true;
 });
 // Draws it at w x h (scaled by sx, sy from its natural size) into `out` (w * h * 4 bytes,
 // straight alpha); false when the page cannot.
 EM_JS(bool, tufton_art_draw, (const char* svg, int length, int w, int h, double sx, double sy, uint8_t* out), {
-  var art = Module.tuftonArt;
-  var img = art && art.images.get(UTF8ToString(svg, length));
-  if (!img) return false;
   try {
-    if (!art.canvas) {
-      art.canvas = typeof OffscreenCanvas != "undefined" ? new OffscreenCanvas(w, h) : document.createElement("canvas");
-      art.g = art.canvas.getContext("2d", {willReadFrequently : true});
+    var art = Module.tuftonArtCanvas;
+    if (!art) {
+      var c = typeof OffscreenCanvas != "undefined" ? new OffscreenCanvas(w, h) : document.createElement("canvas");
+      art = Module.tuftonArtCanvas = {c : c, g : c.getContext("2d", {willReadFrequently : true})};
     }
-    var c = art.canvas, g = art.g;
-    if (c.width < w || c.height < h) {
-      c.width = Math.max(c.width, w);
-      c.height = Math.max(c.height, h);
+    if (art.c.width < w || art.c.height < h) {
+      art.c.width = Math.max(art.c.width, w);
+      art.c.height = Math.max(art.c.height, h);
     }
+    var g = art.g;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.clearRect(0, 0, w, h);
-    g.drawImage(img, 0, 0, img.naturalWidth * sx, img.naturalHeight * sy);
+    if (!tuftonSvg.draw(g, UTF8ToString(svg, length), sx, sy)) return false;
     HEAPU8.set(g.getImageData(0, 0, w, h).data, out);
     return true;
   } catch (e) {
@@ -47,7 +45,7 @@ EM_JS(bool, tufton_art_draw, (const char* svg, int length, int w, int h, double 
     return false;
   }
 });
-EM_JS(bool, tufton_art_known, (), { return !!Module.tuftonArt; });
+EM_JS(bool, tufton_art_known, (), { return typeof tuftonSvg != "undefined"; });
 
 namespace eng {
 
@@ -92,7 +90,7 @@ bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixe
   }
   int nw = 0, nh = 0;
   if (!tufton_art_size(data.data(), static_cast<int>(data.size()), &nw, &nh)) {
-    why = tufton_art_known() ? "could not be rasterised: the page did not decode it (a picture added after the start?)"
+    why = tufton_art_known() ? "could not be rasterised: the page cannot read it as SVG"
                              : "could not be rasterised: the page's art script is missing";
     return false;
   }
