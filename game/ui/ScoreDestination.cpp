@@ -28,7 +28,12 @@ std::string ScoreDestination::Text(const eng::SubmissionState& state, bool befor
       return "Saved to this device's boards only: " + state.reason;
     case Where::Outbox: return "Saved on this device; it goes to the world boards when " + HostOf(server) + " answers";
     case Where::Pending: return "Sent to the world boards: pending while the server checks its replay";
-    case Where::Verified: return "Verified: on the world boards at " + HostOf(server);
+    case Where::Verified:
+      // Where the player stands there, once the server said.
+      if (state.worldRank > 0 && state.worldTotal > 0)
+        return "Verified: #" + std::to_string(state.worldRank) + " of " + std::to_string(state.worldTotal) +
+               " on the world boards at " + HostOf(server);
+      return "Verified: on the world boards at " + HostOf(server);
     case Where::Rejected: return "Not on the world boards: " + (state.reason.empty() ? std::string("refused") : state.reason);
     default: return "";
   }
