@@ -1,4 +1,5 @@
 #include "game/frame/GameRoot.h"
+#include "game/frame/GameRootShared.h"
 
 #include "game/frame/PlayCommands.h"
 
@@ -19,19 +20,8 @@
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
 #include "game/frame/Utilities.h"
-#include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
-#include "game/ui/PauseController.h"
-#include "game/spawning/EnemySpawner.h"
-#include "game/ui/HUDController.h"
-#include "game/world/CameraShake.h"
-#include "game/world/MusicManager.h"
 #include "game/frame/VerboseLogHandler.h"
-#include "game/services/Achievements.h"
-#include "game/services/ServiceCatalog.h"
-#include "game/services/SocialServices.h"
-#include "game/world/BackgroundManager.h"
-#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -39,28 +29,6 @@ void GameRoot::Describe(eng::FieldTable& f) {
   f.Object("dynamicUI", &GameRoot::dynamicUI);
   f.String("colorMapping", &GameRoot::colorMapping);
 }
-
-// What a scene's root found, and the run's shared values, kept in its scene.
-struct GameRoot::Shared : eng::SceneState {
-  eng::Ref<GameRoot> instance;
-  eng::Ref<eng::GameObject> cameraMainObject, dynamicUI;
-  eng::Ref<eng::Camera> cameraMain;
-  eng::Ref<eng::UICamera> uiCameraMain;
-  eng::Ref<eng::UIRoot> uiRootMain;
-  eng::Ref<PauseController> pausePanel;
-  eng::Ref<HUDController> hud;
-  eng::Ref<Player> player;
-  eng::Ref<EnemySpawner> enemySpawner;
-  eng::Ref<CameraShake> cameraShake;
-  eng::Ref<MusicManager> musicManager;
-  eng::Ref<BackgroundManager> backgroundManager;
-  eng::Ref<CreatureManager> creatureManager;
-  eng::Color killerColor{1, 0, 0, 1};
-  eGameStateType lastGameTypePlayed = eGameStateType::Challenge;
-  float lastRealTime = 0;
-  std::optional<uint64_t> seedOverride;
-  uint64_t seed = 0;  // the one the scene started with
-};
 
 GameRoot::Shared& GameRoot::Here() { return eng::Scene::CurrentState<Shared>(); }
 
@@ -85,31 +53,6 @@ eng::GameObject* GameRoot::UIRootObject() {
   return b ? b->gameObject() : nullptr;
 }
 
-PauseController* GameRoot::PausePanel() {
-  // Looked up on first use, not at start: the panel may come later than the root, and a
-  // scene without one is no error.
-  Shared& here = Here();
-  if (!here.pausePanel)
-    if (eng::GameObject* ui = UIRootObject())
-      here.pausePanel = dynamic_cast<PauseController*>(eng::TypeRegistry::FindInTree(ui, "PauseController", true));
-  return here.pausePanel.get();
-}
-Player* GameRoot::PlayerMain() { return Here().player.get(); }
-HUDController* GameRoot::HUD() { return Here().hud.get(); }
-EnemySpawner* GameRoot::EnemySpawnerMain() { return Here().enemySpawner.get(); }
-CameraShake* GameRoot::CameraShakeMain() { return Here().cameraShake.get(); }
-BackgroundManager* GameRoot::BackgroundManagerMain() { return Here().backgroundManager.get(); }
-CreatureManager* GameRoot::CreatureManagerMain() { return Here().creatureManager.get(); }
-MusicManager* GameRoot::MusicManagerMain() { return Here().musicManager.get(); }
-
-std::string GameRoot::GetScoreReportString() {
-  Player* p = PlayerMain();
-  if (!p) return {};
-  // The round the run reached, not the last one completed: dying in the first round says 1.
-  return "Kills " + std::to_string(p->scores().Kills()) + " - Round " + std::to_string(p->scores().FurthestRound() + 1) + " - Longest Streak " +
-         std::to_string(p->scores().BestStreak());
-}
-
 void GameRoot::Awake() {
   VerboseLogHandler::Install();
   eng::Scene& sc = *scene();
@@ -127,36 +70,7 @@ void GameRoot::Awake() {
   Utilities::SeedOwnGenerators(here.seed);
   here.instance = this;
 
-  // Each is found by its registered name once, and kept as its own type.
-  auto locate = [&]<class T>(eng::Ref<T>& into, const char* type, bool includeInactive, const char* error) {
-    into = dynamic_cast<T*>(eng::TypeRegistry::FindInScene(sc, type, includeInactive));
-    if (!into) eng::Log::Error(error);
-  };
-  here.cameraMainObject = sc.FindWithTag("MainCamera");
-  here.cameraMain = here.cameraMainObject
-                        ? dynamic_cast<eng::Camera*>(eng::TypeRegistry::FindInTree(here.cameraMainObject.get(), "Camera", false))
-                        : nullptr;
-  if (!here.cameraMain) eng::Log::Error("GameRoot:Awake: cannot find a camera tagged with 'MainCamera'!");
-  locate(here.cameraShake, "CameraShake", false, "GameRoot:Awake: cannot find a CameraShake!");
-  locate(here.uiCameraMain, "UICamera", false, "GameRoot:Awake: cannot find a UICamera!");
-  locate(here.uiRootMain, "UIRoot", false, "GameRoot:Awake: cannot find a UIRoot!");
-  here.pausePanel.reset();
-  here.hud = dynamic_cast<HUDController*>(eng::TypeRegistry::FindInTree(UIRootObject(), "HUDController", true));
-  if (!here.hud) eng::Log::Error("GameRoot:Awake: cannot find a HUDController!");
-  locate(here.player, "Player", false, "GameRoot:Awake: cannot find a Player!");
-  locate(here.enemySpawner, "EnemySpawner", false, "GameRoot:Awake: cannot find an EnemySpawner!");
-  if (colorMapping.empty() || !ColorMap::Instance()) eng::Log::Error("GameRoot:Awake: was not assigned a ColorMap!");
-  here.dynamicUI = dynamicUI;
-  if (!here.dynamicUI) eng::Log::Error("GameRoot:Awake: cannot find a DynamicUI!");
-  locate(here.musicManager, "MusicManager", false, "GameRoot:Awake: cannot find a MusicManager!");
-  auto onSelf = [&]<class T>(eng::Ref<T>& into, const char* type, const char* error) {
-    into.reset();
-    for (auto& b : gameObject()->behaviours())
-      if (auto* e = eng::TypeRegistry::FindFor(*b); e && e->name == type) into = dynamic_cast<T*>(b.get());
-    if (!into) eng::Log::Error(error);
-  };
-  onSelf(here.backgroundManager, "BackgroundManager", "GameRoot:Awake: cannot find a BackgroundManager!");
-  onSelf(here.creatureManager, "CreatureManager", "GameRoot:Awake: cannot find a CreatureManager!");
+  LocateParts();
 
   here.lastGameTypePlayed = eGameStateType::Challenge;
   ApplyMutedSetting();
@@ -179,10 +93,6 @@ void GameRoot::Awake() {
   }
 }
 
-void GameRoot::Start() {
-  SocialServices::Initialize();
-}
-
 // First in every step: the commands whose parts may be away now.
 void GameRoot::Update() { PlayCommands::Dispatch(); }
 
@@ -197,11 +107,6 @@ void GameRoot::ApplyMutedSetting() {
   eng::Audio::SetMasterVolume(eng::Settings::GetInt("Muted", 0) == 1 ? 0.0f : 1.0f);
 }
 
-bool GameRoot::RecordLearnedColors(const std::vector<int>* colorIndices) {
-  const bool recorded = LearnedColors::RecordLearnedColors(colorIndices);
-  Achievements::Evaluate();
-  return recorded;
-}
 bool GameRoot::HasLearnedColor(const std::string& name) { return LearnedColors::HasLearnedColor(name); }
 bool GameRoot::HasLearnedAllColors() { return LearnedColors::HasLearnedAllColors(); }
 const ColorPair* GameRoot::GetRandomUnlockedColorPair() { return LearnedColors::GetRandomUnlockedColorPair(); }
@@ -243,18 +148,6 @@ float GameRoot::GetScoreDifficultyModifier() {
 int GameRoot::GetDifficultyIntForGameType(eGameStateType type) { return type == eGameStateType::Challenge ? 1 : 2; }
 
 int GameRoot::GetDifficultyIntForCurrentGameType() { return GetDifficultyIntForGameType(LastGameTypePlayed()); }
-
-namespace {
-const std::string& Board(const std::string& (ServiceCatalog::*board)() const) {
-  static const std::string none;
-  const ServiceCatalog* catalog = ServiceCatalog::Instance();
-  return catalog ? (catalog->*board)() : none;
-}
-}  // namespace
-
-const std::string& GameRoot::LeaderboardChallengeId() { return Board(&ServiceCatalog::ChallengeBoard); }
-const std::string& GameRoot::LeaderboardInsanityId() { return Board(&ServiceCatalog::InsanityBoard); }
-const std::string& GameRoot::LeaderboardDailyId() { return Board(&ServiceCatalog::DailyBoard); }
 
 const std::string& GameRoot::GetLeaderboardNameForGameType(eGameStateType type) {
   return type == eGameStateType::Insanity ? LeaderboardInsanityId() : LeaderboardChallengeId();

@@ -121,6 +121,8 @@ class GameRoot : public eng::Behaviour {
  private:
   struct Shared;  // what the scene keeps for its root
   static Shared& Here();
+  // Finds the scene's parts by their registered names (game/GameRootParts.cpp).
+  void LocateParts();
 };
 
 }  // namespace game
