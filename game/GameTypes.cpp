@@ -40,6 +40,7 @@
 #include "game/ui/PracticeController.h"
 #include "game/ui/ColorMarks.h"
 #include "game/ui/ColorMarksToggle.h"
+#include "game/ui/StayOver.h"
 #include "game/ui/CombatFeedback.h"
 #include "game/ui/ControlsHint.h"
 #include "game/flow/GameStateMainMenu.h"
@@ -111,6 +112,7 @@ void RegisterGameTypes() {
   eng::TypeRegistry::Register<Player>("Player");
   eng::TypeRegistry::Register<ColorMarks>("ColorMarks");
   eng::TypeRegistry::Register<ColorMarksToggle>("ColorMarksToggle");
+  eng::TypeRegistry::Register<StayOver>("StayOver");
   eng::TypeRegistry::Register<ControlsHint>("ControlsHint");
   eng::TypeRegistry::Register<CombatFeedback>("CombatFeedback");
   eng::TypeRegistry::Register<Beam>("Beam");

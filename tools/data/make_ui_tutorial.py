@@ -20,6 +20,10 @@ def marks(y, size, gap):
 def sliced(name,size,color,depth,border):
     return sprite(name,size,color,depth,spriteType="Sliced",borderLeft=border,borderRight=border,borderTop=border,borderBottom=border)
 
+def spot(name, button, pos, size, color):
+    ring=obj(name+"Highlight", (0,0), [sprite("highlight", size, color, 7)], active=False)
+    return obj(name+"Spot", pos, [{"type":"StayOver","target":"/UI Root/PanelPlay/ColorButtons/"+button}], [ring])
+
 P="/UI Root/PanelHowToPlay"
 I=P+"/Instructions"
 # The prompt sits in the free band at the top centre, between the score and the sliders.
@@ -45,11 +49,11 @@ prompt = obj("PanelHowToPlay", (0,0), [
    "SwipeArrowYellow": P+"/Swipes/SwipeArrowYellow",
    "SwipeArrowCyan": P+"/Swipes/SwipeArrowCyan",
    "SwipeArrowMagenta": P+"/Swipes/SwipeArrowMagenta",
-   "RedHighlight": P+"/Highlights/RedHighlight",
-   "GreenHighlight": P+"/Highlights/GreenHighlight",
-   "BlueHighlight": P+"/Highlights/BlueHighlight",
-   "HalfHighlight": P+"/Highlights/HalfHighlight",
-   "FullHighlight": P+"/Highlights/FullHighlight",
+   "RedHighlight": P+"/Highlights/RedSpot/RedHighlight",
+   "GreenHighlight": P+"/Highlights/GreenSpot/GreenHighlight",
+   "BlueHighlight": P+"/Highlights/BlueSpot/BlueHighlight",
+   "HalfHighlight": P+"/Highlights/HalfSpot/HalfHighlight",
+   "FullHighlight": P+"/Highlights/FullSpot/FullHighlight",
    "resetPrompt": "Whoops, TAP the [AAAAAA]X[-] button to reset Tufton's color back to [AAAAAA]BLACK[-].",
    "tutorialSprites": [],
    "tweensToRespect": ["/UI Root/PanelPlay/ColorButtons", "/UI Root/PanelPlay/ResetGroup"],
@@ -93,12 +97,13 @@ prompt = obj("PanelHowToPlay", (0,0), [
     obj("SwipeArrowCyan", (510,-186), [sprite("swipe_arrow", (190,60), "#33ffff", 8)], active=False),
     obj("SwipeArrowMagenta", (450,-176), [sprite("swipe_arc", (300,110), "#ff44ff", 8)], active=False),
   ]),
+  # Each ring follows its button wherever the window's shape puts it; the ring inside pulses.
   obj("Highlights", (0,0), [], [
-    obj("RedHighlight", (330,-282), [sprite("highlight", (176,176), "#ff6060", 7)], active=False),
-    obj("GreenHighlight", (450,-282), [sprite("highlight", (176,176), "#60ff60", 7)], active=False),
-    obj("BlueHighlight", (570,-282), [sprite("highlight", (176,176), "#7080ff", 7)], active=False),
-    obj("HalfHighlight", (-565,-290), [sprite("highlight", (160,160), "#d0d0d0", 7)], active=False),
-    obj("FullHighlight", (-445,-290), [sprite("highlight", (160,160), "#ffffff", 7)], active=False),
+    spot("Red", "ButtonR", (330,-274), (176,176), "#ff6060"),
+    spot("Green", "ButtonG", (450,-274), (176,176), "#60ff60"),
+    spot("Blue", "ButtonB", (570,-274), (176,176), "#7080ff"),
+    spot("Half", "ButtonHalf", (-565,-282), (160,160), "#d0d0d0"),
+    spot("Full", "ButtonFull", (-445,-282), (160,160), "#ffffff"),
   ]),
 ], active=True)
 

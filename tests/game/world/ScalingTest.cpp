@@ -69,7 +69,7 @@ TEST_F(Scaling, EveryWindowShapeShowsTheWholeFieldAndInterface) {
 namespace {
 
 // On a phone held upright the play screen's rows leave the thin 16:9 band for the screen's
-// top and bottom edges and grow there; hidden, they still slide wholly off the screen; a
+// top and bottom edges and grow there, the hints' rings with them; hidden, they still slide wholly off the screen; a
 // landscape window gets the authored layout back.
 TEST_F(Scaling, UprightScreensMoveTheHudToTheEdgesAndGrowIt) {
   struct Case {
@@ -117,6 +117,19 @@ TEST_F(Scaling, UprightScreensMoveTheHudToTheEdgesAndGrowIt) {
         EXPECT_NEAR(g->lossyScale().x, 1, 1e-4f);
       }
     }
+    // A hint's ring sits on its button at the button's size, whatever the shape.
+    const std::pair<const char*, const char*> rings[] = {{"PanelHowToPlay/Highlights/GreenSpot", "PanelPlay/ColorButtons/ButtonG"},
+                                                         {"PanelHowToPlay/Highlights/HalfSpot", "PanelPlay/ColorButtons/ButtonHalf"}};
+    Find("PanelHowToPlay")->SetActive(true);  // as when a prompt shows
+    for (const auto& [ring, button] : rings) {
+      SCOPED_TRACE(ring);
+      ASSERT_TRUE(Find(ring)->activeInHierarchy());
+      const eng::Vec3 r = Find(ring)->position(), b = Find(button)->position();
+      EXPECT_NEAR(r.x, b.x, 1e-3f);
+      EXPECT_NEAR(r.y, b.y, 1e-3f);
+      EXPECT_NEAR(Find(ring)->lossyScale().x, Find(button)->lossyScale().x, 1e-4f);
+    }
+    Find("PanelHowToPlay")->SetActive(false);
     if (!c.portrait) { EXPECT_NEAR(Find(rows[0])->localPosition().x, authoredR.x, 1e-3f); }
     // Hidden, the bottom rows are below the screen and the top rows above it.
     hud->StartToHideButtons();
