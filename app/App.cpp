@@ -51,6 +51,8 @@ namespace app {
 namespace {
 
 // Where the window was left, kept in the settings store.
+// The name the user's folders and the log file go by.
+constexpr const char* kFolderName = "tufton";
 constexpr const char* cppWindowX = "WindowX";
 constexpr const char* cppWindowY = "WindowY";
 constexpr const char* cppWindowWidth = "WindowWidth";
@@ -105,6 +107,7 @@ class Program {
     // line carries the time and frame.
     game::VerboseLogHandler::EmitTraces = opt.trace;
     game::VerboseLogHandler::Install();
+    eng::UserPaths::SetAppName(kFolderName);
     if (!opt.profileDir.empty()) eng::UserPaths::SetProfileDir(opt.profileDir);
     const std::string dataDir = opt.dataDir.empty() ? DefaultDataDir() : opt.dataDir;
     if (opt.scores) {

@@ -98,7 +98,9 @@ bool Session::Start(const eng::BackendConfig& config, std::string& error) {
   backend_ = headless ? eng::CreateHeadlessBackend() : eng::CreateWindowBackend();
   textures_ = std::make_unique<eng::TextureStore>();
   drawList_ = std::make_unique<eng::DrawList>();
-  if (!backend_->Init(config, *textures_, error)) return false;
+  eng::BackendConfig window = config;
+  if (window.title.empty()) window.title = "Tufton";
+  if (!backend_->Init(window, *textures_, error)) return false;
   // The window's focus and pause go to this session's scene's listeners.
   auto tell = [this](std::vector<std::function<void(bool)>> eng::Application::Hooks::*list, bool value) {
     if (!scene_) return;

@@ -15,7 +15,7 @@ struct BackendConfig {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
-  std::string title = "Tufton";
+  std::string title;  // the window's, given by the application
   // A remembered place: the window goes back there if a display still shows it.
   bool hasPosition = false;
   int x = 0, y = 0;

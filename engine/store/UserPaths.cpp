@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string gProfileDir;
+std::string gAppName = "app";
 
 std::string HomeDir() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
@@ -40,7 +41,7 @@ std::string XdgDir(const char* variable, const char* fallbackUnderHome) {
   if (!gProfileDir.empty()) return gProfileDir;
   const char* value = std::getenv(variable);
   fs::path base = (value && value[0] == '/') ? fs::path(value) : fs::path(HomeDir()) / fallbackUnderHome;
-  return (base / "tufton").string();
+  return (base / gAppName).string();
 }
 
 }  // namespace
@@ -59,6 +60,9 @@ void UserPaths::SetProfileDir(const std::string& dir) {
 
 const std::string& UserPaths::ProfileDir() { return gProfileDir; }
 
+void UserPaths::SetAppName(const std::string& name) { gAppName = name.empty() ? std::string("app") : name; }
+const std::string& UserPaths::AppName() { return gAppName; }
+
 std::string UserPaths::ConfigDir() { return XdgDir("XDG_CONFIG_HOME", ".config"); }
 std::string UserPaths::StateDir() { return XdgDir("XDG_STATE_HOME", ".local/state"); }
 std::string UserPaths::DataDir() { return XdgDir("XDG_DATA_HOME", ".local/share"); }
@@ -67,7 +71,7 @@ std::string UserPaths::CacheDir() {
 }
 
 std::string UserPaths::SettingsFile() { return (fs::path(ConfigDir()) / "settings.json").string(); }
-std::string UserPaths::LogFile() { return (fs::path(StateDir()) / "tufton.log").string(); }
+std::string UserPaths::LogFile() { return (fs::path(StateDir()) / (gAppName + ".log")).string(); }
 std::string UserPaths::DatabaseFile() { return (fs::path(DataDir()) / GamesStore::cFileName).string(); }
 
 std::string UserPaths::DeviceSecretFile() { return (fs::path(DataDir()) / "device.secret").string(); }

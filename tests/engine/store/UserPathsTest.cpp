@@ -18,9 +18,11 @@ using eng::UserPaths;
 
 namespace {
 
-// Sets environment variables for one test and puts the old values back afterwards.
+// Sets environment variables for one test and puts the old values back afterwards; the
+// application is named "tufton" meanwhile.
 class EnvGuard {
  public:
+  EnvGuard() : name_(UserPaths::AppName()) { UserPaths::SetAppName("tufton"); }
   void Set(const char* name, const char* value) {
     if (!saved_.count(name)) {
       const char* old = std::getenv(name);
@@ -35,9 +37,11 @@ class EnvGuard {
       else unsetenv(name.c_str());
     }
     UserPaths::SetProfileDir("");
+    UserPaths::SetAppName(name_);
   }
 
  private:
+  std::string name_;
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
@@ -69,6 +73,17 @@ TEST(UserPaths, FollowTheXdgDirectoriesAndFallBackToHome) {
     EXPECT_EQ(UserPaths::LogFile(), c.log);
     EXPECT_EQ(UserPaths::DatabaseFile(), c.db);
   }
+}
+
+// The folders and the log are named after the application, whatever it is.
+TEST(UserPaths, TheApplicationsNameNamesItsFoldersAndLog) {
+  EnvGuard env;
+  env.Set("HOME", "/home/u");
+  env.Set("XDG_CONFIG_HOME", nullptr);
+  env.Set("XDG_STATE_HOME", nullptr);
+  UserPaths::SetAppName("lamb");
+  EXPECT_EQ(UserPaths::SettingsFile(), "/home/u/.config/lamb/settings.json");
+  EXPECT_EQ(UserPaths::LogFile(), "/home/u/.local/state/lamb/lamb.log");
 }
 
 TEST(UserPaths, ProfileDirHoldsEveryUserFile) {
