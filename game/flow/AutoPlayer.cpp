@@ -29,7 +29,7 @@
 #include "engine/render/Camera.h"
 #include "game/ui/HUDController.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/HowToPlayCompleteButton.h"
+#include "game/flow/HowToPlayCompleteButton.h"
 #include "game/ui/NextRoundButtonController.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/PracticeController.h"

@@ -17,7 +17,7 @@
 #include "game/services/SocialServices.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
-#include "game/ui/GameOverController.h"
+#include "game/flow/GameOverController.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/UIButtonMessage.h"
 #include "game/world/BackgroundManager.h"

@@ -7,7 +7,7 @@
 #include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
-#include "game/ui/MainMenuController.h"
+#include "game/flow/MainMenuController.h"
 #include "game/world/MusicManager.h"
 
 namespace game {

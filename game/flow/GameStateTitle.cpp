@@ -6,7 +6,7 @@
 #include "game/frame/GameStateManager.h"
 #include "game/frame/PennerTween.h"
 #include "game/frame/Utilities.h"
-#include "game/ui/StartButtonController.h"
+#include "game/flow/StartButtonController.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
 

@@ -17,7 +17,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/services/SocialServices.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/ChallengeOptionsController.h"
+#include "game/flow/ChallengeOptionsController.h"
 #include "game/ui/ColorMarks.h"
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/NextRoundController.h"

@@ -16,7 +16,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/ChallengeOptionsController.h"
+#include "game/flow/ChallengeOptionsController.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/services/SocialServices.h"
 #include "engine/store/Settings.h"

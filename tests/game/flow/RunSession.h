@@ -21,7 +21,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/ChallengeOptionsController.h"
+#include "game/flow/ChallengeOptionsController.h"
 #include "game/ui/UIButtonMessage.h"
 
 namespace testrun {

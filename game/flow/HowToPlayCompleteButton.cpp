@@ -1,4 +1,4 @@
-#include "game/ui/HowToPlayCompleteButton.h"
+#include "game/flow/HowToPlayCompleteButton.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,4 +1,4 @@
-#include "game/ui/ChallengeOptionsController.h"
+#include "game/flow/ChallengeOptionsController.h"
 
 #include <algorithm>
 #include <cmath>

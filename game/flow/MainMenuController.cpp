@@ -1,4 +1,4 @@
-#include "game/ui/MainMenuController.h"
+#include "game/flow/MainMenuController.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"

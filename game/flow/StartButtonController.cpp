@@ -1,4 +1,4 @@
-#include "game/ui/StartButtonController.h"
+#include "game/flow/StartButtonController.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"

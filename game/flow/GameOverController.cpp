@@ -1,4 +1,4 @@
-#include "game/ui/GameOverController.h"
+#include "game/flow/GameOverController.h"
 
 #include "game/flow/GameStateGameOver.h"
 #include "game/frame/GameStateManager.h"
