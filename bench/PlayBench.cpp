@@ -12,6 +12,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/SceneRenderer.h"
 #include "engine/store/Settings.h"
 #include "engine/store/UserPaths.h"
 #include "game/combat/Beam.h"
@@ -141,6 +143,63 @@ void BM_MassKill(benchmark::State& state) {
   eng::Log::SetQuiet(false);
 }
 BENCHMARK(BM_MassKill)->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+enum class FieldPart { Rules, DrawList };
+
+// What one frame costs per living wolf with n on the field: the rules' step (Rules) or the
+// building of the draw list (DrawList), less what the same costs on an empty field. Flat
+// play costs the same per wolf at every n. The field is refilled (untimed) before the wolves
+// reach the sheep.
+void BM_FieldOfWolves(benchmark::State& state, FieldPart part) {
+  app::Session session;
+  if (!bench::StartChallenge(session, false, state)) return;
+  game::EnemySpawner* spawner = game::GameRoot::EnemySpawnerMain();
+  spawner->ShutDown();
+  const int n = static_cast<int>(state.range(0));
+  eng::DrawList list;
+  using Clock = std::chrono::steady_clock;
+  const auto timeFrame = [&] {
+    const auto t0 = Clock::now();
+    if (part == FieldPart::Rules) {
+      session.scene().StepFrame(1 / 60.0);
+    } else {
+      list.Clear();
+      eng::SceneRenderer::Build(session.scene(), session.textures(), session.scene().screenSize(), list);
+    }
+    return std::chrono::duration<double>(Clock::now() - t0).count();
+  };
+  spawner->KillAllEnemies();
+  for (int i = 0; i < 200; ++i) session.scene().StepFrame(1 / 60.0);  // the start's wolves are gone
+  constexpr int cEmptyFrames = 200;
+  double empty = 0;
+  for (int i = 0; i < cEmptyFrames; ++i) empty += timeFrame();
+  empty /= cEmptyFrames;
+  constexpr int cFramesPerField = 60;
+  double total = 0;
+  int frames = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (frames % cFramesPerField == 0) {
+      game::GameRoot::PlayerMain()->DropWaitingInfoTexts();
+      FillField(session, n);
+      if (part == FieldPart::DrawList) session.scene().StepFrame(1 / 60.0);
+    }
+    state.ResumeTiming();
+    const double s = timeFrame();
+    state.SetIterationTime(s);
+    total += s;
+    ++frames;
+  }
+  state.counters["us_per_wolf"] = 1e6 * std::max(0.0, total / frames - empty) / n;
+  state.counters["empty_field_us"] = 1e6 * empty;
+  spawner->KillAllEnemies();
+  session.Stop();
+  eng::Log::SetQuiet(false);
+}
+BENCHMARK_CAPTURE(BM_FieldOfWolves, Rules, FieldPart::Rules)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_FieldOfWolves, DrawList, FieldPart::DrawList)
+    ->Arg(10)->Arg(100)->Arg(1000)->Arg(4000)->UseManualTime()->Iterations(600)->Unit(benchmark::kMicrosecond);
 
 // Ten game minutes of Challenge played by the bot, without drawing: how many times faster
 // than real time the rules run (soak runs and bots depend on it). Once the sheep is bitten

@@ -15,7 +15,7 @@ void GameObject::RefreshChainActive() {
   const bool now = activeSelf_ && !templateRoot_ && (!parent_ || parent_->chainActive_);
   if (now == chainActive_) return;  // the flags below follow this one and are right already
   chainActive_ = now;
-  for (GameObject* c : children_) c->RefreshChainActive();
+  for (GameObject* c : children()) c->RefreshChainActive();
 }
 
 void GameObject::SetActive(bool active) {
@@ -55,7 +55,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
   TransformChanged();
   if (scene_) scene_->TreeChanged(true);
   if (parent_)
-    parent_->children_.push_back(this);
+    parent_->AddChild(this);
   else if (scene_)
     scene_->AddRoot(this);
   if (keepWorldPosition) SetPosition(world);
@@ -66,12 +66,35 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
   }
 }
 
+void GameObject::AddChild(GameObject* child) {
+  child->siblingSlot_ = static_cast<uint32_t>(children_.size());
+  children_.push_back(child);
+}
+
 void GameObject::RemoveChild(GameObject* child) {
+  const uint32_t slot = child->siblingSlot_;
+  if (slot < children_.size() && children_[slot] == child) {
+    children_[slot] = nullptr;
+    childHoles_ = true;
+    return;
+  }
   children_.erase(std::remove(children_.begin(), children_.end(), child), children_.end());
+  CompactChildren();  // the slots of those after it moved
+}
+
+void GameObject::CompactChildren() const {
+  childHoles_ = false;
+  size_t kept = 0;
+  for (GameObject* c : children_)
+    if (c) {
+      c->siblingSlot_ = static_cast<uint32_t>(kept);
+      children_[kept++] = c;
+    }
+  children_.resize(kept);
 }
 
 GameObject* GameObject::FindChild(const std::string& n) const {
-  for (auto* c : children_)
+  for (auto* c : children())
     if (c->name_ == n && !c->destroyed_) return c;
   return nullptr;
 }
@@ -163,7 +186,7 @@ void GameObject::ComposeDrawMatrix() const {
 void GameObject::MarkSubtreeStale() {
   worldStale_ = true;
   drawStale_ = true;
-  for (GameObject* c : children_)
+  for (GameObject* c : children())
     if (!c->worldStale_) c->MarkSubtreeStale();
 }
 
@@ -199,7 +222,7 @@ bool GameObject::WalkImpl(bool includeInactive, Visit visit, void* fn) const {
   if (destroyed_) return true;
   if (!includeInactive && !activeSelf_) return true;
   if (!visit(fn, const_cast<GameObject*>(this))) return false;
-  if (children_.empty()) return true;
+  if (children().empty()) return true;
   // The callback may re-parent: the children are those of now. Most objects have few, kept
   // on the stack.
   constexpr size_t kOnStack = 16;

@@ -41,9 +41,12 @@ class GameObject : public Object {
 
   // --- hierarchy ---
   GameObject* parent() const { return parent_; }
-  const recycle::Vector<GameObject*>& children() const { return children_; }
-  size_t childCount() const { return children_.size(); }
-  GameObject* GetChild(size_t i) const { return i < children_.size() ? children_[i] : nullptr; }
+  const recycle::Vector<GameObject*>& children() const {
+    if (childHoles_) CompactChildren();
+    return children_;
+  }
+  size_t childCount() const { return children().size(); }
+  GameObject* GetChild(size_t i) const { return i < children().size() ? children_[i] : nullptr; }
   // Keeps the world position when asked to (as a re-parent in a running game usually wants).
   void SetParent(GameObject* newParent, bool keepWorldPosition = false);
   GameObject* FindChild(const std::string& name) const;  // direct child by name
@@ -184,7 +187,14 @@ class GameObject : public Object {
   // This object and every parent up to a root of the scene are active, none a template.
   bool chainActive_ = true;
   GameObject* parent_ = nullptr;
-  recycle::Vector<GameObject*> children_;
+  // A child taken out leaves a hole where it was (its slot says where), closed up when the
+  // children are next looked at: a parent losing n children in a frame pays once, not n
+  // times, and the others keep their order.
+  mutable recycle::Vector<GameObject*> children_;
+  mutable bool childHoles_ = false;
+  mutable uint32_t siblingSlot_ = 0;  // where this object sits among its parent's children
+  void AddChild(GameObject* child);
+  void CompactChildren() const;
   Vec3 localPosition_{};
   float localRotation_ = 0;
   Vec3 localScale_{1, 1, 1};

@@ -121,7 +121,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
   if (parent) {
     g->parent_ = parent;
     g->chainActive_ = parent->chainActive_;
-    parent->children_.push_back(g);
+    parent->AddChild(g);
   } else {
     roots_.push_back(g);
   }
@@ -372,6 +372,7 @@ void Scene::DestroyNow(GameObject* object) {
     for (auto& b : g->behaviours_) graveyard_.push_back(std::move(b));
     g->behaviours_.clear();
     g->children_.clear();
+    g->childHoles_ = false;
   }
 }
 

@@ -326,16 +326,25 @@ eng::Sequence Enemy::DeathSequence() {
   const float shadowAlpha = shadowSprite ? shadowSprite->opacity : 1;
   StartSequence(knockback_, 1.0f);
   const std::string clip = spriteAnimation ? spriteAnimation->CurrentClipName() : std::string();
+  // The parts that fade, gathered when the fade begins: walking the drawing again every
+  // frame was most of what a field of dying wolves cost. Held weakly: a part gone since is
+  // skipped.
+  eng::recycle::Vector<eng::Ref<eng::SpriteRenderer>> parts;
+  bool gathered = false;
   while (!clip.empty() && spriteAnimation && spriteAnimation->IsPlaying(clip)) {
     const float r = spriteAnimation->ClipLength(clip) - spriteAnimation->ClipTime();
     if (r < fadeOutTime && fadeOutTime > 0) {
       const float a = std::max(r, 0.0f) / fadeOutTime;
       // The whole drawing fades (face and collar too), the shadow with it.
       if (sprite) {
-        // Asked again each frame (parts may come and go), into a list kept between frames.
-        thread_local std::vector<eng::SpriteRenderer*> parts;
-        sprite->gameObject()->GetBehavioursInChildren(parts, true);
-        for (eng::SpriteRenderer* part : parts) part->opacity = a;
+        if (!gathered) {
+          gathered = true;
+          thread_local std::vector<eng::SpriteRenderer*> found;
+          sprite->gameObject()->GetBehavioursInChildren(found, true);
+          parts.assign(found.begin(), found.end());
+        }
+        for (const auto& part : parts)
+          if (part) part->opacity = a;
       }
       if (shadowSprite) shadowSprite->opacity = shadowAlpha * a;
     }

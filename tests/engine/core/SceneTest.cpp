@@ -459,3 +459,60 @@ TEST_F(SceneTest, FramePhasesCallWhatAWalkOfEveryBehaviourWouldCall) {
     }
   }
 }
+
+// Children keep their order through any mix of removals (destroyed together in one frame,
+// moved away one by one, moved back) and the order, count and lookups read as a plain list.
+TEST_F(SceneTest, ChildrenKeepTheirOrderThroughRemovalsAndMoves) {
+  GameObject* parent = scene.CreateObject("parent");
+  GameObject* other = scene.CreateObject("other");
+  std::vector<GameObject*> expected, movedAway;
+  for (int i = 0; i < 40; ++i) expected.push_back(scene.CreateObject("c" + std::to_string(i), parent));
+  auto names = [](const GameObject* g) {
+    std::string out;
+    for (const GameObject* c : g->children()) out += c->name() + " ";
+    return out;
+  };
+  auto namesOf = [](const std::vector<GameObject*>& list) {
+    std::string out;
+    for (const GameObject* c : list) out += c->name() + " ";
+    return out;
+  };
+  struct Step {
+    const char* what;
+    std::vector<int> picked;  // indices into the current expected list
+    bool destroy;             // else moved to `other`
+  } steps[] = {
+      {"every third destroyed together", {0, 3, 6, 9, 12, 15, 18, 21, 24}, true},
+      {"the last and the first moved away", {30, 0}, false},
+      {"a run from the middle destroyed", {10, 11, 12, 13, 14}, true},
+      {"all but two moved away", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18}, false},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    std::vector<GameObject*> picked;
+    for (int i : step.picked) picked.push_back(expected[static_cast<size_t>(i)]);
+    for (GameObject* g : picked) {
+      if (step.destroy)
+        scene.Destroy(g);
+      else
+        g->SetParent(other), movedAway.push_back(g);
+    }
+    scene.EndOfFrame();
+    for (GameObject* g : picked) expected.erase(std::find(expected.begin(), expected.end(), g));
+    EXPECT_EQ(names(parent), namesOf(expected));
+    ASSERT_EQ(parent->childCount(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(parent->GetChild(i), expected[i]);
+    EXPECT_EQ(parent->FindChild(expected.back()->name()), expected.back());
+  }
+  EXPECT_EQ(names(other), namesOf(movedAway));
+  // Moved back, one goes to the end; the ones moved away keep their order.
+  GameObject* back = movedAway[1];
+  back->SetParent(parent);
+  expected.push_back(back);
+  movedAway.erase(movedAway.begin() + 1);
+  EXPECT_EQ(names(parent), namesOf(expected));
+  EXPECT_EQ(names(other), namesOf(movedAway));
+  scene.Destroy(parent);
+  scene.EndOfFrame();
+  EXPECT_EQ(names(other), namesOf(movedAway));
+}
