@@ -58,6 +58,7 @@ constexpr const char* cppWindowY = "WindowY";
 constexpr const char* cppWindowWidth = "WindowWidth";
 constexpr const char* cppWindowHeight = "WindowHeight";
 constexpr const char* cppWindowFullscreen = "WindowFullscreen";
+constexpr const char* cppWindowUncapped = "WindowUncapped";  // 1: no vsync, as --uncapped
 // The games server's address ("https://host"); empty: this device's boards only.
 constexpr const char* cppServiceUrl = "ServiceUrl";
 
@@ -184,6 +185,7 @@ class Program {
       config.height = opt.window->height;
     }
     if (opt.fullscreen) config.fullscreen = true;
+    config.vsync = !(opt.uncapped || eng::Settings::GetInt(cppWindowUncapped) == 1);
 
     std::string error;
     if (!opt.replay.empty()) {

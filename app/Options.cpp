@@ -167,6 +167,7 @@ const std::vector<OptionDef>& OptionTable() {
          return std::string();
        }},
       {"--fixed-step", nullptr, [](auto, Options& o) { o.fixedStep = true; return std::string(); }},
+      {"--uncapped", nullptr, [](auto, Options& o) { o.uncapped = true; return std::string(); }},
       {"--stats", nullptr, [](auto, Options& o) { o.stats = true; return std::string(); }},
       {"--record", "FILE",
        [](std::string_view v, Options& o) {
@@ -234,6 +235,9 @@ std::string Usage() {
          "                         achievements screen at start, or show a sample unlock notice\n"
          "  --fixed-step           step 1/60 s every frame in a window too, so a seeded run\n"
          "                         (and its --screenshot) is the same every time\n"
+         "  --uncapped             present frames without waiting for the display (no vsync);\n"
+         "                         with --fixed-step, frames as fast as the machine draws them\n"
+         "                         (for measuring; the WindowUncapped setting does the same)\n"
          "  --stats                at exit, print the median and 99th-percentile frame time,\n"
          "                         the shares of updating and drawing, and heap allocations\n"
          "                         per frame\n"

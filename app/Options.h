@@ -35,6 +35,7 @@ struct Options {
   std::string serviceScreen;          // a games-service screen to open at start (pictures)
   std::string serviceUrl;             // the games server; empty: the setting, else local only
   bool fixedStep = false;             // a window steps 1/60 s per frame as headless does
+  bool uncapped = false;              // a window presents without waiting for the display (vsync)
   bool stats = false;                 // print frame times and heap allocations at exit
   std::string record;                 // write the replay of the run played here
   std::string replay;                 // watch this replay

@@ -67,6 +67,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
 }
 
 void GameObject::AddChild(GameObject* child) {
+  if (childHoles_) CompactChildren();  // the holes first, so the list never outgrows its children
   child->siblingSlot_ = static_cast<uint32_t>(children_.size());
   children_.push_back(child);
 }

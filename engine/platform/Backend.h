@@ -15,6 +15,7 @@ struct BackendConfig {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool vsync = true;  // off: presents without waiting for the display, for measuring
   std::string title;  // the window's, given by the application
   // A remembered place: the window goes back there if a display still shows it.
   bool hasPosition = false;

@@ -68,6 +68,7 @@ TEST(Options, CommandLinesThatRun) {
       {{"--autoplay-rounds", "3"}, With([](Options& o) { o.autoplay = true; o.autoplayRounds = 3; })},
       {{"--trace"}, With([](Options& o) { o.trace = true; })},
       {{"--stats"}, With([](Options& o) { o.stats = true; })},
+      {{"--uncapped", "--fixed-step"}, With([](Options& o) { o.uncapped = o.fixedStep = true; })},
   };
   for (const Case& c : cases) {
     std::string line;
@@ -104,7 +105,7 @@ TEST(Options, HelpAndVersionPrintToStdoutAndExitZero) {
   // Every option the parser knows is explained in the help.
   const std::string usage = app::Usage();
   for (const char* name : {"--headless", "--frames", "--seed", "--screenshot", "--audio-out", "--profile", "--data", "--window",
-                           "--fullscreen", "--mode", "--date", "--autoplay", "--autoplay-rounds", "--trace", "--stats", "--version"})
+                           "--fullscreen", "--mode", "--date", "--autoplay", "--autoplay-rounds", "--trace", "--stats", "--uncapped", "--version"})
     EXPECT_NE(usage.find(name), std::string::npos) << name;
 }
 

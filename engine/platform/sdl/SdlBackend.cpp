@@ -73,7 +73,7 @@ class SdlBackend final : public Backend {
     RememberWindowed();
     // Born full screen, it comes back from there to the place it was asked for.
     if (config.fullscreen) windowed_ = {windowed.x, windowed.y, windowed.w, windowed.h, false};
-    device_ = RenderDevice::CreateForWindow(window_, true);
+    device_ = RenderDevice::CreateForWindow(window_, config.vsync);
     if (!device_) {
       error = std::string("cannot create a renderer: ") + SDL_GetError();
       return false;
