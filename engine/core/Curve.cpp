@@ -5,8 +5,14 @@
 
 namespace eng {
 
-Curve::Curve(std::vector<Key> keys) : keys_(std::move(keys)) {
-  std::stable_sort(keys_.begin(), keys_.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+Curve::Curve(std::vector<Key> keys) {
+  std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.time < b.time; });
+  if (!keys.empty()) keys_ = std::make_shared<const std::vector<Key>>(std::move(keys));
+}
+
+const std::vector<Curve::Key>& Curve::NoKeys() {
+  static const std::vector<Key> none;
+  return none;
 }
 
 Curve Curve::WithZeroTangents(std::initializer_list<std::pair<float, float>> timeValues) {
@@ -19,20 +25,23 @@ Curve Curve::WithZeroTangents(std::initializer_list<std::pair<float, float>> tim
 Curve Curve::Constant(float value) { return Curve({Key{0, value, 0, 0}}); }
 
 void Curve::AddKey(const Key& key) {
-  auto at = std::upper_bound(keys_.begin(), keys_.end(), key.time, [](float t, const Key& k) { return t < k.time; });
-  keys_.insert(at, key);
+  std::vector<Key> keys = Keys();
+  auto at = std::upper_bound(keys.begin(), keys.end(), key.time, [](float t, const Key& k) { return t < k.time; });
+  keys.insert(at, key);
+  keys_ = std::make_shared<const std::vector<Key>>(std::move(keys));
 }
 
 void Curve::AddKey(float time, float value) { AddKey(Key{time, value, 0, 0}); }
 
-float Curve::Duration() const { return keys_.empty() ? 0.0f : keys_.back().time; }
+float Curve::Duration() const { return Empty() ? 0.0f : Keys().back().time; }
 
 float Curve::Evaluate(float time) const {
-  if (keys_.empty()) return 0;
-  if (time <= keys_.front().time) return keys_.front().value;
-  if (time >= keys_.back().time) return keys_.back().value;
+  if (!keys_) return 0;
+  const std::vector<Key>& keys = *keys_;
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
   // First key strictly after `time`; the segment starts at the key before it.
-  auto next = std::upper_bound(keys_.begin(), keys_.end(), time, [](float t, const Key& k) { return t < k.time; });
+  auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
   const Key& k1 = *next;
   const Key& k0 = *(next - 1);
   const float dt = k1.time - k0.time;

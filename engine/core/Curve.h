@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <utility>
@@ -32,8 +33,8 @@ class Curve {
 
   float Evaluate(float time) const;  // 0 for a curve without keys
   float Duration() const;            // time of the last key; 0 without keys
-  const std::vector<Key>& Keys() const { return keys_; }
-  bool Empty() const { return keys_.empty(); }
+  const std::vector<Key>& Keys() const { return keys_ ? *keys_ : NoKeys(); }
+  bool Empty() const { return Keys().empty(); }
 
   // Authored forms: a number (a constant), or a list of keys [[t, v, in, out], ...] or
   // [[t, v], ...] (flat tangents) in ascending time. On a fault `out` is left untouched and
@@ -43,7 +44,10 @@ class Curve {
   static bool FromJson(const nlohmann::json& j, Curve& out, std::string& error) { return FromJson(j, out, error, {}); }
 
  private:
-  std::vector<Key> keys_;
+  static const std::vector<Key>& NoKeys();
+  // Copies share the keys (a template's curves copied into every clone cost nothing);
+  // adding a key gives this curve keys of its own.
+  std::shared_ptr<const std::vector<Key>> keys_;
 };
 
 }  // namespace eng

@@ -158,6 +158,13 @@ Font::Glyph Font::Rasterise(TTF_Font* face, char32_t cp, int topShift) {
 }
 
 int Font::Kerning(char32_t previous, char32_t cp) {
+  const bool ascii = previous >= 32 && previous < 127 && cp >= 32 && cp < 127;
+  if (ascii) {
+    if (asciiKerning_.empty()) asciiKerning_.assign(95 * 95, kNoKerning);
+    int16_t& k = asciiKerning_[(previous - 32) * 95 + (cp - 32)];
+    if (k == kNoKerning) k = static_cast<int16_t>(TTF_GetFontKerningSizeGlyphs32(font_, previous, cp));
+    return k;
+  }
   const uint64_t key = (static_cast<uint64_t>(previous) << 32) | cp;
   auto it = kerning_.find(key);
   if (it != kerning_.end()) return it->second;

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -100,6 +101,16 @@ class Font {
   uint32_t atlasGrowths_ = 0;
   std::unordered_map<char32_t, Glyph> glyphs_;
   std::unordered_map<char32_t, int> advances_;  // measured, not yet drawn
+  // Printable ASCII measured, not yet drawn (-1: not yet asked), and the kerning of its
+  // pairs (kNoKerning: not yet asked): text of these letters, asked every frame, looks up
+  // two arrays instead of growing maps.
+  std::array<int, 95> asciiAdvances_ = [] {
+    std::array<int, 95> a{};
+    a.fill(-1);
+    return a;
+  }();
+  static constexpr int16_t kNoKerning = INT16_MIN;
+  std::vector<int16_t> asciiKerning_;
   std::vector<char32_t> measured_;              // the same, in the order first asked
   std::unordered_map<uint64_t, int> kerning_;
 };

@@ -75,9 +75,11 @@ void Font::EnsureAtlas() {
 }
 
 int Font::Advance(char32_t cp) {
+  const bool ascii = cp >= 32 && cp < 127;
+  if (ascii && atlas_.IsNone() && asciiAdvances_[cp - 32] >= 0) return asciiAdvances_[cp - 32];
   if (auto it = glyphs_.find(cp); it != glyphs_.end()) return it->second.advance;
   if (atlas_.IsNone()) {
-    if (auto it = advances_.find(cp); it != advances_.end()) return it->second;
+    if (auto it = advances_.find(cp); !ascii && it != advances_.end()) return it->second;
   } else {
     return GetGlyph(cp).advance;  // drawing has begun: keep the atlas in the order glyphs are asked for
   }
@@ -92,8 +94,12 @@ int Font::Advance(char32_t cp) {
     const char32_t fallback = Provides(font_, 0xFFFD) ? 0xFFFD : U'?';
     advance = cp == fallback ? AdvanceIn(font_, cp) : Advance(fallback);
   }
-  advances_.emplace(cp, advance);
-  if (cp < 32 || cp >= 127) measured_.push_back(cp);
+  if (ascii && advance >= 0) {
+    asciiAdvances_[cp - 32] = advance;
+  } else {
+    advances_.emplace(cp, advance);
+    measured_.push_back(cp);  // printable ASCII is drawn first anyway
+  }
   return advance;
 }
 

@@ -38,7 +38,10 @@ bool LearnedColors::HasLearnedColor(const std::string& name) {
       if (map->colorPairs[i].name == name) return (apart.mask >> i) & 1;
     return false;
   }
-  return eng::Settings::GetInt(cppHasSeenColor + name, 0) == 1;
+  // Asked every frame: the key is made in a buffer kept for it, not on the heap each time.
+  thread_local std::string key;
+  key.assign(cppHasSeenColor).append(name);
+  return eng::Settings::GetInt(key, 0) == 1;
 }
 
 uint64_t LearnedColors::LearnedMask() {

@@ -29,8 +29,18 @@ struct EnemySettings {
   eng::Ref<eng::GameObject> megaWolfMark;  // shown only on a mega wolf
   float fadeOutTime = 0.66f;
   float bigWolfSoundTimeLimit = 5;
-  eng::Curve normalKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
-  eng::Curve lightningKnockbackCurve = eng::Curve::WithZeroTangents({{0, 0}, {0.5f, 0}, {1, 1}});
+  eng::Curve normalKnockbackCurve = NormalKnockbackDefault();
+  eng::Curve lightningKnockbackCurve = LightningKnockbackDefault();
+
+  // Made once and shared by every wolf made (a clone takes its template's curves anyway).
+  static const eng::Curve& NormalKnockbackDefault() {
+    static const eng::Curve curve = eng::Curve::WithZeroTangents({{0, 0}, {1, 1}});
+    return curve;
+  }
+  static const eng::Curve& LightningKnockbackDefault() {
+    static const eng::Curve curve = eng::Curve::WithZeroTangents({{0, 0}, {0.5f, 0}, {1, 1}});
+    return curve;
+  }
 };
 
 // A wolf: walks (or leaps) in from the right, bites the sheep when in range, carries colour

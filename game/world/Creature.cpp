@@ -1,5 +1,6 @@
 #include "game/world/Creature.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "engine/audio/SoundSource.h"
@@ -10,7 +11,6 @@
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/Enemy.h"
 #include "game/frame/GameRoot.h"
-#include "game/frame/ShuffleBag.h"
 #include "game/spawning/EnemySpawner.h"
 
 namespace game {
@@ -106,14 +106,30 @@ void Creature::Init() {
 }
 
 const Creature::BehaviorAnimationSet* Creature::ChooseSetForBehavior(eBehavior behavior) const {
-  std::vector<const BehaviorAnimationSet*> sets;
+  // The first deal of a fresh shuffle bag holding each matching set `weight` times, from the
+  // same draw of the effects' stream, without making the bag every time.
+  const BehaviorAnimationSet* first = nullptr;
+  int matching = 0, entries = 0;
   for (const auto& s : behaviorAnimationSets)
-    if (s.behavior == behavior) sets.push_back(&s);
-  if (sets.empty()) return nullptr;
-  if (sets.size() == 1) return sets.front();
-  ShuffleBag<const BehaviorAnimationSet*> bag;
-  for (const BehaviorAnimationSet* s : sets) bag.Add(s, s->weight);
-  return bag.Next(eng::Random::Effects());
+    if (s.behavior == behavior) {
+      if (!first) first = &s;
+      ++matching;
+      entries += std::max(0, s.weight);
+    }
+  if (matching == 0) return nullptr;
+  if (matching == 1) return first;
+  if (entries == 0) {
+    eng::Log::Error("ShuffleBag:Next: the bag is empty!");
+    return nullptr;
+  }
+  // A bag of one entry deals it without drawing.
+  int pick = entries == 1 ? 0 : eng::Random::Effects().Range(0, entries);
+  for (const auto& s : behaviorAnimationSets)
+    if (s.behavior == behavior) {
+      if (pick < std::max(0, s.weight)) return &s;
+      pick -= std::max(0, s.weight);
+    }
+  return nullptr;
 }
 
 void Creature::MakeCurrent(const BehaviorAnimationSet* set) {

@@ -195,6 +195,16 @@ Font::Glyph Font::Rasterise(_TTF_Font* face, char32_t cp, int topShift) {
 }
 
 int Font::Kerning(char32_t previous, char32_t cp) {
+  const bool ascii = previous >= 32 && previous < 127 && cp >= 32 && cp < 127;
+  if (ascii) {
+    if (asciiKerning_.empty()) asciiKerning_.assign(95 * 95, kNoKerning);
+    int16_t& k = asciiKerning_[(previous - 32) * 95 + (cp - 32)];
+    if (k == kNoKerning) {
+      const int units = stbtt_GetCodepointKernAdvance(&font_->info, static_cast<int>(previous), static_cast<int>(cp));
+      k = static_cast<int16_t>(std::lround(units * font_->scale));
+    }
+    return k;
+  }
   const uint64_t key = (static_cast<uint64_t>(previous) << 32) | cp;
   auto it = kerning_.find(key);
   if (it != kerning_.end()) return it->second;

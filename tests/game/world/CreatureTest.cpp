@@ -6,6 +6,7 @@
 #include "game/world/BackgroundManager.h"
 #include "game/world/CreatureManager.h"
 #include "game/world/FlyingCreature.h"
+#include "game/frame/ShuffleBag.h"
 #include "game/world/LandingPoint.h"
 #include "tests/game/flow/RunSession.h"
 
@@ -108,3 +109,43 @@ TEST_F(Creatures, ACheeringBirdFliesToItsCheeringPerch) {
 }
 
 }  // namespace
+
+namespace {
+struct ChoosingCreature : Creature {
+  using Creature::ChooseSetForBehavior;
+};
+}  // namespace
+
+// A behaviour with several sets picks one as a fresh shuffle bag of them (each put in as
+// often as its weight) deals its first entry, from the same draws of the effects' stream.
+TEST(CreatureChoice, PicksASetAsAWeightedBagDealsItsFirst) {
+  const std::vector<std::vector<int>> weightsOfSets = {{1, 1}, {2, 0, 3}, {0, 0}, {5}, {0, 1}, {1, 4, 1, 2}, {-1, 2}};
+  const eng::Rng saved = eng::Random::Effects();
+  for (const auto& weights : weightsOfSets) {
+    ChoosingCreature c;
+    for (size_t i = 0; i < weights.size(); ++i) {
+      c.behaviorAnimationSets.push_back({B::Idle, "", "idle" + std::to_string(i), "", weights[i]});
+      c.behaviorAnimationSets.push_back({B::Scared, "", "scared", "", 1});  // another behaviour's, never picked
+    }
+    for (uint64_t seed = 1; seed <= 40; ++seed) {
+      eng::Random::Effects().Seed(seed);
+      const Creature::BehaviorAnimationSet* picked = c.ChooseSetForBehavior(B::Idle);
+      const uint32_t after = eng::Random::Effects().NextU32();
+      // What the bag would have dealt, and where it leaves the stream.
+      eng::Random::Effects().Seed(seed);
+      std::vector<const Creature::BehaviorAnimationSet*> matching;
+      for (const auto& s : c.behaviorAnimationSets)
+        if (s.behavior == B::Idle) matching.push_back(&s);
+      const Creature::BehaviorAnimationSet* dealt = matching.size() == 1 ? matching[0] : nullptr;
+      if (matching.size() > 1) {
+        game::ShuffleBag<const Creature::BehaviorAnimationSet*> bag;
+        for (const auto* s : matching) bag.Add(s, s->weight);
+        dealt = bag.Next(eng::Random::Effects());
+      }
+      EXPECT_EQ(picked, dealt) << "weights " << ::testing::PrintToString(weights) << " seed " << seed;
+      EXPECT_EQ(after, eng::Random::Effects().NextU32());
+    }
+  }
+  EXPECT_EQ(ChoosingCreature().ChooseSetForBehavior(B::Idle), nullptr);
+  eng::Random::Effects() = saved;
+}
