@@ -180,7 +180,7 @@ void BM_FieldOfWolves(benchmark::State& state, FieldPart part) {
   for (auto _ : state) {
     state.PauseTiming();
     if (frames % cFramesPerField == 0) {
-      game::GameRoot::PlayerMain()->DropWaitingInfoTexts();
+      game::GameRoot::PlayerMain()->scores().DropWaitingTexts();
       FillField(session, n);
       if (part == FieldPart::DrawList) session.scene().StepFrame(1 / 60.0);
     }
