@@ -22,6 +22,7 @@ struct FocusState : SceneState {
   Rect rect;
   bool chosen = false;     // moved there by the player, not by default
   bool keepSpace = false;  // see UIFocus::SetKeepSpace
+  bool settleDue = false;  // frames were routed without keys: settle before the focus is read
 };
 
 FocusState& F() { return Scene::CurrentState<FocusState>(); }
@@ -141,7 +142,48 @@ void UIFocus::Candidates(const Scene& scene, std::vector<Candidate>& out) {
     for (size_t j = i; j > 0 && ReadsBefore(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
 }
 
-GameObject* UIFocus::focused() { return F().focused.get(); }
+namespace {
+// Where the focus rests before the player moves it; `at` is its place among `all` (-1 if
+// none), and the place it rests at is returned.
+int Settle(FocusState& f, const std::vector<UIFocus::Candidate>& all, int at) {
+  if (at < 0 && all.empty()) {
+    if (f.focused) UIFocus::SetFocused(nullptr);
+    return -1;
+  }
+  // Until the player moves it, the focus waits on the screen's obvious button, which may
+  // come up (or be enabled) a little after the others.
+  if (at < 0 || !f.chosen) {
+    int pick = at < 0 ? 0 : at;
+    for (size_t i = 0; i < all.size(); ++i)
+      if (all[i].first) {
+        pick = static_cast<int>(i);
+        break;
+      }
+    if (at < 0) f.chosen = false;
+    if (pick != at) UIFocus::SetFocused(all[static_cast<size_t>(pick)].object);
+    at = pick;
+  }
+  return at;
+}
+}  // namespace
+
+GameObject* UIFocus::focused() {
+  FocusState& f = F();
+  if (f.settleDue) {
+    // Where the frames routed without keys would have left it, worked out now it is asked.
+    f.settleDue = false;
+    if (const Scene* scene = Scene::Current()) {
+      thread_local std::vector<Candidate> all;
+      Candidates(*scene, all);
+      int at = -1;
+      for (size_t i = 0; i < all.size(); ++i)
+        if (all[i].object == f.focused.get()) at = static_cast<int>(i);
+      at = Settle(f, all, at);
+      if (at >= 0) f.rect = all[static_cast<size_t>(at)].screen;
+    }
+  }
+  return f.focused.get();
+}
 
 void UIFocus::SetFocused(GameObject* g) {
   FocusState& f = F();
@@ -171,6 +213,16 @@ void UIFocus::Route(Scene& scene) {
   FocusState& f = scene.State<FocusState>();
   const bool keepSpace = f.keepSpace;  // read and cleared once a frame
   f.keepSpace = false;
+  // Only keys, the pad and the ring they show read the focus: while the player points and
+  // taps, it is worked out on a press alone (which takes it along), not every frame. The
+  // first key then finds it where it would have been waiting.
+  const Input::Device device = Input::lastDevice();
+  if (device != Input::Device::Keyboard && device != Input::Device::Pad && !Input::GetMouseButtonDown() &&
+      Input::touchCount() == 0) {
+    f.settleDue = true;
+    return;
+  }
+  f.settleDue = false;
   thread_local std::vector<Candidate> kept;  // kept between frames
   Candidates(scene, kept);
   const std::vector<Candidate>& all = kept;
@@ -191,19 +243,7 @@ void UIFocus::Route(Scene& scene) {
     if (f.focused) SetFocused(nullptr);
     return;
   }
-  // Until the player moves it, the focus waits on the screen's obvious button, which may
-  // come up (or be enabled) a little after the others.
-  if (at < 0 || !f.chosen) {
-    int pick = at < 0 ? 0 : at;
-    for (size_t i = 0; i < all.size(); ++i)
-      if (all[i].first) {
-        pick = static_cast<int>(i);
-        break;
-      }
-    if (at < 0) f.chosen = false;
-    if (pick != at) SetFocused(all[static_cast<size_t>(pick)].object);
-    at = pick;
-  }
+  at = Settle(f, all, at);
 
   const bool textKeys = KeepsTextKeys(all[static_cast<size_t>(at)].object);
   const int count = static_cast<int>(all.size());

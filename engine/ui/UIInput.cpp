@@ -92,7 +92,7 @@ void UIInput::OnFocus(bool focused) {
 
 void UIInput::Update() {
   // Typing while the keyboard focus rests here types here.
-  if (!isSelected() && UIFocus::focused() == gameObject() && AtTheKeys() && !Input::inputString().empty())
+  if (!isSelected() && AtTheKeys() && UIFocus::focused() == gameObject() && !Input::inputString().empty())
     SetSelected(true);
   if (!isSelected()) {
     if (shownSelected_) RefreshLabel();
