@@ -94,8 +94,15 @@ bool SpriteAnimation::ParseClips(const nlohmann::json& j, std::vector<SpriteClip
   return true;
 }
 
+bool SpriteAnimation::ParseClips(const nlohmann::json& j, SharedList<SpriteClip>& out, std::string& error) {
+  std::vector<SpriteClip> parsed;
+  if (!ParseClips(j, parsed, error)) return false;
+  out = SharedList<SpriteClip>(std::move(parsed));
+  return true;
+}
+
 void SpriteAnimation::AddClip(const SpriteClip& clip) {
-  for (auto& c : clips)
+  for (auto& c : clips.Edit())
     if (c.name == clip.name) {
       c = clip;
       return;

@@ -7,6 +7,7 @@
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/core/SharedList.h"
 
 namespace eng {
 
@@ -33,7 +34,7 @@ struct SpriteClip {
 // frame's updates so a clip started in Update shows its first frame for a whole frame.
 class SpriteAnimation : public Behaviour {
  public:
-  std::vector<SpriteClip> clips;
+  SharedList<SpriteClip> clips;  // a clone shares its template's until it adds one
   std::string defaultClip;  // played on the first frame when playOnAwake
   bool playOnAwake = true;
   float timeScale = 1;
@@ -52,6 +53,7 @@ class SpriteAnimation : public Behaviour {
   // JSON: [{"name": "Walk", "frames": ["a", "b"], "fps": 8, "wrap": "Loop",
   //         "events": [{"frame": 1, "name": "Bite"}]}]
   static bool ParseClips(const nlohmann::json& j, std::vector<SpriteClip>& out, std::string& error);
+  static bool ParseClips(const nlohmann::json& j, SharedList<SpriteClip>& out, std::string& error);
 
   // Adds a clip, replacing one of the same name.
   void AddClip(const SpriteClip& clip);
