@@ -76,9 +76,19 @@ std::vector<TextRun> ParseMarkup(std::string_view text, Color base) {
   return std::move(collect.runs);
 }
 
+void StripMarkupInto(std::string_view text, std::string& out) {
+  struct Append final : MarkupRunSink {
+    std::string& out;
+    explicit Append(std::string& o) : out(o) {}
+    void Run(std::string_view t, Color) override { out.append(t); }
+  } append(out);
+  out.clear();
+  ForEachMarkupRun(text, Color{}, append);
+}
+
 std::string StripMarkup(std::string_view text) {
   std::string out;
-  for (const TextRun& r : ParseMarkup(text)) out += r.text;
+  StripMarkupInto(text, out);
   return out;
 }
 

@@ -34,5 +34,7 @@ void ForEachMarkupRun(std::string_view text, Color base, MarkupRunSink& sink);
 
 // The text with the markup removed: what ParseMarkup's runs spell out.
 std::string StripMarkup(std::string_view text);
+// The same into `out` (replaced), for text stripped every time it changes.
+void StripMarkupInto(std::string_view text, std::string& out);
 
 }  // namespace eng

@@ -241,8 +241,11 @@ void ParticleEmitter::Draw(RenderContext& ctx) {
   TextureId tex = image.empty() ? SoftDot(ctx.textures) : ctx.textures.Find(image);
   const float ppu = ctx.view.PixelsPerUnit();
   const Affine2& local = gameObject()->DrawMatrix();
-  verts_.clear();
-  indices_.clear();
+  // One pair of lists for every emitter, kept from frame to frame: the draw list copies them.
+  thread_local std::vector<Vertex> verts;
+  thread_local std::vector<uint32_t> indices;
+  verts.clear();
+  indices.clear();
   static const Vec2 kUv[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
   static const Vec2 kCorner[4] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
   for (const Particle& p : particles_) {
@@ -254,12 +257,12 @@ void ParticleEmitter::Draw(RenderContext& ctx) {
     const float side = p.size * SizeFactor(life) * ppu;
     if (side <= 0) continue;
     const Vec2 centre = ctx.ToScreen(worldSpace ? p.position : local.Apply(p.position));
-    const uint32_t base = static_cast<uint32_t>(verts_.size());
-    for (int k = 0; k < 4; ++k) verts_.push_back({centre + Rotate(kCorner[k] * side, p.rotation), kUv[k], c});
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    const uint32_t base = static_cast<uint32_t>(verts.size());
+    for (int k = 0; k < 4; ++k) verts.push_back({centre + Rotate(kCorner[k] * side, p.rotation), kUv[k], c});
+    indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
   }
-  if (!verts_.empty())
-    ctx.list.AddTriangles(tex, verts_.data(), verts_.size(), indices_.data(), indices_.size(), ToBlendMode(blend));
+  if (!verts.empty())
+    ctx.list.AddTriangles(tex, verts.data(), verts.size(), indices.data(), indices.size(), ToBlendMode(blend));
 }
 
 }  // namespace eng

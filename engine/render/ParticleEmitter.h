@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
+#include "engine/core/Recycle.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Gradient.h"
 #include "engine/render/AuthoredBlend.h"
@@ -74,7 +75,7 @@ class ParticleEmitter : public Renderer {
   bool IsEmitting() const { return emitting_; }
   bool IsAlive(bool withChildren = true) const;  // emitting or particles left
   size_t ParticleCount() const { return particles_.size(); }
-  const std::vector<Particle>& Particles() const { return particles_; }
+  const recycle::Vector<Particle>& Particles() const { return particles_; }
   float StartLifetime() const { return startLifetime.y; }  // the longest a new particle lives
   void SetStartColor(Color c);
   void Reseed(uint32_t s) { rng_.Seed(s); }
@@ -95,13 +96,12 @@ class ParticleEmitter : public Renderer {
   float SizeFactor(float life) const;
 
   Rng rng_;
-  std::vector<Particle> particles_;
+  // Recycled storage: the blood of one kill takes what the last one's gave back.
+  recycle::Vector<Particle> particles_;
   bool emitting_ = false;
   float cycleTime_ = 0;
   float emitDebt_ = 0;
   size_t burstCursor_ = 0;
-  std::vector<Vertex> verts_;
-  std::vector<uint32_t> indices_;
 };
 
 }  // namespace eng

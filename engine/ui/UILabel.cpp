@@ -82,10 +82,16 @@ const TextLayout& UILabel::LayoutFor(CachedLayout& c, Font& font, bool shade, HA
   c.legibleOn = legible;
   c.built = true;
   // The effect ignores the markup colours: it is one colour behind every glyph.
-  if (shade)
-    c.layout.Build(font, ProcessedText(), {h, VAlign::Top, rgb, false});
-  else
+  if (shade) {
+    thread_local std::string plain;  // kept: a score's shade is stripped at every change
+    if (markup)
+      StripMarkupInto(text, plain);
+    else
+      plain = text;
+    c.layout.Build(font, plain, {h, VAlign::Top, rgb, false});
+  } else {
     c.layout.Build(font, text, {h, VAlign::Top, rgb, markup, legible});
+  }
   // Building may rasterise new glyphs and grow the atlas: the stamp is taken after it.
   c.fontStamp = font.LayoutStamp();
   return c.layout;

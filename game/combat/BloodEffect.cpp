@@ -31,7 +31,9 @@ void BloodEffect::Awake() {
 
 void BloodEffect::SetColor(eng::Color c) {
   _color = c;
-  for (eng::ParticleEmitter* e : gameObject()->GetBehavioursInChildren<eng::ParticleEmitter>(true)) e->SetStartColor(c);
+  thread_local std::vector<eng::ParticleEmitter*> found;  // kept: every kill's blood is coloured
+  gameObject()->GetBehavioursInChildren(found, true);
+  for (eng::ParticleEmitter* e : found) e->SetStartColor(c);
 }
 
 }  // namespace game

@@ -27,8 +27,9 @@ eng::GameObject* ParticleSelfDestruct::EffectRoot(eng::Scene& scene) {
 
 void ParticleSelfDestruct::Awake() {
   particleSystemRefs.clear();
-  for (eng::ParticleEmitter* e : gameObject()->GetBehavioursInChildren<eng::ParticleEmitter>(true))
-    particleSystemRefs.emplace_back(e);
+  thread_local std::vector<eng::ParticleEmitter*> found;  // kept: every kill's blood asks
+  gameObject()->GetBehavioursInChildren(found, true);
+  for (eng::ParticleEmitter* e : found) particleSystemRefs.emplace_back(e);
   gameObject()->SetParent(EffectRoot(*scene()), true);
 }
 
