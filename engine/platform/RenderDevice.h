@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/render/TextureId.h"
 
 struct SDL_Renderer;
 struct SDL_Surface;
@@ -74,6 +75,7 @@ class RenderDevice {
   bool software_ = false;
   std::unordered_map<uint32_t, GpuTexture> textures_;
   std::vector<SDL_Vertex> scratch_;
+  std::vector<TextureId> prepare_;  // textures a frame needs drawn first, kept between frames
   std::vector<SDL_Vertex> splitVerts_;
   std::vector<int> splitIndices_;
   Stats stats_;

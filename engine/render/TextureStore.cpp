@@ -279,7 +279,7 @@ struct TextureStore::ArtSource {
   uint64_t key = 0;
 };
 
-void TextureStore::BringBack(const Slot& slot) const {
+std::string TextureStore::FillPixels(const Slot& slot) const {
   const ArtSource& src = *slot.source;
   Image& img = slot.image;
   Image back;
@@ -287,14 +287,14 @@ void TextureStore::BringBack(const Slot& slot) const {
     if (std::optional<std::vector<uint8_t>> bytes = src.cache->Load(kCacheKind, img.name, src.key);
         bytes && Decode(std::move(*bytes), back) && back.width == img.width && back.height == img.height) {
       img.rgba = std::move(back.rgba);
-      return;
+      return {};
     }
   std::string error;
   if (RasteriseFile(src.path, src.pixelsPerUnit, 0, 0, &src.svg, back, error)) {
     if (src.cache) src.cached = src.cache->Store(kCacheKind, img.name, src.key, Encode(back));
     if (back.width == img.width && back.height == img.height) {
       img.rgba = std::move(back.rgba);
-      return;
+      return {};
     }
     // The size promised (by the entry or the file's own width and height) was another: the
     // next start reads the one drawn now.
@@ -302,9 +302,36 @@ void TextureStore::BringBack(const Slot& slot) const {
             std::to_string(img.width) + "x" + std::to_string(img.height);
   }
   // Cannot happen with the file that made the entry; still, an image of the promised size.
-  Log::Error("TextureStore:LoadSvg: '" + src.path + "' " + error);
+  std::string message = "TextureStore:LoadSvg: '" + src.path + "' " + error;
   img.rgba.assign(static_cast<size_t>(img.width) * img.height * 4, 0);
   slot.source.reset();
+  return message;
+}
+
+void TextureStore::BringBack(const Slot& slot) const {
+  if (const std::string error = FillPixels(slot); !error.empty()) Log::Error(error);
+}
+
+void TextureStore::Prepare(const std::vector<TextureId>& ids) const {
+  std::vector<const Slot*> due;
+  for (TextureId id : ids)
+    if (const Slot* s = SlotOf(id); s && s->source && s->image.rgba.empty() && std::find(due.begin(), due.end(), s) == due.end())
+      due.push_back(s);
+  if (due.size() < 2) return;  // Get reads or draws one as soon
+  // Each on its own, sharing the cores; what went wrong is said afterwards, in the order asked.
+  std::vector<std::string> errors(due.size());
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < due.size();) errors[i] = FillPixels(*due[i]);
+  };
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const size_t helpers = std::min<size_t>(std::min(cores, 4u) - 1, due.size() - 1);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
+  work();
+  for (std::thread& t : threads) t.join();
+  for (const std::string& e : errors)
+    if (!e.empty()) Log::Error(e);
 }
 
 void TextureStore::Own(Slot& slot) {

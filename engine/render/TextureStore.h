@@ -60,6 +60,9 @@ class TextureStore {
   // for a stale or empty id. The pointer and its pixels last until the image changes or
   // ReleasePixels is called for it.
   const Image* Get(TextureId id) const;
+  // The pixels of all of these that are not in memory, read or drawn side by side: what a
+  // backend asks before a frame that needs art not yet drawn (the first one).
+  void Prepare(const std::vector<TextureId>& ids) const;
   // The backend holds its own copy: art that can be read back from the cache lets go of its
   // pixels; any other image keeps them.
   void ReleasePixels(TextureId id) const;
@@ -85,6 +88,8 @@ class TextureStore {
   TextureId Store(const std::string& name, Image&& image, std::shared_ptr<const ArtSource> source = nullptr);
   // The pixels of a slot whose pixels are only in the cache, in memory again.
   void BringBack(const Slot& slot) const;
+  // The same, saying what went wrong instead of logging it (safe on any thread, one slot each).
+  std::string FillPixels(const Slot& slot) const;
   // Before pixels are edited in place: in memory, and from now on the only copy.
   void Own(Slot& slot);
   TextureId LoadSvgImpl(const std::string& name, const std::string& path, float pixelsPerUnit, int w, int h);

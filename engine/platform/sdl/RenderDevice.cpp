@@ -150,6 +150,18 @@ void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
       it = textures_.erase(it);
     }
   }
+  // Art the frame needs whose pixels are not in memory yet (the first frame's, most of it)
+  // is read or drawn side by side first, not one texture after another.
+  prepare_.clear();
+  for (const DrawCommand& c : list.Commands()) {
+    if (c.texture.IsNone()) continue;
+    auto known = textures_.find(c.texture.index);
+    if (known != textures_.end() && known->second.texture && known->second.generation == c.texture.generation &&
+        known->second.version == store.Version(c.texture))
+      continue;
+    if (!store.HoldsPixels(c.texture)) prepare_.push_back(c.texture);
+  }
+  if (prepare_.size() > 1) store.Prepare(prepare_);
   const int outH = Height();
   const float flip = static_cast<float>(outH);
   const std::vector<Vertex>& verts = list.Vertices();

@@ -218,3 +218,27 @@ TEST(ShippedArtTest, SizesReadFromTheFilesAreTheDrawnSizes) {
       EXPECT_EQ(lazy.Size(lazy.Find(files[i].stem().string())), drawn[i]) << files[i] << " at " << scale;
   }
 }
+
+// The art a frame needs is drawn side by side when asked together: the same pixels as one
+// by one, what cannot be drawn said once by file, and pixels already there left alone.
+TEST_F(TextureStoreTest, ArtAskedTogetherIsDrawnAsOneByOne) {
+  for (int i = 0; i < 6; ++i)
+    Write("art" + std::to_string(i) + ".svg", "<svg xmlns='http://www.w3.org/2000/svg' width='" + std::to_string(8 + i) +
+                                                  "' height='6'><circle cx='4' cy='3' r='" + std::to_string(1 + i % 3) +
+                                                  "' fill='#3a6'/></svg>");
+  Write("empty.svg", "<svg xmlns='http://www.w3.org/2000/svg' width='5' height='5'></svg>");
+  ASSERT_EQ(store.LoadFolder(dir.string(), 1.5f), 7);
+  TextureStore single;
+  ASSERT_EQ(single.LoadFolder(dir.string(), 1.5f), 7);
+  std::vector<TextureId> ids;
+  for (const char* name : {"art0", "art1", "empty", "art2", "art3", "art1", "art4", "art5"}) ids.push_back(store.Find(name));
+  ASSERT_NE(store.Get(store.Find("art3")), nullptr);  // already in memory
+  LogCapture log;
+  store.Prepare(ids);
+  for (TextureId id : ids) EXPECT_TRUE(store.HoldsPixels(id));
+  EXPECT_EQ(log.Count("empty.svg' rasterised to a fully transparent"), 1);
+  EXPECT_EQ(log.lines.size(), 1u);
+  for (const char* name : {"art0", "art1", "art2", "art3", "art4", "art5", "empty"})
+    EXPECT_EQ(store.Get(store.Find(name))->rgba, single.Get(single.Find(name))->rgba) << name;
+  EXPECT_EQ(log.lines.size(), 2u);  // the one-by-one store says it too, once
+}
