@@ -63,6 +63,7 @@ class RenderDevice {
     uint32_t generation = 0;
     uint32_t version = 0;
     int w = 0, h = 0;
+    bool opaque = false;  // every pixel's alpha is full
   };
   SDL_Texture* TextureFor(uint32_t index, uint32_t generation, const TextureStore& store);
   // Splits triangles into small ones (into splitVerts_/splitIndices_) for the software path.

@@ -132,6 +132,8 @@ SDL_Texture* RenderDevice::TextureFor(uint32_t index, uint32_t generation, const
     t.h = img->height;
   }
   SDL_UpdateTexture(t.texture, nullptr, img->rgba.data(), img->width * 4);
+  t.opaque = true;
+  for (size_t i = 3; i < img->rgba.size() && t.opaque; i += 4) t.opaque = img->rgba[i] == 255;
   t.generation = generation;
   t.version = img->version;
   ++stats_.uploads;
@@ -177,12 +179,19 @@ void RenderDevice::Submit(const DrawList& list, const TextureStore& store) {
   bool clipped = false;
   for (const DrawCommand& c : list.Commands()) {
     SDL_Texture* tex = nullptr;
+    // In a window, what covers what it is drawn over whole (an opaque texture or none, every
+    // corner's alpha full) is drawn without blending: the same pixels, and the driver does
+    // not read what lies under them. (The software renderer draws screenshots as it always
+    // has.)
+    bool solid = !software_ && c.blend == BlendMode::Normal;
+    for (uint32_t i = 0; solid && i < c.vertexCount; ++i) solid = scratch_[c.firstVertex + i].color.a == 255;
     if (!c.texture.IsNone()) {
       tex = TextureFor(c.texture.index, c.texture.generation, store);
       if (!tex) continue;  // a removed texture draws nothing rather than a white box
-      SDL_SetTextureBlendMode(tex, ToSdl(c.blend));
+      solid = solid && textures_[c.texture.index].opaque;
+      SDL_SetTextureBlendMode(tex, solid ? SDL_BLENDMODE_NONE : ToSdl(c.blend));
     } else {
-      SDL_SetRenderDrawBlendMode(renderer_, ToSdl(c.blend));
+      SDL_SetRenderDrawBlendMode(renderer_, solid ? SDL_BLENDMODE_NONE : ToSdl(c.blend));
     }
     if (c.hasClip) {
       // Whole pixels covering the rectangle, flipped to SDL's top-left origin.

@@ -194,3 +194,40 @@ TEST_F(RenderDeviceTest, HugeOrNonFiniteShapesDrawOnlyWhatIsOnScreenWithBoundedW
     EXPECT_LE(device->LastStats().pieces, 1 << 16) << r.x << " " << r.w;
   }
 }
+
+// A window draws what covers its ground whole (an opaque texture at full alpha) without
+// blending: its pixels are those the software renderer blends, and what is see-through in
+// texture or tint still blends over it.
+TEST_F(RenderDeviceTest, AWindowDrawsOpaqueCoversAsBlendingWould) {
+  SDL_Window* window = SDL_CreateWindow("opaque", 0, 0, W, H, SDL_WINDOW_HIDDEN);
+  if (!window) GTEST_SKIP() << "no window here: " << SDL_GetError();
+  {
+    std::unique_ptr<RenderDevice> windowDevice = RenderDevice::CreateForWindow(window, false);
+    ASSERT_TRUE(windowDevice);
+    std::vector<uint8_t> solid(16 * 16 * 4), holed(16 * 16 * 4);
+    for (size_t i = 0; i < solid.size(); i += 4) {
+      solid[i] = static_cast<uint8_t>(i % 251), solid[i + 1] = 90, solid[i + 2] = static_cast<uint8_t>(255 - i % 199), solid[i + 3] = 255;
+      holed[i] = 250, holed[i + 1] = 20, holed[i + 2] = 40, holed[i + 3] = static_cast<uint8_t>(i % 3 ? 255 : 100);
+    }
+    const TextureId ground = store.CreateFromPixels("ground", 16, 16, solid.data());
+    const TextureId lace = store.CreateFromPixels("lace", 16, 16, holed.data());
+    list.AddRect(ground, {0, 0, W, H}, {1, 1, 1, 1});                          // covers whole
+    list.AddRect(ground, {10, 8, 30, 20}, {0.5f, 1, 0.8f, 1});                 // tinted, still whole
+    list.AddRect(ground, {30, 20, 30, 20}, {1, 1, 1, 0.5f});                   // half see-through
+    list.AddRect(lace, {5, 25, 40, 15}, {1, 1, 1, 1});                         // holes in the texture
+    list.AddRect(TextureId{}, {44, 2, 16, 10}, {0.2f, 0.9f, 0.3f, 1});         // untextured, whole
+    Render({0.1f, 0.2f, 0.3f, 1});
+    const std::vector<uint8_t> blended = px;
+    windowDevice->Clear({0.1f, 0.2f, 0.3f, 1});
+    windowDevice->Submit(list, store);
+    int w = 0, h = 0;
+    std::vector<uint8_t> drawn;
+    ASSERT_TRUE(windowDevice->ReadPixels(drawn, w, h));
+    ASSERT_EQ(drawn.size(), blended.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < drawn.size(); i += 4)
+      if (drawn[i] != blended[i] || drawn[i + 1] != blended[i + 1] || drawn[i + 2] != blended[i + 2]) ++differing;
+    EXPECT_EQ(differing, 0u);
+  }
+  SDL_DestroyWindow(window);
+}
