@@ -8,6 +8,7 @@
 
 #include "app/GameSetup.h"
 #include "bench/BenchSession.h"
+#include "engine/core/Frame.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -161,7 +162,7 @@ void BM_FieldOfWolves(benchmark::State& state, FieldPart part) {
   const auto timeFrame = [&] {
     const auto t0 = Clock::now();
     if (part == FieldPart::Rules) {
-      session.scene().StepFrame(1 / 60.0);
+      eng::RunFrame(session.scene(), 1 / 60.0);
     } else {
       list.Clear();
       eng::SceneRenderer::Build(session.scene(), session.textures(), session.scene().screenSize(), list);
@@ -169,7 +170,7 @@ void BM_FieldOfWolves(benchmark::State& state, FieldPart part) {
     return std::chrono::duration<double>(Clock::now() - t0).count();
   };
   spawner->KillAllEnemies();
-  for (int i = 0; i < 200; ++i) session.scene().StepFrame(1 / 60.0);  // the start's wolves are gone
+  for (int i = 0; i < 200; ++i) eng::RunFrame(session.scene(), 1 / 60.0);  // the start's wolves are gone
   constexpr int cEmptyFrames = 200;
   double empty = 0;
   for (int i = 0; i < cEmptyFrames; ++i) empty += timeFrame();
@@ -182,7 +183,7 @@ void BM_FieldOfWolves(benchmark::State& state, FieldPart part) {
     if (frames % cFramesPerField == 0) {
       game::GameRoot::PlayerMain()->scores().DropWaitingTexts();
       FillField(session, n);
-      if (part == FieldPart::DrawList) session.scene().StepFrame(1 / 60.0);
+      if (part == FieldPart::DrawList) eng::RunFrame(session.scene(), 1 / 60.0);
     }
     state.ResumeTiming();
     const double s = timeFrame();
