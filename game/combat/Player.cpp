@@ -27,10 +27,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/SheepButtonController.h"
-#include "game/flow/GameStateGameOver.h"
-#include "game/flow/GameStateHowToPlay.h"
 #include "game/frame/GameStateManager.h"
-#include "game/ui/FadeController.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
 #include "game/services/Achievements.h"
@@ -46,7 +43,6 @@
 #include "game/ui/PauseController.h"
 #include "game/ui/PerfectMatchText.h"
 #include "game/ui/UIDoubleImageButton.h"
-#include "game/world/MusicManager.h"
 
 namespace game {
 
