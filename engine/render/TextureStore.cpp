@@ -506,6 +506,11 @@ void TextureStore::ReleasePixels(TextureId id) const {
   if (s && s->source && s->source->cache) std::vector<uint8_t>().swap(s->image.rgba);
 }
 
+void TextureStore::ReleasePixelsRedrawable(TextureId id) const {
+  const Slot* s = SlotOf(id);
+  if (s && s->source) std::vector<uint8_t>().swap(s->image.rgba);
+}
+
 bool TextureStore::HoldsPixels(TextureId id) const {
   const Slot* s = SlotOf(id);
   return s && !s->image.rgba.empty();

@@ -66,6 +66,10 @@ class TextureStore {
   // The backend holds its own copy: art that can be read back from the cache lets go of its
   // pixels; any other image keeps them.
   void ReleasePixels(TextureId id) const;
+  // The same, also for art with no cache to read its pixels back from: they are drawn again
+  // from the file's text should they be wanted (a backend that keeps its own copy for good,
+  // as the page's WebGL does, so the heap holds no second one).
+  void ReleasePixelsRedrawable(TextureId id) const;
   // Whether the image's pixels are in memory now.
   bool HoldsPixels(TextureId id) const;
   PixelSize Size(TextureId id) const;     // {0, 0} for a stale or empty id

@@ -184,7 +184,9 @@ unsigned WebRenderer::TextureFor(uint32_t index, uint32_t generation, const Text
   t.version = img->version;
   t.w = img->width;
   t.h = img->height;
-  store.ReleasePixels(id);  // the GL has its copy
+  store.ReleasePixelsRedrawable(id);  // the GL has its copy; art can be drawn again from its text
+  // A big picture's scratch copy is not kept for the next upload (the heap only grows).
+  if (premultiplied_.size() > (4u << 20)) std::vector<uint8_t>().swap(premultiplied_);
   return t.id;
 }
 

@@ -177,6 +177,12 @@ TEST_F(TextureStoreTest, FolderArtIsSizedFromItsFileAndDrawnWhenFirstWanted) {
     EXPECT_EQ(store.Get(id)->rgba, eager.Get(drawn)->rgba) << c.file;
     store.ReleasePixels(id);  // with no cache to read them back from, the pixels stay
     EXPECT_TRUE(store.HoldsPixels(id)) << c.file;
+    // A backend that keeps its own copy lets them go all the same; wanted again, they are
+    // drawn again from the file's text, the same pixels.
+    store.ReleasePixelsRedrawable(id);
+    EXPECT_FALSE(store.HoldsPixels(id)) << c.file;
+    ASSERT_NE(store.Get(id), nullptr);
+    EXPECT_EQ(store.Get(id)->rgba, eager.Get(drawn)->rgba) << c.file;
   }
   EXPECT_TRUE(log.lines.empty());
 
