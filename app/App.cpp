@@ -118,6 +118,9 @@ class Program {
     }
     if (eng::UserPaths::EnsureDir(eng::UserPaths::StateDir())) eng::Log::SetLogFile(eng::UserPaths::LogFile());
     eng::Settings::Open(eng::UserPaths::SettingsFile());
+    // A replay watched changes nothing of the player's: what its run would mark (items used,
+    // backgrounds seen) stays in memory and is dropped at the end.
+    if (!opt.replay.empty()) eng::Settings::Hold();
 
     // This platform's games service: a local one, kept with the user's data, and beside it
     // the games server the command line or the settings name. A replay watched submits
@@ -288,6 +291,7 @@ class Program {
       recorder_->Stop();
     }
     if (!opt_.screenshot.empty() && !session_.Screenshot(opt_.screenshot)) status_ = 1;
+    eng::Settings::Release();  // the window's place is kept, a watched run's marks are not
     if (eng::WindowState w; session_.backend().GetWindowState(w) && w.width > 0 && w.height > 0) {
       eng::Settings::SetInt(cppWindowX, w.x);
       eng::Settings::SetInt(cppWindowY, w.y);

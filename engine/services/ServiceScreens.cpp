@@ -7,6 +7,7 @@
 
 #include "engine/audio/Audio.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Replays.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
@@ -127,6 +128,7 @@ void ServiceScreens::Request() {
   worldDayPages_.clear();
   worldAnswer_ = {};
   records_.clear();
+  runs_.clear();
   if (!service || !service->IsAuthenticated()) return;
   auto self = Ref<ServiceScreens>(this);
   auto boardAnswer = [self, asked](const ServiceResult& r, LeaderboardPage page) {
@@ -142,6 +144,8 @@ void ServiceScreens::Request() {
     // Each of the last thirty days is a board of its own; the screen is made once all answered.
     const int64_t today = utc::DayOfUtcSeconds(service->clock ? service->clock() : 0);
     const std::string base = def->id;
+    AskRun(DayBoardId(base, today));
+    AskRun(DayBoardId(base, today - 1));
     for (int back = 0; back < cDaysShown; ++back)
       service->LoadScores(DayBoardId(base, today - back), 1,
                           [self, asked, day = today - back](const ServiceResult& r, LeaderboardPage page) {
@@ -186,8 +190,10 @@ void ServiceScreens::Request() {
                              : scope_ == Scope::ThisWeek ? BoardPeriod::ThisWeek
                                                          : BoardPeriod::AllTime,
                              cRowsPerPage, boardAnswer);
-  else if (screen_ == Screen::Boards)
+  else if (screen_ == Screen::Boards) {
     service->LoadScores(board_, LocalGamesService::cBoardSize, boardAnswer);
+    AskRun(board_);
+  }
   else if (screen_ == Screen::Achievements)
     service->LoadAchievements([self, asked](const ServiceResult& r, std::vector<AchievementRecord> list) {
       if (!self || self->asked_ != asked) return;
@@ -196,6 +202,32 @@ void ServiceScreens::Request() {
       self->records_ = std::move(list);
       self->Rebuild();
     });
+}
+
+void ServiceScreens::AskRun(const std::string& board) {
+  // Only where whoever runs the game can play a replay in it.
+  if (!Replays::CanWatch()) return;
+  service->LoadReplay(board, "best", [self = Ref<ServiceScreens>(this), asked = asked_, board](const ServiceResult& r,
+                                                                                              std::vector<uint8_t> bytes) {
+    if (!self || self->asked_ != asked || !r.ok() || bytes.empty()) return;
+    self->runs_[board] = std::move(bytes);
+    if (self->loaded_) self->Rebuild();
+  });
+}
+
+void ServiceScreens::WatchOwnButton(GameObject* parent, Vec3 pos, Vec2 size, const std::string& board,
+                                    const std::string& text) {
+  UISprite* s = Sprite(parent, "WatchOwnButton", pos, buttonSprite, size, {1, 1, 1, 1}, 10, 24);
+  s->gameObject()->AddBehaviour<UICollider>();
+  UIButton* b = s->gameObject()->AddBehaviour<UIButton>();
+  b->onClick.push_back([self = Ref<ServiceScreens>(this), board] {
+    if (!self) return;
+    auto it = self->runs_.find(board);
+    std::string error;
+    if (it != self->runs_.end() && !Replays::Watch(it->second, {}, &error))
+      Log::Warning("ServiceScreens: cannot watch the run of " + board + ": " + error);
+  });
+  Label(s->gameObject(), "Label", {0, 2, 0}, text, 22, kInk, 11, true);
 }
 
 void ServiceScreens::Close() {
@@ -514,7 +546,11 @@ void ServiceScreens::BuildBoards(GameObject* plate) {
     Label(mineRow, "Rank", {xRank, 0, 0}, "#" + std::to_string(e.rank), 22, kInk, 5, true, UILabel::Alignment::Left);
     Label(mineRow, "Name", {xName, 0, 0}, "Your best: " + e.playerName, 22, kInk, 5, true, UILabel::Alignment::Left);
     Label(mineRow, "Score", {xScore, 0, 0}, FormatScore(e.score), 22, kInk, 5, true, UILabel::Alignment::Right);
-    Label(mineRow, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kInk, 5, false, UILabel::Alignment::Right);
+    // The best run kept for the board takes the date's place: the row above shows the date.
+    if (runs_.count(board_))
+      WatchOwnButton(mineRow, {xDate - 60, 0, 0}, {130, 52}, board_, "WATCH");
+    else
+      Label(mineRow, "Date", {xDate, 0, 0}, FormatDate(e.submittedAt), 20, kInk, 5, false, UILabel::Alignment::Right);
   } else {
     Label(mineRow, "Name", {0, 0, 0}, "No score of yours here yet, " + me + ".", 22, kInk, 5);
   }
@@ -560,6 +596,9 @@ void ServiceScreens::BuildDayBoards(GameObject* plate, const LeaderboardDefiniti
       Label(box, "Score", {-boxW / 2 + 18, 8, 0}, back == 0 ? "Not played yet" : "Not played", 26, kMuted, 5, false,
             UILabel::Alignment::Left);
     }
+    // The day's best own run, kept on the day's board (the world's best has the button below).
+    if (data.hasLocalEntry && runs_.count(DayBoardId(def.id, day)))
+      WatchOwnButton(box, {boxW / 2 - 82, 8, 0}, {140, 48}, DayBoardId(def.id, day), "MY RUN");
     const LeaderboardPage& best = world && !world->top.empty() ? *world : data;
     const bool mine = world && !world->top.empty() ? world->hasLocalEntry && world->localEntry.rank == 1
                                                    : !best.top.empty() && best.top.front().playerName == me;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <string>
@@ -105,6 +106,10 @@ class ServiceScreens : public Behaviour {
   ServiceResult worldAnswer_;
   std::string watchError_;  // why the run asked to be watched cannot be
   std::vector<AchievementRecord> records_;
+  // The player's own best run kept for a board shown (by board id): its Watch button plays it.
+  std::map<std::string, std::vector<uint8_t>> runs_;
+  void AskRun(const std::string& board);
+  void WatchOwnButton(GameObject* parent, Vec3 pos, Vec2 size, const std::string& board, const std::string& text);
   Ref<GameObject> root_;
   Ref<GameObject> notice_;
   struct Notice {

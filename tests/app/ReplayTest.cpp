@@ -11,10 +11,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <functional>
 #include <optional>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
 #include "app/Replay.h"
@@ -44,13 +47,13 @@ std::string DataDir() { return std::string(TUFTON_SOURCE_DIR) + "/data"; }
 // A session recording its runs; `steps` at most, then the run still going is handed on.
 struct Recording {
   app::Session session;
-  app::ReplayRecorder recorder{DataDir()};
+  app::ReplayRecorder recorder;
   std::optional<app::Replay> run;
 
-  explicit Recording(bool window = false) {
+  explicit Recording(bool window = false, const std::string& dataDir = DataDir()) : recorder(dataDir) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
-    session.dataDir = DataDir();
+    session.dataDir = dataDir;
     session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session.headless = !window;
     session.draw = false;  // the window's frames come at its own pace either way
@@ -432,4 +435,70 @@ TEST(Replay, EveryRunIsKeptAsItsBoardsLastAndBestAndPlaysFromThere) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(none.find("no best run of tufton.leaderboard.insanity is kept yet"), std::string::npos) << none;
   fs::remove_all(dir);
+}
+
+// Random-coloured wolves take their colour from those the player has learned, so the
+// colours learned before a run are one of its start conditions. On data whose first round
+// sends random-coloured wolves after its first two, two seeded bot runs, one from a
+// profile that has learned five colours, are the same until those wolves come and
+// part at some hash; a replay of either with the other's learned colours is caught at
+// that very step.
+TEST(Replay, AnEditedLearnedColourStartIsCaughtWhereTheRunsPart) {
+  const fs::path root = TempDir("learned-data");
+  fs::copy(DataDir(), root / "data", fs::copy_options::recursive);
+  fs::create_directory_symlink(fs::path(TUFTON_SOURCE_DIR) / "assets", root / "assets");
+  const std::string data = (root / "data").string();
+  {
+    const fs::path round = root / "data" / "encounters" / "challenge_01.json";
+    std::ifstream in(round);
+    nlohmann::json j = nlohmann::json::parse(in);
+    auto& enemies = j["waves"][0]["fixedData"]["enemies"];
+    ASSERT_GT(enemies.size(), 3u);
+    for (size_t i = 2; i < enemies.size(); ++i) enemies[i]["randomColor"] = true;
+    std::ofstream(round) << j.dump(1);
+  }
+  const std::string before = eng::Settings::Path();
+  auto play = [&](const std::map<std::string, int>& profile) {
+    eng::Settings::Open((TempDir("learned-profile") / "settings.json").string());
+    eng::Settings::DeleteAll();
+    for (const auto& [key, value] : profile) eng::Settings::SetInt(key, value);
+    Recording rec(false, data);
+    rec.session.seed = 7;
+    rec.session.mode = app::StartMode::Challenge;
+    rec.session.autoplay = true;
+    rec.session.autoplayRounds = 1;
+    if (!rec.Start()) return app::Replay{};
+    rec.PlayUntilRecorded(30000);
+    eng::Settings::DeleteAll();
+    return rec.run.value_or(app::Replay{});
+  };
+  const app::Replay none = play({});
+  const app::Replay rgb = play({{"HasSeenColorRed", 1}, {"HasSeenColorGreen", 1}, {"HasSeenColorBlue", 1},
+                                {"HasSeenColorYellow", 1}, {"HasSeenColorCyan", 1}});
+  eng::Settings::Open(before);
+  ASSERT_NE(none.learnedColors, rgb.learnedColors);
+  ASSERT_GT(std::min(none.hashes.size(), rgb.hashes.size()), 5u);
+  size_t parts = 0;
+  while (parts < std::min(none.hashes.size(), rgb.hashes.size()) && none.hashes[parts] == rgb.hashes[parts]) ++parts;
+  ASSERT_LT(parts, std::min(none.hashes.size(), rgb.hashes.size())) << "the learned colours made no difference";
+  ASSERT_GT(parts, 0u) << "the runs part before their first random-coloured wolf";
+  const int64_t at = static_cast<int64_t>(parts + 1) * app::Replay::kHashEvery;
+  const struct {
+    const char* what;
+    const app::Replay& run;
+    uint64_t learned;
+  } cases[] = {{"colours learned that were not", none, rgb.learnedColors},
+               {"colours not learned that were", rgb, none.learnedColors}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_TRUE(app::VerifyReplay(c.run, {data}).ok) << "the run as recorded holds";
+    app::Replay edited = c.run;
+    edited.learnedColors = c.learned;
+    const app::VerifyResult r = app::VerifyReplay(app::EncodeReplay(edited), {data});
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.firstBadStep, at) << r.reason;
+    EXPECT_EQ(r.hashesChecked, static_cast<int>(parts));
+    EXPECT_NE(r.reason.find("at step " + std::to_string(at)), std::string::npos) << r.reason;
+  }
+  fs::remove_all(root);
 }

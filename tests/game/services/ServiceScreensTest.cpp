@@ -18,6 +18,7 @@
 #include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
 #include "game/frame/DailyChallenge.h"
+#include "engine/core/Replays.h"
 #include "engine/core/UtcDate.h"
 #include "engine/store/Settings.h"
 #include "game/ui/NameEntryController.h"
@@ -173,6 +174,79 @@ TEST_F(LocalService, TheDailyTabShowsTodayYesterdayAndTheLastThirtyDaysWithTheSt
   for (const std::string* key : {&game::DailyChallenge::cppLastDay, &game::DailyChallenge::cppStreak,
                                  &game::DailyChallenge::cppBestStreak})
     eng::Settings::DeleteKey(*key);
+}
+
+// The player's own best on a board (and each day's box on the Daily tab) offers the best
+// run kept for that board, played through the scene's replay watcher; where none is kept,
+// or nothing in the scene can play one, there is no Watch button.
+TEST_F(LocalService, TheOwnBestRowsWatchButtonPlaysTheKeptBestRunOfItsBoard) {
+  const int64_t today = eng::utc::DayOfUtcSeconds(1766500000);
+  game::DailyChallenge::SetClock(session.scene(), [] { return int64_t{1766500000}; });
+  const std::string challenge = game::GameRoot::LeaderboardChallengeId();
+  const std::string daily = game::GameRoot::LeaderboardDailyId();
+  const std::string todays = eng::DayBoardId(daily, today), yesterdays = eng::DayBoardId(daily, today - 1);
+  {
+    eng::GamesStore other;
+    ASSERT_TRUE(other.Open(DatabasePath()));
+    other.SubmitScore(challenge, "Player", 4000, 100);
+    other.SubmitScore(todays, "Player", 5000, 100);
+    other.SubmitScore(yesterdays, "Player", 300, 100);
+  }
+  const std::vector<uint8_t> challengeRun = {'T', 'U', 'F', 'R', 1}, todaysRun = {'T', 'U', 'F', 'R', 2};
+  service->KeepReplay(challenge, 4000, challengeRun);
+  service->KeepReplay(todays, 5000, todaysRun);
+  Settle();
+  std::vector<uint8_t> watched;
+  auto plateOf = [&]() -> eng::GameObject* {
+    for (eng::GameObject* c : Screens()->screenRoot()->children())
+      if (c->name() == "Plate") return c;
+    return nullptr;
+  };
+  auto child = [](eng::GameObject* g, const std::string& name) -> eng::GameObject* {
+    if (!g) return nullptr;
+    for (eng::GameObject* c : g->children())
+      if (c->name() == name) return c;
+    return nullptr;
+  };
+  const struct {
+    const char* what;
+    bool watcher;
+    const char* tab;  // nullptr: the Challenge board
+    const char* holder;
+    const std::vector<uint8_t>* plays;  // nullptr: no Watch button there
+  } cases[] = {
+      {"the board's own best", true, nullptr, "YourBest", &challengeRun},
+      {"today's best run", true, "Tab Daily", "Today", &todaysRun},
+      {"yesterday, with no run kept", true, "Tab Daily", "Yesterday", nullptr},
+      {"no watcher in the scene", false, nullptr, "YourBest", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    eng::Replays::SetWatcher(session.scene(), nullptr);
+    if (c.watcher)
+      eng::Replays::SetWatcher(session.scene(), [&](std::vector<uint8_t> bytes, std::function<void()>, std::string&) {
+        watched = std::move(bytes);
+        return true;
+      });
+    watched.clear();
+    SocialServices::ShowLeaderboardsUI(eGameStateType::Challenge, false);
+    Settle();
+    ASSERT_TRUE(Screens()->Press(c.tab ? c.tab : "Tab Challenge"));
+    Settle();
+    eng::GameObject* holder = child(plateOf(), c.holder);
+    ASSERT_NE(holder, nullptr);
+    eng::GameObject* watch = child(holder, "WatchOwnButton");
+    if (!c.plays) {
+      EXPECT_EQ(watch, nullptr);
+    } else {
+      ASSERT_NE(watch, nullptr);
+      eng::UIEventReceiver::SendClick(watch);
+      EXPECT_EQ(watched, *c.plays);
+    }
+    Screens()->Close();
+    Settle();
+  }
+  eng::Replays::SetWatcher(session.scene(), nullptr);
 }
 
 TEST_F(LocalService, ADailyScoreGoesOnTheBoardOfARealDayOnly) {
