@@ -21,6 +21,9 @@ target_include_directories(engine SYSTEM PUBLIC ${TUFTON_THIRD})
 target_compile_definitions(engine PUBLIC TUFTON_WEB=1)
 # Errors inside a frame are caught and logged, as on the desktop: exceptions stay on.
 target_compile_options(engine PUBLIC -fexceptions)
+# This clang has only the experimental coroutines, which it calls deprecated at every
+# coroutine; engine/core/Coroutine.h takes the standard header once the toolchain has it.
+target_compile_options(engine PUBLIC -Wno-deprecated-experimental-coroutine)
 
 # The desktop's rasteriser as a small tool built on the host, for the page's icons.
 set(TUFTON_HOST_BUILD ${CMAKE_BINARY_DIR}/host)
