@@ -169,7 +169,7 @@ eng::Vec2 ReplayControls::FreeSpot(float top, float halfWidth, float margin) con
   if (bestCover <= 0) return best;
   const float reach = std::max(0.0f, halfWidth - margin - size_.x / 2);
   for (int row = 0; row < 4; ++row) {
-    const float y = top - margin - size_.y / 2 - row * (size_.y + margin);
+    const float y = top - margin - size_.y / 2 - static_cast<float>(row) * (size_.y + margin);
     for (float dx = 0; dx <= reach; dx += 8)
       for (float x : {cBandCentre + dx, cBandCentre - dx}) {
         if (std::fabs(x) > reach) continue;
