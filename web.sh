@@ -39,6 +39,8 @@ if [ ! -f build-web/CMakeCache.txt ]; then
   command -v ninja >/dev/null && generator=(-G Ninja)
   emcmake cmake -S . -B build-web "${generator[@]}" -DCMAKE_BUILD_TYPE=Release "${launcher[@]}"
 fi
+# TUFTON_WERROR=ON (as CI sets it) makes every compiler warning an error here too.
+cmake build-web -DTUFTON_WERROR="${TUFTON_WERROR:-OFF}" >/dev/null
 cmake --build build-web -j"${JOBS:-4}"
 
 if [ "$serve" = 1 ]; then

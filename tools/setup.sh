@@ -16,5 +16,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
 fi
-cmake --preset default >/dev/null
+# TUFTON_WERROR=ON (as CI sets it) makes every compiler warning an error.
+cmake --preset default -DTUFTON_WERROR="${TUFTON_WERROR:-OFF}" >/dev/null
 cmake --build build -j"$(nproc)"
