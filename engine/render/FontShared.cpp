@@ -62,8 +62,10 @@ void Font::EnsureAtlas() {
   // Transparent white, not black, so filtered edges keep the glyph's colour.
   std::vector<uint8_t> white(static_cast<size_t>(side) * side * 4);
   for (size_t i = 0; i < white.size(); i += 4) white[i] = white[i + 1] = white[i + 2] = 255;
-  const std::string name =
-      "font:" + std::filesystem::path(path_).stem().string() + ":" + std::to_string(pixelSize_);
+  // Numbered: two scenes on one store (a replay watched over the game) each open this face
+  // at this size, and by name alone the second would take over, then remove, the first's atlas.
+  const std::string name = "font:" + std::filesystem::path(path_).stem().string() + ":" +
+                           std::to_string(pixelSize_) + "#" + std::to_string(serial_);
   atlas_ = store_.CreateFromPixels(name, side, side, white.data());
   if (atlas_.IsNone()) return;
   // Printable ASCII first: one upload instead of one per new letter on the first frames.

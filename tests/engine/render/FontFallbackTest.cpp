@@ -57,3 +57,21 @@ TEST_F(FontFallback, MissingFacesAreReportedOnceAndTheTextStillDraws) {
   }
   EXPECT_EQ(log.Count("/nonexistent/Fallback.ttf"), 1);
 }
+
+// Two fonts of one face and size on one store (two scenes, as when a replay is watched over
+// the game) keep atlases of their own: closing one leaves the other's glyphs drawn.
+TEST_F(FontFallback, TwoFontsOfOneSizeOnOneStoreKeepTheirOwnAtlases) {
+  std::unique_ptr<Font> first = Font::Open(Font::DefaultPath(), 20, store);
+  ASSERT_TRUE(first);
+  const Font::Glyph a = first->GetGlyph(U'R');
+  ASSERT_TRUE(a.hasBitmap);
+  {
+    std::unique_ptr<Font> second = Font::Open(Font::DefaultPath(), 20, store);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->GetGlyph(U'%').hasBitmap);
+    EXPECT_NE(second->Atlas().index, first->Atlas().index);
+  }
+  EXPECT_TRUE(store.IsValid(first->Atlas()));
+  EXPECT_EQ(store.Size(first->Atlas()).w, first->AtlasSize().w);
+  ASSERT_NE(store.Get(first->Atlas()), nullptr);
+}
