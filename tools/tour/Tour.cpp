@@ -120,10 +120,16 @@ bool Tour::Menus() {
   auto& opener = eng::Application::Of(session_.scene()).openUrl;
   const auto usual = opener;
   opener = [](const std::string&) { return false; };
+  // The address names the checkout's folder, whose length would change the picture from one
+  // clone to the next: the tour shows an installed game's.
+  auto& address = eng::Application::Of(session_.scene()).address;
+  const auto usualAddress = address;
+  address = [](const std::string& url) { return "file:///opt/tufton/assets/" + url; };
   eng::UIEventReceiver::SendClick(Panel("PanelMainMenu/AboutRoot/AboutButton"));
   Frames(10);
   Look("about_no_browser");
   opener = usual;
+  address = usualAddress;
   Click("PanelMainMenu", "OnClickPlay");
   if (!Until([] { return Top(eGameStateType::ChallengeOptions); })) return Fail("the picker did not open");
   auto* options = Panel("PanelChallengeOptions")->GetBehaviour<game::ChallengeOptionsController>();
