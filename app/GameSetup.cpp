@@ -219,8 +219,9 @@ void Session::PopScene() {
   for (auto& s : aside_.sounds)
     if (s) s->UnPause();
   aside_.sounds.clear();
-  if (!(backend_->ScreenSize() == windowSize_)) scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
-  scene_->SetScreenSize(windowSize_);
+  // The window may have changed while the replay played.
+  scene_->SetScreenSize(windowSize_ = backend_->ScreenSize());
+  scene_->SetPixelsPerCss(backend_->PixelsPerCssPixel());
 }
 
 int Session::StepsDue() {

@@ -87,7 +87,8 @@ void ReplayControls::Build() {
 
 void ReplayControls::Layout() {
   eng::UIRoot* root = eng::UIRoot::Find(gameObject());
-  const float unitsPerPixel = root ? root->pixelSizeAdjustment() : 1;
+  // UI units per CSS pixel: a fingertip is 44 of those whatever the screen's pixel ratio.
+  const float unitsPerPixel = (root ? root->pixelSizeAdjustment() : 1) * gameObject()->scene()->pixelsPerCss();
   laidOutFor_ = unitsPerPixel;
   const float top = root ? root->activeHeight() / 2 : 360;
   const float halfWidth = root ? root->activeWidth() / 2 : 640;
@@ -229,7 +230,7 @@ void ReplayControls::Update() {
   // The game's own controls slide in and move with the screen: the bar keeps out of their
   // way, looking again now and then for the first free place from the top.
   eng::UIRoot* root = eng::UIRoot::Find(gameObject());
-  if (++framesSinceLook_ >= 10 || (root && root->pixelSizeAdjustment() != laidOutFor_)) {
+  if (++framesSinceLook_ >= 10 || (root && root->pixelSizeAdjustment() * scene()->pixelsPerCss() != laidOutFor_)) {
     framesSinceLook_ = 0;
     Layout();
   }

@@ -22,7 +22,7 @@ namespace game {
 // chosen; the bar changes nothing of the run.
 class ReplayControls : public eng::Behaviour {
  public:
-  // The smallest a button gets, in pixels of the screen (a fingertip), and in UI units.
+  // The smallest a button gets, in CSS pixels of the screen (a fingertip), and in UI units.
   static constexpr float cTouchPixels = 44, cMinButton = 60;
   static constexpr float cBandCentre = -7;  // UI units from the screen's centre
   // The panel's depth: over the play panels, under the service's screens.
@@ -61,7 +61,7 @@ class ReplayControls : public eng::Behaviour {
   bool paused_ = false;
   bool leave_ = false;
   bool ended_ = false;
-  float laidOutFor_ = 0;  // the UI units per pixel the bar was sized for
+  float laidOutFor_ = 0;  // the UI units per CSS pixel the bar was sized for
   int framesSinceLook_ = 0;
   eng::Vec2 size_{}, spot_{};
   eng::Ref<eng::GameObject> bar_;

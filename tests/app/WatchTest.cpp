@@ -4,6 +4,7 @@
 // streak or setting.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@
 #include "engine/services/LocalGamesService.h"
 #include "engine/store/Settings.h"
 #include "engine/ui/UIEventReceiver.h"
+#include "engine/ui/UIRoot.h"
+#include "engine/ui/UISprite.h"
 #include "game/flow/AutoPlayer.h"
 #include "game/flow/GameStateGameOver.h"
 #include "game/frame/GameStateManager.h"
@@ -206,6 +209,20 @@ TEST(Watch, TheEndOfRunPanelsWatchPlaysTheRunHereAndComesBackWithNothingChanged)
     ASSERT_FALSE(g.watch->controls()->paused());
     for (int i = 0; i < 5; ++i) g.Frame();
     EXPECT_GT(g.session.stepCount(), held);
+  }
+
+  // Every button of the bar is a fingertip at least, 44 CSS pixels, whatever the pixel ratio.
+  for (const float ratio : {1.0f, 2.5f, 1.0f}) {
+    SCOPED_TRACE(ratio);
+    g.session.scene().SetPixelsPerCss(ratio);
+    for (int i = 0; i < 11; ++i) g.Frame();
+    eng::Scene::Scope scope(&g.session.scene());
+    const eng::UIRoot* root = eng::UIRoot::Find(nullptr);
+    ASSERT_NE(root, nullptr);
+    for (const char* name : {"Speed1", "Speed2", "Speed4", "Pause", "Leave"}) {
+      const auto* sprite = g.watch->controls()->Button(name)->GetBehaviour<eng::UISprite>();
+      EXPECT_GE(std::min(sprite->size.x, sprite->size.y) * root->pixelsPerUnit() / ratio, 44.0f) << name;
+    }
   }
 
   // Played out, it holds its last picture a moment, then the player is back where they were.
