@@ -46,7 +46,7 @@ void FillField(app::Session& session, int n) {
 
 // Gathers a fresh item of the kind and uses it, as the button would.
 game::ItemBase* UseItem(game::ItemType type) {
-  game::ItemBase* item = game::GameRoot::EnemySpawnerMain()->SpawnItem(type, nullptr);
+  game::ItemBase* item = game::GameRoot::EnemySpawnerMain()->items().SpawnItem(type, nullptr);
   if (!item) return nullptr;
   game::GameRoot::PlayerMain()->inventory().AddItemToInventory(item);
   if (auto* wand = dynamic_cast<game::ItemMagicWand*>(item)) wand->SetColorSelection(0);

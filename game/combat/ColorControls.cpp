@@ -182,7 +182,7 @@ void ColorControls::PickUpTappedItem() {
     if (ItemBase* item = g->GetBehaviour<ItemBase>()) {
       if (item->gathered()) return;
       // Named by its place among the dropped items, which a replay has the same.
-      const auto& items = spawner->allItems();
+      const auto& items = spawner->items().allItems();
       for (size_t i = 0; i < items.size(); ++i)
         if (items[i].get() == item) PlayCommands::Issue(CommandKind::PickUp, static_cast<uint32_t>(i));
       return;
@@ -193,7 +193,7 @@ void ColorControls::PickUpLyingItem() {
   if (TimeManager::Paused()) return;
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   if (!spawner) return;
-  const auto& items = spawner->allItems();
+  const auto& items = spawner->items().allItems();
   // Asked for as a command, by the item's place among the dropped ones.
   for (size_t i = items.size(); i-- > 0;)
     if (ItemBase* item = items[i].get(); item && !item->gathered() && item->gameObject()->activeInHierarchy()) {

@@ -30,8 +30,8 @@ bool Inventory::IsActiveItemOfType(ItemType type) const {
 
 void Inventory::PickUpItemAt(uint32_t index) {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (!spawner || TimeManager::Paused() || index >= spawner->allItems().size()) return;
-  ItemBase* item = spawner->allItems()[index].get();
+  if (!spawner || TimeManager::Paused() || index >= spawner->items().allItems().size()) return;
+  ItemBase* item = spawner->items().allItems()[index].get();
   if (item && !item->gathered()) AddItemToInventory(item);
 }
 

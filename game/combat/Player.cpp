@@ -385,7 +385,7 @@ void Player::Reset(bool resetScore) {
 void Player::RecordKill(Enemy* enemy, int totalPeerPerfects) {
   if (!enemy || dynamic_cast<Dummy*>(enemy)) return;
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  const int round = spawner ? spawner->displayedRoundNumber : 1;
+  const int round = spawner ? spawner->RoundNumber() : 1;
   scores_.RecordKill(totalPeerPerfects, enemy->GetNumberOfExtraColors(), round, GameRoot::GetScoreDifficultyModifier(),
                      enemy->TrueColor());
   show_.NoteKillAt(enemy->GetDistanceToPlayerPctPlayArea());

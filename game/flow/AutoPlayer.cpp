@@ -102,7 +102,7 @@ bool AutoPlayer::TapItem() {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   auto* cam = GameRoot::CameraMain();
   if (!spawner || !cam) return false;
-  for (const auto& ref : spawner->allItems()) {
+  for (const auto& ref : spawner->items().allItems()) {
     ItemBase* item = ref.get();
     if (!item || item->gathered() || !item->HasLanded()) continue;
     // A held item that is still waiting for its moment is worth more than a new one.

@@ -234,7 +234,7 @@ ItemType GameStateHowToPlay::LessonItemType() {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
   if (!spawner) return ItemType::None;
   for (ItemType t : {ItemType::Lightning, ItemType::MagicWand})
-    if (spawner->ItemTemplateFor(t)) return t;
+    if (spawner->items().ItemTemplateFor(t)) return t;
   return ItemType::None;
 }
 
@@ -255,7 +255,7 @@ eng::Sequence GameStateHowToPlay::ItemLesson() {
     hud->StartToHideButtons({HUDElement::Item});
     hud->StartToShowButtons({HUDElement::Reset, HUDElement::ColorAndIntensity, HUDElement::Score});
   }
-  ItemBase* item = spawner->SpawnItem(kind, nullptr);
+  ItemBase* item = spawner->items().SpawnItem(kind, nullptr);
   if (!item) co_return;
   lessonItem_ = item;
   item->fadesToAutodestroy = false;

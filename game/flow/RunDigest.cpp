@@ -81,7 +81,7 @@ uint64_t RunDigest() {
     f.Int(s->RoundNumber());
     f.Int(s->LoopingRoundNumber());
     f.Int(s->killsThisEncounter());
-    f.Int(s->nonItemKillsSinceLastItem());
+    f.Int(s->items().nonItemKillsSinceLastItem());
     f.Int(s->ActiveEnemyCount());
     f.Int(s->completedLoop() ? 1 : 0);
     f.Int(s->roundsPastEndOfLoop());
@@ -95,7 +95,7 @@ uint64_t RunDigest() {
       const Health* h = e->gameObject()->GetBehaviour<Health>();
       f.Int(h ? h->number : -1);
     }
-    for (const auto& ref : s->allItems()) {
+    for (const auto& ref : s->items().allItems()) {
       const ItemBase* item = ref.get();
       if (!item) continue;
       f.Int(static_cast<int>(item->itemType()));

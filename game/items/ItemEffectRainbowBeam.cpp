@@ -17,6 +17,7 @@
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
+#include "game/spawning/BeamResolver.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
 #include "game/world/BackgroundManager.h"
@@ -354,7 +355,7 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
     for (int i = 0; i < n; ++i) {
       Enemy* w = wolves[static_cast<size_t>(i)].get();
       if (!w) continue;
-      w->SetDeathWait(EnemySpawner::DeathWaitFor(i, n, 0.2f));
+      w->SetDeathWait(BeamResolver::DeathWaitFor(i, n, 0.2f));
       spawner->KillEnemy(w, n, Enemy::eDeathType::Normal);
     }
   }

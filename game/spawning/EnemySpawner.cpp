@@ -15,23 +15,19 @@
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteAnimation.h"
-#include "game/color/ColorDiscovery.h"
 #include "game/color/ColorMap.h"
 #include "game/color/LearnedColors.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/combat/Beam.h"
-#include "game/combat/CombatEvents.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/VerboseLogHandler.h"
+#include "game/spawning/BeamResolver.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
-#include "game/items/ItemBase.h"
-#include "game/items/ItemEffectFairy.h"
-#include "game/items/ItemEvents.h"
 #include "game/ui/HUDController.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
@@ -40,8 +36,6 @@
 namespace game {
 
 namespace {
-
-double Now() { return eng::Time::time(); }
 
 template <class T>
 void DropDestroyed(std::vector<eng::Ref<T>>& list) {
@@ -121,10 +115,7 @@ void EnemySpawner::Describe(eng::FieldTable& f) {
 
 void EnemySpawner::Awake() {
   tweaks_ = BrindleTweakables::Instance();
-  eng::GameObject* root = scene()->CreateObject("Items", gameObject());
-  root->SetLocalPosition({0, 0, 0});
-  itemsRoot_ = root;
-  killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
+  items_.Awake();
   if (const EncounterLibrary* lib = EncounterLibrary::Instance()) {
     challengeRampEncounters = lib->challengeRampEncounters;
     challengeLoopEncounters = lib->challengeLoopEncounters;
@@ -138,10 +129,10 @@ void EnemySpawner::Awake() {
 void EnemySpawner::Update() {
   DropDestroyed(spawnedEnemies_);
   DropDestroyed(dummyEnemies_);
-  DropDestroyed(livingEnemies_);
+  livingEnemies_.DropDestroyed();
 }
 
-void EnemySpawner::LateUpdate() { canSpawnItemThisFrame_ = true; }
+void EnemySpawner::LateUpdate() { items_.NewFrame(); }
 
 Player* EnemySpawner::player() const { return GameRoot::PlayerMain(); }
 
@@ -183,7 +174,7 @@ void EnemySpawner::ShutDown() {
   loopingRoundNumber_ = 0;
   displayedRoundNumber = 1;
   roundsPastEndOfLoop_ = 0;
-  CleanUpItems();
+  items_.CleanUpItems();
   // Sequences stop before the wolves go: a stopped wave would otherwise let the round
   // sequence run on to its end inside this call.
   StopAllSequences();
@@ -200,8 +191,7 @@ void EnemySpawner::KillAllEnemies() {
   spawnedEnemies_.clear();
   for (auto& e : livingEnemies_)
     if (e) sc->Destroy(e->gameObject());
-  livingEnemies_.clear();
-  killedSlots_.clear();
+  livingEnemies_.Clear();
   dummyEnemies_.clear();
   eng::SequenceHandle waves = std::move(waveSequence);
   waveSequence.reset();
@@ -238,100 +228,24 @@ void EnemySpawner::ApplyItemSpeedAndSpawnFactor(float f) {
 
 // --- beams and kills ---------------------------------------------------------------------
 
-float EnemySpawner::DeathWaitFor(int index, int n, float maxDeathWait) {
-  const float spread = std::min(static_cast<float>(n) * 0.2f, 1.0f);
-  return spread * maxDeathWait * static_cast<float>(index) / static_cast<float>(std::max(n - 1, 1));
-}
-
-// While one lives, kills leave holes in the living list; the last to end closes them all in
-// one stable pass. Readers in between see a hole as they see a wolf destroyed this frame.
-class EnemySpawner::KillBatch {
- public:
-  explicit KillBatch(EnemySpawner& s) : s_(s) { ++s_.killBatchDepth_; }
-  ~KillBatch() {
-    if (--s_.killBatchDepth_ > 0 || s_.killedSlots_.empty()) return;
-    std::vector<size_t>& slots = s_.killedSlots_;
-    std::sort(slots.begin(), slots.end());
-    std::vector<eng::Ref<Enemy>>& list = s_.livingEnemies_;
-    size_t out = 0, next = 0;
-    for (size_t i = 0; i < list.size(); ++i) {
-      while (next < slots.size() && slots[next] < i) ++next;
-      const bool hole = next < slots.size() && slots[next] == i && !list[i];
-      if (hole) continue;
-      if (out != i) list[out] = std::move(list[i]);
-      ++out;
-    }
-    list.resize(out);
-    slots.clear();
-  }
-  KillBatch(const KillBatch&) = delete;
-  KillBatch& operator=(const KillBatch&) = delete;
-
- private:
-  EnemySpawner& s_;
-};
-
 void EnemySpawner::DamageAll(Beam* beam) {
   if (!beam) return;
-  bool anyDummy = false;
-  for (auto& e : livingEnemies_)
-    if (e && dynamic_cast<Dummy*>(e.get())) anyDummy = true;
-  const bool doStreakAdjustment = !livingEnemies_.empty() && !anyDummy;
-
-  const eng::Color beamColor = beam->color();
-  // Each wolf to kill with where it stands in the living list.
-  std::vector<std::pair<Enemy*, size_t>> toKillAt;
-  bool hitAny = false;
-  const auto snapshot = livingEnemies_;
-  std::vector<Enemy*> passed;  // eligible wolves the beam did not match
-  for (size_t i = 0; i < snapshot.size(); ++i) {
-    Enemy* e = snapshot[i].get();
-    if (!e || e->IsOffscreen() || e->isJumper) continue;
-    const bool hit = beam->alwaysKillMode() || Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1;
-    if (!hit) {
-      passed.push_back(e);
-      continue;
-    }
-    hitAny = true;
-    if (e->HasNextColor())
-      e->ShootOffTopColor();
-    else
-      toKillAt.emplace_back(e, i);
-  }
-  bool hitSomething = hitAny;
-  // A wolf a fairy's fireball just took still counts as hit for the streak.
-  if (!hitSomething && ItemEffectFairy::FairyCount() > 0)
-    for (auto& ref : spawnedEnemies_)
-      if (Enemy* e = ref.get(); e && e->isDead() && e->targetedByFairy &&
-                                Enemy::GetColorMatchPercent(beamColor, e->SpriteColor()) >= 1)
-        hitSomething = true;
-
-  // Nearest the sheep first, so a multi-kill ripples outward.
-  std::stable_sort(toKillAt.begin(), toKillAt.end(), [](const auto& a, const auto& b) {
-    return static_cast<int>(a.first->gameObject()->position().x) < static_cast<int>(b.first->gameObject()->position().x);
-  });
+  const BeamResolver::Outcome shot = BeamResolver::Resolve(*beam, livingEnemies_.list(), spawnedEnemies_);
   std::vector<Enemy*> toKill;
-  toKill.reserve(toKillAt.size());
-  for (const auto& k : toKillAt) toKill.push_back(k.first);
+  toKill.reserve(shot.kills.size());
+  for (const auto& k : shot.kills) toKill.push_back(k.first);
   const int n = static_cast<int>(toKill.size());
   {
-    KillBatch batch(*this);
+    LivingWolves::Batch batch(livingEnemies_);
     for (int i = 0; i < n; ++i) {
-      toKill[static_cast<size_t>(i)]->SetDeathWait(DeathWaitFor(i, n, maxDeathWait));
-      KillLiving(toKill[static_cast<size_t>(i)], toKillAt[static_cast<size_t>(i)].second, n, Enemy::eDeathType::Normal);
+      toKill[static_cast<size_t>(i)]->SetDeathWait(BeamResolver::DeathWaitFor(i, n, maxDeathWait));
+      KillLiving(toKill[static_cast<size_t>(i)], shot.kills[static_cast<size_t>(i)].second, n, Enemy::eDeathType::Normal);
     }
   }
-  // A beam that met wolves and matched none is a miss the player must see (and hear).
-  if (!hitSomething && !passed.empty()) {
-    std::stable_sort(passed.begin(), passed.end(),
-                     [](const Enemy* a, const Enemy* b) { return a->gameObject()->position().x < b->gameObject()->position().x; });
-    CombatEvents::Miss miss{beamColor, {}};
-    for (const Enemy* e : passed) miss.missed.push_back(e->center());
-    CombatEvents::Missed(miss);
-  }
+  BeamResolver::ReportMiss(shot);
   Player* owner = beam->ownerPlayer.get();
   if (!owner) owner = player();
-  if (owner) owner->RecordBeam(toKill, doStreakAdjustment, hitSomething);
+  if (owner) owner->RecordBeam(toKill, shot.streak, shot.hitSomething);
   if (n > 1)
     if (CreatureManager* creatures = CreatureManager::Main()) creatures->Excited();
 }
@@ -341,27 +255,18 @@ void EnemySpawner::KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType
 }
 
 void EnemySpawner::KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Enemy::eDeathType byDeathType) {
-  size_t at = hint;
-  if (!e || at >= livingEnemies_.size() || livingEnemies_[at].get() != e) {
-    auto it = e ? std::find(livingEnemies_.begin(), livingEnemies_.end(), e) : livingEnemies_.end();
-    if (it == livingEnemies_.end()) {
-      eng::Log::Info("Invalid enemy passed to KillEnemy");
-      return;
-    }
-    at = static_cast<size_t>(it - livingEnemies_.begin());
+  size_t at = 0;
+  if (!livingEnemies_.Find(e, hint, at)) {
+    eng::Log::Info("Invalid enemy passed to KillEnemy");
+    return;
   }
   e->Kill(byDeathType);
   if (VerboseLogHandler::EmitTraces) eng::Log::Info("[TRACE] EnemySpawner: wolf " + e->gameObject()->name() + " died");
-  if (killBatchDepth_ > 0) {
-    livingEnemies_[at].reset();
-    killedSlots_.push_back(at);
-  } else {
-    livingEnemies_.erase(livingEnemies_.begin() + static_cast<std::ptrdiff_t>(at));
-  }
+  livingEnemies_.RemoveAt(at);
   ++killsThisEncounter_;
   Player* p = player();
-  if (!p || !p->inventory().activeItem()) ++nonItemKillsSinceLastItem_;
-  if (!dynamic_cast<Dummy*>(e)) CheckItemDrop(e, killedEnemiesCount);
+  items_.NoteKill(p && p->inventory().activeItem());
+  if (!dynamic_cast<Dummy*>(e)) items_.CheckItemDrop(e, killedEnemiesCount, killsThisEncounter_);
   if (p) p->RecordKill(e, killedEnemiesCount);
 }
 
@@ -370,7 +275,7 @@ void EnemySpawner::KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeath
   std::unordered_map<const Enemy*, size_t> at;
   for (size_t i = 0; i < livingEnemies_.size(); ++i)
     if (const Enemy* e = livingEnemies_[i].get()) at.emplace(e, i);
-  KillBatch batch(*this);
+  LivingWolves::Batch batch(livingEnemies_);
   for (Enemy* e : enemies) {
     const auto it = at.find(e);
     KillLiving(e, it == at.end() ? livingEnemies_.size() : it->second, n, deathType);
@@ -485,8 +390,8 @@ Enemy* EnemySpawner::CreateEnemy(eng::GameObject* templ, eng::Vec3 position) {
   e->timeScale = timeScale_;
   if (e->spriteAnimation) e->spriteAnimation->timeScale = timeScale_;
   spawnedEnemies_.emplace_back(e);
-  livingEnemies_.emplace_back(e);
-  ++spawnedEnemyCount_;
+  livingEnemies_.Add(e);
+  items_.NoteSpawn();
   return e;
 }
 
@@ -532,7 +437,7 @@ eng::Sequence EnemySpawner::EncounterSequence() {
   // The round notification needs the HUD: wait for it to be there and awake.
   while (!GameRoot::HUD() || !GameRoot::HUD()->isActiveAndEnabled()) co_await eng::NextFrame{};
   std::vector<const Encounter*> active = selectedEncounters_;
-  RefillItemBag();
+  items_.RefillItemBag();
   const std::vector<const Encounter*>* loopList = LoopListForActiveMode();
   const ColorMap* palette = ColorMap::Instance();
   for (;;) {
@@ -587,16 +492,16 @@ eng::Sequence EnemySpawner::EncounterSequence() {
                    (fromLoop ? ", looping" : "") + ")");
     if (HUDController* hud = GameRoot::HUD()) hud->ShowNotification("ROUND " + std::to_string(displayedRoundNumber));
     currentEncounter = e;
-    waveSequence = StartSequence(WaveSequence(e, true));
+    waveSequence = StartSequence(waves_.Play(e, true));
     co_await waveSequence;
     waveSequence.reset();
 
     killsThisEncounter_ = 0;
-    ResetItemCounters();
+    items_.ResetItemCounters();
     ++roundNumber_;
     ++displayedRoundNumber;
     if (GameRoot::IsRealGameActive() || roundNumber_ < static_cast<int>(active.size())) {
-      CleanUpItems();
+      items_.CleanUpItems();
       GameStateBase* next = GameStateManager::CreateGameState(eGameStateType::NextRound);
       GameStateBase* sw = GameStateManager::CreateGameState(eGameStateType::SwitchBackgrounds);
       GameStateManager::PushGameStateList({next, sw});
@@ -606,226 +511,6 @@ eng::Sequence EnemySpawner::EncounterSequence() {
       ++loopingRoundNumber_;
       if (completedLoop_) ++roundsPastEndOfLoop_;
     }
-  }
-}
-
-// --- item drops ----------------------------------------------------------------------------
-
-void EnemySpawner::RefillItemBag() {
-  itemShuffleBag_ = ShuffleBag<ItemType>(ActivePlayMode() == PlayMode::Easy ? itemsInShuffleBagEasy : itemsInShuffleBag);
-}
-
-void EnemySpawner::ResetItemCounters() {
-  nonItemKillsSinceLastItem_ = 0;
-  killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
-}
-
-int EnemySpawner::KillsNeededForItem() const {
-  const float progress = currentEncounter && currentEncounter->GetEnemyCount() > 0
-                             ? static_cast<float>(spawnedEnemyCount_) / static_cast<float>(currentEncounter->GetEnemyCount())
-                             : 1.0f;
-  const float chance = tweaks_ ? tweaks_->GetItemChanceMultiplier(GetPlayTimeNormT(), ActivePlayMode()) : 1.0f;
-  const float needed = levelProgressToItemSpawnScale.Evaluate(progress) * static_cast<float>(killsToTriggerItemSpawn_) * chance;
-  return static_cast<int>(needed);
-}
-
-void EnemySpawner::CheckItemDrop(Enemy* e, int killedEnemiesCount) {
-  if (!canSpawnItemThisFrame_) return;
-  Player* p = player();
-  if (p && p->inventory().activeItem()) return;
-  if (!e->IsMostlyOnScreen()) return;
-  if (nonItemKillsSinceLastItem_ < KillsNeededForItem()) return;
-  // No drop near the end of a round: the item could not be used in time.
-  const int total = currentEncounter ? currentEncounter->GetEnemyCount() : 0;
-  if (total - killedEnemiesCount - killsThisEncounter_ <= 4) return;
-  SpawnItem(ItemType::None, e);
-}
-
-eng::GameObject* EnemySpawner::ItemTemplateFor(ItemType type) const {
-  switch (type) {
-    case ItemType::MagicWand: return itemMagicWand.get();
-    case ItemType::Shield: return itemShield.get();
-    case ItemType::Pocketwatch: return itemPocketwatch.get();
-    case ItemType::Entangling: return itemEntangling.get();
-    case ItemType::GustOfWind: return itemGustOfWind.get();
-    case ItemType::RainbowBeam: return itemRainbowBeam.get();
-    case ItemType::Lightning: return itemLightning.get();
-    case ItemType::Fairy: return itemFairy.get();
-    case ItemType::None: break;
-  }
-  return nullptr;
-}
-
-ItemBase* EnemySpawner::SpawnItem(ItemType type, Enemy* deadEnemy) {
-  Player* p = player();
-  if (type == ItemType::None) {
-    if (itemShuffleBag_.Count() == 0) return nullptr;
-    type = itemShuffleBag_.Next();
-    // A shielded sheep gets anything but a shield; the bag always holds something else.
-    for (int tries = 0; type == ItemType::Shield && p && p->IsShielded() && tries <= 2 * itemShuffleBag_.Count(); ++tries)
-      type = itemShuffleBag_.Next();
-    if (type == ItemType::Shield && p && p->IsShielded()) return nullptr;
-  }
-  eng::GameObject* tmpl = ItemTemplateFor(type);
-  if (!tmpl) return nullptr;
-  eng::GameObject* copy = eng::Instantiate(tmpl, itemsRoot_.get() ? itemsRoot_.get() : gameObject());
-  copy->SetName(tmpl->name());
-  ItemBase* item = copy->GetBehaviourInChildren<ItemBase>(true);
-  if (!item) {
-    eng::Log::Error("EnemySpawner:SpawnItem: the template " + tmpl->name() + " has no item!");
-    scene()->Destroy(copy);
-    return nullptr;
-  }
-  const eng::Vec3 from = deadEnemy ? deadEnemy->gameObject()->position() : gameObject()->position();
-  const eng::Vec3 to{eng::Random::Range(itemLandXMin, itemLandXMax), itemLandY, gameObject()->position().z};
-  item->Initialize(from, to, itemApexY);
-  allItems_.emplace_back(item);
-  eng::Log::Info("EnemySpawner:SpawnItem: dropped " + ItemTypeName(item->itemType()));
-  nonItemKillsSinceLastItem_ = 0;
-  spawnedEnemyCount_ = 0;
-  killsToTriggerItemSpawn_ = eng::Random::Range(minKillToSpawnItem, maxKillToSpawnItem + 1);
-  canSpawnItemThisFrame_ = false;
-  ItemEvents::ItemDropped();
-  return item;
-}
-
-void EnemySpawner::CleanUpItems() {
-  std::vector<eng::Ref<ItemBase>> kept;
-  for (auto& ref : allItems_) {
-    ItemBase* item = ref.get();
-    if (!item) continue;  // already gone on its own
-    if (item->gathered() && !item->WasUsed()) {
-      kept.push_back(ref);
-      continue;
-    }
-    scene()->Destroy(item->gameObject());
-  }
-  allItems_ = std::move(kept);
-}
-
-void EnemySpawner::ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data) {
-  const ColorMap* palette = ColorMap::Instance();
-  if (data.megaWolf) {
-    enemy->isMegaWolf = true;
-    if (enemy->spriteAnimation) enemy->spriteAnimation->timeScale = 0.66f;
-    // A mega wolf is a test of colour alone: no item may help against it.
-    if (Player* p = player()) {
-      p->inventory().ClearInventory();
-      p->SetShielded(false);
-    }
-    if (!palette) return;
-    std::vector<const ColorPair*> pairs;
-    for (const ColorPair& cp : palette->colorPairs) pairs.push_back(&cp);
-    std::stable_sort(pairs.begin(), pairs.end(), [](const ColorPair* a, const ColorPair* b) {
-      return GetColorDiscoveryPosition(a->name) < GetColorDiscoveryPosition(b->name);
-    });
-    if (pairs.empty()) return;
-    enemy->SetTrueColor(pairs.front()->input);
-    for (size_t i = 1; i < pairs.size(); ++i) enemy->AddExtraColor(pairs[i]->input);
-  } else if (data.randomColor) {
-    const ColorPair* cp = nullptr;
-    if (DailyChallenge::RunIsDaily()) {
-      // The day's colours, not the profile's: the same wolf for every player.
-      const std::vector<int> learned = DailyChallenge::LearnedColorIndices();
-      if (palette && !learned.empty())
-        cp = &palette->GetColorPairAtIndex(learned[static_cast<size_t>(eng::Random::Range(0, static_cast<int>(learned.size())))]);
-    } else {
-      cp = LearnedColors::GetRandomUnlockedColorPair();
-    }
-    if (cp) {
-      enemy->SetTrueColor(cp->input);
-    } else {
-      eng::Log::Error("Failed to pick a random unlocked ColorPair!");
-      enemy->SetTrueColor({1, 0, 0, 1});
-    }
-  } else {
-    enemy->SetTrueColor(data.colorPair().input);
-    for (int idx : data.extraColorPairs)
-      enemy->AddExtraColor(palette ? palette->GetColorPairAtIndex(idx).input : eng::Color{1, 0, 0, 1});
-  }
-}
-
-eng::Sequence EnemySpawner::WaveSequence(const Encounter* e, bool allowQuickSpawn) {
-  // One sequence for every wave of the round, so forgetting it stops all spawning at once.
-  for (const Wave& wave : e->waves) {
-    currentWave_ = &wave;
-    if (wave.type == WaveType::Fixed) {
-      const auto& enemies = wave.fixedData.enemies;
-      for (size_t i = 0; i < enemies.size(); ++i) {
-        const FixedEnemy& fe = enemies[i];
-        const double base = Now();
-        deltaTimeToNextSpawn_ = fe.relativeTime / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
-        while (Now() < base + deltaTimeToNextSpawn_ / itemSpeedAndSpawnFactor_) {
-          if (allowQuickSpawn && i > 0 && livingEnemies_.empty()) break;
-          co_await eng::EndOfFrame{};
-        }
-        Enemy* enemy = CreateEnemy();
-        if (!enemy) continue;
-        ColorFixedEnemy(enemy, fe);
-        const float speed = (wave.baseSpeed + fe.relativeSpeed) * GetPlayTimeSpeedFactor() * GetPlayerSkillSpeedFactor();
-        enemy->minSpeed = enemy->maxSpeed = speed;
-        enemy->PlaySoundForSpawn(fe.jumpIn, false);
-        enemy->BeginMove(fe.jumpIn);
-      }
-    } else {
-      const RandomizedWaveData& d = wave.randomizedData;
-      int jumpers = eng::Random::Range(d.jumpingWolvesMin, d.jumpingWolvesMax + 1) +
-                    std::clamp(loopExtraJumpingWolvesPerLoop * (loopingRoundNumber_ - 1), 0, loopMaxExtraJumpingWolves);
-      int supers = eng::Random::Range(d.superWolfMin, d.superWolfMax + 1) +
-                   std::clamp(loopExtraSuperWolvesPerLoop * (loopingRoundNumber_ - 1), 0, loopMaxExtraSuperWolves);
-      for (int k = 0; k < d.spawnCount; ++k) {
-        Enemy* enemy = CreateEnemy();
-        if (enemy) {
-          const float speed = (eng::Random::Range(d.speedOffsetMin, d.speedOffsetMax) + wave.baseSpeed) *
-                              GetPlayTimeSpeedFactor() * GetPlayerSkillSpeedFactor();
-          enemy->minSpeed = enemy->maxSpeed = speed;
-          const eng::Color trueColor = d.PickTrueColor();
-          enemy->SetTrueColor(trueColor);
-
-          const int r = d.spawnCount - k;
-          const float superChance = static_cast<float>(supers) / static_cast<float>(r);
-          if (superChance > 0 && eng::Random::Value() <= superChance) {
-            --supers;
-            int layers = eng::Random::Range(d.superWolfColorsMin, d.superWolfColorsMax + 1);
-            if (d.increaseSuperColorCountOnLoop && loopingRoundNumber_ > 0) {
-              eng::Log::Info("Granting supers one extra color");
-              ++layers;
-            }
-            for (int l = 0; l < layers; ++l) {
-              eng::Color c = d.PickTrueColor();
-              for (int tries = 1; tries < 21 && c == trueColor; ++tries) c = d.PickTrueColor();
-              enemy->AddExtraColor(c);
-            }
-          }
-          const int free = std::max(r - supers, 0);
-          bool jumps = false;
-          if (jumpers > 0 && enemy->GetNumberOfExtraColors() == 0) {
-            // With no plain wolf left to spare, every remaining plain wolf jumps.
-            jumps = free == 0 || eng::Random::Value() <= static_cast<float>(jumpers) / static_cast<float>(free);
-          }
-          if (jumps) --jumpers;
-          enemy->PlaySoundForSpawn(jumps, true);
-          enemy->BeginMove(jumps);
-        }
-
-        const double base = Now();
-        deltaTimeToNextSpawn_ = d.spawnFrequency / GetPlayTimeSpawnFactor() * GetPlayerSkillSpawnFactor();
-        while (Now() < base + deltaTimeToNextSpawn_ / itemSpeedAndSpawnFactor_) {
-          if (allowQuickSpawn && livingEnemies_.empty()) break;
-          co_await eng::EndOfFrame{};
-          // Fewer wolves alive than the round calls for brings the next one sooner.
-          const int wanted = std::min(displayedRoundNumber, 3) - static_cast<int>(livingEnemies_.size());
-          deltaTimeToNextSpawn_ -= eng::Time::deltaTime() * 2 * static_cast<float>(std::max(wanted, 0));
-        }
-      }
-    }
-  }
-  currentWave_ = nullptr;
-  for (;;) {
-    Player* p = player();
-    const bool beamOn = p && p->beam && p->beam->isEnabled();
-    if (ActiveEnemyCount() == 0 && !beamOn) break;
-    co_await eng::NextFrame{};
   }
 }
 

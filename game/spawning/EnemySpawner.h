@@ -7,9 +7,11 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/combat/Enemy.h"
-#include "game/frame/ShuffleBag.h"
 #include "game/items/ItemType.h"
 #include "game/spawning/EncounterSet.h"
+#include "game/spawning/ItemDropper.h"
+#include "game/spawning/LivingWolves.h"
+#include "game/spawning/WavePlayer.h"
 #include "game/spawning/PlayMode.h"
 
 namespace game {
@@ -55,16 +57,15 @@ struct EnemySpawnerSettings {
 
 // Runs a play-through: the chosen difficulty's ramp of encounters, one per round, then the
 // mode's loop list for ever, each pass a little harder. New colours are taught first with
-// standing practice wolves. Owns the lists of spawned and living wolves.
+// standing practice wolves. It conducts the parts that do the work: the wave player spawns
+// a round's wolves, the beam resolver says what a beam does to them, the item dropper
+// drops items; it owns the lists of spawned and living wolves and the difficulty factors.
 class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
  public:
   static constexpr float maxOffsetY = 35;
 
-  // Where the run stands: the round being played, as shown, and whether the loop list is
-  // playing. Other screens read them; tests place a run in a round through them.
+  // The encounter of the round being played.
   const Encounter* currentEncounter = nullptr;
-  bool isInLoop = false;
-  int displayedRoundNumber = 1;
 
   // The rounds of each mode: filled from the encounter library at creation; a test gives a
   // spawner rounds of its own here.
@@ -72,6 +73,7 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   std::vector<const Encounter*> insanityRampEncounters, insanityLoopEncounters;
   std::vector<const Encounter*> easyRampEncounters, easyLoopEncounters;
 
+  EnemySpawner() : waves_(*this), items_(*this) {}
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   void Update() override;
@@ -90,31 +92,16 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   void DamageAll(Beam* beam);
   void KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType);
   void KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType);
-  // The death waits of a multi-kill of n wolves, nearest first: the ripple spreads further
-  // the more wolves die, up to five.
-  static float DeathWaitFor(int index, int n, float maxDeathWait);
 
   // --- item drops ---
-  ItemBase* SpawnItem(Enemy* deadEnemy) { return SpawnItem(ItemType::None, deadEnemy); }
-  // Drops an item of the kind (from the bag for None) where the wolf died, or at the
-  // spawner without one.
-  ItemBase* SpawnItem(ItemType type, Enemy* deadEnemy);
-  // Removes dropped items that were never gathered or are used up.
-  void CleanUpItems();
-  // The number of kills the next drop needs now (the drop check's threshold).
-  int KillsNeededForItem() const;
-  eng::GameObject* ItemTemplateFor(ItemType type) const;
-  // A fresh bag for a new run: Easy has its own contents.
-  void RefillItemBag();
-  void ResetItemCounters();
+  ItemDropper& items() { return items_; }
+  const ItemDropper& items() const { return items_; }
 
   // --- queries ---
-  const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies_; }
+  const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies_.list(); }
   // Every wolf of the run still in the scene, living or dying.
   const std::vector<eng::Ref<Enemy>>& spawnedEnemies() const { return spawnedEnemies_; }
-  // Every dropped item not yet cleaned up.
-  const std::vector<eng::Ref<ItemBase>>& allItems() const { return allItems_; }
-  const Wave* currentWave() const { return currentWave_; }
+  const Wave* currentWave() const { return waves_.currentWave(); }
   float timeScale() const { return timeScale_; }
   float itemSpeedAndSpawnFactor() const { return itemSpeedAndSpawnFactor_; }
   int killsThisEncounter() const { return killsThisEncounter_; }
@@ -123,11 +110,16 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   int roundsPastEndOfLoop() const { return roundsPastEndOfLoop_; }
   // The palette colours the run has taught or met so far.
   const std::vector<int>& learnedColorIndices() const { return learnedColorIndices_; }
-  // The kills since the last drop that happened with no item in use.
-  int nonItemKillsSinceLastItem() const { return nonItemKillsSinceLastItem_; }
+  // Where the run stands: whether the loop list is playing, and the round as shown.
   bool IsLooping() const { return isInLoop; }
   int LoopingRoundNumber() const { return loopingRoundNumber_; }
   int RoundNumber() const { return displayedRoundNumber; }
+  // Places the run in a round, as the screens that read it will see it.
+  void PlaceInRound(int displayedRound, bool inLoop) {
+    displayedRoundNumber = displayedRound;
+    isInLoop = inLoop;
+  }
+  const BrindleTweakables* tweaks() const { return tweaks_; }
   int ActiveDummiesCount() const { return static_cast<int>(dummyEnemies_.size()); }
   int ActiveEnemyCount() const { return static_cast<int>(spawnedEnemies_.size()); }
   int roundCount() const;
@@ -155,8 +147,11 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   std::vector<const Encounter*> selectedEncounters_;
   std::vector<eng::Ref<Dummy>> dummyEnemies_;
   std::vector<eng::Ref<Enemy>> spawnedEnemies_;
-  std::vector<eng::Ref<Enemy>> livingEnemies_;
-  const Wave* currentWave_ = nullptr;
+  LivingWolves livingEnemies_;
+  WavePlayer waves_;
+  ItemDropper items_;
+  bool isInLoop = false;
+  int displayedRoundNumber = 1;
   bool completedLoop_ = false;
   int roundNumber_ = 0;
   int roundsPastEndOfLoop_ = 0;
@@ -164,36 +159,17 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   float timeScale_ = 1;
   int loopingRoundNumber_ = 0;
   int killsThisEncounter_ = 0;
-  int spawnedEnemyCount_ = 0;
-  int nonItemKillsSinceLastItem_ = 0;
-  float deltaTimeToNextSpawn_ = 0;
   float itemSpeedAndSpawnFactor_ = 1;
   const BrindleTweakables* tweaks_ = nullptr;
 
-  // --- item drops ---
-  ShuffleBag<ItemType> itemShuffleBag_;
-  eng::Ref<eng::GameObject> itemsRoot_;
-  std::vector<eng::Ref<ItemBase>> allItems_;
-  bool canSpawnItemThisFrame_ = true;
-  int killsToTriggerItemSpawn_ = 0;
-
   eng::Sequence EncounterSequence();
-  eng::Sequence WaveSequence(const Encounter* e, bool allowQuickSpawn);
-  eng::Sequence FixedWave(const Wave& wave, bool allowQuickSpawn);
-  eng::Sequence RandomizedWave(const Wave& wave, bool allowQuickSpawn);
-  void ColorFixedEnemy(Enemy* enemy, const FixedEnemy& data);
   const std::vector<const Encounter*>* LoopListForActiveMode() const;
   Player* player() const;
-  void CheckItemDrop(Enemy* e, int killedEnemiesCount);
   // A kill of the wolf standing at `hint` in the living list (checked; searched when it
   // is not there). Inside a batch the wolf leaves a hole that the batch's end closes.
   void KillLiving(Enemy* e, size_t hint, int killedEnemiesCount, Enemy::eDeathType byDeathType);
-  class KillBatch;
   eng::SequenceHandle waveSequence;
-  // Many wolves killed together leave the living list once, in order, instead of one erase
-  // from the middle each: the list's order decides later choices, so it is kept.
-  int killBatchDepth_ = 0;
-  std::vector<size_t> killedSlots_;
+  friend class WavePlayer;
 };
 
 }  // namespace game

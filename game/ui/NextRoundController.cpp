@@ -82,9 +82,9 @@ eng::Sequence NextRoundController::Beat() {
 
 int NextRoundController::ComputeBonusAmount() {
   EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (spawner && spawner->isInLoop) return lastAmountGifted;
+  if (spawner && spawner->IsLooping()) return lastAmountGifted;
   const BrindleTweakables* tweaks = BrindleTweakables::Instance();
-  const int displayed = spawner ? spawner->displayedRoundNumber : 1;
+  const int displayed = spawner ? spawner->RoundNumber() : 1;
   const int rounds = spawner ? spawner->roundCount() : 1;
   float x = rounds > 0 ? static_cast<float>(std::max(displayed - 1, 0)) / static_cast<float>(rounds) : 0.0f;
   x = std::clamp(x, 0.0f, 1.0f);

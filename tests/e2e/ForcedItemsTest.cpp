@@ -84,7 +84,7 @@ struct ForcedItems : ::testing::Test {
     game::EnemySpawner* s = Spawner();
     if (s->minKillToSpawnItem != 1 << 20) {
       s->minKillToSpawnItem = s->maxKillToSpawnItem = 1 << 20;
-      s->ResetItemCounters();
+      s->items().ResetItemCounters();
     }
     static const eng::Color colors[] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 0, 1}, {0, 1, 1, 1}};
     for (int i = static_cast<int>(s->living().size()); i < 10; ++i) {
@@ -129,7 +129,7 @@ TEST_F(ForcedItems, TheBotUsesEachKindInTurnEachActsAndEndsAndEveryItemBitIsSet)
     SCOPED_TRACE(game::ItemTypeName(c.kind));
     dead.assign(Spawner()->living().begin(), Spawner()->living().end());
     TopUp();
-    item = eng::Ref<game::ItemBase>(Spawner()->SpawnItem(c.kind, nullptr));
+    item = eng::Ref<game::ItemBase>(Spawner()->items().SpawnItem(c.kind, nullptr));
     ASSERT_TRUE(item);
     // The bot sees it land, taps it, waits for the button and fires it when worth it.
     bool used = false;

@@ -140,7 +140,7 @@ TEST_F(BeamTest, TheWorkedKillScoresTheSameTextInEveryModeAndModeScaledPoints) {
     spawner->ShutDown();  // the run's own rounds would clear the field; we set our own
     player->Reset(true);  // a new run: a new score
     player->roundMultiplierCap = 3;
-    spawner->displayedRoundNumber = 4;
+    spawner->PlaceInRound(4, spawner->IsLooping());
 
     Enemy* layered = Wolf(0, kRed);
     layered->AddExtraColor(kGreen);

@@ -3,6 +3,7 @@
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/Dummy.h"
+#include "game/spawning/BeamResolver.h"
 #include "tests/game/combat/FieldFixture.h"
 
 using namespace game;
@@ -125,7 +126,7 @@ TEST_F(FieldFixture, DeathWaitsSpreadWithTheNumberKilledUpToFive) {
     float lastFactor;  // the last wolf's wait as a fraction of maxDeathWait
   } cases[] = {{1, 0}, {2, 0.4f}, {3, 0.6f}, {5, 1}, {8, 1}};
   for (const Case& c : cases)
-    EXPECT_FLOAT_EQ(EnemySpawner::DeathWaitFor(c.n - 1, c.n, 0.2f), c.lastFactor * 0.2f) << c.n;
+    EXPECT_FLOAT_EQ(BeamResolver::DeathWaitFor(c.n - 1, c.n, 0.2f), c.lastFactor * 0.2f) << c.n;
 }
 
 TEST_F(FieldFixture, LayersAreShotOffOneBeamAtATimeThenTheWolfDies) {

@@ -172,16 +172,14 @@ TEST_P(RoundBonus, PaysTheCurvesAmountScaledByTheModeAndAddsWhatItShows) {
   int expected = 0;
   if (c.loopRoundsBefore >= 0) {
     // An authored round first: its bonus is what the loop repeats.
-    spawner->isInLoop = false;
-    spawner->displayedRoundNumber = 3;
+    spawner->PlaceInRound(3, false);
     expected = AuthoredBonus(3, spawner->roundCount());
     CompleteRound();
     Present();
     Screen()->Exit();
     ASSERT_TRUE(Until([&] { return Stack().size() == 1; }));
   }
-  spawner->isInLoop = c.inLoop;
-  spawner->displayedRoundNumber = c.inLoop ? 12 : 1;
+  spawner->PlaceInRound(c.inLoop ? 12 : 1, c.inLoop);
   if (!c.inLoop) expected = AuthoredBonus(1, spawner->roundCount());
   if (!c.perfect) Sheep()->RecordBeam({}, true, false);  // a beam that hit nothing
   ASSERT_EQ(Sheep()->scores().PerfectRoundSoFar(), c.perfect);

@@ -168,8 +168,8 @@ TEST_F(TutorialPractice, TheWholeTutorialFromTheMenuToTheCompletionPanelAndBack)
   ASSERT_TRUE(Until([&] { return tutorial->lesson() == game::GameStateHowToPlay::eLesson::Item; }, 240));
   const game::ItemType kind = game::GameStateHowToPlay::LessonItemType();
   ASSERT_NE(kind, game::ItemType::None);
-  ASSERT_FALSE(Spawner()->allItems().empty());
-  eng::Ref<game::ItemBase> item = Spawner()->allItems().back();
+  ASSERT_FALSE(Spawner()->items().allItems().empty());
+  eng::Ref<game::ItemBase> item = Spawner()->items().allItems().back();
   ASSERT_TRUE(item && item->itemType() == kind);
   EXPECT_FALSE(item->fadesToAutodestroy);
   EXPECT_EQ(Spawner()->ActiveEnemyCount(), 4);
@@ -276,7 +276,7 @@ TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
     const eng::Vec3 slotScale = slot->gameObject()->localScale();
     if (at == Lesson::Item) {
       // The item is gathered and its slot pulses before Back.
-      eng::Ref<game::ItemBase> item = Spawner()->allItems().back();
+      eng::Ref<game::ItemBase> item = Spawner()->items().allItems().back();
       ASSERT_TRUE(Until([&] { return item && item->HasLanded(); }, 240));
       TapAt(game::GameRoot::CameraMain()->WorldToScreen(item->gameObject()->position()));
       ASSERT_TRUE(Until([&] { return slot->gameObject()->GetBehaviour<eng::TweenScale>() != nullptr; }, 120));
@@ -291,8 +291,8 @@ TEST_F(TutorialPractice, BackInEachLessonLeavesTheControlsAsTheyWere) {
     Frames(120);
     EXPECT_EQ(Spawner()->ActiveEnemyCount(), 0) << "the script went on spawning after Back";
     if (at == Lesson::Item) { EXPECT_EQ(slot->gameObject()->localScale(), slotScale); }
-    EXPECT_TRUE(Spawner()->allItems().empty() || !Spawner()->allItems().back() ||
-                Spawner()->allItems().back()->gathered())
+    EXPECT_TRUE(Spawner()->items().allItems().empty() || !Spawner()->items().allItems().back() ||
+                Spawner()->items().allItems().back()->gathered())
         << "the lesson's item lies on after the lesson";
 
     // The next run shows every button the lessons slid away, and fires on Space.

@@ -51,7 +51,7 @@ struct Items : testrun::RunSession {
     auto* spawner = Spawner();
     spawner->currentEncounter = spawner->challengeRampEncounters.back();
     ASSERT_EQ(spawner->killsThisEncounter(), 0);
-    spawner->RefillItemBag();
+    spawner->items().RefillItemBag();
   }
 
   game::Enemy* Wolf(float x, eng::Color c) {
@@ -62,7 +62,7 @@ struct Items : testrun::RunSession {
     e->BeginMove(false);
     return e;
   }
-  ItemBase* Drop(ItemType t) { return Spawner()->SpawnItem(t, nullptr); }
+  ItemBase* Drop(ItemType t) { return Spawner()->items().SpawnItem(t, nullptr); }
   // Waits out the toss so the item lies still on the grass.
   void Land(ItemBase* item) { ASSERT_TRUE(Until([&] { return !item || item->HasLanded(); }, 200)); }
 
@@ -96,11 +96,11 @@ struct Items : testrun::RunSession {
   // A drop needs `kills` kills (scaled by the round's progress) from now on.
   void DropsAfter(int kills) {
     Spawner()->minKillToSpawnItem = Spawner()->maxKillToSpawnItem = kills;
-    Spawner()->ResetItemCounters();
+    Spawner()->items().ResetItemCounters();
   }
   size_t LiveItems() {
     size_t n = 0;
-    for (auto& r : Spawner()->allItems()) n += r ? 1 : 0;
+    for (auto& r : Spawner()->items().allItems()) n += r ? 1 : 0;
     return n;
   }
 };
@@ -123,13 +123,13 @@ TEST_F(Items, NoDropAndNoCountWhileAnItemIsInUse) {
   ItemBase* wand = Held(ItemType::MagicWand);
   Sheep()->inventory().SetActiveItem(wand);
   ReadyToDrop();  // the counters alone would let every kill drop
-  ASSERT_EQ(Spawner()->nonItemKillsSinceLastItem(), 0);
+  ASSERT_EQ(Spawner()->items().nonItemKillsSinceLastItem(), 0);
   for (int i = 0; i < 4; ++i) {
     KillOne(Wolf(0, {1, 0, 0, 1}));
     Step();
   }
   EXPECT_EQ(LiveItems(), 1u);  // only the wand itself
-  EXPECT_EQ(Spawner()->nonItemKillsSinceLastItem(), 0) << "kills with an item in use do not count";
+  EXPECT_EQ(Spawner()->items().nonItemKillsSinceLastItem(), 0) << "kills with an item in use do not count";
 }
 
 TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
@@ -156,7 +156,7 @@ TEST_F(Items, NoDropWithFourOrFewerWolvesLeftInTheRound) {
 
 TEST_F(Items, AShieldedSheepIsNeverDroppedAShield) {
   Spawner()->itemsInShuffleBag = {ItemType::Shield, ItemType::Shield, ItemType::GustOfWind};
-  Spawner()->RefillItemBag();
+  Spawner()->items().RefillItemBag();
   Sheep()->SetShielded(true);
   for (int i = 0; i < 12; ++i) {
     ItemBase* item = Drop(ItemType::None);
@@ -169,7 +169,7 @@ TEST_F(Items, TheCleanUpKeepsAGatheredUnusedItemAndDestroysTheRest) {
   ItemBase* kept = Held(ItemType::Pocketwatch);
   eng::Ref<ItemBase> lying(Drop(ItemType::GustOfWind));
   eng::Ref<ItemBase> held(kept);
-  Spawner()->CleanUpItems();
+  Spawner()->items().CleanUpItems();
   Step();
   EXPECT_TRUE(held);
   EXPECT_FALSE(lying);
@@ -301,7 +301,7 @@ TEST_F(Items, AWatchDestroyedMidwayPutsTheWolvesBackAtOnce) {
   TapButton();
   Frames(40);
   ASSERT_LT(Spawner()->timeScale(), 1.0f);
-  Spawner()->CleanUpItems();
+  Spawner()->items().CleanUpItems();
   Step();
   EXPECT_FLOAT_EQ(Spawner()->timeScale(), 1.0f);
   (void)watch;
@@ -663,7 +663,7 @@ INSTANTIATE_TEST_SUITE_P(
     Items, RainbowBeamCutShort,
     ::testing::Values(
         // The round's clean-up takes the used item away; the show winds down on its own.
-        RainbowCutShort{"RoundCleanUp", [](game::EnemySpawner* s, game::Player*) { s->CleanUpItems(); }},
+        RainbowCutShort{"RoundCleanUp", [](game::EnemySpawner* s, game::Player*) { s->items().CleanUpItems(); }},
         // A new round or run resets the sheep: the show stops at once.
         RainbowCutShort{"SheepReset", [](game::EnemySpawner*, game::Player* p) { p->Reset(false); }}),
     [](const ::testing::TestParamInfo<RainbowCutShort>& i) { return std::string(i.param.name); });

@@ -155,7 +155,7 @@ namespace {
 TEST_F(Pad, DownTakesTheLyingItemAndUpUsesIt) {
   StartRun(eGameStateType::Challenge);
   PadFrames(2);
-  game::ItemBase* shield = Spawner()->SpawnItem(game::ItemType::Shield, nullptr);
+  game::ItemBase* shield = Spawner()->items().SpawnItem(game::ItemType::Shield, nullptr);
   ASSERT_NE(shield, nullptr);
   PadFrames(10);
   Tap(SDL_CONTROLLER_BUTTON_DPAD_DOWN);

@@ -268,8 +268,8 @@ TEST_F(Keys, QTakesTheLyingItemEUsesItAndTheRingReachesTheSlot) {
   StartRun(eGameStateType::Challenge);
   Frames(2);
   game::InventoryButtonController* slot = game::GameRoot::HUD()->itemButtons.front().get();
-  game::ItemBase* older = Spawner()->SpawnItem(game::ItemType::Pocketwatch, nullptr);
-  game::ItemBase* shield = Spawner()->SpawnItem(game::ItemType::Shield, nullptr);
+  game::ItemBase* older = Spawner()->items().SpawnItem(game::ItemType::Pocketwatch, nullptr);
+  game::ItemBase* shield = Spawner()->items().SpawnItem(game::ItemType::Shield, nullptr);
   ASSERT_TRUE(older && shield);
   Frames(10);
   Press('q');
@@ -287,7 +287,7 @@ TEST_F(Keys, QTakesTheLyingItemEUsesItAndTheRingReachesTheSlot) {
   ASSERT_TRUE(Until([&] { return !slot->doingOutro; }, 120));
 
   // The focus ring's Return uses the slot too; Space still fires.
-  game::ItemBase* watch = Spawner()->SpawnItem(game::ItemType::Pocketwatch, nullptr);
+  game::ItemBase* watch = Spawner()->items().SpawnItem(game::ItemType::Pocketwatch, nullptr);
   Frames(10);
   Press('q');
   ASSERT_TRUE(watch->gathered());
