@@ -9,7 +9,6 @@
 #include "engine/ui/UISprite.h"
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
-#include "game/combat/ColorControls.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
@@ -17,6 +16,7 @@
 #include "game/frame/Utilities.h"
 #include "game/items/InventoryButtonController.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/ui/ColorPromptPlan.h"
 #include "game/ui/ColorSumController.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/UIButtonDelegate.h"
@@ -80,13 +80,6 @@ bool IsOpaqueBlack(eng::Color c) {
 bool SamePair(const ColorPair& a, const ColorPair& b) {
   return a.name == b.name && ColorMap::ColorEqualityRGB(a.input, b.input);
 }
-
-float Channel(eng::Color c, int j) { return j == 0 ? c.r : j == 1 ? c.g : c.b; }
-
-bool OnPad() { return eng::Input::lastDevice() == eng::Input::Device::Pad; }
-
-// The key (or, after pad input, the pad's buttons) that sets a component to a level.
-std::string KeyFor(int component, float level) { return ColorControls::LevelHint(component, level, OnPad()); }
 
 const std::string cKeyHintOpen = "\n[AAAAAA]or PRESS ";
 
@@ -208,114 +201,81 @@ void HowToPlayController::OnDisable() {
 // ---------------------------------------------------------------------------------------
 // the prompt
 
-bool HowToPlayController::NameKeys() {
-  // A finger holds two buttons at once; a mouse cannot, and a keyboard has its own keys.
-  return eng::Input::lastDevice() != eng::Input::Device::Touch;
-}
-
 void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) {
   if (!hasStarted_ || !player) return;
-  const eng::Color P = player->TrueColor();
+  PromptSituation situation;
+  situation.have = player->TrueColor();
+  situation.want = expected.input;
+  situation.resetLesson = resetTutorial_;
+  situation.itemLesson = itemTutorial_;
+  situation.beamBusy = (player->beam && player->beam->isEnabled()) || player->returnToBlack() || player->wasBeamActive();
+  situation.device = eng::Input::lastDevice();
+  ApplyPlan(PlanColorPrompt(situation), expected);
+}
+
+void HowToPlayController::ApplyPlan(const PromptPlan& plan, const ColorPair& expected) {
+  using Step = PromptPlan::Step;
   const eng::Color E = expected.input;
-  const bool keys = NameKeys();
-
-  if (resetTutorial_) {
-    HideSwipeArrows();
-    for (auto& h : colorButtonHighlights_) ResetButtonPulse(h, true);
-    for (auto& h : valueButtonHighlights_) ResetButtonPulse(h, true);
-    if (ColorMap::ColorEqualityRGB(P, E)) {
-      ShowFirePrompt({1, 1, 1, 1}, E);
-      for (auto& r : resetButtons_) ResetButtonPulse(r, false);
-    } else {
-      std::string text = resetExplanationPrompt;
-      if (keys) {
-        std::string k;
-        for (int j = 0; j < 3; ++j)
-          // On a pad one Back clears every component.
-          if (Channel(P, j) > 0 && !(OnPad() && !k.empty())) k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
-        if (!k.empty()) text += cKeyHintOpen + k + "[-]";
+  const std::string keyHint = plan.keys.empty() ? "" : cKeyHintOpen + plan.keys + "[-]";
+  switch (plan.step) {
+    case Step::LessonFire:
+    case Step::LessonReset:
+      HideSwipeArrows();
+      for (auto& h : colorButtonHighlights_) ResetButtonPulse(h, true);
+      for (auto& h : valueButtonHighlights_) ResetButtonPulse(h, true);
+      if (plan.step == Step::LessonFire) {
+        ShowFirePrompt({1, 1, 1, 1}, E, plan.keys);
+        for (auto& r : resetButtons_) ResetButtonPulse(r, false);
+      } else {
+        SetExplanation(nullptr, resetExplanationPrompt + keyHint);
+        for (auto& r : resetButtons_) StartButtonPulse(r);
       }
-      SetExplanation(nullptr, text);
-      for (auto& r : resetButtons_) StartButtonPulse(r);
-    }
-    UpdateTutorialSprites();
-    return;
-  }
-  if (itemTutorial_) {
-    HideSwipeArrows();
-    StopAllPulses(false);
-    UpdateTutorialSprites();
-    return;
-  }
-  const bool beamActive = player->beam && player->beam->isEnabled();
-  if (beamActive || player->returnToBlack() || player->wasBeamActive()) {
-    HideSwipeArrows();
-    StopAllPulses(false);
-    ShowNothing();
-    return;
-  }
-  if (ColorMap::ColorPositiveMixRGBCount(P, E) < 3) {
-    // The sheep holds a component the target lacks: only the reset takes it away.
-    HideSwipeArrows();
-    StopAllPulses(true);
-    std::string text = resetPrompt;
-    if (keys) {
-      std::string k;
-      for (int j = 0; j < 3; ++j)
-        if (Channel(P, j) > 0 && Channel(E, j) <= 0 && !(OnPad() && !k.empty()))
-          k += std::string(k.empty() ? "" : " ") + KeyFor(j, 0);
-      text += cKeyHintOpen + k + "[-]";
-    }
-    SetExplanation(hasLastColor_ ? &lastColorDisplayed_ : nullptr, text);
-    UpdateTutorialSprites();
-    return;
-  }
-  if (ColorMap::ColorEqualityRGB(P, E)) {
-    HideSwipeArrows();
-    StopAllPulses(false);
-    ShowFirePrompt({1, 1, 1, 1}, E);
-    UpdateTutorialSprites();
-    return;
+      UpdateTutorialSprites();
+      return;
+    case Step::ItemLesson:
+      HideSwipeArrows();
+      StopAllPulses(false);
+      UpdateTutorialSprites();
+      return;
+    case Step::Nothing:
+      HideSwipeArrows();
+      StopAllPulses(false);
+      ShowNothing();
+      return;
+    case Step::Reset:
+      // The reset prompt names its keys even when none is left to name.
+      HideSwipeArrows();
+      StopAllPulses(true);
+      SetExplanation(hasLastColor_ ? &lastColorDisplayed_ : nullptr,
+                     resetPrompt + (plan.nameKeys ? cKeyHintOpen + plan.keys + "[-]" : ""));
+      UpdateTutorialSprites();
+      return;
+    case Step::Fire:
+      HideSwipeArrows();
+      StopAllPulses(false);
+      ShowFirePrompt({1, 1, 1, 1}, E, plan.keys);
+      UpdateTutorialSprites();
+      return;
+    case Step::Mix: break;
   }
 
-  // The mixing prompt: the first component still wrong, and every other one at its level.
-  int chosen = -1;
-  float c = 0;
-  std::string swipeText, keysText;
-  int swipeCount = 0;
-  bool used[3] = {false, false, false};
+  // The mixing prompt: the first component still wrong pulses, with the level to hold.
+  std::string swipeText;
   for (int j = 0; j < 3; ++j) {
-    const float pj = Channel(P, j), ej = Channel(E, j);
     const bool highlight = j < static_cast<int>(colorButtonHighlights_.size());
     const bool button = j < static_cast<int>(componentButtons_.size());
-    auto stop = [&] {
-      if (button) ResetButtonPulse(componentButtons_[j], false);
-      if (highlight) ResetButtonPulse(colorButtonHighlights_[j], true);
-    };
-    if (ej == 0) {
-      stop();
-    } else if (chosen < 0 && pj == ej) {
-      stop();
-    } else if (chosen < 0) {
-      chosen = j;
-      c = ej;
+    if (j == plan.first) {
       if (button) StartButtonPulse(componentButtons_[j]);
       if (highlight) StartButtonPulse(colorButtonHighlights_[j]);
-      used[j] = true;
       swipeText += "[" + ColorMap::componentHexes[j] + "]" + ColorMap::componentNames[j] + "[-]";
-      keysText += KeyFor(j, ej);
-      swipeCount = 1;
-    } else if (ej == c) {
-      used[j] = true;
-      swipeText += std::string(" [") + (pj == ej ? "-" : ColorMap::componentHexes[j]) + "]" + ColorMap::componentNames[j] + "[-]";
-      if (pj != ej) keysText += std::string(" ") + KeyFor(j, ej);
-      ++swipeCount;
-      stop();
-    } else {
-      stop();
+      continue;
     }
+    if (button) ResetButtonPulse(componentButtons_[j], false);
+    if (highlight) ResetButtonPulse(colorButtonHighlights_[j], true);
+    if (plan.together[j])
+      swipeText += std::string(" [") + (plan.alreadySet[j] ? "-" : ColorMap::componentHexes[j]) + "]" + ColorMap::componentNames[j] + "[-]";
   }
-  const bool full = c > 0.7f;
+  const bool full = plan.Full();
   if (valueButtons_.size() == 2) {
     ResetButtonPulse(valueButtons_[full ? 0 : 1], false);
     StartButtonPulse(valueButtons_[full ? 1 : 0]);
@@ -328,11 +288,11 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
   for (auto& r : resetButtons_) ResetButtonPulse(r, false);
 
   std::string text;
-  if (swipeCount <= 1) {
+  if (plan.togetherCount <= 1) {
     text = colorPrompt;
-    if (chosen >= 0) {
-      ReplaceAll(text, "__CompColorHex", ColorMap::componentHexes[chosen]);
-      ReplaceAll(text, "__CompColorName", ColorMap::componentNames[chosen]);
+    if (plan.first >= 0) {
+      ReplaceAll(text, "__CompColorHex", ColorMap::componentHexes[plan.first]);
+      ReplaceAll(text, "__CompColorName", ColorMap::componentNames[plan.first]);
     }
     ReplaceAll(text, "__FinalColorHex", ColorMap::ColorToRGBHex(expected.RenderColor()));
     ReplaceAll(text, "__FinalColorName", ToUpper(expected.name));
@@ -340,6 +300,7 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
     HideSwipeArrows();
   } else {
     text = "[EEEEEE]HOLD [AAAAAA]" + valueName + "[-] and SWIPE over " + swipeText;
+    const bool* used = plan.together;
     eng::UISprite* show = nullptr;
     if (used[0] && used[1] && used[2]) show = SwipeArrowL.get();
     else if (used[0] && used[1]) show = SwipeArrowYellow.get();
@@ -349,7 +310,7 @@ void HowToPlayController::UpdateText(Player* player, const ColorPair& expected) 
       if (a && a->gameObject()->activeSelf() != (a == show)) a->gameObject()->SetActive(a == show);
     for (auto& h : colorButtonHighlights_) ResetButtonPulse(h, true);
   }
-  if (keys && !keysText.empty()) text += cKeyHintOpen + (swipeCount > 1 ? "KEYS " : "KEY ") + keysText + "[-]";
+  if (!plan.keys.empty()) text += cKeyHintOpen + (plan.togetherCount > 1 ? "KEYS " : "KEY ") + plan.keys + "[-]";
   SetExplanation(&expected, text);
   UpdateTutorialSprites();
 }
@@ -361,10 +322,10 @@ void HowToPlayController::UpdateTutorialSprites() {
     if (s && s->enabled() == running) s->SetEnabled(!running);
 }
 
-void HowToPlayController::ShowFirePrompt(eng::Color fireColor, eng::Color expected) {
+void HowToPlayController::ShowFirePrompt(eng::Color fireColor, eng::Color expected, const std::string& keys) {
   std::string text = firePrompt;
   ReplaceAll(text, "__FinalColorHex", ColorMap::ColorToRGBHex(fireColor));
-  if (NameKeys()) text += cKeyHintOpen + ColorControls::FireHint(OnPad()) + "[-]";
+  if (!keys.empty()) text += cKeyHintOpen + keys + "[-]";
   const ColorPair* pair = nullptr;
   if (IsOpaqueBlack(expected)) {
     text = "By default Tufton is [AAAAAA]BLACK[-]. Just " + text;

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/color/ColorPair.h"
+#include "game/ui/ColorPromptPlan.h"
 
 namespace eng {
 class TweenScale;
@@ -114,7 +115,9 @@ class HowToPlayController : public eng::Behaviour, public HowToPlayControllerSet
   bool itemTutorial_ = false;
 
   void SetExplanation(const ColorPair* colorToDisplay, const std::string& explanation);
-  void ShowFirePrompt(eng::Color fireColor, eng::Color expected);
+  // Shows what the plan decided: texts, pulses, swipe arrows.
+  void ApplyPlan(const PromptPlan& plan, const ColorPair& expected);
+  void ShowFirePrompt(eng::Color fireColor, eng::Color expected, const std::string& keys);
   void HideSwipeArrows();
   void StopAllPulses(bool pulseReset);
   void StartButtonPulse(ObjectTween& entry);
@@ -122,8 +125,6 @@ class HowToPlayController : public eng::Behaviour, public HowToPlayControllerSet
   void UpdateTutorialSprites();
   eng::Sequence Scale(eng::Ref<eng::GameObject> target);
   eng::SequenceName<eng::Ref<eng::GameObject>> scale_ = DeclareSequence<&HowToPlayController::Scale>("Scale");
-  // The keys a keyboard player presses for what the buttons would do; empty for touch.
-  static bool NameKeys();
 
   bool showText_ = true;
 };
