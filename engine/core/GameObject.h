@@ -94,6 +94,16 @@ class GameObject : public Object {
     Attach(std::move(b));
     return raw;
   }
+  // The same, with `prepare` run on the new behaviour before it wakes (before Awake and
+  // OnEnable): what its wake-up must already know.
+  template <class T, class Prepare>
+  T* AddBehaviour(Prepare&& prepare) {
+    auto b = std::make_unique<T>();
+    T* raw = b.get();
+    prepare(*raw);
+    Attach(std::move(b));
+    return raw;
+  }
   Behaviour* Attach(std::unique_ptr<Behaviour> b);
   const recycle::Vector<std::unique_ptr<Behaviour>>& behaviours() const { return behaviours_; }
   // False when no behaviour of the kind was ever added here: look-ups up the parent chain

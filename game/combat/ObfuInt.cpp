@@ -26,9 +26,6 @@ void ObfuInt::Set(int value) {
 
 int ObfuInt::Value() const { return Wrap(static_cast<uint32_t>(nonce) + static_cast<uint32_t>(offset)); }
 
-ObfuInt& ObfuInt::operator+(int delta) {
-  Set(Wrap(static_cast<uint32_t>(Value()) + static_cast<uint32_t>(delta)));
-  return *this;
-}
+int ObfuInt::Sum(int delta) const { return Wrap(static_cast<uint32_t>(Value()) + static_cast<uint32_t>(delta)); }
 
 }  // namespace game

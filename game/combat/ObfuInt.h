@@ -14,13 +14,17 @@ class ObfuInt {
   void SetValue(int value) { Set(value); }
   operator int() const { return Value(); }  // NOLINT
 
-  // Both re-scramble the left operand in place and return it.
-  ObfuInt& operator+(int delta);
-  ObfuInt& operator+(const ObfuInt& other) { return *this + other.Value(); }
-  ObfuInt& operator+=(int delta) { return *this + delta; }
+  // A sum is a new value; += re-scrambles this one in place.
+  ObfuInt operator+(int delta) const { return ObfuInt(Sum(delta)); }
+  ObfuInt operator+(const ObfuInt& other) const { return *this + other.Value(); }
+  ObfuInt& operator+=(int delta) {
+    Set(Sum(delta));
+    return *this;
+  }
 
  private:
   void Set(int value);
+  int Sum(int delta) const;  // wraps around like a 32-bit int
   int32_t nonce = 0;
   int32_t offset = 0;
 };

@@ -88,9 +88,8 @@ void PennerTween::Describe(eng::FieldTable& f) {
 }
 
 PennerTween* PennerTween::Begin(eng::GameObject* go, const PennerTweenOptions& inOptions) {
-  beginning_ = true;
-  PennerTween* t = go->AddBehaviour<PennerTween>();
-  beginning_ = false;
+  PennerTween* t = go->AddBehaviour<PennerTween>([](PennerTween& fresh) { fresh.optionsComing_ = true; });
+  t->optionsComing_ = false;
   t->options = inOptions;
   return t;
 }
@@ -172,7 +171,7 @@ eng::Sequence PennerTween::Run(eng::Vec3 from, eng::Vec3 to) {
 }
 
 void PennerTween::OnEnable() {
-  if (beginning_) return;  // no options yet: the first frame starts it
+  if (optionsComing_) return;  // no options yet: the first frame starts it
   if (!hasStarted) Start();
   if (Options().refireOnActivate) {
     isReversed = false;

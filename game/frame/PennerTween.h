@@ -46,7 +46,7 @@ class PennerTween : public eng::Behaviour {
   eng::Vec3 CurrentPosition() const;
   void SetPosition(eng::Vec3 p);
   eng::Sequence Run(eng::Vec3 from, eng::Vec3 to);
-  static inline bool beginning_ = false;  // Begin is attaching: options come after
+  bool optionsComing_ = false;  // Begin is attaching it: its options come right after
   bool isActive_ = false;
   bool isAtStartLocation_ = false;
 };

@@ -137,10 +137,21 @@ void FadeController::ResetPositions() {
     }
 }
 
+namespace {
+// The scene's overlay, found once: it is asked for every frame of every fade.
+struct MainFade : eng::SceneState {
+  eng::Ref<FadeController> fade;
+};
+}  // namespace
+
 FadeController* FadeController::Main() {
   eng::Scene* sc = eng::Scene::Current();
-  eng::GameObject* g = sc ? sc->FindWithTag("Fade") : nullptr;
-  return g ? g->GetBehaviour<FadeController>() : nullptr;
+  if (!sc) return nullptr;
+  MainFade& known = sc->State<MainFade>();
+  if (FadeController* f = known.fade.get(); f && f->gameObject()->tag() == "Fade") return f;
+  eng::GameObject* g = sc->FindWithTag("Fade");
+  known.fade = g ? g->GetBehaviour<FadeController>() : nullptr;
+  return known.fade.get();
 }
 
 }  // namespace game

@@ -35,6 +35,7 @@
 #include "game/services/ServiceCatalog.h"
 #include "game/ui/ReplayControls.h"
 #include "tests/support/TempPath.h"
+#include "tests/support/Until.h"
 
 namespace fs = std::filesystem;
 
@@ -109,8 +110,7 @@ struct Game {
     watch->AfterFrame();
   }
   bool Until(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit && !done(); ++i) Frame();
-    return done();
+    return FramesUntil([this] { Frame(); return true; }, done, limit);
   }
   eng::GameObject* WatchButton() {
     return session.scene().Find("/UI Root/PanelNameEntry/Content/WatchButton");

@@ -19,6 +19,7 @@
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/spawning/EnemySpawner.h"
+#include "tests/support/Until.h"
 
 using game::eGameStateType;
 using game::GameStateManager;
@@ -45,12 +46,7 @@ struct AutoplayRun : ::testing::Test {
 
   // Frames until `done` holds, checking `each` after every frame; false after `limit`.
   bool Until(const std::function<bool()>& done, int limit, const std::function<void()>& each = {}) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      if (!session.Frame()) return false;
-      if (each) each();
-    }
-    return done();
+    return FramesUntil([this] { return session.Frame(); }, done, limit, each);
   }
   static game::Player* Sheep() { return game::GameRoot::PlayerMain(); }
   static game::EnemySpawner* Spawner() { return game::GameRoot::EnemySpawnerMain(); }

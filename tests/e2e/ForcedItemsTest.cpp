@@ -24,6 +24,7 @@
 #include "game/services/Achievements.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/FadeController.h"
+#include "tests/support/Until.h"
 
 namespace {
 
@@ -71,12 +72,7 @@ struct ForcedItems : ::testing::Test {
     session.Stop();
   }
   bool Until(const std::function<bool()>& done, int limit, const std::function<void()>& each = {}) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      if (!session.Frame()) return false;
-      if (each) each();
-    }
-    return done();
+    return FramesUntil([this] { return session.Frame(); }, done, limit, each);
   }
   // Keeps ten standing wolves of five colours in view, all within the fairy's reach, and no
   // item dropping but the script's.

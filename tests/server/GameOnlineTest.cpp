@@ -30,6 +30,7 @@
 #include "support/NoteChecker.h"
 #include "tools/tour/LayoutCheck.h"
 #include "tools/tour/TourRules.h"
+#include "tests/support/Until.h"
 
 namespace svctest {
 namespace {
@@ -90,11 +91,7 @@ class GameOnline : public ServiceTest {
     ASSERT_TRUE(session_.Frame());
   }
   bool Until(const std::function<bool()>& done, int limit) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
+    return FramesUntil([this] { Step(); return true; }, done, limit);
   }
   // Frames in real time, for answers that come from the network thread.
   bool UntilReal(const std::function<bool()>& done, double seconds) {

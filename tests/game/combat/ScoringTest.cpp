@@ -17,11 +17,26 @@ TEST(ObfuInt, ReadsBackExactlyAcrossTheWholeRange) {
     EXPECT_EQ(static_cast<int>(o), v);
   }
   ObfuInt near(INT_MAX - 5);
-  near + 5;
+  near += 5;
   EXPECT_EQ(near.Value(), INT_MAX);
-  ObfuInt a(-40), b(100);
-  EXPECT_EQ((a + b).Value(), 60);
-  EXPECT_EQ(a.Value(), 60);  // the left operand is the one that changes
+  near += 1;  // wraps like an int
+  EXPECT_EQ(near.Value(), INT_MIN);
+}
+
+TEST(ObfuInt, ASumLeavesItsOperandsAndPlusEqualsChangesOnlyItsOwn) {
+  struct Case {
+    int a, b, sum;
+  } cases[] = {{-40, 100, 60}, {0, 0, 0}, {INT_MAX, 1, INT_MIN}, {INT_MIN, -1, INT_MAX}, {192, -2500, -2308}};
+  for (const Case& c : cases) {
+    const ObfuInt a(c.a), b(c.b);
+    EXPECT_EQ((a + b).Value(), c.sum);
+    EXPECT_EQ((a + c.b).Value(), c.sum);
+    EXPECT_EQ(a.Value(), c.a) << "a sum must not change its left operand";
+    EXPECT_EQ(b.Value(), c.b);
+    ObfuInt acc(c.a);
+    acc += c.b;
+    EXPECT_EQ(acc.Value(), c.sum);
+  }
 }
 
 TEST(Scoring, AdditionsRoundHalvesToEven) {

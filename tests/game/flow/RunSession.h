@@ -23,6 +23,7 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/flow/ChallengeOptionsController.h"
 #include "game/ui/UIButtonMessage.h"
+#include "tests/support/Until.h"
 
 namespace testrun {
 
@@ -67,11 +68,7 @@ struct RunSession : ::testing::Test {
   }
   // Steps frames until `done` holds; false after `limit` frames.
   bool Until(const std::function<bool()>& done, int limit = 900) {
-    for (int i = 0; i < limit; ++i) {
-      if (done()) return true;
-      Step();
-    }
-    return done();
+    return FramesUntil([this] { Step(); return true; }, done, limit);
   }
   void Press(int key) {
     Step([key] { eng::Input::KeyDown(key); });

@@ -131,31 +131,36 @@ TEST_P(FrontEndKeys, ReachesItsScreen) {
 INSTANTIATE_TEST_SUITE_P(FromTheTitle, FrontEndKeys, ::testing::ValuesIn(kFrontEnd),
                          [](const auto& test) { return std::string(test.param.what); });
 
-TEST_F(Keys, PausePanelByKeys) {
-  struct Case {
-    const char* what;
-    std::vector<int> keys;
-    std::function<bool()> reached;
-  };
-  const std::vector<Case> cases = {
-      {"Continue", {Ret}, [] { return !game::TimeManager::Paused(); }},
-      {"Main menu", {Down, Ret}, [this] { return StackIs({eGameStateType::MainMenu}); }},
-      {"colour marks switch", {Down, Down, Ret}, [] { return game::ColorMarks::Enabled(); }},
-      {"sound toggle", {Tab, Tab, Tab, Ret}, [] { return eng::Audio::MasterVolume() == 0 && eng::Settings::GetInt("Muted") == 1; }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TearDown();
-    SetUp();
-    StartRun(eGameStateType::Challenge);
-    Press(Esc);
-    Settle(true);
-    ASSERT_TRUE(game::TimeManager::Paused());
-    EXPECT_EQ(Focused(), "PausedAnchors/ContinueButton");
-    Keys_(c.keys);
-    EXPECT_TRUE(Until(c.reached, 300));
-  }
+struct PauseCase {
+  const char* what;
+  std::vector<int> keys;
+  std::function<bool()> reached;
+};
+
+const PauseCase kPausePanel[] = {
+    {"Continue", {Ret}, [] { return !game::TimeManager::Paused(); }},
+    {"MainMenu", {Down, Ret}, [] { return Keys::Stack() == Kinds{eGameStateType::MainMenu}; }},
+    {"ColourMarksSwitch", {Down, Down, Ret}, [] { return game::ColorMarks::Enabled(); }},
+    {"SoundToggle", {Tab, Tab, Tab, Ret}, [] { return eng::Audio::MasterVolume() == 0 && eng::Settings::GetInt("Muted") == 1; }},
+};
+
+void PrintTo(const PauseCase& c, std::ostream* os) { *os << c.what; }
+
+struct PausePanelKeys : Keys, ::testing::WithParamInterface<PauseCase> {};
+
+TEST_P(PausePanelKeys, ReachWhatTheyPress) {
+  const PauseCase& c = GetParam();
+  StartRun(eGameStateType::Challenge);
+  Press(Esc);
+  Settle(true);
+  ASSERT_TRUE(game::TimeManager::Paused());
+  EXPECT_EQ(Focused(), "PausedAnchors/ContinueButton");
+  Keys_(c.keys);
+  EXPECT_TRUE(Until(c.reached, 300));
 }
+
+INSTANTIATE_TEST_SUITE_P(OnThePausePanel, PausePanelKeys, ::testing::ValuesIn(kPausePanel),
+                         [](const auto& test) { return std::string(test.param.what); });
 
 TEST_F(Keys, RoundCompleteAndNameEntryByKeys) {
   StartRun(eGameStateType::Challenge);
