@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -196,8 +198,10 @@ TEST_F(RenderDeviceTest, HugeOrNonFiniteShapesDrawOnlyWhatIsOnScreenWithBoundedW
 }
 
 // A window draws what covers its ground whole (an opaque texture at full alpha) without
-// blending: its pixels are those the software renderer blends, and what is see-through in
-// texture or tint still blends over it.
+// blending: its pixels are those blending gives (the same covers a hair see-through, which
+// must blend, come out within two levels of them), and what is see-through in texture or tint
+// still blends over it. Held on the window's own device: a GPU's filtering is not the
+// software renderer's.
 TEST_F(RenderDeviceTest, AWindowDrawsOpaqueCoversAsBlendingWould) {
   SDL_Window* window = SDL_CreateWindow("opaque", 0, 0, W, H, SDL_WINDOW_HIDDEN);
   if (!window) GTEST_SKIP() << "no window here: " << SDL_GetError();
@@ -211,23 +215,26 @@ TEST_F(RenderDeviceTest, AWindowDrawsOpaqueCoversAsBlendingWould) {
     }
     const TextureId ground = store.CreateFromPixels("ground", 16, 16, solid.data());
     const TextureId lace = store.CreateFromPixels("lace", 16, 16, holed.data());
-    list.AddRect(ground, {0, 0, W, H}, {1, 1, 1, 1});                          // covers whole
-    list.AddRect(ground, {10, 8, 30, 20}, {0.5f, 1, 0.8f, 1});                 // tinted, still whole
-    list.AddRect(ground, {30, 20, 30, 20}, {1, 1, 1, 0.5f});                   // half see-through
-    list.AddRect(lace, {5, 25, 40, 15}, {1, 1, 1, 1});                         // holes in the texture
-    list.AddRect(TextureId{}, {44, 2, 16, 10}, {0.2f, 0.9f, 0.3f, 1});         // untextured, whole
-    Render({0.1f, 0.2f, 0.3f, 1});
-    const std::vector<uint8_t> blended = px;
-    windowDevice->Clear({0.1f, 0.2f, 0.3f, 1});
-    windowDevice->Submit(list, store);
-    int w = 0, h = 0;
-    std::vector<uint8_t> drawn;
-    ASSERT_TRUE(windowDevice->ReadPixels(drawn, w, h));
+    auto draw = [&](float whole, std::vector<uint8_t>& out) {
+      DrawList l;
+      l.AddRect(ground, {0, 0, W, H}, {1, 1, 1, whole});                   // covers whole
+      l.AddRect(ground, {10, 8, 30, 20}, {0.5f, 1, 0.8f, whole});          // tinted, still whole
+      l.AddRect(ground, {30, 20, 30, 20}, {1, 1, 1, 0.5f});                // half see-through
+      l.AddRect(lace, {5, 25, 40, 15}, {1, 1, 1, whole});                  // holes: blends at full alpha too
+      l.AddRect(TextureId{}, {44, 2, 16, 10}, {0.2f, 0.9f, 0.3f, whole});  // untextured, whole
+      windowDevice->Clear({0.1f, 0.2f, 0.3f, 1});
+      windowDevice->Submit(l, store);
+      int w = 0, h = 0;
+      ASSERT_TRUE(windowDevice->ReadPixels(out, w, h));
+    };
+    std::vector<uint8_t> drawn, blended;
+    draw(1, drawn);
+    draw(254.0f / 255.0f, blended);
     ASSERT_EQ(drawn.size(), blended.size());
-    size_t differing = 0;
+    int most = 0;
     for (size_t i = 0; i < drawn.size(); i += 4)
-      if (drawn[i] != blended[i] || drawn[i + 1] != blended[i + 1] || drawn[i + 2] != blended[i + 2]) ++differing;
-    EXPECT_EQ(differing, 0u);
+      for (size_t c = 0; c < 3; ++c) most = std::max(most, std::abs(int{drawn[i + c]} - int{blended[i + c]}));
+    EXPECT_LE(most, 2);  // a 1/255 blend, rounded twice by the software blender
   }
   SDL_DestroyWindow(window);
 }
