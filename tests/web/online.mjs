@@ -11,32 +11,15 @@ import os from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { check, checks, root, takeOption, until } from './harness.mjs';
+
 const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i >= 0 ? argv.splice(i, 2)[1] : fallback;
-};
+const option = (name, fallback) => takeOption(argv, name, fallback);
 const shots = option('--shots', 'build-web/test-shots');
 const buildDir = argv[0] || 'build-web';
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 mkdirSync(shots, { recursive: true });
 
-let failures = 0;
-const check = (ok, what, detail = '') => {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-  return ok;
-};
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
-async function until(fn, ms, what) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    const got = await fn();
-    if (got) return got;
-    await sleep(100);
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
 const firstLine = (child, match) =>
   new Promise((resolve, reject) => {
     let text = '';
@@ -137,7 +120,7 @@ try {
   check(mine === `Your rank of all time: #1 of 1 with ${grouped}`, 'the World board in the page shows the player\'s rank', mine);
   writeFileSync(path.join(shots, 'online-world.png'), await again.page.screenshot());
   check(!again.log.some((l) => l.includes(secret)), 'nor is it logged on the second visit');
-  if (failures) console.log(again.log.concat(run.log).filter((l) => /Online|games server|Outbox|pageerror/.test(l)).join('\n'),
+  if (checks.failures) console.log(again.log.concat(run.log).filter((l) => /Online|games server|Outbox|pageerror/.test(l)).join('\n'),
                             serviceErr.trim());
 } catch (e) {
   check(false, 'the online browser test ran to its end', e.message);
@@ -151,4 +134,4 @@ try {
   }
   rmSync(data, { recursive: true, force: true });
 }
-process.exit(failures ? 1 : 0);
+process.exit(checks.failures ? 1 : 0);

@@ -10,26 +10,18 @@ import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:f
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { check, checks, root, takeOption, until } from './harness.mjs';
+
 const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i >= 0 ? argv.splice(i, 2)[1] : fallback;
-};
+const option = (name, fallback) => takeOption(argv, name, fallback);
 const shots = option('--shots', 'build-web/test-shots');
 const native = option('--native', 'build/tufton');
 const botFrames = Number(option('--bot-frames', '12000'));
 const botRounds = Number(option('--bot-rounds', '3'));
 const measure = argv.includes('--measure') && argv.splice(argv.indexOf('--measure'), 1);
 const buildDir = argv[0] || 'build-web';
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 mkdirSync(shots, { recursive: true });
 
-let failures = 0;
-const check = (ok, what, detail = '') => {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-  return ok;
-};
 const figures = {};
 
 // Our own server, on any free port; its first line is the address.
@@ -64,14 +56,6 @@ async function openPage(context, query, ready = () => window.tuftonReady === tru
   return { page, log, readyMs: Date.now() - started };
 }
 const seen = (log, text) => log.some((l) => l.includes(text));
-async function until(fn, ms, what) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await fn()) return true;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
 
 // Distinct colours and spread of a screenshot, measured in the page from the PNG itself.
 async function notFlat(page, png, name) {
@@ -303,4 +287,4 @@ try {
   server.kill();
 }
 console.log('figures: ' + JSON.stringify(figures));
-process.exit(failures ? 1 : 0);
+process.exit(checks.failures ? 1 : 0);

@@ -3,42 +3,22 @@
 // the wire, installing, playing offline, and a download that fails.
 //   node tests/web/webapp.mjs [build-web] [--only saves,nostorage,earlier,wire,install,offline,dropped,
 //                                     hidden,insets,fullscreen,font,art] [--shots DIR]
-import { spawn } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
+import { check, checks, root, serve, takeOption, until } from './harness.mjs';
+
 const argv = process.argv.slice(2);
-const option = (name, fallback) => {
-  const i = argv.indexOf(name);
-  return i >= 0 ? argv.splice(i, 2)[1] : fallback;
-};
+const option = (name, fallback) => takeOption(argv, name, fallback);
 const shots = option('--shots', 'build-web/test-shots');
 const only = option('--only', '');
 const want = (part) => !only || only.split(',').includes(part);
 const buildDir = argv[0] || 'build-web';
-const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
 mkdirSync(shots, { recursive: true });
 
-let failures = 0;
-const check = (ok, what, detail = '') => {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ': ' + detail : ''}`);
-  if (!ok) failures++;
-  return ok;
-};
 
-// Our own server, on any free port; its first line is the address.
-async function serve(dir, extra = []) {
-  const proc = spawn('python3', [path.join(root, 'tools/web_serve.py'), dir, '--port', '0', '--quiet', ...extra], {
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const url = await new Promise((resolve, reject) => {
-    proc.stdout.once('data', (d) => resolve(String(d).split('\n')[0].trim()));
-    proc.once('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-  });
-  return { proc, url };
-}
 const server = await serve(buildDir);
 const base = server.url;
 
@@ -63,14 +43,6 @@ async function openPage(context, query, ready = () => window.tuftonReady === tru
   await page.goto(`${base}tufton.html${query}`);
   await page.waitForFunction(ready, null, { timeout: 60000, polling: 50 });
   return { page, log };
-}
-async function until(fn, ms, what) {
-  const end = Date.now() + ms;
-  while (Date.now() < end) {
-    if (await fn()) return true;
-    await new Promise((r) => setTimeout(r, 100));
-  }
-  throw new Error(`gave up waiting for ${what}`);
 }
 const shownText = (page, id) => page.evaluate((i) => {
   const el = document.getElementById(i);
@@ -495,4 +467,4 @@ try {
   await browser.close();
   server.proc.kill();
 }
-process.exit(failures ? 1 : 0);
+process.exit(checks.failures ? 1 : 0);
