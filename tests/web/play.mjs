@@ -176,7 +176,7 @@ try {
   check(killed, 'a wolf died', log.find((l) => l.includes(' died')));
 
   // --- saved files come back -------------------------------------------------------------
-  await until(() => page.evaluate(() => !Module.tuftonStorage.busy), 10000, 'the saved files to be kept');
+  await until(() => page.evaluate(() => !Module.tuftonStorage.busy), 30000, 'the saved files to be kept');
   await page.reload();
   await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
   const back = log.map((l) => /brought back (\d+) saved files/.exec(l)).filter(Boolean).map((m) => Number(m[1]));

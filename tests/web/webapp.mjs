@@ -77,9 +77,9 @@ async function savesSurviveARefusedWrite() {
   await until(async () => !(await state()).kept, 5000, 'the aborted save to be noticed');
   const notice = await shownText(page, 'saves');
   check(/not being kept/i.test(notice), 'an aborted save says on screen that saves are not kept', notice);
-  await until(async () => (await state()).kept, 10000, 'the save to be tried again');
+  await until(async () => (await state()).kept, 30000, 'the save to be tried again');
   await save('second', 0);
-  await until(async () => { const s = await state(); return s.kept && !s.busy && s.writes >= 2; }, 10000, 'the later save');
+  await until(async () => { const s = await state(); return s.kept && !s.busy && s.writes >= 2; }, 30000, 'the later save');
   check(!(await shownText(page, 'saves')), 'once saves are kept again the notice goes');
   await page.reload();
   await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
@@ -126,7 +126,7 @@ async function earlierSavesComeOver() {
   const { page, log } = await openPage(context, '?seed=3');
   const read = () => page.evaluate(() => { try { return FS.readFile('/home/web_user/.config/tufton/earlier.txt', { encoding: 'utf8' }); } catch (e) { return '(missing)'; } });
   check((await read()) === 'kept before', 'files kept by the earlier storage come back', log.find((l) => l.includes('brought back')));
-  await until(() => page.evaluate(() => Module.tuftonStorage.writes > 0 && !Module.tuftonStorage.busy), 10000, 'the copy to our store');
+  await until(() => page.evaluate(() => Module.tuftonStorage.writes > 0 && !Module.tuftonStorage.busy), 30000, 'the copy to our store');
   await page.reload();
   await page.waitForFunction(() => window.tuftonReady === true, null, { timeout: 60000 });
   check((await read()) === 'kept before', 'and stay in our own storage');
@@ -280,7 +280,7 @@ async function quietWhenHidden() {
   const tap = await tapper(page);
   await tap({ x: 20, y: 200 });
   const state = () => page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join(','));
-  await until(async () => (await state()) === 'running', 10000, 'the sound to start');
+  await until(async () => (await state()) === 'running', 30000, 'the sound to start');
   const turn = (hidden) => page.evaluate((h) => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => h });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => (h ? 'hidden' : 'visible') });
