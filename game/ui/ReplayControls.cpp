@@ -24,12 +24,12 @@ const eng::Color kInk{0.17f, 0.20f, 0.25f, 1};
 const eng::Color kChosen{1.0f, 0.88f, 0.48f, 1};
 const eng::Color kPlain{1, 1, 1, 1};
 
-struct ButtonSpec {
+struct BarButton {
   const char* name;
   const char* label;
 };
 // Left to right.
-constexpr ButtonSpec kButtons[] = {
+constexpr BarButton kButtons[] = {
     {"Speed1", "1\u00d7"}, {"Speed2", "2\u00d7"}, {"Speed4", "4\u00d7"}, {"Pause", "PAUSE"}, {"Leave", "EXIT"}};
 
 }  // namespace
@@ -52,8 +52,8 @@ void ReplayControls::Build() {
   bar->SetLayer(gameObject()->layer());
   bar->AddBehaviour<eng::UIPanel>()->depth = cPanelDepth;
   bar_ = eng::Ref<eng::GameObject>(bar);
-  for (const ButtonSpec& spec : kButtons) {
-    eng::GameObject* b = scene->CreateObject(spec.name, bar);
+  for (const BarButton& entry : kButtons) {
+    eng::GameObject* b = scene->CreateObject(entry.name, bar);
     b->SetLayer(bar->layer());
     auto* sprite = b->AddBehaviour<eng::UISprite>();
     sprite->spriteName = "button";
@@ -62,7 +62,7 @@ void ReplayControls::Build() {
     sprite->depth = 10;
     b->AddBehaviour<eng::UICollider>();
     auto* button = b->AddBehaviour<eng::UIButton>();
-    const std::string name = spec.name;
+    const std::string name = entry.name;
     button->onClick.push_back([self = eng::Ref<ReplayControls>(this), name] {
       if (!self) return;
       if (name == "Speed1") self->SetSpeed(1);
@@ -75,7 +75,7 @@ void ReplayControls::Build() {
     l->SetLayer(b->layer());
     l->SetLocalPosition({0, 2, 0});
     auto* label = l->AddBehaviour<eng::UILabel>();
-    label->text = spec.label;
+    label->text = entry.label;
     label->fontSize = 24;
     label->bold = true;
     label->color = kInk;
@@ -111,8 +111,8 @@ void ReplayControls::Layout() {
   spot_ = FreeSpot(top, halfWidth, margin);
   float x = spot_.x - total / 2;
   size_t i = 0;
-  for (const ButtonSpec& spec : kButtons) {
-    eng::GameObject* b = Button(spec.name);
+  for (const BarButton& entry : kButtons) {
+    eng::GameObject* b = Button(entry.name);
     const float w = widths[i++];
     if (!b) continue;
     b->SetLocalPosition({x + w / 2, spot_.y, 0});

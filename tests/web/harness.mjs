@@ -41,3 +41,18 @@ export async function serve(dir, extra = []) {
   });
   return { proc, url };
 }
+
+// A phone held sideways.
+export const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
+
+// The game's page opened from `base`, its console kept, once `ready` holds in the page.
+export async function openGamePage(context, base, query, ready = () => window.tuftonReady === true) {
+  const page = await context.newPage();
+  const log = [];
+  page.on('console', (m) => log.push(m.text()));
+  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
+  const started = Date.now();
+  await page.goto(`${base}tufton.html${query}`);
+  await page.waitForFunction(ready, null, { timeout: 60000, polling: 50 });
+  return { page, log, readyMs: Date.now() - started };
+}

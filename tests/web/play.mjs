@@ -5,12 +5,12 @@
 // the same round and score as the same run on the desktop build.
 //   node tests/web/play.mjs [build-web] [--shots DIR] [--native build/tufton] [--bot-frames N] [--bot-rounds N]
 //                           [--measure]   also the page's frame time in a drawn bot run (figures only)
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { mkdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-import { check, checks, root, takeOption, until } from './harness.mjs';
+import { check, checks, openGamePage, phone, serve, takeOption, until } from './harness.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => takeOption(argv, name, fallback);
@@ -24,14 +24,7 @@ mkdirSync(shots, { recursive: true });
 
 const figures = {};
 
-// Our own server, on any free port; its first line is the address.
-const server = spawn('python3', [path.join(root, 'tools/web_serve.py'), buildDir, '--port', '0', '--quiet'], {
-  stdio: ['ignore', 'pipe', 'inherit'],
-});
-const base = await new Promise((resolve, reject) => {
-  server.stdout.once('data', (d) => resolve(String(d).split('\n')[0].trim()));
-  server.once('exit', (code) => reject(new Error(`the server stopped (${code})`)));
-});
+const { proc: server, url: base } = await serve(buildDir);
 
 const browser = await chromium.launch({
   executablePath: process.env.CHROMIUM || '/usr/bin/chromium',
@@ -42,19 +35,8 @@ const browser = await chromium.launch({
     ...(process.getuid && process.getuid() === 0 ? ['--no-sandbox'] : []),
   ],
 });
-// A phone held sideways.
-const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-async function openPage(context, query, ready = () => window.tuftonReady === true) {
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
-  const started = Date.now();
-  await page.goto(`${base}tufton.html${query}`);
-  await page.waitForFunction(ready, null, { timeout: 60000, polling: 50 });
-  return { page, log, readyMs: Date.now() - started };
-}
+const openPage = (context, query, ready) => openGamePage(context, base, query, ready);
 const seen = (log, text) => log.some((l) => l.includes(text));
 
 // Distinct colours and spread of a screenshot, measured in the page from the PNG itself.

@@ -8,7 +8,7 @@ import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
 
-import { check, checks, root, serve, takeOption, until } from './harness.mjs';
+import { check, checks, openGamePage, phone, serve, takeOption, until } from './harness.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => takeOption(argv, name, fallback);
@@ -32,18 +32,8 @@ const launchOptions = {
   ],
 };
 const browser = await chromium.launch(launchOptions);
-// A phone held sideways.
-const phone = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true };
 
-async function openPage(context, query, ready = () => window.tuftonReady === true) {
-  const page = await context.newPage();
-  const log = [];
-  page.on('console', (m) => log.push(m.text()));
-  page.on('pageerror', (e) => log.push('pageerror: ' + e.message));
-  await page.goto(`${base}tufton.html${query}`);
-  await page.waitForFunction(ready, null, { timeout: 60000, polling: 50 });
-  return { page, log };
-}
+const openPage = (context, query, ready) => openGamePage(context, base, query, ready);
 const shownText = (page, id) => page.evaluate((i) => {
   const el = document.getElementById(i);
   return el && getComputedStyle(el).display !== 'none' ? el.innerText : '';
