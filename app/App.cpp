@@ -137,10 +137,10 @@ class Program {
       }
       if (!serviceUrl.empty()) {
         eng::Log::Info("Games server: " + serviceUrl);
-        auto online = std::make_unique<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(), serviceUrl,
-                                                                eng::UserPaths::DeviceSecretFile());
+        auto& online = session_.UseService<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(), serviceUrl,
+                                                                    eng::UserPaths::DeviceSecretFile());
         // A score goes to the server with the replay of the run that made it, or not at all.
-        online->proofOfRun = [this](const std::string&, int64_t score) -> std::optional<eng::OnlineGamesService::RunProof> {
+        online.proofOfRun = [this](const std::string&, int64_t score) -> std::optional<eng::OnlineGamesService::RunProof> {
           if (!lastRun_ || lastRun_->ending != Replay::Ending::Over || lastRun_->score != score) return std::nullopt;
           eng::OnlineGamesService::RunProof proof;
           const std::vector<uint8_t> bytes = EncodeReplay(*lastRun_);
@@ -149,12 +149,11 @@ class Program {
           proof.kills = lastRun_->kills;
           return proof;
         };
-        service_ = std::move(online);
+        service_ = &online;
       }
-      if (!service_) service_ = std::make_unique<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
+      if (!service_) service_ = &session_.UseService<eng::LocalGamesService>(eng::UserPaths::DatabaseFile());
       // Runs that must repeat frame for frame get every answer on the frame after it was asked.
       service_->SetLockstep(opt.headless || opt.fixedStep);
-      eng::GamesService::SetPlatformClient(service_.get());
     }
 
     session_.dataDir = dataDir;
@@ -301,7 +300,7 @@ class Program {
     }
     session_.Stop();
     // What the last moments kept (the run's score) goes to the server now if it answers soon.
-    if (auto* online = dynamic_cast<eng::OnlineGamesService*>(service_.get())) online->Drain(cDrainSeconds);
+    if (auto* online = dynamic_cast<eng::OnlineGamesService*>(service_)) online->Drain(cDrainSeconds);
     eng::Settings::Save();
     if (opt_.stats) std::cout << stats_.Report() << std::endl;
     return status_;
@@ -470,7 +469,7 @@ class Program {
   bool paused_ = false;
   int speed_ = 1;
   Options opt_;
-  std::unique_ptr<eng::LocalGamesService> service_;
+  eng::LocalGamesService* service_ = nullptr;  // the session's, when it has one
   std::optional<Replay> lastRun_;  // the latest run played, as its replay
   Session session_;
   std::unique_ptr<WatchInGame> watch_;  // after the session: it gives the game back first

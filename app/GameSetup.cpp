@@ -140,6 +140,9 @@ bool Session::LoadScene(std::string& error) {
   // The scene plays with this session's palette, encounters, tuning and service catalog,
   // and its widgets measure and draw with this session's art and fonts.
   data_->UseIn(*scene_);
+  // A scene loaded over one set aside (a replay watched) plays signed out: no score, board
+  // or achievement of it reaches the service.
+  eng::GamesService::Use(*scene_, aside_.scene ? nullptr : service.get());
   eng::UIAssets::Of(*scene_).SetTextures(textures_.get());
   eng::Application::Of(*scene_).openUrl = [this](const std::string& url) {
     std::string why;

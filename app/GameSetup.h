@@ -3,11 +3,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Options.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Backend.h"
+#include "engine/services/GamesService.h"
 
 namespace eng {
 class Scene;
@@ -74,6 +76,19 @@ class Session {
   std::function<void()> afterStep;
   // Steps per step of real time in a window (a replay watched at 2x or 4x); 0 holds still.
   int speed = 1;
+  // The games service this session's game talks to (none: it plays signed out), set before
+  // Start and handed to the scene as its data is. It outlives the scene: a program still
+  // sends an online service what it kept after Stop.
+  std::unique_ptr<eng::GamesServiceClient> service;
+  // Makes a new T the session's service, and gives it to the caller who needs more of it
+  // than the client's interface.
+  template <class T, class... Args>
+  T& UseService(Args&&... args) {
+    auto made = std::make_unique<T>(std::forward<Args>(args)...);
+    T& kept = *made;
+    service = std::move(made);
+    return kept;
+  }
 
   // Opens the backend, loads the art, the data and the scene. False with `error` set
   // on anything that stops the game from starting.
@@ -85,7 +100,7 @@ class Session {
   bool Screenshot(const std::string& pngPath);
   // Watching from inside the game: the running scene is set aside just as it stands (no
   // step reaches it, its sounds hold) and another is loaded from the same data with the
-  // mode, seed and hooks as now set. PopScene drops that one and brings the first back,
+  // mode, seed and hooks as now set, without the games service (it plays signed out). PopScene drops that one and brings the first back,
   // with its step and frame counts. False with `error` set when the new scene cannot load
   // (the first is back then) or one is set aside already.
   bool PushScene(std::string& error);

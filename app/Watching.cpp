@@ -5,7 +5,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Replays.h"
 #include "engine/core/Scene.h"
-#include "engine/services/GamesService.h"
 #include "engine/store/Settings.h"
 #include "game/ui/ReplayControls.h"
 
@@ -55,9 +54,6 @@ void WatchInGame::Begin() {
   asked_ = false;
   saved_ = {session_.beforeStart, session_.afterStep, session_.mode,     session_.seed,
             session_.dailyDate,   session_.autoplay,  session_.autoplayRounds, session_.speed};
-  saved_.service = eng::GamesService::PlatformClient();
-  saved_.serviceActive = saved_.service && eng::GamesService::Active() == saved_.service;
-  eng::GamesService::SetPlatformClient(nullptr);
   eng::Settings::Hold();
   player_ = std::make_unique<ReplayPlayer>(replay_);
   player_->Prepare(session_);
@@ -109,8 +105,6 @@ void WatchInGame::End() {
   session_.speed = saved_.speed;
   player_.reset();
   eng::Settings::Release();
-  eng::GamesService::SetPlatformClient(saved_.service);
-  if (saved_.serviceActive) eng::GamesService::Activate();
   saved_ = {};
   if (auto back = std::move(back_)) {
     back_ = nullptr;

@@ -9,9 +9,6 @@
 #include "app/Options.h"
 #include "app/Replay.h"
 
-namespace eng {
-class GamesServiceClient;
-}
 namespace game {
 class ReplayControls;
 }
@@ -66,8 +63,6 @@ class WatchInGame {
     bool autoplay = false;
     std::optional<int> autoplayRounds;
     int speed = 1;
-    eng::GamesServiceClient* service = nullptr;
-    bool serviceActive = false;
   };
   Saved saved_;
 };

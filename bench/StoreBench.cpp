@@ -33,10 +33,9 @@ void BM_FramesWhileAnotherProgramHoldsTheStoreLock(benchmark::State& state) {
   int notNow = 0, frames = 0;
   for (auto _ : state) {
     game::SocialServices::ResetState();
-    eng::LocalGamesService service(db);
-    service.SetLockstep(false);  // as in the window a person plays
-    eng::GamesService::SetPlatformClient(&service);
     app::Session session;
+    eng::LocalGamesService& service = session.UseService<eng::LocalGamesService>(db);
+    service.SetLockstep(false);  // as in the window a person plays
     if (!bench::StartChallenge(session, true, state)) return;
     service.SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
     for (int i = 0; i < 30 && !service.IsAuthenticated(); ++i) {
@@ -79,7 +78,6 @@ void BM_FramesWhileAnotherProgramHoldsTheStoreLock(benchmark::State& state) {
     p99Ms = ms[ms.size() * 99 / 100];
     frames = static_cast<int>(ms.size());
     session.Stop();
-    eng::GamesService::SetPlatformClient(nullptr);
   }
   state.counters["worst_frame_ms"] = worstMs;
   state.counters["p99_frame_ms"] = p99Ms;

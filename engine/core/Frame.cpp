@@ -10,7 +10,7 @@ void RunFrame(Scene& scene, double seconds, const std::function<void()>& draw) {
   Scene::Scope running(&scene);
   scene.time().Advance(seconds);
   // Answers come first, so every update of the frame sees what the service said.
-  GamesService::Pump();
+  GamesService::Pump(scene);
   scene.Update();
   scene.AdvanceSequences();
   scene.LateUpdate();

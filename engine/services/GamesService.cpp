@@ -1,5 +1,6 @@
 #include "engine/services/GamesService.h"
 
+#include "engine/core/Scene.h"
 #include "engine/core/UtcDate.h"
 
 #include <algorithm>
@@ -19,8 +20,10 @@ bool SplitDayBoardId(const std::string& id, std::string& board, int64_t& day) {
 }
 
 namespace {
-GamesServiceClient* gPlatform = nullptr;
-GamesServiceClient* gActive = nullptr;
+struct ServiceOfScene : SceneState {
+  GamesServiceClient* client = nullptr;
+  bool active = false;
+};
 }  // namespace
 
 const char* ServiceResult::StatusName(ServiceStatus status) {
@@ -42,15 +45,23 @@ double ServiceBackoff::Next(const ServiceResult& failure) {
   return std::min(wait, cap_);
 }
 
-void GamesService::SetPlatformClient(GamesServiceClient* client) {
-  if (gActive == gPlatform) gActive = nullptr;
-  gPlatform = client;
+void GamesService::Use(Scene& scene, GamesServiceClient* client) {
+  ServiceOfScene& s = scene.State<ServiceOfScene>();
+  s.client = client;
+  s.active = false;
 }
-GamesServiceClient* GamesService::PlatformClient() { return gPlatform; }
-void GamesService::Activate() { gActive = gPlatform; }
-GamesServiceClient* GamesService::Active() { return gActive; }
-void GamesService::Pump() {
-  if (gActive) gActive->Pump();
+void GamesService::Activate() {
+  if (Scene* scene = Scene::Current()) scene->State<ServiceOfScene>().active = true;
+}
+GamesServiceClient* GamesService::Active() {
+  Scene* scene = Scene::Current();
+  if (!scene) return nullptr;
+  const ServiceOfScene& s = scene->State<ServiceOfScene>();
+  return s.active ? s.client : nullptr;
+}
+void GamesService::Pump(Scene& scene) {
+  const ServiceOfScene& s = scene.State<ServiceOfScene>();
+  if (s.active && s.client) s.client->Pump();
 }
 
 }  // namespace eng

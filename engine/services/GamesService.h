@@ -7,6 +7,7 @@
 namespace eng {
 
 class GameObject;
+class Scene;
 
 // One achievement as the service keeps it for the signed-in user.
 struct AchievementRecord {
@@ -183,17 +184,21 @@ class ServiceBackoff {
   int tries_ = 0;
 };
 
-// The platform's client and the one the game made active.
+// The games service each scene talks to. Whoever runs a scene (the app's session, a test, a
+// tool) owns the client and hands it to the scene; the scene's game makes it active once it
+// starts (until then nothing is asked of it or pumped). Each scene has its own, so two
+// games side by side each talk to their own store or server.
 class GamesService {
  public:
-  // The client this platform provides (not owned); nullptr when it has none.
-  static void SetPlatformClient(GamesServiceClient* client);
-  static GamesServiceClient* PlatformClient();
-  // Makes the platform's client the active one: what the game talks to.
+  // Hands `scene` its client (not owned; nullptr: none), not yet active. The client outlives
+  // the scene or is taken back first.
+  static void Use(Scene& scene, GamesServiceClient* client);
+  // Makes the client handed to the scene being run the active one: what its game talks to.
   static void Activate();
+  // The active client of the scene being run; nullptr when it has none (or no scene runs).
   static GamesServiceClient* Active();
-  // Pumps the active client (start of a frame).
-  static void Pump();
+  // Pumps `scene`'s active client (the start of its frame).
+  static void Pump(Scene& scene);
 };
 
 }  // namespace eng

@@ -16,7 +16,6 @@ LocalGamesService::LocalGamesService(std::string databasePath) : path_(std::move
 }
 
 LocalGamesService::~LocalGamesService() {
-  if (GamesService::PlatformClient() == this) GamesService::SetPlatformClient(nullptr);
   worker_.WaitIdle();
 }
 

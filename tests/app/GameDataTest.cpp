@@ -1,17 +1,23 @@
-// Each game owns the data it was started on: two sessions on two data folders, stepped in
-// turn in one process, each read only their own board ids, achievement ids, achievement
-// records, tuning and encounters, before, during and after the other runs.
+// Each game owns the data it was started on and the games service it talks to: two sessions
+// on two data folders and two stores, stepped in turn in one process, each read only their
+// own board ids, achievement ids, achievement records, tuning and encounters, and keep their
+// scores and achievements in their own store, before, during and after the other runs.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/GameSetup.h"
 #include "engine/core/Scene.h"
+#include "engine/services/LocalGamesService.h"
 #include "game/GameData.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
@@ -19,6 +25,7 @@
 #include "game/services/SocialServices.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/EncounterLibrary.h"
+#include "tests/support/TempPath.h"
 
 namespace {
 
@@ -49,7 +56,8 @@ struct TempData {
   ~TempData() { fs::remove_all(dir); }
 };
 
-void Configure(app::Session& s, const std::string& dataDir) {
+void Configure(app::Session& s, const std::string& dataDir, const std::string& store) {
+  s.UseService<eng::LocalGamesService>(store);
   s.dataDir = dataDir;
   s.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   s.headless = true;
@@ -81,6 +89,28 @@ Seen SeenBy(app::Session& session) {
   return s;
 }
 
+// The scores on `board` as the game running in `session` reads them from its service.
+std::vector<int64_t> ScoresOn(app::Session& session, const std::string& board) {
+  auto got = std::make_shared<std::optional<std::vector<int64_t>>>();
+  {
+    eng::Scene::Scope running(&session.scene());
+    eng::GamesServiceClient* client = eng::GamesService::Active();
+    if (!client) return {};
+    client->LoadScores(board, 10, [got](const eng::ServiceResult& r, eng::LeaderboardPage page) {
+      got->emplace();
+      if (r.ok())
+        for (const eng::LeaderboardEntry& e : page.top) (*got)->push_back(e.score);
+    });
+  }
+  for (int i = 0; i < 30 && !*got; ++i) EXPECT_TRUE(session.Frame());
+  EXPECT_TRUE(got->has_value()) << "no answer from the service of " << board;
+  return got->value_or(std::vector<int64_t>{});
+}
+
+bool Has(const std::vector<int64_t>& scores, int64_t score) {
+  return std::find(scores.begin(), scores.end(), score) != scores.end();
+}
+
 }  // namespace
 
 TEST(GameData, TwoSessionsOnTwoDataFoldersEachSeeOnlyTheirOwn) {
@@ -106,8 +136,8 @@ TEST(GameData, TwoSessionsOnTwoDataFoldersEachSeeOnlyTheirOwn) {
   wantB.hasRecord = false;
 
   app::Session a, b;
-  Configure(a, ownDir);
-  Configure(b, other.dir.string());
+  Configure(a, ownDir, TestTempPath("own-games.db").string());
+  Configure(b, other.dir.string(), TestTempPath("other-games.db").string());
   ASSERT_TRUE(a.Start({}, error)) << error;
   {
     // A record only the first game knows of: the second must not see it.
@@ -115,6 +145,10 @@ TEST(GameData, TwoSessionsOnTwoDataFoldersEachSeeOnlyTheirOwn) {
     game::SocialServices::achievements()["only-here"] = {"only-here", 50, false, 0};
   }
   ASSERT_TRUE(b.Start({}, error)) << error;
+  // Each store takes the ids of its own game's data, as the program sets it up.
+  for (app::Session* s : {&a, &b})
+    static_cast<eng::LocalGamesService&>(*s->service)
+        .SetCatalog(s->data().catalog.achievements, s->data().catalog.leaderboards);
 
   auto expectOwn = [&](const char* when) {
     const Seen pairs[2][2] = {{SeenBy(a), wantA}, {SeenBy(b), wantB}};
@@ -136,6 +170,38 @@ TEST(GameData, TwoSessionsOnTwoDataFoldersEachSeeOnlyTheirOwn) {
     ASSERT_TRUE(b.Frame());
   }
   expectOwn("after both played");
+
+  // Each game keeps a score and an award of its own, in its own store.
+  struct Kept {
+    app::Session& session;
+    int64_t score;
+    const Seen& want;
+    const char* foreignAward;  // what the other game's awards are called
+  };
+  const Kept kept[2] = {{a, 1234, wantA, "other.award."}, {b, 4321, wantB, "tufton.achievement."}};
+  for (const Kept& k : kept) {
+    eng::Scene::Scope running(&k.session.scene());
+    ASSERT_TRUE(game::SocialServices::IsUserAuthenticated());
+    game::SocialServices::SubmitHighScore(k.score, game::eGameStateType::Challenge);
+    game::SocialServices::ReportAchievementProgress(k.want.closeCall, 100);
+  }
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(a.Frame());
+    ASSERT_TRUE(b.Frame());
+  }
+  for (int k = 0; k < 2; ++k) {
+    const Kept& mine = kept[k];
+    const Kept& theirs = kept[1 - k];
+    const std::vector<int64_t> board = ScoresOn(mine.session, mine.want.challenge);
+    EXPECT_TRUE(Has(board, mine.score)) << "game " << k << " lost its own score";
+    EXPECT_FALSE(Has(board, theirs.score)) << "game " << k << " sees the other's score";
+    eng::Scene::Scope running(&mine.session.scene());
+    const auto& records = game::SocialServices::achievements();
+    const auto award = records.find(mine.want.closeCall);
+    EXPECT_TRUE(award != records.end() && award->second.completed) << "game " << k << " lost its own award";
+    for (const auto& [id, record] : records)
+      EXPECT_NE(id.rfind(mine.foreignAward, 0), 0u) << "game " << k << " sees the other's award " << id;
+  }
   b.Stop();
   const Seen seen = SeenBy(a);
   EXPECT_EQ(seen.challenge, wantA.challenge) << "the first game's data went with the second";

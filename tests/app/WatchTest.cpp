@@ -56,8 +56,8 @@ struct Kept {
 // played to its end-of-run panel; the session answers Watch as the program does.
 struct Game {
   fs::path dir = TestTempPath("tufton-watch");
-  std::unique_ptr<eng::LocalGamesService> service;
   app::Session session;
+  eng::LocalGamesService* service = nullptr;  // the session's
   std::unique_ptr<app::ReplayRecorder> recorder;
   std::unique_ptr<app::WatchInGame> watch;
   std::vector<uint8_t> lastRun;
@@ -66,9 +66,8 @@ struct Game {
     fs::remove_all(dir);
     fs::create_directories(dir);
     eng::Settings::Open((dir / "settings.json").string());
-    service = std::make_unique<eng::LocalGamesService>((dir / "games.db").string());
+    service = &session.UseService<eng::LocalGamesService>((dir / "games.db").string());
     service->SetLockstep(true);
-    eng::GamesService::SetPlatformClient(service.get());
     session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
     session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session.draw = false;
@@ -86,8 +85,7 @@ struct Game {
   ~Game() {
     watch.reset();
     session.Stop();
-    eng::GamesService::SetPlatformClient(nullptr);
-    service.reset();
+    session.service.reset();
     eng::Settings::DeleteAll();
     eng::Settings::Open("");
     game::TimeManager::Reset();

@@ -95,11 +95,9 @@ void RunScenario() {
   fs::remove_all(dir);
   fs::create_directories(dir);
   game::SocialServices::ResetState();
-  auto service = std::make_unique<eng::LocalGamesService>((dir / "games.db").string());
-  service->SetLockstep(true);  // the same answers at the same frames on every run
-  eng::GamesService::SetPlatformClient(service.get());
-
   app::Session session;
+  eng::LocalGamesService& service = session.UseService<eng::LocalGamesService>((dir / "games.db").string());
+  service.SetLockstep(true);  // the same answers at the same frames on every run
   session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
   session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   session.seed = 11;
@@ -114,7 +112,7 @@ void RunScenario() {
     r.failure = error;
     return;
   }
-  service->SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
+  service.SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
   eng::AudioDevice* device = eng::Audio::Device();
   device->Record(true, true);
   r.latency = device->Latency();
@@ -221,8 +219,7 @@ void RunScenario() {
     r.failure = "the scenario stopped early, in phase " + std::to_string(static_cast<int>(phase)) +
                 (missed ? "" : " (no miss made)") + " after " + std::to_string(playFrames) + " frames of play";
   session.Stop();
-  eng::GamesService::SetPlatformClient(nullptr);
-  service.reset();
+  session.service.reset();
   game::SocialServices::ResetState();
   game::TimeManager::Reset();
 }

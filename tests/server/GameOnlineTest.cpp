@@ -52,17 +52,17 @@ class GameOnline : public ServiceTest {
   void TearDown() override {
     session_.Stop();
     game::TimeManager::Reset();
-    if (eng::GamesService::PlatformClient() == client_.get()) eng::GamesService::SetPlatformClient(nullptr);
-    client_.reset();
+    session_.service.reset();
+    client_ = nullptr;
     game::SocialServices::ResetState();
     eng::UserPaths::SetProfileDir("");
     std::filesystem::remove_all(profile_);
   }
   // The game as the program starts it with --service, a bot playing one round of Challenge.
   void Start() {
-    client_ = std::make_unique<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(),
-                                                        "http://127.0.0.1:" + std::to_string(Port()),
-                                                        eng::UserPaths::DeviceSecretFile());
+    client_ = &session_.UseService<eng::OnlineGamesService>(eng::UserPaths::DatabaseFile(),
+                                                            "http://127.0.0.1:" + std::to_string(Port()),
+                                                            eng::UserPaths::DeviceSecretFile());
     client_->SetLockstep(true);
     // The run's proof: a note of what its re-simulation finds, read by the test's verifier.
     client_->proofOfRun = [](const std::string&, int64_t score) {
@@ -73,7 +73,6 @@ class GameOnline : public ServiceTest {
       proof.replay = nlohmann::json{{"score", score}, {"mode", "challenge"}, {"round", proof.round}, {"kills", proof.kills}}.dump();
       return std::optional(proof);
     };
-    eng::GamesService::SetPlatformClient(client_.get());
     session_.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
     session_.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
     session_.seed = 11;
@@ -136,8 +135,8 @@ class GameOnline : public ServiceTest {
   }
 
   std::string profile_, shots_;
-  std::unique_ptr<eng::OnlineGamesService> client_;
   app::Session session_;
+  eng::OnlineGamesService* client_ = nullptr;  // the session's
 };
 
 TEST_F(GameOnline, ABotRunsScoreGoesThroughTheEndOfRunPanelToTheServerAndRanksOnTheWorldBoards) {

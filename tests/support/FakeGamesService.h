@@ -35,11 +35,6 @@ class FakeGamesService : public eng::GamesServiceClient {
   std::vector<std::string> screens;
   eng::SubmissionState submission;  // what LastSubmission answers
 
-  FakeGamesService() { eng::GamesService::SetPlatformClient(this); }
-  ~FakeGamesService() override {
-    if (eng::GamesService::PlatformClient() == this) eng::GamesService::SetPlatformClient(nullptr);
-  }
-
   void SetDebugLogging(bool) override {}
   bool IsAuthenticated() const override { return authenticated; }
   void Authenticate(Done done) override {

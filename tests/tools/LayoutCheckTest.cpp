@@ -151,22 +151,21 @@ class TourShapes : public ::testing::TestWithParam<Shape> {
     dir_ = std::filesystem::temp_directory_path() / ("tufton-tour-" + std::to_string(getpid()) + "-" + GetParam().name);
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    service_ = std::make_unique<eng::LocalGamesService>((dir_ / "games.db").string());
+    service_ = &session_.UseService<eng::LocalGamesService>((dir_ / "games.db").string());
     service_->clock = [] { return int64_t{1766500000}; };
     service_->SetLockstep(true);  // the tour steps frames: each answer on the frame after its request
-    eng::GamesService::SetPlatformClient(service_.get());
   }
   void TearDown() override {
     session_.Stop();
     game::TimeManager::Reset();
-    eng::GamesService::SetPlatformClient(nullptr);
-    service_.reset();
+    session_.service.reset();
+    service_ = nullptr;
     game::SocialServices::ResetState();
     eng::Settings::DeleteAll();
     std::filesystem::remove_all(dir_);
   }
   app::Session session_;
-  std::unique_ptr<eng::LocalGamesService> service_;
+  eng::LocalGamesService* service_ = nullptr;  // the session's
   std::filesystem::path dir_;
 };
 
@@ -189,7 +188,7 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   std::map<std::string, int> seen;  // known fault -> lines it matched
   std::vector<std::string> screens;
   tour::Tour walk(session_);
-  walk.service = service_.get();
+  walk.service = service_;
   walk.look = [&](const std::string& screen) {
     screens.push_back(screen);
     for (const std::string& f : tour::Check(tour::Gather(session_.scene(), rules), session_.scene().screenSize(), rules)) {

@@ -60,10 +60,8 @@ int main(int argc, char** argv) {
     std::filesystem::copy_file(profile + "/settings.json", settings, ec);
     eng::Settings::Open(settings);
   }
-  auto service = std::make_unique<eng::LocalGamesService>(db);
-  eng::GamesService::SetPlatformClient(service.get());
-
   app::Session session;
+  eng::LocalGamesService* service = &session.UseService<eng::LocalGamesService>(db);
   session.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
   session.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
   session.seed = 3;
@@ -86,7 +84,7 @@ int main(int argc, char** argv) {
   tour::Tour walk(session);
   walk.afterFrame = [&] { watch.AfterFrame(); };
   walk.watching = [&] { return watch.watching(); };
-  walk.service = service.get();
+  walk.service = service;
   int faults = 0;
   walk.look = [&](const std::string& name) {
     session.Screenshot(out + "/" + name + ".png");
@@ -105,8 +103,7 @@ int main(int argc, char** argv) {
   const bool ok = walk.Run(error);
   if (!ok) std::fprintf(stderr, "tufton_tour: %s\n", error.c_str());
   session.Stop();
-  eng::GamesService::SetPlatformClient(nullptr);
-  service.reset();
+  session.service.reset();
   std::filesystem::remove(db, ec);
   if (!profile.empty()) {
     // Copies, so the tour's own play leaves the player's files as they were.

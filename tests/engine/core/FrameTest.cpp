@@ -50,10 +50,11 @@ TEST(Frame, RunsTheServiceAnswersUpdatesLateUpdatesPictureAndEndInOrder) {
   std::vector<std::string> trail;
   gTrail = &trail;
   FakeGamesService service;
-  eng::GamesService::Activate();
   {
     eng::Scene scene;
     eng::Scene::Scope running(&scene);
+    eng::GamesService::Use(scene, &service);
+    eng::GamesService::Activate();
     Witness* w = scene.CreateObject("Witness")->AddBehaviour<Witness>();
     w->client = &service;
     w->StartSequence(w->EndOfEachFrame());
@@ -65,9 +66,40 @@ TEST(Frame, RunsTheServiceAnswersUpdatesLateUpdatesPictureAndEndInOrder) {
     EXPECT_FLOAT_EQ(scene.time().deltaTime, 1 / 60.0f);
     EXPECT_EQ(scene.time().frameCount, 2);
   }
-  eng::GamesService::SetPlatformClient(nullptr);
-  eng::GamesService::Activate();
   gTrail = nullptr;
+}
+
+// A scene's frame pumps the client handed to that scene once its game made it active, and
+// no other scene's: two games side by side each hear only their own service.
+TEST(Frame, PumpsOnlyTheActiveClientOfTheSceneItRuns) {
+  FakeGamesService mine, theirs;
+  eng::Scene scene, other;
+  eng::GamesService::Use(scene, &mine);
+  eng::GamesService::Use(other, &theirs);
+  bool mineAnswered = false, theirsAnswered = false;
+  mine.Authenticate([&](const eng::ServiceResult&) { mineAnswered = true; });
+  theirs.Authenticate([&](const eng::ServiceResult&) { theirsAnswered = true; });
+  auto active = [](eng::Scene& s) {
+    eng::Scene::Scope running(&s);
+    return eng::GamesService::Active();
+  };
+  EXPECT_EQ(active(scene), nullptr) << "handed, not yet active";
+  eng::RunFrame(scene, 1 / 60.0);
+  EXPECT_FALSE(mineAnswered) << "a client not yet active is not pumped";
+  for (eng::Scene* s : {&scene, &other}) {
+    eng::Scene::Scope running(s);
+    eng::GamesService::Activate();
+  }
+  EXPECT_EQ(active(scene), &mine);
+  EXPECT_EQ(active(other), &theirs);
+  eng::RunFrame(scene, 1 / 60.0);
+  EXPECT_TRUE(mineAnswered);
+  EXPECT_FALSE(theirsAnswered) << "the other scene's client was pumped by this scene's frame";
+  eng::RunFrame(other, 1 / 60.0);
+  EXPECT_TRUE(theirsAnswered);
+  // Taken back, it is gone from the scene, active or not.
+  eng::GamesService::Use(scene, nullptr);
+  EXPECT_EQ(active(scene), nullptr);
 }
 
 // The backend writes the frame's input into the input it is handed, whichever scene is the

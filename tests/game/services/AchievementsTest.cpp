@@ -40,7 +40,7 @@ std::set<std::string> Unlocked(const FakeGamesService& fake) {
 }
 
 struct ServiceRun : testrun::RunSession {
-  FakeGamesService fake;
+  FakeGamesService& fake = session.UseService<FakeGamesService>();
   // Made after the session starts: its log prefix wraps whatever sink is there then.
   std::optional<LogCapture> log;
   void SetUp() override {
@@ -280,12 +280,14 @@ struct FieldTriggers : FieldFixture {
   FakeGamesService fake;
   void SetUp() override {
     Forget();
+    eng::GamesService::Use(scene, &fake);
     FieldFixture::SetUp();
     Step(3);
     ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce());
   }
   void TearDown() override {
     FieldFixture::TearDown();
+    eng::GamesService::Use(scene, nullptr);  // the scene outlives the fake
     Forget();
   }
   std::vector<game::Enemy*> Killed(int n) {

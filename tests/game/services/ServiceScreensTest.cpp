@@ -34,7 +34,7 @@ namespace {
 
 struct LocalService : testrun::RunSession {
   fs::path dir;
-  std::unique_ptr<eng::LocalGamesService> service;
+  eng::LocalGamesService* service = nullptr;  // the session's
   // Made after the session starts: its log prefix wraps whatever sink is there then.
   std::optional<LogCapture> log;
   virtual std::string DatabasePath() { return (dir / "games.db").string(); }
@@ -44,9 +44,8 @@ struct LocalService : testrun::RunSession {
           ("tufton-service-" + std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir);
-    service = std::make_unique<eng::LocalGamesService>(DatabasePath());
+    service = &session.UseService<eng::LocalGamesService>(DatabasePath());
     service->clock = [] { return int64_t{1766500000}; };
-    eng::GamesService::SetPlatformClient(service.get());
     RunSession::SetUp();
     log.emplace();
     service->SetCatalog(session.data().catalog.achievements, session.data().catalog.leaderboards);
@@ -64,7 +63,8 @@ struct LocalService : testrun::RunSession {
   void TearDown() override {
     log.reset();
     RunSession::TearDown();
-    service.reset();
+    session.service.reset();
+    service = nullptr;
     SocialServices::ResetState();
     fs::remove_all(dir);
   }

@@ -18,7 +18,7 @@ using game::eGameStateType;
 namespace {
 
 struct Social : testrun::RunSession {
-  FakeGamesService fake;
+  FakeGamesService& fake = session.UseService<FakeGamesService>();
   // Made after the session starts: its log prefix wraps whatever sink is there then.
   std::optional<LogCapture> log;
   void SetUp() override {
