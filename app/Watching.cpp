@@ -10,6 +10,24 @@
 
 namespace app {
 
+namespace {
+
+// The session's fields a watch sets for its replay (the replay's player, the bar's speed),
+// in one list for keeping them before and giving them back after.
+template <class To, class From>
+void CopyWatchedFields(To& to, const From& from) {
+  to.beforeStart = from.beforeStart;
+  to.afterStep = from.afterStep;
+  to.mode = from.mode;
+  to.seed = from.seed;
+  to.dailyDate = from.dailyDate;
+  to.autoplay = from.autoplay;
+  to.autoplayRounds = from.autoplayRounds;
+  to.speed = from.speed;
+}
+
+}  // namespace
+
 WatchInGame::WatchInGame(Session& session, const std::string& dataDir) : session_(session), dataHash_(DataHash(dataDir)) {}
 
 WatchInGame::~WatchInGame() {
@@ -52,8 +70,7 @@ game::ReplayControls* WatchInGame::controls() const {
 
 void WatchInGame::Begin() {
   asked_ = false;
-  saved_ = {session_.beforeStart, session_.afterStep, session_.mode,     session_.seed,
-            session_.dailyDate,   session_.autoplay,  session_.autoplayRounds, session_.speed};
+  CopyWatchedFields(saved_, session_);
   eng::Settings::Hold();
   player_ = std::make_unique<ReplayPlayer>(replay_);
   player_->Prepare(session_);
@@ -95,14 +112,7 @@ void WatchInGame::AfterFrame() {
 void WatchInGame::End() {
   if (player_) lastResult_ = player_->Result();
   session_.PopScene();
-  session_.beforeStart = saved_.beforeStart;
-  session_.afterStep = saved_.afterStep;
-  session_.mode = saved_.mode;
-  session_.seed = saved_.seed;
-  session_.dailyDate = saved_.dailyDate;
-  session_.autoplay = saved_.autoplay;
-  session_.autoplayRounds = saved_.autoplayRounds;
-  session_.speed = saved_.speed;
+  CopyWatchedFields(session_, saved_);
   player_.reset();
   eng::Settings::Release();
   saved_ = {};

@@ -54,7 +54,7 @@ class WatchInGame {
   std::unique_ptr<ReplayPlayer> player_;
   std::optional<VerifyResult> lastResult_;
   int framesAfterEnd_ = 0;
-  // What the game had before the watch, given back after it.
+  // What the game had before the watch, given back after it (each field one of Session's).
   struct Saved {
     std::function<void()> beforeStart, afterStep;
     std::optional<StartMode> mode;

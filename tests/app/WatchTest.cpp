@@ -11,6 +11,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/GameSetup.h"
@@ -170,6 +171,13 @@ TEST(Watch, TheEndOfRunPanelsWatchPlaysTheRunHereAndComesBackWithNothingChanged)
   const Kept before = g.Read();
   eng::Scene* game = &g.session.scene();
   const int64_t stepsBefore = g.session.stepCount();
+  // How the session starts a run, which the watch sets for its replay and must give back.
+  const auto startOf = [&] {
+    const app::Session& s = g.session;
+    return std::make_tuple(s.mode, s.seed, s.dailyDate, s.autoplay, s.autoplayRounds, s.speed,
+                           static_cast<bool>(s.beforeStart), static_cast<bool>(s.afterStep));
+  };
+  const auto startBefore = startOf();
 
   eng::UIEventReceiver::SendClick(g.WatchButton());
   g.Frame();
@@ -234,6 +242,7 @@ TEST(Watch, TheEndOfRunPanelsWatchPlaysTheRunHereAndComesBackWithNothingChanged)
   EXPECT_FALSE(eng::Settings::Held());
   EXPECT_FALSE(eng::Settings::IsDirty());
   EXPECT_TRUE(before == g.Read()) << "watching changed what the player keeps";
+  EXPECT_TRUE(startOf() == startBefore) << "the session starts its runs otherwise after the watch";
   for (int i = 0; i < 60; ++i) g.Frame();
   EXPECT_TRUE(before == g.Read()) << "the game changed what the player keeps after the watch";
 
