@@ -24,6 +24,13 @@ struct PlayFlags : eng::SceneState {
 };
 PlayFlags& Flags() { return eng::Scene::CurrentState<PlayFlags>(); }
 
+// The service's latest verdict on a proven score the scene's game has looked at: asked
+// every frame, the same verdict is looked at once. Each game's own, as its service is.
+struct SeenVerdict : eng::SceneState {
+  uint64_t serial = 0;
+  int64_t rank = 0, total = 0;
+};
+
 const Achievements::Slot kSlots[] = {
 #define TUFTON_ACHIEVEMENT_SLOT(name) {#name, &AchievementIds::name},
     TUFTON_ACHIEVEMENTS(TUFTON_ACHIEVEMENT_SLOT)
@@ -144,13 +151,11 @@ void Achievements::EvaluateSubmission(const eng::SubmissionState& state) {
   std::string base;
   int64_t day = 0;
   if (!eng::SplitDayBoardId(state.board, base, day) || base != GameRoot::LeaderboardDailyId()) return;
-  // Asked every frame: the same verdict is looked at once.
-  static uint64_t seenSerial = 0;
-  static int64_t seenRank = 0, seenTotal = 0;
-  if (state.serial == seenSerial && state.worldRank == seenRank && state.worldTotal == seenTotal) return;
-  seenSerial = state.serial;
-  seenRank = state.worldRank;
-  seenTotal = state.worldTotal;
+  SeenVerdict& seen = eng::Scene::CurrentState<SeenVerdict>();
+  if (state.serial == seen.serial && state.worldRank == seen.rank && state.worldTotal == seen.total) return;
+  seen.serial = state.serial;
+  seen.rank = state.worldRank;
+  seen.total = state.worldTotal;
   EvaluateDailyRank(state.worldRank, state.worldTotal);
 }
 

@@ -264,6 +264,42 @@ TEST_F(ServiceRun, ADayRunProvenInTheWorldsTopTenthUnlocksTopOfTheDay) {
   fake.submission = {};
 }
 
+// What a game has looked at of its service's verdicts is its own: a second game whose own
+// service brings the same verdict (the same serial, board and place) earns from it too.
+TEST(DailyRank, EachGameLooksAtItsOwnServicesVerdicts) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+  Forget();
+  app::Session games[2];
+  FakeGamesService* fakes[2] = {};
+  for (int k = 0; k < 2; ++k) {
+    app::Session& s = games[k];
+    fakes[k] = &s.UseService<FakeGamesService>();
+    s.dataDir = std::string(TUFTON_SOURCE_DIR) + "/data";
+    s.assetsDir = std::string(TUFTON_SOURCE_DIR) + "/assets";
+    s.seed = 7;
+    s.draw = false;
+    std::string error;
+    ASSERT_TRUE(s.Start(eng::BackendConfig{}, error)) << error;
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(s.Frame());
+    eng::Scene::Scope running(&s.scene());
+    ASSERT_TRUE(SocialServices::receivedLoadedAchievementsAtLeastOnce()) << "game " << k;
+  }
+  // One game after the other, each told by its own service.
+  for (int k = 0; k < 2; ++k) {
+    {
+      eng::Scene::Scope running(&games[k].scene());
+      fakes[k]->submission = {eng::SubmissionState::Where::Verified, 1, 5000, game::daily::BoardId(20820), "", 3, 40};
+    }
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(games[k].Frame());
+    eng::Scene::Scope running(&games[k].scene());
+    EXPECT_TRUE(fakes[k]->Reported(Achievements::cgcDailyTopTenth())) << "game " << k;
+  }
+  for (app::Session& s : games) s.Stop();
+  game::TimeManager::Reset();
+  Forget();
+}
+
 TEST(DailyRank, TheTopTenthNeedsTenPlayersAndARankInTheirFirstTenth) {
   struct Case {
     int64_t rank, total;
