@@ -90,8 +90,8 @@ function(tufton_web_page target)
   file(GLOB_RECURSE packed CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/* ${CMAKE_SOURCE_DIR}/assets/sounds/*
        ${CMAKE_SOURCE_DIR}/assets/art/*)
   set(shell ${CMAKE_SOURCE_DIR}/engine/platform/web/shell.html)
-  # Code each platform folder runs in the page before the game (storage mounts).
-  file(GLOB prejs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/*/web/*.js)
+  # Code the page runs before the game (storage mounts, the art, the probes).
+  file(GLOB prejs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/platform/web/*.js)
   set(prejs_options)
   foreach(js ${prejs})
     list(APPEND prejs_options "SHELL:--pre-js ${js}")

@@ -9,7 +9,7 @@ namespace eng {
 using GamesStore = FileGamesStore;
 }
 #else
-#include "engine/services/SqliteGamesStore.h"
+#include "engine/platform/sqlite/SqliteGamesStore.h"
 namespace eng {
 using GamesStore = SqliteGamesStore;
 }

@@ -4,7 +4,7 @@ namespace eng {
 
 // Keeps the user's files across visits where the file system itself forgets them. In a
 // browser the files live in memory; the page mounts the settings and data folders on
-// IndexedDB and brings them back before the program starts (engine/store/web/storage-pre.js),
+// IndexedDB and brings them back before the program starts (engine/platform/web/storage-pre.js),
 // and Flush copies them out again. Elsewhere files stay on their own and Flush does nothing.
 class BrowserStorage {
  public:

@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "engine/core/UtcDate.h"
-#include "engine/services/SqliteGamesStore.h"
+#include "engine/platform/sqlite/SqliteGamesStore.h"
 #include "tests/support/TempPath.h"
 
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "engine/services/FileGamesStore.h"
 #include "engine/services/GamesStore.h"
 #include "engine/services/LocalGamesService.h"
-#include "engine/services/SqliteGamesStore.h"
+#include "engine/platform/sqlite/SqliteGamesStore.h"
 #include "tests/support/LogCapture.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "engine/services/SqliteGamesStore.h"
+#include "engine/platform/sqlite/SqliteGamesStore.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "engine/services/SqliteStmt.h"
+#include "engine/platform/sqlite/SqliteStmt.h"
 #include "engine/services/StoreFile.h"
 #include "engine/store/UserPaths.h"
 

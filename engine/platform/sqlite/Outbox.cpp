@@ -2,7 +2,7 @@
 
 #include <sqlite3.h>
 
-#include "engine/services/SqliteStmt.h"
+#include "engine/platform/sqlite/SqliteStmt.h"
 
 namespace eng {
 
