@@ -67,6 +67,7 @@ void InputState::BeginFrame() {
   std::fill(std::begin(padDown_), std::end(padDown_), false);
   std::fill(std::begin(padUp_), std::end(padUp_), false);
   text_.clear();
+  wheel_ = 0;
   ApplyQueued();
 }
 
@@ -88,6 +89,7 @@ void InputState::ApplyQueued() {
       case Queued::KeyD: KeyDown(q.id); break;
       case Queued::KeyU: KeyUp(q.id); break;
       case Queued::Txt: Text(q.text); break;
+      case Queued::Wheel: Wheel(q.pos.y); break;
     }
   }
   // Events queued while applying (none today) go after the ones still waiting.
@@ -116,6 +118,10 @@ void InputState::QueueKeyPress(int key) {
 }
 void InputState::QueueText(const std::string& utf8, int afterFrames) {
   queued_.push_back({Queued::Txt, 0, {}, utf8, afterFrames});
+}
+
+void InputState::QueueWheel(float notches, int afterFrames) {
+  queued_.push_back({Queued::Wheel, 0, {0, notches}, {}, afterFrames});
 }
 
 void InputState::PointerDown(int fingerId, Vec2 pos) {
@@ -184,6 +190,7 @@ void InputState::Reset() {
   touches_.clear();
   pendingUps_.clear();
   mouseDown_ = mousePressed_ = mouseReleased_ = false;
+  wheel_ = 0;
   std::fill(std::begin(keys_), std::end(keys_), false);
   std::fill(std::begin(keysDown_), std::end(keysDown_), false);
   std::fill(std::begin(keysUp_), std::end(keysUp_), false);

@@ -26,7 +26,7 @@ enum Key : int {
   KeySpace = 32,
   KeyLeft = 256, KeyRight, KeyUp, KeyDown,
   KeyMenu, KeyF1, KeyF2, KeyF3, KeyF4, KeyF5, KeyF10, KeyF11, KeyF12,
-  KeyLeftShift, KeyLeftCtrl, KeyLeftAlt, KeyDelete, KeyHome, KeyEnd,
+  KeyLeftShift, KeyLeftCtrl, KeyLeftAlt, KeyDelete, KeyHome, KeyEnd, KeyPageUp, KeyPageDown,
   KeyPad0, KeyPad1, KeyPad2, KeyPad3, KeyPad4, KeyPad5, KeyPad6, KeyPad7, KeyPad8, KeyPad9, KeyPadEnter,
   KeyCount
 };
@@ -52,6 +52,8 @@ class InputState {
   bool GetMouseButtonDown() { return mousePressed_; }
   bool GetMouseButtonUp() { return mouseReleased_; }
   Vec2 mousePosition() { return mousePos_; }
+  // Notches the mouse wheel turned this frame: positive away from the player (up a list).
+  float wheel() { return wheel_; }
   bool GetKey(int key);
   bool GetKeyDown(int key);
   bool GetKeyUp(int key);
@@ -80,6 +82,7 @@ class InputState {
   void KeyDown(int key);
   void KeyUp(int key);
   void Text(const std::string& utf8);
+  void Wheel(float notches) { wheel_ += notches; }
   void PadButtonDown(int button);
   void PadButtonUp(int button);
   void SetPadCount(int n) { padCount_ = n; }
@@ -100,12 +103,14 @@ class InputState {
   void QueueKeyUp(int key, int afterFrames = 0);
   void QueueKeyPress(int key);  // down next frame, up the frame after
   void QueueText(const std::string& utf8, int afterFrames = 0);
+  void QueueWheel(float notches, int afterFrames = 0);
   size_t QueuedCount() { return queued_.size(); }
 
  private:
   std::vector<Touch> touches_;
   bool mouseDown_ = false, mousePressed_ = false, mouseReleased_ = false;
   Vec2 mousePos_;
+  float wheel_ = 0;
   bool keys_[KeyCount] = {};
   bool keysDown_[KeyCount] = {};
   bool keysUp_[KeyCount] = {};
@@ -121,7 +126,7 @@ class InputState {
   };
   std::vector<PendingUp> pendingUps_;
   struct Queued {
-    enum Kind { Down, Move, Up, KeyD, KeyU, Txt } kind;
+    enum Kind { Down, Move, Up, KeyD, KeyU, Txt, Wheel } kind;
     int id;
     Vec2 pos;
     std::string text;
@@ -141,6 +146,7 @@ class Input {
   static bool GetMouseButtonDown() { return Current().GetMouseButtonDown(); }
   static bool GetMouseButtonUp() { return Current().GetMouseButtonUp(); }
   static Vec2 mousePosition() { return Current().mousePosition(); }
+  static float wheel() { return Current().wheel(); }  // notches this frame, positive up
   static bool GetKey(int key) { return Current().GetKey(key); }
   static bool GetKeyDown(int key) { return Current().GetKeyDown(key); }
   static bool GetKeyUp(int key) { return Current().GetKeyUp(key); }
@@ -192,6 +198,7 @@ class Input {
   static void QueueKeyUp(int key, int afterFrames = 0) { return Current().QueueKeyUp(key, afterFrames); }
   static void QueueKeyPress(int key) { return Current().QueueKeyPress(key); }  // down next frame, up the frame after
   static void QueueText(const std::string& utf8, int afterFrames = 0) { return Current().QueueText(utf8, afterFrames); }
+  static void QueueWheel(float notches, int afterFrames = 0) { return Current().QueueWheel(notches, afterFrames); }
   static size_t QueuedCount() { return Current().QueuedCount(); }
 
   static InputState& Current();

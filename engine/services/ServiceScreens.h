@@ -12,6 +12,7 @@
 namespace eng {
 
 class LocalGamesService;
+class UIScrollArea;
 class UIButton;
 class UILabel;
 class UISprite;
@@ -34,6 +35,10 @@ class ServiceScreens : public Behaviour {
   static constexpr float cNoticeDrop = 110;
   // The screens draw over every panel of the game.
   static constexpr int cPanelDepth = 60;
+  // Below this many CSS pixels per unit their smallest letters (15 units) would read under
+  // 12 CSS pixels: the plate then grows to this many and fills the screen, and its lists
+  // scroll (a phone).
+  static constexpr float cReadableCss = 0.8f, cGrownCss = 0.82f;
 
   LocalGamesService* service = nullptr;
   std::string plateSprite = "panel";
@@ -60,6 +65,10 @@ class ServiceScreens : public Behaviour {
   int page() const { return page_; }
   GameObject* screenRoot() const { return root_.get(); }
   GameObject* noticeRoot() const { return notice_.get(); }
+  // The open screen's list that scrolls (on a small screen), or null.
+  UIScrollArea* list() const { return list_.get(); }
+  // Whether the open screen is laid out for a small screen.
+  bool compact() const { return fit_.compact; }
   // Presses a button of the open screen by its object's name, as a tap would.
   bool Press(const std::string& buttonName);
 
@@ -70,6 +79,22 @@ class ServiceScreens : public Behaviour {
 
  private:
   void Rebuild();
+  // How the plate fits the screen as it stands: its size in its own units and its scale.
+  struct Fit {
+    bool compact = false;
+    float scale = 1, w = 1100, h = 680;
+    bool operator==(const Fit&) const = default;
+  };
+  Fit FitNow() const;
+  bool Narrow() const { return fit_.compact && fit_.w < 800 && fit_.h > fit_.w; }  // an upright phone's plate
+  // The screen's title; where the next row goes.
+  float TitleRow(GameObject* plate, const std::string& title);
+  // A list that scrolls between these heights of the plate: its column, to fill from 0 down,
+  // then sized by EndColumn.
+  GameObject* Column(GameObject* plate, float top, float bottom);
+  void EndColumn(float height);
+  // `text` broken at spaces onto lines no wider than `width` at that font.
+  std::string Wrap(const std::string& text, int fontSize, bool bold, float width) const;
   // Asks the service for what the open screen shows; the screen is made again when it answers.
   void Request();
   void BuildBoards(GameObject* plate);
@@ -111,6 +136,8 @@ class ServiceScreens : public Behaviour {
   void AskRun(const std::string& board);
   void WatchOwnButton(GameObject* parent, Vec3 pos, Vec2 size, const std::string& board, const std::string& text);
   Ref<GameObject> root_;
+  Ref<UIScrollArea> list_;
+  Fit fit_;
   Ref<GameObject> notice_;
   struct Notice {
     AchievementDefinition def;  // its icon and title

@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "app/GameSetup.h"
+#include "app/Replay.h"
+#include "app/ReplayRecorder.h"
+#include "app/Watching.h"
 #include "game/GameData.h"
 #include "engine/core/Scene.h"
 #include "engine/services/LocalGamesService.h"
@@ -123,12 +126,7 @@ struct Known {
   const char* part;
   const char* shapes;
 };
-const std::vector<Known> kKnownFaults = {
-    // Held to finger sizes, the boards and awards still want a layout of their own on a
-    // small screen: rows that scroll, tabs and a close button of touch size.
-    {"GamesServiceScreens/Achievements", "phone_landscape 9x16"},
-    {"GamesServiceScreens/Leaderboards", "phone_landscape 9x16"},
-};
+const std::vector<Known> kKnownFaults = {};
 
 bool Lists(const char* shapes, const std::string& shape) {
   const std::string list = std::string(" ") + shapes + " ";
@@ -156,6 +154,9 @@ class TourShapes : public ::testing::TestWithParam<Shape> {
     service_->SetLockstep(true);  // the tour steps frames: each answer on the frame after its request
   }
   void TearDown() override {
+    watch_.reset();
+    session_.afterStep = nullptr;
+    recorder_.reset();
     session_.Stop();
     game::TimeManager::Reset();
     session_.service.reset();
@@ -167,6 +168,9 @@ class TourShapes : public ::testing::TestWithParam<Shape> {
   app::Session session_;
   eng::LocalGamesService* service_ = nullptr;  // the session's
   std::filesystem::path dir_;
+  // The session calls them after every step.
+  std::unique_ptr<app::ReplayRecorder> recorder_;
+  std::unique_ptr<app::WatchInGame> watch_;
 };
 
 TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
@@ -187,7 +191,18 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   std::vector<std::string> fresh;
   std::map<std::string, int> seen;  // known fault -> lines it matched
   std::vector<std::string> screens;
+  // Every run kept as the program keeps it, so the Watch buttons have a run to play and the
+  // replay they start is looked at too.
+  recorder_ = std::make_unique<app::ReplayRecorder>(session_.dataDir);
+  recorder_->onRun = [this](const app::Replay& run) {
+    service_->KeepReplay(app::BoardOfRun(run), run.score, app::EncodeReplay(run));
+  };
+  recorder_->Attach(session_);
+  watch_ = std::make_unique<app::WatchInGame>(session_, session_.dataDir);
+  watch_->Attach();
   tour::Tour walk(session_);
+  walk.afterFrame = [this] { watch_->AfterFrame(); };
+  walk.watching = [this] { return watch_->watching(); };
   walk.service = service_;
   walk.look = [&](const std::string& screen) {
     screens.push_back(screen);
@@ -201,7 +216,7 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
   ASSERT_TRUE(walk.Run(error)) << error;
   for (const char* screen : {"title", "main_menu", "picker", "run_new_colour", "round_complete_done", "pause", "death",
                              "name_entry", "easy_game_over_zero", "easy_game_over_score", "arcade_complete", "boards",
-                             "achievements", "achievement_notice", "tutorial_item_use", "practice_locked", "about_no_browser"})
+                             "achievements", "achievement_notice", "tutorial_item_use", "practice_locked", "about_no_browser", "watching"})
     EXPECT_NE(std::find(screens.begin(), screens.end(), screen), screens.end()) << "the tour never showed " << screen;
   for (const std::string& f : fresh) ADD_FAILURE() << f;
   for (const Known& k : kKnownFaults)

@@ -1,5 +1,6 @@
 // Walks through every screen of the game headless, the way a player would, and saves a
-// picture of each: tufton_tour [output folder] [--window] [--size WxH] [--check] [--sizes] [--pieces SCREEN].
+// picture of each: tufton_tour [output folder] [--window] [--size WxH] [--css-ratio R] [--check] [--sizes]
+// [--pieces SCREEN]. --css-ratio plays a phone's page of R screen pixels per CSS pixel.
 // With --check it also lists, per screen, the widgets that cover each other (see the layout
 // test, which fails on them); --sizes adds text too small to read and controls too small
 // for a finger.
@@ -25,6 +26,7 @@
 int main(int argc, char** argv) {
   // "--window" after the folder: the pictures come from a real window (under Xvfb, say).
   bool window = false, check = false, sizes = false;
+  float cssRatio = 1;
   std::string piecesOf;  // a screen whose measured pieces are listed, to see what the check saw
   std::string profile;   // a player's folder whose settings and games records the tour starts from
   eng::BackendConfig config;
@@ -34,6 +36,10 @@ int main(int argc, char** argv) {
     if (a == "--check") check = true;
     if (a == "--sizes") check = sizes = true;
     if (a == "--pieces" && i + 1 < argc) piecesOf = argv[i + 1];
+    if (a == "--css-ratio" && (i + 1 >= argc || std::sscanf(argv[i + 1], "%f", &cssRatio) != 1 || cssRatio <= 0)) {
+      std::fprintf(stderr, "tufton_tour: --css-ratio wants a number above 0, such as 2\n");
+      return 1;
+    }
     if (a == "--profile" && i + 1 < argc) profile = argv[i + 1];
     if (a == "--size" && (i + 1 >= argc || std::sscanf(argv[i + 1], "%dx%d", &config.width, &config.height) != 2)) {
       std::fprintf(stderr, "tufton_tour: --size wants WxH, such as 720x1280\n");
@@ -82,14 +88,18 @@ int main(int argc, char** argv) {
   app::WatchInGame watch(session, session.dataDir);
   watch.Attach();
   tour::Tour walk(session);
-  walk.afterFrame = [&] { watch.AfterFrame(); };
+  walk.afterFrame = [&] {
+    watch.AfterFrame();
+    // The session takes the backend's ratio when the screen changes: a phone's page keeps its own.
+    session.scene().SetPixelsPerCss(cssRatio);
+  };
   walk.watching = [&] { return watch.watching(); };
   walk.service = service;
   int faults = 0;
   walk.look = [&](const std::string& name) {
     session.Screenshot(out + "/" + name + ".png");
     tour::LayoutRules rules = tour::GameLayoutRules();
-    if (sizes) tour::HoldToFingerSizes(rules, 1);
+    if (sizes) tour::HoldToFingerSizes(rules, cssRatio);
     if (name == piecesOf)
       for (const tour::Piece& p : tour::Gather(session.scene(), rules))
         std::printf("%d %s [%s] at %.0f,%.0f size %.0fx%.0f order %d control %d\n", static_cast<int>(p.kind), p.path.c_str(),

@@ -43,6 +43,8 @@ int MapSdlKey(int k) {
     case SDLK_DELETE: return KeyDelete;
     case SDLK_HOME: return KeyHome;
     case SDLK_END: return KeyEnd;
+    case SDLK_PAGEUP: return KeyPageUp;
+    case SDLK_PAGEDOWN: return KeyPageDown;
     default: return KeyNone;
   }
 }

@@ -139,6 +139,10 @@ class SdlBackend final : public Backend {
         case SDL_MOUSEMOTION:
           if (e.motion.which != SDL_TOUCH_MOUSEID) input.PointerMove(-1, ToScreen(e.motion.x, e.motion.y));
           break;
+        case SDL_MOUSEWHEEL:
+          if (e.wheel.which != SDL_TOUCH_MOUSEID)
+            input.Wheel(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
+          break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {

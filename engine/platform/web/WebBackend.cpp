@@ -95,7 +95,7 @@ int MapCode(const char* code, const char* key) {
       {"F3", KeyF3}, {"F4", KeyF4}, {"F5", KeyF5}, {"F10", KeyF10}, {"F11", KeyF11}, {"F12", KeyF12},
       {"ShiftLeft", KeyLeftShift}, {"ShiftRight", KeyLeftShift}, {"ControlLeft", KeyLeftCtrl},
       {"ControlRight", KeyLeftCtrl}, {"AltLeft", KeyLeftAlt}, {"AltRight", KeyLeftAlt}, {"Delete", KeyDelete},
-      {"Home", KeyHome}, {"End", KeyEnd},
+      {"Home", KeyHome}, {"End", KeyEnd}, {"PageUp", KeyPageUp}, {"PageDown", KeyPageDown},
   };
   for (const Named& n : named)
     if (c == n.code) return n.key;
@@ -107,7 +107,7 @@ int MapCode(const char* code, const char* key) {
 // Events arrive from the page between frames; they are kept in order and handed to the
 // scene's input after it has aged the last frame, as the desktop's queue is.
 struct Event {
-  enum Kind { Down, Move, Up, KeyD, KeyU, Txt, Focus, Pause } kind;
+  enum Kind { Down, Move, Up, KeyD, KeyU, Txt, Focus, Pause, Wheel } kind;
   int id = 0;
   double x = 0, y = 0;  // CSS pixels from the page's top left
   std::string text;
@@ -173,6 +173,7 @@ class WebBackend final : public Backend {
     // Up and moves from the whole page, so a press that leaves the canvas still ends.
     emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::OnMouse);
     emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::OnMouse);
+    emscripten_set_wheel_callback(kCanvas, this, false, &WebBackend::OnWheel);
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::OnKey);
     emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::OnKey);
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, false, &WebBackend::OnFocus);
@@ -210,6 +211,13 @@ class WebBackend final : public Backend {
     b->Push({type == EMSCRIPTEN_EVENT_MOUSEDOWN ? Event::Down : Event::Up, -1, static_cast<double>(e->clientX),
              static_cast<double>(e->clientY), {}});
     return type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  }
+
+  static EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void* self) {
+    // In notches, up positive: a page's wheel counts pixels (about 100 a notch), lines (3) or pages.
+    const double per = e->deltaMode == DOM_DELTA_PIXEL ? 100 : e->deltaMode == DOM_DELTA_LINE ? 3 : 0.3;
+    static_cast<WebBackend*>(self)->Push({Event::Wheel, 0, -e->deltaY / per, 0, {}});
+    return EM_TRUE;  // the page itself does not scroll
   }
 
   static EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
@@ -257,6 +265,7 @@ class WebBackend final : public Backend {
         case Event::Down: input.PointerDown(e.id, ToScreen(e.x, e.y)); break;
         case Event::Move: input.PointerMove(e.id, ToScreen(e.x, e.y)); break;
         case Event::Up: input.PointerUp(e.id, ToScreen(e.x, e.y)); break;
+        case Event::Wheel: input.Wheel(static_cast<float>(e.x)); break;
         case Event::KeyD:
           input.KeyDown(e.id);
           pressed.push_back(e.id);

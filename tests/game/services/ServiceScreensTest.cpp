@@ -2,6 +2,7 @@
 // opened by the game's buttons over everything and closed by Back, the board's pages and
 // the player's own rank beyond them, the achievement list, the unlock notice that takes
 // no touches, and a game that plays on when the store cannot be opened.
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,7 +14,12 @@
 #include "engine/services/ServiceScreens.h"
 #include "engine/ui/UICollider.h"
 #include "engine/ui/UIEventReceiver.h"
+#include "engine/ui/UICamera.h"
 #include "engine/ui/UILabel.h"
+#include "engine/ui/UIScrollArea.h"
+#include "engine/render/Camera.h"
+#include "tools/tour/LayoutCheck.h"
+#include "tools/tour/TourRules.h"
 #include "game/services/Achievements.h"
 #include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
@@ -299,6 +305,103 @@ TEST_F(LocalService, BoardShowsFiftyInPagesAndThePlayersRankBeyondThem) {
   EXPECT_EQ(LabelText(plate, "Row 50/Name"), "Rival 11");
   ASSERT_TRUE(Screens()->Press("CloseButton"));
   EXPECT_EQ(Screens()->current(), eng::ServiceScreens::Screen::None);
+}
+
+// On a phone the boards and the awards read at a finger's sizes (letters of 12 CSS pixels,
+// buttons of 44) whatever the screen's pixels per CSS pixel, and a list longer than the
+// screen scrolls: by a finger or the mouse dragged on it, the wheel, and the keys.
+TEST_F(LocalService, OnAPhoneTheBoardsAndAwardsReadAtFingerSizesAndTheirListsScroll) {
+  {
+    eng::GamesStore other;
+    ASSERT_TRUE(other.Open(DatabasePath()));
+    for (int i = 1; i <= 60; ++i)
+      other.SubmitScore(game::GameRoot::LeaderboardChallengeId(), "Rival " + std::to_string(i), 1000 * i, 100);
+  }
+  struct Shape {
+    const char* name;
+    float w, h, pixelsPerCss;
+    bool awardsScroll;  // the eighteen awards are too many for the screen
+  };
+  const Shape shapes[] = {{"sideways phone", 844, 390, 1, true},
+                          {"16:9 phone", 667, 375, 1, true},
+                          {"upright phone, two pixels a point", 780, 1688, 2, true},
+                          {"upright phone, three", 1170, 2532, 3, true},
+                          {"9:16 window, where the awards fit", 720, 1280, 1, false}};
+  ToMainMenu();
+  auto* camera = session.scene().FindBehaviour<eng::UICamera>()->camera();
+  for (const Shape& shape : shapes)
+    for (const bool awards : {false, true}) {
+      SCOPED_TRACE(std::string(shape.name) + (awards ? ", awards" : ", boards"));
+      session.scene().SetScreenSize({shape.w, shape.h});
+      session.scene().SetPixelsPerCss(shape.pixelsPerCss);
+      Frames(2);
+      tour::LayoutRules rules = tour::GameLayoutRules();
+      tour::HoldToFingerSizes(rules, shape.pixelsPerCss);
+      auto look = [&](const char* where) {
+        for (const std::string& f : tour::Check(tour::Gather(session.scene(), rules), session.scene().screenSize(), rules))
+          if (f.find("GamesServiceScreens") != std::string::npos) ADD_FAILURE() << where << ": " << f;
+      };
+      if (awards) {
+        SocialServices::ShowAchievementsUI();
+      } else {
+        // Every board with its tab, as the menu's Scores button shows them; the daily board's
+        // thirty days first.
+        SocialServices::ShowLeaderboardsUI(eGameStateType::Challenge, false);
+        Settle();
+        ASSERT_TRUE(Screens()->Press("Tab Daily"));
+        Settle();
+        EXPECT_TRUE(Screens()->compact());
+        look("the daily board");
+        ASSERT_TRUE(Screens()->Press("Tab Challenge"));
+      }
+      Settle();
+      ASSERT_EQ(Screens()->current(), awards ? eng::ServiceScreens::Screen::Achievements : eng::ServiceScreens::Screen::Boards);
+      EXPECT_TRUE(Screens()->compact());
+      look("opened");
+
+      eng::UIScrollArea* list = Screens()->list();
+      ASSERT_NE(list, nullptr);
+      if (awards && !shape.awardsScroll) {
+        EXPECT_FALSE(list->CanScroll());
+        Screens()->Close();
+        continue;
+      }
+      ASSERT_TRUE(list->CanScroll());
+      EXPECT_EQ(list->offset(), 0);
+      eng::Input::QueueWheel(-1);
+      Step();
+      EXPECT_NEAR(list->offset(), list->step, 0.5f) << "a notch towards the player shows what is below";
+      Press(eng::KeyEnd);
+      EXPECT_NEAR(list->offset(), list->MaxOffset(), 0.5f);
+      Press(eng::KeyHome);
+      EXPECT_NEAR(list->offset(), 0, 0.5f);
+      Press(eng::KeyDown);
+      EXPECT_NEAR(list->offset(), list->step, 0.5f);
+      Press(eng::KeyUp);
+      EXPECT_NEAR(list->offset(), 0, 0.5f);
+      // A finger laid on the list and pushed up 40 pixels takes the rows with it, and lets go.
+      const eng::Vec2 at = camera->WorldToScreen(list->gameObject()->position());
+      const float unitsPer40 = std::fabs(list->gameObject()->InverseTransformPoint(camera->ScreenToWorld(at + eng::Vec2{0, 40}, 0)).y -
+                                         list->gameObject()->InverseTransformPoint(camera->ScreenToWorld(at, 0)).y);
+      Step([&] { eng::Input::PointerDown(3, at); });
+      Step([&] { eng::Input::PointerMove(3, at + eng::Vec2{0, 40}); });
+      Step([&] { eng::Input::PointerUp(3, at + eng::Vec2{0, 40}); });
+      EXPECT_NEAR(list->offset(), unitsPer40, 1.0f);
+      EXPECT_EQ(Screens()->current(), awards ? eng::ServiceScreens::Screen::Achievements : eng::ServiceScreens::Screen::Boards)
+          << "a drag on the list is no tap on what lies under it";
+      Frames(2);
+      look("scrolled");
+      Screens()->Close();
+    }
+  // Back on a desktop window the plate is as it was, with pages and no list.
+  session.scene().SetScreenSize({1280, 720});
+  session.scene().SetPixelsPerCss(1);
+  Frames(2);
+  SocialServices::ShowLeaderboardsUI(eGameStateType::Challenge, true);
+  Settle();
+  EXPECT_FALSE(Screens()->compact());
+  EXPECT_EQ(Screens()->list(), nullptr);
+  Screens()->Close();
 }
 
 TEST_F(LocalService, AchievementsScreenListsEveryOneWithTheCount) {
