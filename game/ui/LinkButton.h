@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Behaviour.h"
@@ -24,6 +25,11 @@ class LinkButton : public eng::Behaviour, public eng::UIEventReceiver {
   float failedSeconds = 10;
   // True on a phone build; this desktop build has no store app to hand the link to.
   static inline bool runsOnPhone = false;
+  // Lines the address may take on the screen before its middle gives way to an ellipsis.
+  static constexpr int cAddressLines = 3;
+  // `text` on lines that fit `label` as it prints, broken after `after` where the line has
+  // one, else where it is full; beyond `mostLines` lines its middle is left out for "…".
+  static std::string Broken(const eng::UILabel& label, const std::string& text, char after, int mostLines);
 
   static void Describe(eng::FieldTable& f);
   void Awake() override;

@@ -226,7 +226,8 @@ TEST_P(TourShapes, EveryScreenIsWholeAndUntouchedByItsNeighbours) {
 
 INSTANTIATE_TEST_SUITE_P(Shapes, TourShapes,
                          ::testing::Values(Shape{"16x9", 1280, 720}, Shape{"4x3", 1024, 768}, Shape{"21x9", 2560, 1080},
-                                           Shape{"9x16", 720, 1280, true}, Shape{"phone_landscape", 844, 390, true}),
+                                           Shape{"9x16", 720, 1280, true}, Shape{"phone_landscape", 844, 390, true},
+                                           Shape{"phone_landscape_wide", 915, 412, true}),
                          [](const ::testing::TestParamInfo<Shape>& i) { return std::string(i.param.name); });
 
 }  // namespace

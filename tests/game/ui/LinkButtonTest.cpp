@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,8 @@
 #include "engine/ui/UILabel.h"
 #include "game/ui/LinkButton.h"
 #include "game/ui/UIHideOnCreation.h"
+#include "engine/ui/UIEventReceiver.h"
+#include "tests/game/flow/RunSession.h"
 
 namespace {
 
@@ -85,6 +88,52 @@ TEST(HideOnCreation, StaysOnlyOnTheListedScreens) {
   hide->desiredGameStates = {game::eGameStateType::MainMenu};
   g->SetActive(true);  // nothing is focused: not the main menu
   EXPECT_FALSE(g->activeSelf());
+}
+
+// A long install path keeps the About message readable: the address breaks after its
+// slashes onto lines the label prints at its own size, whole while three lines hold it; a
+// longer one keeps its start and its end and leaves out the middle.
+struct AboutOnTheMenu : testrun::RunSession {};
+
+TEST_F(AboutOnTheMenu, ALongAddressBreaksOntoLinesPrintedAtTheLabelsOwnSize) {
+  game::GameStateManager::PopAll();
+  game::GameStateManager::PushGameState(game::eGameStateType::MainMenu);
+  Frames(90);
+  eng::Application::Hooks& app = eng::Application::Of(session.scene());
+  app.openUrl = [](const std::string&) { return false; };
+  const std::string deep = "file:///home/someone/Games/a-rather-long-folder-name/tufton/assets/about.html";
+  std::string deeper = "file:///";
+  for (int i = 0; i < 40; ++i) deeper += "folder" + std::to_string(i) + "/";
+  deeper += "about.html";
+  struct Case {
+    const char* name;
+    std::string address;
+    bool whole;
+  };
+  const Case cases[] = {{"an installed game", "file:///opt/tufton/assets/about.html", true},
+                        {"a deep folder", deep, true},
+                        {"deeper than three lines hold", deeper, false}};
+  eng::UILabel* label = Find("PanelMainMenu/AboutRoot/LinkFailed")->GetBehaviour<eng::UILabel>();
+  ASSERT_NE(label, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.address = [&c](const std::string&) { return c.address; };
+    eng::UIEventReceiver::SendClick(Find("PanelMainMenu/AboutRoot/AboutButton"));
+    Frames(5);
+    ASSERT_TRUE(label->gameObject()->activeInHierarchy());
+    EXPECT_FLOAT_EQ(label->PrintedFontSize(), static_cast<float>(label->fontSize)) << label->text;
+    const std::string text = label->text;
+    std::string shown = text.substr(text.find("file:"));
+    shown.erase(std::remove(shown.begin(), shown.end(), '\n'), shown.end());
+    if (c.whole) {
+      EXPECT_EQ(shown, c.address);
+    } else {
+      EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2 + game::LinkButton::cAddressLines - 1) << text;
+      EXPECT_EQ(shown.rfind("file:///folder0/folder1/", 0), 0u) << shown;
+      EXPECT_NE(shown.find("\u2026"), std::string::npos) << shown;
+      EXPECT_EQ(shown.substr(shown.size() - 19), "folder39/about.html") << shown;
+    }
+  }
 }
 
 }  // namespace
