@@ -48,6 +48,28 @@ GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, C
   return g;
 }
 
+// A parked copy made again what CloneTree makes of src: its objects' names, tags, layers,
+// flags and transforms, its behaviours' flags; the fields follow as for a new copy.
+void Reinstate(const GameObject* src, GameObject* g, CloneMap& map, ClonePairs& pairs) {
+  g->SetName(src->name());
+  g->SetTag(src->tag());
+  g->SetLayer(src->layer());
+  g->SetActiveSilently(src->activeSelf());
+  g->SetLocalPosition(src->localPosition());
+  g->SetLocalRotation(src->localRotation());
+  g->SetLocalScale(src->localScale());
+  map.objects[src] = g;
+  const auto& from = src->behaviours();
+  const auto& to = g->behaviours();
+  for (size_t i = 0; i < from.size(); ++i) {
+    to[i]->SetEnabledSilently(from[i]->enabled());
+    map.behaviours[from[i].get()] = to[i].get();
+    pairs.emplace_back(from[i].get(), to[i].get());
+  }
+  const auto& kids = src->children();
+  for (size_t i = 0; i < kids.size(); ++i) Reinstate(kids[i], g->children()[i], map, pairs);
+}
+
 void CopyFields(const Behaviour* src, Behaviour* dst, const CloneMap& map) {
   const TypeRegistry::Entry* e = TypeRegistry::FindFor(*src);
   auto* s = const_cast<Behaviour*>(src);
@@ -103,7 +125,12 @@ GameObject* Instantiate(GameObject* original, GameObject* parent) {
   scene.BeginLoad();
   CloneMap map;
   ClonePairs pairs;
-  GameObject* copy = CloneTree(scene, original, parent, map, pairs);
+  GameObject* copy = scene.TakeParked(original, parent);
+  if (copy)
+    Reinstate(original, copy, map, pairs);
+  else
+    copy = CloneTree(scene, original, parent, map, pairs);
+  copy->copiedFrom_ = original;
   for (auto& [src, dst] : pairs) CopyFields(src, dst, map);
   scene.EndLoad(&copy, 1);
   return copy;

@@ -172,6 +172,7 @@ class Behaviour : public Object {
   bool started_ = false;
   bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool destroyed_ = false;     // removal pending or done
+  bool parked_ = false;        // kept aside with its object (Scene::Park), out of the frame
   BehaviourKind kind_ = BehaviourKind::None;
   uint32_t listSlot_ = UINT32_MAX;  // where it sits in the scene's list of its kind
   uint32_t treeOrder_ = 0;          // its place in a walk of the scene, numbered by the scene

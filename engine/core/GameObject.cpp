@@ -53,7 +53,10 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
   parent_ = newParent;
   RefreshChainActive();
   TransformChanged();
-  if (scene_) scene_->TreeChanged(true);
+  // Only behaviours in the scene's kind lists have a place there to lose: a subtree with none
+  // (a spawned effect settling under its holder before it wakes, a switched-off object) moves
+  // as a new one would be added, without putting every list back in order.
+  if (scene_) scene_->TreeChanged(AnyListed());
   if (parent_)
     parent_->AddChild(this);
   else if (scene_)
@@ -64,6 +67,14 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPosition) {
     // Activation follows the new parent, exactly as if the parent had been toggled.
     PropagateActivation(nowActive);
   }
+}
+
+bool GameObject::AnyListed() const {
+  for (const auto& b : behaviours_)
+    if (b->listSlot_ != UINT32_MAX) return true;
+  for (const GameObject* c : children())
+    if (c->AnyListed()) return true;
+  return false;
 }
 
 void GameObject::AddChild(GameObject* child) {

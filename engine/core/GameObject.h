@@ -52,6 +52,8 @@ class GameObject : public Object {
   GameObject* FindChild(const std::string& name) const;  // direct child by name
   std::string Path() const;                              // "/Root/Child/Grandchild"
   bool IsDescendantOf(const GameObject* ancestor) const;  // or the same object
+  // What Instantiate copied this object from (null for anything else, or once it is gone).
+  GameObject* copiedFrom() const { return copiedFrom_.get(); }
 
   // --- transform (rotation in degrees about z; smaller z is nearer the camera) ---
   // The world values are cached: a setter marks this object and the subtree below it
@@ -154,6 +156,7 @@ class GameObject : public Object {
 
  private:
   friend class Scene;
+  friend GameObject* Instantiate(GameObject* original, GameObject* parent);
   GameObject(Scene* scene, std::string name);
   using Visit = bool (*)(void* fn, GameObject* g);
   void WalkWith(bool includeInactive, Visit visit, void* fn) const;
@@ -197,12 +200,14 @@ class GameObject : public Object {
   // This object and every parent up to a root of the scene are active, none a template.
   bool chainActive_ = true;
   GameObject* parent_ = nullptr;
+  Ref<GameObject> copiedFrom_;
   // A child taken out leaves a hole where it was (its slot says where), closed up when the
   // children are next looked at: a parent losing n children in a frame pays once, not n
   // times, and the others keep their order.
   mutable recycle::Vector<GameObject*> children_;
   mutable bool childHoles_ = false;
   mutable uint32_t siblingSlot_ = 0;  // where this object sits among its parent's children
+  bool AnyListed() const;  // any behaviour here or below in one of the scene's kind lists
   void AddChild(GameObject* child);
   void CompactChildren() const;
   Vec3 localPosition_{};

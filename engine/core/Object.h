@@ -27,6 +27,13 @@ class Object {
   const std::shared_ptr<Lifeline>& life() const { return life_; }
 
  private:
+  friend class Scene;
+  // Every reference held so far reads as empty, as if this object were gone; new ones hold
+  // on again. For an object the scene keeps aside to be handed out afresh.
+  void Renew() {
+    life_->object = nullptr;
+    life_ = std::allocate_shared<Lifeline>(recycle::Allocator<Lifeline>{}, Lifeline{this});
+  }
   std::shared_ptr<Lifeline> life_;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/Scene.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
@@ -148,7 +149,7 @@ void Scene::MarkTemplate(GameObject* object) {
     for (auto& b : n->behaviours_) Deactivate(b.get());
 }
 
-void Scene::OnBehaviourAttached(Behaviour* b) {
+void Scene::Enlist(Behaviour* b) {
   TreeChanged(false);
   if (inPhase_)
     pendingBehaviours_.push_back(b);
@@ -159,7 +160,99 @@ void Scene::OnBehaviourAttached(Behaviour* b) {
     behaviours_.insert(pos, b);
     phasesStale_ = true;
   }
+}
+
+void Scene::OnBehaviourAttached(Behaviour* b) {
+  Enlist(b);
   if (loadDepth_ == 0 && b->gameObject()->activeInHierarchy()) Activate(b);
+}
+
+namespace {
+// The copy is still shaped as its original: as many children, each in the same order with
+// the same kinds of behaviour.
+bool SameShape(const GameObject* copy, const GameObject* original) {
+  const auto& cb = copy->behaviours();
+  const auto& ob = original->behaviours();
+  if (cb.size() != ob.size()) return false;
+  for (size_t i = 0; i < cb.size(); ++i)
+    if (typeid(*cb[i]) != typeid(*ob[i])) return false;
+  const auto& cc = copy->children();
+  const auto& oc = original->children();
+  if (cc.size() != oc.size()) return false;
+  for (size_t i = 0; i < cc.size(); ++i)
+    if (!SameShape(cc[i], oc[i])) return false;
+  return true;
+}
+}  // namespace
+
+void Scene::Park(GameObject* copy) {
+  if (!copy || copy->destroyed_) return;
+  GameObject* original = copy->copiedFrom();
+  if (!original || !SameShape(copy, original)) {
+    Destroy(copy);
+    return;
+  }
+  Scope scope(this);
+  recycle::Vector<GameObject*> nodes;
+  copy->WalkImpl(true, [&](GameObject* g) {
+    nodes.push_back(g);
+    return true;
+  });
+  for (GameObject* g : nodes)
+    for (auto& b : g->behaviours_) Deactivate(b.get());
+  if (copy->parent_)
+    copy->parent_->RemoveChild(copy);
+  else
+    RemoveRoot(copy);
+  copy->parent_ = nullptr;
+  copy->activeSelf_ = false;
+  copy->RefreshChainActive();
+  for (GameObject* g : nodes) {
+    if (!g->tag_.empty()) {
+      Retag(g->tag_, std::string());
+      g->tag_.clear();
+    }
+    g->Renew();
+    for (auto& b : g->behaviours_) {
+      b->Renew();
+      b->parked_ = true;
+    }
+  }
+  purgeDue_ = true;
+  for (Shelf& shelf : shelves_)
+    if (shelf.original.get() == original) {
+      shelf.settling.push_back(copy);
+      return;
+    }
+  shelves_.push_back({Ref<GameObject>(original), {}, {copy}});
+}
+
+GameObject* Scene::TakeParked(const GameObject* original, GameObject* parent) {
+  for (Shelf& shelf : shelves_) {
+    if (shelf.original.get() != original || shelf.ready.empty()) continue;
+    GameObject* copy = shelf.ready.back();
+    shelf.ready.pop_back();
+    TreeChanged(false);
+    copy->parent_ = parent;
+    if (parent)
+      parent->AddChild(copy);
+    else
+      roots_.push_back(copy);
+    copy->RefreshChainActive();
+    copy->TransformChanged();
+    // As CloneTree attaches them: each object before its children, in order.
+    copy->WalkImpl(true, [&](GameObject* g) {
+      for (auto& b : g->behaviours_) {
+        b->parked_ = false;
+        b->awoken_ = false;
+        b->started_ = false;
+        Enlist(b.get());
+      }
+      return true;
+    });
+    return copy;
+  }
+  return nullptr;
 }
 
 void Scene::MergePending() {
@@ -167,7 +260,7 @@ void Scene::MergePending() {
   auto pending = std::move(pendingBehaviours_);
   pendingBehaviours_.clear();
   for (auto* b : pending) {
-    if (b->destroyed_) continue;
+    if (b->destroyed_ || b->parked_) continue;
     auto pos = std::upper_bound(behaviours_.begin(), behaviours_.end(), b, [](Behaviour* x, Behaviour* y) {
       return x->ExecutionOrder() < y->ExecutionOrder();
     });
@@ -380,7 +473,7 @@ void Scene::PurgeDestroyed() {
   if (inPhase_) return;  // a frame phase is walking the lists; the end of the frame purges
   if (!purgeDue_) return;  // nothing was destroyed: the lists are as they were
   purgeDue_ = false;
-  auto gone = [](Behaviour* b) { return b->destroyed_; };
+  auto gone = [](Behaviour* b) { return b->destroyed_ || b->parked_; };
   const size_t before = behaviours_.size();
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(), gone), behaviours_.end());
   if (behaviours_.size() != before) phasesStale_ = true;
@@ -389,6 +482,11 @@ void Scene::PurgeDestroyed() {
   graveyard_.clear();
   objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](const auto& g) { return g->destroyed_; }),
                  objects_.end());
+  // Out of every list now: what was parked can be handed out.
+  for (Shelf& shelf : shelves_) {
+    shelf.ready.insert(shelf.ready.end(), shelf.settling.begin(), shelf.settling.end());
+    shelf.settling.clear();
+  }
 }
 
 void Scene::List(Behaviour* b) {

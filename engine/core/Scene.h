@@ -86,6 +86,18 @@ class Scene {
   void Destroy(Behaviour* behaviour);
   // At once, with callbacks (a refused load, teardown).
   void DestroyImmediate(GameObject* object);
+  // Takes a copy Instantiate made out of play at once, as far as anyone can tell as if it were
+  // destroyed: its behaviours are switched off (OnDisable; OnDestroy is not called), every
+  // reference to it or its parts reads as empty and it leaves the tree. Its memory is kept:
+  // from the next frame Instantiate of the same original hands it out again, with the
+  // original's fields, woken as a new copy is (so Awake must also set back what a run
+  // changed). Lets effects made by the thousand in a frame cost no building. A copy whose
+  // shape no longer matches its original (a child or behaviour added or gone) is destroyed.
+  void Park(GameObject* copy);
+  // For Instantiate: a parked copy of original back in the tree under parent (a root
+  // without), its behaviours listed to wake as if just attached; null when none is ready.
+  // Called inside a load, which wakes it.
+  GameObject* TakeParked(const GameObject* original, GameObject* parent);
 
   // While loading, attached behaviours wait: Wake() then runs their creation steps
   // in execution order (so a registry behaviour can come first).
@@ -142,6 +154,7 @@ class Scene {
   void RefreshPhases();
   void List(Behaviour* b);
   void Unlist(Behaviour* b);
+  void Enlist(Behaviour* b);
   void TreeChanged(bool moved) const {
     orderStale_ = true;
     if (moved) ++orderGeneration_;
@@ -196,6 +209,13 @@ class Scene {
   bool phasesStale_ = true;
   recycle::Vector<Behaviour*> pendingBehaviours_;  // attached during a frame phase
   std::vector<std::unique_ptr<Behaviour>> graveyard_;  // destroyed, freed at the next purge
+  // Parked copies by original: those parked this frame wait for the end-of-frame purge to
+  // take their behaviours out of the lists, then are ready.
+  struct Shelf {
+    Ref<GameObject> original;
+    std::vector<GameObject*> ready, settling;
+  };
+  std::vector<Shelf> shelves_;
   recycle::Vector<Ref<GameObject>> destroyQueue_;
   recycle::Vector<Ref<Behaviour>> destroyBehaviourQueue_;
   // How many live objects carry each tag: a search for a tag nobody has (the blood of

@@ -94,6 +94,9 @@ bool ParticleEmitter::ParseBursts(const nlohmann::json& j, std::vector<Burst>& o
 }
 
 void ParticleEmitter::Awake() {
+  // From the start, also for a copy handed out again (Scene::Park).
+  particles_.clear();
+  emitting_ = false;
   rng_.Seed(seed != 0 ? static_cast<uint64_t>(seed) : Random::Effects().NextU32());
   if (playOnAwake) Play(false);
 }

@@ -20,6 +20,7 @@ struct Ground : eng::SceneState {
 
 void BloodEffect::Awake() {
   ParticleSelfDestruct::Awake();
+  _color = {1, 1, 1, 1};
   eng::Ref<eng::GameObject>& groundTransform = scene()->State<Ground>().object;
   if (!groundTransform) groundTransform = scene()->FindWithTag("Ground");
   if (groundTransform && groundPlane) {

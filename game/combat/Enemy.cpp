@@ -249,7 +249,7 @@ void Enemy::Update() {
 }
 
 void Enemy::OnDestroy() {
-  if (bloodEffect) bloodEffect->gameObject()->scene()->Destroy(bloodEffect->gameObject());
+  if (bloodEffect) bloodEffect->Finish();
 }
 
 eng::Sequence Enemy::Move() {

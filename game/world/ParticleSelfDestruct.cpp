@@ -7,7 +7,10 @@
 
 namespace game {
 
-void ParticleSelfDestruct::Describe(eng::FieldTable& f) { f.Float("timeToLive", &ParticleSelfDestruct::timeToLive, eng::kSecondsRange); }
+void ParticleSelfDestruct::Describe(eng::FieldTable& f) {
+  f.Float("timeToLive", &ParticleSelfDestruct::timeToLive, eng::kSecondsRange);
+  f.Bool("recycle", &ParticleSelfDestruct::recycle);
+}
 
 eng::GameObject* ParticleSelfDestruct::EffectRoot(eng::Scene& scene) {
   // One shared parent per scene keeps spawned effects out of the way of the objects that
@@ -26,6 +29,7 @@ eng::GameObject* ParticleSelfDestruct::EffectRoot(eng::Scene& scene) {
 }
 
 void ParticleSelfDestruct::Awake() {
+  aliveTime = 0;
   particleSystemRefs.clear();
   thread_local std::vector<eng::ParticleEmitter*> found;  // kept: every kill's blood asks
   gameObject()->GetBehavioursInChildren(found, true);
@@ -39,7 +43,14 @@ void ParticleSelfDestruct::Update() {
   for (auto& e : particleSystemRefs)
     if (e && e->IsAlive(false)) anyAlive = true;
   if (anyAlive || (timeToLive > 0 && aliveTime <= timeToLive)) return;
-  scene()->Destroy(gameObject());
+  Finish();
+}
+
+void ParticleSelfDestruct::Finish() {
+  if (recycle)
+    scene()->Park(gameObject());
+  else
+    scene()->Destroy(gameObject());
 }
 
 }  // namespace game

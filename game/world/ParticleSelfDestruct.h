@@ -15,6 +15,10 @@ namespace game {
 class ParticleSelfDestruct : public eng::Behaviour {
  public:
   float timeToLive = 0;  // seconds; <= 0 means no minimum
+  // Kept aside when done and handed out again for the next copy of the same effect, rather
+  // than destroyed and built anew: for effects made by the hundred in a frame (every kill's
+  // blood and bones). Their behaviours set back all they change in Awake.
+  bool recycle = false;
   float aliveTime = 0;
   std::vector<eng::Ref<eng::ParticleEmitter>> particleSystemRefs;
 
@@ -23,6 +27,8 @@ class ParticleSelfDestruct : public eng::Behaviour {
   static void Describe(eng::FieldTable& f);
   void Awake() override;
   void Update() override;
+  // Ends the effect now, as done (kept aside or destroyed).
+  void Finish();
 
  protected:
   static eng::GameObject* EffectRoot(eng::Scene& scene);

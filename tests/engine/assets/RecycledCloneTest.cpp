@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Frame.h"
@@ -117,6 +118,100 @@ TEST_F(RecycledCloneTest, ACloneMadeInADeadOnesStorageLivesTheSameLifeAndOldRefe
   EXPECT_FALSE(oldChild);
   EXPECT_EQ(Life(second), firstLife);
   EXPECT_EQ(scene.sequences().RunningCount(), running);
+}
+
+namespace {
+// A Ticker that starts over in Awake, as a behaviour of a copy that is parked must.
+class Restarter : public Ticker {
+ public:
+  void Awake() override {
+    awakes = enables = ticks = beats = 0;
+    seen.clear();
+    lastParent = nullptr;
+    Ticker::Awake();
+  }
+};
+}  // namespace
+
+// A parked copy is, to everyone else, destroyed; from the next frame Instantiate hands it out
+// again, and it lives the life a new copy lives: the original's fields, woken anew, in the
+// place in the tree and in the frame's order that a new copy takes, with nothing built.
+TEST_F(RecycledCloneTest, AParkedCopyComesBackFromInstantiateAsANewCopyWouldBe) {
+  TypeRegistry::Register<Restarter>("RecycledCloneRestarter");
+  std::string err;
+  ASSERT_TRUE(SceneLoader::LoadJson(scene, json::parse(R"({"templates": [{"name": "Spark", "tag": "Effect",
+      "behaviours": [{"type": "RecycledCloneRestarter", "speed": 3, "label": "spark", "steps": [4]}],
+      "children": [{"name": "Glow", "behaviours": [{"type": "RecycledCloneRestarter"}]},
+                   {"name": "Ember", "active": false, "behaviours": [{"type": "RecycledCloneRestarter"}]}]}]})"),
+                                    "spark.json", err))
+      << err;
+  GameObject* spark = scene.Find("/Spark");
+  ASSERT_TRUE(spark);
+  GameObject* fresh = Instantiate(spark, world);
+  const std::vector<std::string> freshLife = Life(fresh);
+
+  GameObject* first = Instantiate(spark, world);
+  Life(first);
+  // What a run changes beyond the fields Awake starts over: authored values, flags, transform.
+  first->GetBehaviour<Restarter>()->speed = 50;
+  first->FindChild("Glow")->SetActive(false);
+  first->FindChild("Glow")->GetBehaviour<Restarter>()->SetEnabled(false);
+  first->SetLocalPosition({9, 9, 9});
+  Ref<GameObject> oldObject(first);
+  Ref<Restarter> oldBehaviour(first->GetBehaviour<Restarter>());
+  Ref<GameObject> oldChild(first->FindChild("Ember"));
+  scene.Park(first);
+  EXPECT_FALSE(oldObject);
+  EXPECT_FALSE(oldBehaviour);
+  EXPECT_FALSE(oldChild);
+  EXPECT_EQ(world->childCount(), 1u);
+  EXPECT_EQ(scene.FindWithTag("Effect"), fresh);
+  EXPECT_EQ(scene.sequences().RunningCount(), 2u) << "the parked copy's sequences go on";
+
+  // In the frame it was parked in, it is not ready: the frame's lists still hold it.
+  GameObject* sameFrame = Instantiate(spark, world);
+  EXPECT_NE(sameFrame, first);
+  scene.Destroy(sameFrame);
+  eng::RunFrame(scene, 1 / 60.0);
+
+  const size_t objects = scene.ObjectCount();
+  GameObject* again = Instantiate(spark, world);
+  EXPECT_EQ(again, first);
+  EXPECT_EQ(scene.ObjectCount(), objects);
+  EXPECT_EQ(world->children().back(), again);
+  EXPECT_EQ(scene.UpdateOrder().back(), again->FindChild("Ember")->GetBehaviour<Restarter>());
+  EXPECT_EQ(again->localPosition().x, 0);
+  EXPECT_EQ(Life(again), freshLife);
+  EXPECT_EQ(scene.FindWithTag("Effect"), fresh);
+}
+
+// Parking only keeps what can come back as its original: a copy that gained or lost a part
+// is destroyed instead, and the next copy is built anew.
+TEST_F(RecycledCloneTest, ACopyNoLongerShapedAsItsOriginalIsDestroyedNotParked) {
+  const std::vector<std::function<void(GameObject*)>> changes = {
+      [&](GameObject* g) { scene.CreateObject("extra", g); },
+      [&](GameObject* g) { g->AddBehaviour<Ticker>(); },
+      [&](GameObject* g) { scene.DestroyImmediate(g->FindChild("Shadow")); },
+  };
+  for (size_t i = 0; i < changes.size(); ++i) {
+    GameObject* copy = Instantiate(tmpl, world);
+    changes[i](copy);
+    Ref<GameObject> ref(copy);
+    scene.Park(copy);
+    eng::RunFrame(scene, 1 / 60.0);
+    EXPECT_FALSE(ref) << "change " << i;
+    GameObject* next = Instantiate(tmpl, world);
+    EXPECT_EQ(Describe(next).find("extra"), std::string::npos) << "change " << i;
+    EXPECT_EQ(next->childCount(), 2u) << "change " << i;
+    scene.Destroy(next);
+    eng::RunFrame(scene, 1 / 60.0);
+  }
+  // Something never copied has no original to come back as.
+  GameObject* made = scene.CreateObject("made", world);
+  Ref<GameObject> ref(made);
+  scene.Park(made);
+  eng::RunFrame(scene, 1 / 60.0);
+  EXPECT_FALSE(ref);
 }
 
 TEST_F(RecycledCloneTest, WavesThatComeAndGoTakeNothingFromTheHeapTheSecondTimeRound) {
