@@ -17,9 +17,12 @@ RenderContext::RenderContext(DrawList& l, TextureStore& t, const Camera& c)
 
 namespace {
 
+// What the sort compares, copied out of the renderer: comparing must not reach into thousands
+// of renderers scattered in memory (wolves standing at one depth all tie on it).
 struct Item {
   Renderer* r;
   float depth;
+  int sortingOrder;
   size_t order;
 };
 
@@ -61,12 +64,12 @@ void SceneRenderer::Build(Scene& scene, TextureStore& textures, Vec2 screenSize,
       // this frame switched off, without walking up its parents.
       if (!r->enableCalled()) continue;
       assert(r->isActiveAndEnabled());
-      if (cam->DrawsLayer(r->gameObject()->layer())) items.push_back({r, r->SortDepth(), i});
+      if (cam->DrawsLayer(r->gameObject()->layer())) items.push_back({r, r->SortDepth(), r->sortingOrder, i});
     }
     // A total order (scene order breaks every tie): an unstable sort gives the same result.
     std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
       if (a.depth != b.depth) return a.depth > b.depth;  // smaller z is nearer: drawn last
-      if (a.r->sortingOrder != b.r->sortingOrder) return a.r->sortingOrder < b.r->sortingOrder;
+      if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
       return a.order < b.order;
     });
     RenderContext ctx{out, textures, *cam};

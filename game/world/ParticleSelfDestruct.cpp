@@ -39,10 +39,11 @@ void ParticleSelfDestruct::Awake() {
 
 void ParticleSelfDestruct::Update() {
   aliveTime += eng::Time::deltaTime();
-  bool anyAlive = false;
+  // Within its minimum time it stays whatever its emitters do, so they are asked only after:
+  // thousands of effects at once (a mass kill's blood) each asking every frame added up.
+  if (timeToLive > 0 && aliveTime <= timeToLive) return;
   for (auto& e : particleSystemRefs)
-    if (e && e->IsAlive(false)) anyAlive = true;
-  if (anyAlive || (timeToLive > 0 && aliveTime <= timeToLive)) return;
+    if (e && e->IsAlive(false)) return;
   Finish();
 }
 
