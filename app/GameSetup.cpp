@@ -213,7 +213,7 @@ void Session::PopScene() {
   data_ = std::move(aside_.data);
   steps_ = aside_.steps;
   frames_ = aside_.frames;
-  accumulator_ = 0;
+  pacer_.Reset();
   scene_->MakeCurrent();
   eng::Scene::Scope running(scene_.get());
   // No key or finger held when it was left is still down: they were let go elsewhere.
@@ -230,19 +230,9 @@ void Session::PopScene() {
 int Session::StepsDue() {
   // Headless and --fixed-step: one step per frame, so a frame count is a step count.
   if (fixedStep || backend_->IsHeadless()) return speed > 0 ? 1 : 0;
-  const double real = backend_->FrameSeconds();
-  if (speed <= 0) return 0;
-  accumulator_ += real * speed;
-  // After a stall only a few steps catch up: a hitch of seconds is time lost, not a burst.
-  const double most = kMaxStepsPerFrame * std::max(speed, 1) * kStepSeconds;
-  if (accumulator_ > most) accumulator_ = most;
-  if (accumulator_ < 0) accumulator_ = 0;
-  int steps = 0;
-  while (accumulator_ >= kStepSeconds) {
-    accumulator_ -= kStepSeconds;
-    ++steps;
-  }
-  return steps;
+  const StepPacer::Due due = pacer_.Take(backend_->FrameSeconds(), speed);
+  scene_->time().LetGo(due.letGo);
+  return due.steps;
 }
 
 bool Session::Frame(const std::function<void(eng::InputState&)>& input) {
@@ -291,7 +281,7 @@ bool Session::Frame(const std::function<void(eng::InputState&)>& input) {
 #ifndef __EMSCRIPTEN__
   // A display faster than the step (or no vsync) would only draw the same step again:
   // wait for the next one instead. (The page is paced by the browser's animation frames.)
-  if (steps == 0) std::this_thread::sleep_for(std::chrono::duration<double>(kStepSeconds - accumulator_));
+  if (steps == 0) std::this_thread::sleep_for(std::chrono::duration<double>(kStepSeconds - pacer_.banked()));
 #endif
   ++frames_;
   return true;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "app/StepPacer.h"
 #include "engine/core/Object.h"
 #include "engine/platform/Backend.h"
 #include "engine/services/GamesService.h"
@@ -126,7 +127,7 @@ class Session {
   eng::Vec2 windowSize_{};          // the backend's screen when the scene last followed it
   int frames_ = 0;
   int64_t steps_ = 0;
-  double accumulator_ = 0;  // real time not yet stepped
+  StepPacer pacer_{kStepSeconds, kMaxStepsPerFrame};  // real time into steps
   bool started_ = false;
 
   struct Aside {

@@ -54,6 +54,7 @@ bool ParseOptions(const nlohmann::json& j, PennerTweenOptions& o, std::string& e
                    : k == "useWorldSpace"                ? &o.useWorldSpace
                    : k == "refireOnActivate"             ? &o.refireOnActivate
                    : k == "useRealTime"                  ? &o.useRealTime
+                   : k == "usePlayerTime"                ? &o.usePlayerTime
                                                          : nullptr;
       if (!flag) {
         err = "/" + k + ": unknown tween option";
@@ -159,7 +160,9 @@ eng::Sequence PennerTween::Run(eng::Vec3 from, eng::Vec3 to) {
     if (t >= d) break;
     SetPosition(o.type == EaseType::EaseOutBounce ? Utilities::EaseOutBounce(t, from, to, d)
                                                   : Utilities::EaseInOutBackElastic(t, from, to, d));
-    t += o.useRealTime ? GameRoot::RealDeltaTime() * TimeManager::GlobalTimeScale() : eng::Time::deltaTime();
+    t += o.usePlayerTime ? eng::Time::playerDeltaTime() * TimeManager::GlobalTimeScale()
+         : o.useRealTime ? GameRoot::RealDeltaTime() * TimeManager::GlobalTimeScale()
+                         : eng::Time::deltaTime();
     t = std::clamp(t, 0.0f, d);
     co_await eng::NextFrame{};
   }

@@ -20,6 +20,9 @@ struct PennerTweenOptions {
   bool useWorldSpace = false;
   bool refireOnActivate = false;
   bool useRealTime = false;
+  // The player's own seconds, slow frames and all (a wait the player sits through, as the
+  // title's slide): never for anything a run's rules depend on.
+  bool usePlayerTime = false;
 };
 
 }  // namespace game

@@ -138,3 +138,39 @@ TEST_F(PennerTweenTest, WaitForTweensLastsAtLeastOneFrameAndUntilAllStop) {
   EXPECT_TRUE(w->done);
   EXPECT_EQ(go->GetBehaviour<PennerTween>(), nullptr);  // a one-shot tween removes itself
 }
+
+// A slow machine steps the rules less often than real time asks (a few steps a frame at
+// most): a tween on the player's clock still takes its seconds as the player lives them,
+// where one on game or real time stretches with the lost steps.
+TEST_F(PennerTweenTest, PlayerTimeTweenCountsSecondsTheLoopLetGo) {
+  struct Case {
+    bool usePlayerTime;
+    bool useRealTime;
+    bool doneAfterHalfTheSteps;
+  };
+  for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{false, true, false}}) {
+    eng::Scene own;
+    own.MakeCurrent();
+    LogCapture quiet;  // a bare registry complains about everything it cannot find
+    own.CreateObject("GameRoot")->AddBehaviour<GameRoot>();
+    eng::GameObject* panel = own.CreateObject("Panel");
+    PennerTweenOptions o;
+    o.duration = 1;
+    o.endValue = {100, 0, 0};
+    o.refireOnActivate = true;
+    o.usePlayerTime = c.usePlayerTime;
+    o.useRealTime = c.useRealTime;
+    PennerTween* t = PennerTween::Begin(panel, o);
+    eng::RunFrame(own, 1 / 60.0);
+    // 1.1 s of the player's time in 33 steps: each other step's worth let go of.
+    for (int i = 0; i < 33; ++i) {
+      own.time().LetGo(1 / 60.0);
+      eng::RunFrame(own, 1 / 60.0);
+    }
+    SCOPED_TRACE(c.usePlayerTime ? "player time" : c.useRealTime ? "real time" : "game time");
+    EXPECT_EQ(!t->isActive(), c.doneAfterHalfTheSteps);
+    if (c.doneAfterHalfTheSteps) EXPECT_EQ(panel->localPosition(), Vec3(100, 0, 0));
+    else EXPECT_LT(panel->localPosition().x, 100);
+  }
+  scene.MakeCurrent();
+}
