@@ -516,6 +516,12 @@ bool TextureStore::HoldsPixels(TextureId id) const {
   return s && !s->image.rgba.empty();
 }
 
+TextureStore::ArtText TextureStore::DrawnFrom(TextureId id) const {
+  const Slot* s = SlotOf(id);
+  if (!s || !s->source || !s->image.rgba.empty() || s->source->svg.empty()) return {};
+  return {&s->source->svg, s->source->pixelsPerUnit};
+}
+
 PixelSize TextureStore::Size(TextureId id) const {
   const Slot* s = SlotOf(id);
   return s ? PixelSize{s->image.width, s->image.height} : PixelSize{};

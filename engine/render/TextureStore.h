@@ -72,6 +72,15 @@ class TextureStore {
   void ReleasePixelsRedrawable(TextureId id) const;
   // Whether the image's pixels are in memory now.
   bool HoldsPixels(TextureId id) const;
+  // What art whose pixels are not in memory is drawn from, for a backend that draws it
+  // straight into its own copy (the page: onto a canvas, from there into WebGL) with no
+  // pixels here at all. Empty while pixels are in memory (they are the image then) and for
+  // an image that is no such art.
+  struct ArtText {
+    const std::string* svg = nullptr;  // the file's text; valid until the image changes
+    float pixelsPerUnit = 1;
+  };
+  ArtText DrawnFrom(TextureId id) const;
   PixelSize Size(TextureId id) const;     // {0, 0} for a stale or empty id
   // The size as authored (the SVG's own units), whatever resolution it was rasterised at:
   // what layout and borders are measured in.

@@ -46,6 +46,37 @@ EM_JS(bool, tufton_art_draw, (const char* svg, int length, int w, int h, double 
   }
 });
 EM_JS(bool, tufton_art_known, (), { return typeof tuftonSvg != "undefined"; });
+// Draws it at w x h on a canvas of exactly that size and hands the canvas to WebGL as the
+// texture's picture, premultiplied as the renderer blends: no pixel passes through the
+// program's memory, and no copy is read back. A big canvas is let go of afterwards.
+EM_JS(bool, tufton_art_upload, (const char* svg, int length, int w, int h, double sx, double sy, int texture), {
+  try {
+    var up = Module.tuftonArtUpload;
+    if (!up) {
+      var c = typeof OffscreenCanvas != "undefined" ? new OffscreenCanvas(w, h) : document.createElement("canvas");
+      up = Module.tuftonArtUpload = {c : c, g : c.getContext("2d")};
+    }
+    up.c.width = w;
+    up.c.height = h;
+    var g = up.g;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.clearRect(0, 0, w, h);
+    if (!tuftonSvg.draw(g, UTF8ToString(svg, length), sx, sy)) return false;
+    var gl = GLctx;
+    gl.bindTexture(gl.TEXTURE_2D, GL.textures[texture]);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, true);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, up.c);
+    gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
+    if (w * h > 1 << 20) {
+      up.c.width = 1;
+      up.c.height = 1;
+    }
+    return true;
+  } catch (e) {
+    console.warn("ArtRaster: the page cannot draw a picture into WebGL: " + e);
+    return false;
+  }
+});
 
 namespace eng {
 
@@ -80,7 +111,40 @@ bool DrawPng(const std::string& data, int w, int h, ArtPixels& out, std::string&
   return true;
 }
 
+// As the desktop's rasteriser: a wanted size is fitted inside, keeping the aspect; a scale
+// takes the natural size times the scale, rounded, and fits inside that.
+struct Fit {
+  int w = 0, h = 0;
+  float scale = 1;
+};
+Fit FitArt(int nw, int nh, float pixelsPerUnit, int w, int h) {
+  int fw = w, fh = h;
+  if (fw <= 0 && fh <= 0 && pixelsPerUnit != 1.0f) {
+    fw = std::max(1, static_cast<int>(std::lround(nw * pixelsPerUnit)));
+    fh = std::max(1, static_cast<int>(std::lround(nh * pixelsPerUnit)));
+  }
+  float scale = 1;
+  if (fw > 0 && fh > 0)
+    scale = std::min(static_cast<float>(fw) / static_cast<float>(nw), static_cast<float>(fh) / static_cast<float>(nh));
+  else if (fw > 0)
+    scale = static_cast<float>(fw) / static_cast<float>(nw);
+  else if (fh > 0)
+    scale = static_cast<float>(fh) / static_cast<float>(nh);
+  return {static_cast<int>(std::ceil(static_cast<float>(nw) * scale)),
+          static_cast<int>(std::ceil(static_cast<float>(nh) * scale)), scale};
+}
+
 }  // namespace
+
+bool UploadArt(const std::string& svg, float pixelsPerUnit, int w, int h, unsigned texture) {
+  int nw = 0, nh = 0;
+  if (!tufton_art_size(svg.data(), static_cast<int>(svg.size()), &nw, &nh) || nw <= 0 || nh <= 0) return false;
+  const Fit fit = FitArt(nw, nh, pixelsPerUnit, 0, 0);
+  // Another size than the store promised: the pixel path says what is wrong.
+  if (fit.w != w || fit.h != h) return false;
+  return tufton_art_upload(svg.data(), static_cast<int>(svg.size()), w, h, fit.scale, fit.scale,
+                           static_cast<int>(texture));
+}
 
 bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixels& out, std::string& why) {
   if (data.compare(0, 4, "\x89PNG") == 0) return DrawPng(data, w, h, out, why);
@@ -94,22 +158,9 @@ bool DrawArt(const std::string& data, float pixelsPerUnit, int w, int h, ArtPixe
                              : "could not be rasterised: the page's art script is missing";
     return false;
   }
-  // As the desktop's rasteriser: a wanted size is fitted inside, keeping the aspect; a scale
-  // takes the natural size times the scale, rounded, and fits inside that.
-  int fw = w, fh = h;
-  if (fw <= 0 && fh <= 0 && pixelsPerUnit != 1.0f) {
-    fw = std::max(1, static_cast<int>(std::lround(nw * pixelsPerUnit)));
-    fh = std::max(1, static_cast<int>(std::lround(nh * pixelsPerUnit)));
-  }
-  float scale = 1;
-  if (fw > 0 && fh > 0)
-    scale = std::min(static_cast<float>(fw) / static_cast<float>(nw), static_cast<float>(fh) / static_cast<float>(nh));
-  else if (fw > 0)
-    scale = static_cast<float>(fw) / static_cast<float>(nw);
-  else if (fh > 0)
-    scale = static_cast<float>(fh) / static_cast<float>(nh);
-  const int ow = static_cast<int>(std::ceil(static_cast<float>(nw) * scale));
-  const int oh = static_cast<int>(std::ceil(static_cast<float>(nh) * scale));
+  const Fit fit = FitArt(nw, nh, pixelsPerUnit, w, h);
+  const int ow = fit.w, oh = fit.h;
+  const float scale = fit.scale;
   if (ow <= 0 || oh <= 0 || ow > 16384 || oh > 16384) {
     why = "could not be rasterised: " + std::to_string(ow) + "x" + std::to_string(oh) + " pixels is no picture size";
     return false;

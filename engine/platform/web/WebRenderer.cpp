@@ -151,10 +151,7 @@ unsigned WebRenderer::TextureFor(uint32_t index, uint32_t generation, const Text
   if (known != textures_.end() && known->second.id && known->second.generation == generation &&
       known->second.version == version)
     return known->second.id;
-  const Image* img = store.Get(id);  // the pixels, read back if let go
-  if (!img || img->width <= 0 || img->height <= 0) return 0;
   GpuTexture& t = textures_[index];
-  const bool fresh = !t.id || t.generation != generation || t.w != img->width || t.h != img->height;
   if (!t.id) {
     glGenTextures(1, &t.id);
     glBindTexture(GL_TEXTURE_2D, t.id);
@@ -166,6 +163,21 @@ unsigned WebRenderer::TextureFor(uint32_t index, uint32_t generation, const Text
   } else {
     glBindTexture(GL_TEXTURE_2D, t.id);
   }
+  // Art the store holds no pixels of is drawn by the page straight into the texture.
+  if (const TextureStore::ArtText art = store.DrawnFrom(id); art.svg) {
+    const PixelSize size = store.Size(id);
+    if (UploadArt(*art.svg, art.pixelsPerUnit, size.w, size.h, t.id)) {
+      glBindTexture(GL_TEXTURE_2D, t.id);
+      t.generation = generation;
+      t.version = version;
+      t.w = size.w;
+      t.h = size.h;
+      return t.id;
+    }
+  }
+  const Image* img = store.Get(id);  // the pixels, read back if let go
+  if (!img || img->width <= 0 || img->height <= 0) return 0;
+  const bool fresh = t.generation != generation || t.w != img->width || t.h != img->height || t.version == 0;
   premultiplied_.resize(img->rgba.size());
   const uint8_t* src = img->rgba.data();
   uint8_t* dst = premultiplied_.data();

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -9,6 +10,11 @@ namespace eng {
 
 class DrawList;
 class TextureStore;
+
+// Draws SVG art (its file's text, at `pixelsPerUnit`) straight into the GL texture as its
+// whole picture, w x h and premultiplied; false when it would be another size or the page
+// cannot, and the caller goes by pixels instead.
+bool UploadArt(const std::string& svg, float pixelsPerUnit, int w, int h, unsigned texture);
 
 // Draws DrawLists with WebGL on the page's canvas: the whole frame's vertices and indices
 // go up in one buffer each, then one draw call per command (the list has already merged

@@ -248,3 +248,33 @@ TEST_F(TextureStoreTest, ArtAskedTogetherIsDrawnAsOneByOne) {
     EXPECT_EQ(store.Get(store.Find(name))->rgba, single.Get(single.Find(name))->rgba) << name;
   EXPECT_EQ(log.lines.size(), 2u);  // the one-by-one store says it too, once
 }
+
+// A backend that draws art straight into its own copy learns what to draw from, only while
+// the store holds no pixels of it: once pixels are here (wanted, or edited and so the only
+// copy) they are the image, and made images or stale ids have no text at all.
+TEST_F(TextureStoreTest, ArtWithoutPixelsTellsWhatItIsDrawnFrom) {
+  Write("box.svg", kRedBox);
+  ASSERT_EQ(store.LoadFolder(dir.string(), 1.5f), 1);
+  const TextureId id = store.Find("box");
+  TextureStore::ArtText text = store.DrawnFrom(id);
+  ASSERT_NE(text.svg, nullptr);
+  EXPECT_EQ(*text.svg, kRedBox);
+  EXPECT_FLOAT_EQ(text.pixelsPerUnit, 1.5f);
+
+  ASSERT_NE(store.Get(id), nullptr);
+  EXPECT_EQ(store.DrawnFrom(id).svg, nullptr);  // the pixels are here now
+  store.ReleasePixelsRedrawable(id);
+  EXPECT_NE(store.DrawnFrom(id).svg, nullptr);
+
+  const uint8_t blue[4] = {0, 0, 255, 255};
+  ASSERT_TRUE(store.UpdatePixels(id, 0, 0, 1, 1, blue));
+  store.ReleasePixelsRedrawable(id);
+  EXPECT_EQ(store.DrawnFrom(id).svg, nullptr);  // edited: its own pixels, not the file's
+  EXPECT_TRUE(store.HoldsPixels(id));
+
+  const TextureId made = store.CreateFromPixels("made", 2, 2, nullptr);
+  EXPECT_EQ(store.DrawnFrom(made).svg, nullptr);
+  store.Remove(made);
+  EXPECT_EQ(store.DrawnFrom(made).svg, nullptr);
+  EXPECT_EQ(store.DrawnFrom(TextureId{}).svg, nullptr);
+}
