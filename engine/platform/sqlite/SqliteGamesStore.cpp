@@ -436,9 +436,20 @@ bool SqliteGamesStore::Failed() {
   return false;
 }
 
-bool SqliteGamesStore::Open(const std::string& path) {
+// SQLite's no-follow refuses a link anywhere in the path, but only a link in the file's
+// own place is a planted one: a profile folder reached through a link (a home moved to
+// another disk) is the player's own, so the folder is named by its real path first.
+static std::string InItsRealFolder(const std::string& file) {
+  const fs::path p(file);
+  std::error_code ec;
+  const fs::path folder = fs::canonical(p.has_parent_path() ? p.parent_path() : fs::path("."), ec);
+  return ec ? file : (folder / p.filename()).string();
+}
+
+bool SqliteGamesStore::Open(const std::string& given) {
   ++tCalls;
   Close();
+  const std::string path = InItsRealFolder(given);
   path_ = path;
   lastError_.clear();
   salvaged_.clear();
@@ -455,9 +466,10 @@ bool SqliteGamesStore::Open(const std::string& path) {
   return ok;
 }
 
-bool SqliteGamesStore::OpenForReading(const std::string& path) {
+bool SqliteGamesStore::OpenForReading(const std::string& given) {
   ++tCalls;
   Close();
+  const std::string path = InItsRealFolder(given);
   path_ = path;
   lastError_.clear();
   openRefused_ = false;

@@ -219,6 +219,29 @@ TYPED_TEST(StoreTest, EachPlayersBestPerBoardSurvivesARestart) {
   EXPECT_EQ(records[1].percentCompleted, 40);
 }
 
+// A profile folder reached through a link (a home folder moved to another disk) is the
+// player's own folder: the store opens there and keeps its scores; only a link in the
+// store file's own place is refused.
+TYPED_TEST(StoreTest, AStoreInAFolderReachedThroughALinkKeepsItsScores) {
+  fs::create_directories(this->dir / "real" / "profile");
+  fs::create_directory_symlink(this->dir / "real", this->dir / "home");
+  const std::string viaLink = (this->dir / "home" / "profile" / TestFixture::Store::cFileName).string();
+  {
+    typename TestFixture::Store s;
+    ASSERT_TRUE(s.Open(viaLink)) << s.lastError();
+    EXPECT_TRUE(s.SubmitScore("c", "Ann", 500, 10));
+  }
+  for (const std::string& path : {viaLink, (this->dir / "real" / "profile" / TestFixture::Store::cFileName).string()}) {
+    typename TestFixture::Store s;
+    ASSERT_TRUE(s.Open(path)) << path << ": " << s.lastError();
+    EXPECT_TRUE(s.movedAsideTo().empty());
+    ASSERT_EQ(s.Top("c", 50).size(), 1u) << path;
+  }
+  typename TestFixture::Store reader;
+  ASSERT_TRUE(reader.OpenForReading(viaLink)) << reader.lastError();
+  EXPECT_EQ(reader.Top("c", 50).size(), 1u);
+}
+
 TYPED_TEST(StoreTest, EachBoardKeepsItsLastRunAndItsBestAcrossARestart) {
   const std::vector<uint8_t> first{1, 2, 3}, worse(5000, 7), other{0, 255, 9, 61, 0};
   {
