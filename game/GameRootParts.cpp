@@ -87,6 +87,16 @@ std::string GameRoot::GetScoreReportString() {
          std::to_string(p->scores().BestStreak());
 }
 
+std::optional<long long> GameRoot::PlayerScore() {
+  if (const Player* p = PlayerMain()) return p->scores().Score();
+  return std::nullopt;
+}
+
+std::optional<int> GameRoot::PlayerFurthestRound() {
+  if (const Player* p = PlayerMain()) return p->scores().FurthestRound();
+  return std::nullopt;
+}
+
 void GameRoot::Start() {
   SocialServices::Initialize();
 }

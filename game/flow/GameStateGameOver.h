@@ -19,7 +19,6 @@ class GameStateGameOver : public GameStateBase {
   static inline const std::string cGameOverPanelName = "PanelGameOver";
   static inline const std::string cGameOverEasyPanelName = "PanelGameOverEasy";
   static inline const std::string cNameEntryPanelName = "PanelNameEntry";
-  static inline const std::string cHighScorePanelName = "PanelHighScore";
   static inline const std::string cWatchButtonName = "WatchButton";
   // The Easy panel's last line: where an Easy score is kept.
   static inline const std::string cEasyScoreDestination = "Saved to the Challenge scores";

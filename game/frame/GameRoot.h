@@ -8,7 +8,7 @@
 #include "engine/core/Math.h"
 #include "game/color/ColorDiscovery.h"
 #include "game/frame/eGameStateType.h"
-#include "game/spawning/PlayMode.h"
+#include "game/frame/PlayMode.h"
 
 namespace eng {
 class Camera;
@@ -96,6 +96,9 @@ class GameRoot : public eng::Behaviour {
   // "Kills k - Round r - Longest Streak s" of the main player (r the round reached); empty
   // without one.
   static std::string GetScoreReportString();
+  // The main player's score and the furthest round it completed; none without one.
+  static std::optional<long long> PlayerScore();
+  static std::optional<int> PlayerFurthestRound();
 
   // --- game-type queries ---
   static bool IsRealGameFocused();

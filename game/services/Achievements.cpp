@@ -1,10 +1,11 @@
 #include "game/services/Achievements.h"
 
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/services/GamesService.h"
 #include "engine/store/Settings.h"
-#include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/ServiceCatalog.h"
 #include "game/services/SocialServices.h"
@@ -108,8 +109,8 @@ bool Achievements::HasVisitedAllBackgrounds() {
 void Achievements::Evaluate() {
   if (HasUsedAllItems()) MarkComplete(cgcUsedAllItems());
   if (HasVisitedAllBackgrounds()) MarkComplete(cgcAllBackgrounds());
-  if (Player* player = GameRoot::PlayerMain()) {
-    const long long score = player->scores().Score();
+  if (const std::optional<long long> runScore = GameRoot::PlayerScore()) {
+    const long long score = *runScore;
     const eGameStateType type = GameRoot::GetGameType();
     if (type == eGameStateType::Challenge && score > cChallengeScoreToAchieve)
       MarkComplete(cgcChallengeScore());
@@ -133,7 +134,7 @@ void Achievements::EvaluateBeamKills(int n) {
 }
 
 void Achievements::EvaluateFurthestRound() {
-  if (Player* player = GameRoot::PlayerMain(); player && player->scores().FurthestRound() >= 50)
+  if (const std::optional<int> furthest = GameRoot::PlayerFurthestRound(); furthest && *furthest >= 50)
     MarkComplete(cgcDiscoverNonColor());
 }
 

@@ -7,7 +7,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/platform/ArtRaster.h"
-#include "game/spawning/DataReader.h"
+#include "game/frame/DataReader.h"
 
 namespace game {
 

@@ -6,7 +6,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
-#include "game/flow/GameStateGameOver.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
@@ -77,7 +76,7 @@ void SocialServices::Initialize() {
   client->SetDebugLogging(true);
   // The service's screens go in the panel the scene keeps for them.
   if (eng::GameObject* ui = GameRoot::UIRootObject())
-    if (eng::GameObject* panel = Utilities::FindInChildren(ui, GameStateGameOver::cHighScorePanelName))
+    if (eng::GameObject* panel = Utilities::FindInChildren(ui, cHighScorePanelName))
       client->SetScreenParent(panel);
   Authenticate();
 }

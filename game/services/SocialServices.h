@@ -17,6 +17,8 @@ namespace game {
 class SocialServices : public AutoSingleton<SocialServices> {
  public:
   static const char* ClassName() { return "SocialServices"; }
+  // The panel of the end-of-run screens that the service's own screens go in.
+  static inline const std::string cHighScorePanelName = "PanelHighScore";
   // First of the updates, right after the frame delivered the service's answers.
   int ExecutionOrder() const override { return -2000; }
   void Update() override;

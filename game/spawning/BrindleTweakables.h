@@ -8,7 +8,7 @@
 #include "engine/core/Curve.h"
 #include "game/frame/Tweakables.h"
 #include "game/spawning/LoopedEncounterDifficulty.h"
-#include "game/spawning/PlayMode.h"
+#include "game/frame/PlayMode.h"
 
 namespace game {
 

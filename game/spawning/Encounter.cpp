@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
-#include "game/spawning/DataReader.h"
+#include "game/frame/DataReader.h"
 
 namespace game {
 

@@ -6,7 +6,7 @@
 
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterSet.h"
-#include "game/spawning/PlayMode.h"
+#include "game/frame/PlayMode.h"
 
 namespace eng {
 class Scene;

@@ -12,7 +12,7 @@
 #include "game/spawning/ItemDropper.h"
 #include "game/spawning/LivingWolves.h"
 #include "game/spawning/WavePlayer.h"
-#include "game/spawning/PlayMode.h"
+#include "game/frame/PlayMode.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/color/ColorMap.h"
-#include "game/spawning/DataReader.h"
+#include "game/frame/DataReader.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Random.h"
 #include "game/color/ColorMap.h"
-#include "game/spawning/DataReader.h"
+#include "game/frame/DataReader.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/spawning/DataReader.h"
+#include "game/frame/DataReader.h"
 
 namespace game {
 

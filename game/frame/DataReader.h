@@ -12,8 +12,9 @@ class Curve;
 
 namespace game {
 
-// Reads the spawning data files field by field. The first fault wins and is kept as
-// "<file>: <json path>: expected ...", so a broken file names the exact place to fix.
+// Reads the game's data files (encounters, tuning, the service catalog) field by field. The
+// first fault wins and is kept as "<file>: <json path>: expected ...", so a broken file names
+// the exact place to fix.
 class DataReader {
  public:
   DataReader(std::string file, int paletteSize);

@@ -1,4 +1,4 @@
-#include "game/spawning/DataReader.h"
+#include "game/frame/DataReader.h"
 
 #include <cmath>
 #include <fstream>
