@@ -1,7 +1,7 @@
 #pragma once
 #include "engine/assets/FieldTable.h"
 #include "engine/core/Math.h"
-#include "game/world/ParticleSelfDestruct.h"
+#include "game/frame/ParticleSelfDestruct.h"
 
 namespace game {
 

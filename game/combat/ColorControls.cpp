@@ -18,7 +18,7 @@
 #include "game/items/ItemBase.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
 

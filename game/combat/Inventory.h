@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 
 namespace game {
 

@@ -42,7 +42,7 @@
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/PerfectMatchText.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
 

@@ -11,7 +11,7 @@
 #include "game/combat/Inventory.h"
 #include "game/combat/ScoreKeeper.h"
 #include "game/combat/SheepShow.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 
 namespace eng {
 class ParticleEmitter;

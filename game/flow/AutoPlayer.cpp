@@ -34,7 +34,7 @@
 #include "game/ui/NextRoundController.h"
 #include "game/ui/PracticeController.h"
 #include "game/ui/SubmitNameButtonController.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
 

@@ -1,7 +1,7 @@
 #include "game/flow/GameStateFade.h"
 
 #include "game/frame/GameStateManager.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "game/frame/Utilities.h"
 #include "game/services/SocialServices.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/flow/GameOverController.h"
 #include "game/ui/NameEntryController.h"
 #include "game/ui/UIButtonMessage.h"

@@ -5,7 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/flow/GameStatePlay.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 
 namespace eng {
 class TweenScale;

@@ -6,7 +6,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PennerTween.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/flow/MainMenuController.h"
 #include "game/world/MusicManager.h"
 

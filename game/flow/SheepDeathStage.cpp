@@ -6,7 +6,7 @@
 #include "game/flow/GameStateHowToPlay.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/GameStateManager.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/world/MusicManager.h"
 
 namespace game {

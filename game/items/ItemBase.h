@@ -5,7 +5,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 
 namespace eng {
 class ParticleEmitter;

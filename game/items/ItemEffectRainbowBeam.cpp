@@ -19,7 +19,7 @@
 #include "game/frame/TimeManager.h"
 #include "game/spawning/BeamResolver.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/CameraShake.h"
 

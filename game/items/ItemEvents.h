@@ -1,5 +1,5 @@
 #pragma once
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 
 namespace game {
 

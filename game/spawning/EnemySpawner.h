@@ -7,7 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/combat/Enemy.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 #include "game/spawning/EncounterSet.h"
 #include "game/spawning/ItemDropper.h"
 #include "game/spawning/LivingWolves.h"

@@ -3,7 +3,7 @@
 
 #include "engine/core/Object.h"
 #include "game/frame/ShuffleBag.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 
 namespace eng {
 class GameObject;

@@ -20,7 +20,7 @@
 #include "game/items/ItemBase.h"
 #include "game/ui/MultiplierJuicer.h"
 #include "game/ui/UIButtonDelegate.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
 

@@ -7,7 +7,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Curve.h"
 #include "engine/core/Math.h"
-#include "game/items/ItemType.h"
+#include "game/combat/ItemType.h"
 #include "game/ui/HUDElement.h"
 
 namespace eng {

@@ -20,7 +20,7 @@
 #include "game/ui/ColorSumController.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/UIButtonDelegate.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
 

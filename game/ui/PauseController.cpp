@@ -15,7 +15,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
 #include "game/frame/TimeManager.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/ui/VignetteController.h"
 #include "game/world/BackgroundManager.h"

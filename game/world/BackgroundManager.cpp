@@ -15,7 +15,7 @@
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemEffectShield.h"
 #include "game/services/Achievements.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/world/LandingPoint.h"
 
 namespace game {

@@ -23,7 +23,7 @@
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/services/Achievements.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "tests/support/Until.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/TimeManager.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 #include "tests/support/LogCapture.h"
 
 using namespace game;

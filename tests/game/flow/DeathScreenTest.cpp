@@ -7,7 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "tests/game/flow/RunSession.h"
 #include "tests/support/TempPath.h"
 

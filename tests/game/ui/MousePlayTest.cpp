@@ -5,7 +5,7 @@
 #include "engine/ui/UICamera.h"
 #include "game/color/ColorMap.h"
 #include "game/ui/ControlsHint.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 #include "tests/game/flow/RunSession.h"
 
 using namespace testrun;

@@ -4,7 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Sequence.h"
 #include "engine/ui/UISprite.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/ui/MultiplierJuicer.h"
 #include "game/ui/VignetteController.h"
 #include "tests/game/flow/RunSession.h"

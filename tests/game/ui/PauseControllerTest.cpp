@@ -4,7 +4,7 @@
 #include "engine/ui/UIRoot.h"
 #include "engine/ui/UISprite.h"
 #include "game/frame/PennerTween.h"
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 #include "game/ui/PauseController.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/world/BackgroundManager.h"

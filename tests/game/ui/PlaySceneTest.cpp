@@ -31,7 +31,7 @@
 #include "game/ui/HUDController.h"
 #include "game/ui/MultiplierJuicer.h"
 #include "game/ui/PerfectMatchText.h"
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 #include "tests/support/LogCapture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/ui/UIDoubleImageButton.h"
+#include "game/frame/UIDoubleImageButton.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/UISprite.h"

@@ -1,4 +1,4 @@
-#include "game/world/ParticleSelfDestruct.h"
+#include "game/frame/ParticleSelfDestruct.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"

@@ -1,4 +1,4 @@
-#include "game/ui/FadeController.h"
+#include "game/frame/FadeController.h"
 
 #include <algorithm>
 
