@@ -18,11 +18,11 @@
 #include "game/combat/CombatEvents.h"
 #include "game/combat/EnemyData.h"
 #include "game/combat/Health.h"
+#include "game/combat/WolfTuning.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/services/Achievements.h"
-#include "game/spawning/BrindleTweakables.h"
 
 namespace game {
 
@@ -70,7 +70,7 @@ void Enemy::Describe(eng::FieldTable& f) {
 
 void Enemy::OnCreation() {
   Entity::OnCreation();
-  tweaks = BrindleTweakables::Instance();
+  tweaks = WolfTuning::Instance();
   selfTransform = gameObject();
   health = gameObject()->GetBehaviour<Health>();
   if (eng::GameObject* s = FindDescendant(gameObject(), "Shadow")) shadowSprite = s->GetBehaviour<eng::SpriteRenderer>();

@@ -18,7 +18,7 @@ class BloodEffect;
 class EnemyData;
 class Health;
 class Player;
-class BrindleTweakables;
+struct WolfTuning;
 
 // What a wolf's template authors, and only that: its effects' templates, sounds, fade and
 // knockback curves. `Enemy::Describe` lists exactly these (with the entity's colour).
@@ -143,7 +143,7 @@ class Enemy : public Entity, public EnemySettings {
   eng::Ref<EnemyData> _enemyData;
   bool _entangled = false;
   eDeathType deathType = eDeathType::Normal;
-  const BrindleTweakables* tweaks = nullptr;
+  const WolfTuning* tweaks = nullptr;
   bool _canBite = true;
 };
 

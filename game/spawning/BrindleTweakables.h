@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Curve.h"
+#include "game/combat/WolfTuning.h"
 #include "game/frame/Tweakables.h"
 #include "game/spawning/LoopedEncounterDifficulty.h"
 #include "game/frame/PlayMode.h"
@@ -17,8 +18,9 @@ class Encounter;
 class EncounterLibrary;
 
 // The game's tuning asset (data/tweakables.json, the resource "Tweakables"). Read-only once
-// loaded; the only state that changes is the lazily built encounter lookup.
-class BrindleTweakables : public Tweakables {
+// loaded; the only state that changes is the lazily built encounter lookup. The wolves'
+// own part (Easy mode's slowdown) is the WolfTuning it carries.
+class BrindleTweakables : public Tweakables, public WolfTuning {
  public:
   static constexpr const char* cFileName = "tweakables.json";
 
@@ -27,9 +29,6 @@ class BrindleTweakables : public Tweakables {
   float postLoopSpeedIncreasePerRoundInsanity = 0;
   eng::Curve pointsPerRoundCurve;  // over 0..1
   int maxPointsPerRound = 0;
-  float easyModePctDistanceSlowdownMin = 0;  // fractions of the play area
-  float easyModePctDistanceSlowdownMax = 0;
-  float easyModePctDistanceSpeedFactor = 0;
   float easyModePromptDistancePct = 0;
   int loopEndRoundChallenge = 0;
   int loopEndRoundEasy = 0;
