@@ -74,6 +74,7 @@ PauseController* GameRoot::PausePanel() {
 Player* GameRoot::PlayerMain() { return Here().player.get(); }
 HUDController* GameRoot::HUD() { return Here().hud.get(); }
 EnemySpawner* GameRoot::EnemySpawnerMain() { return Here().enemySpawner.get(); }
+Wolves* GameRoot::WolvesMain() { return EnemySpawnerMain(); }
 CameraShake* GameRoot::CameraShakeMain() { return Here().cameraShake.get(); }
 BackgroundManager* GameRoot::BackgroundManagerMain() { return Here().backgroundManager.get(); }
 CreatureManager* GameRoot::CreatureManagerMain() { return Here().creatureManager.get(); }

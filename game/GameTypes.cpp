@@ -46,6 +46,7 @@
 #include "game/flow/GameStateMainMenu.h"
 #include "game/flow/GameStateTitle.h"
 #include "game/flow/SheepDeathStage.h"
+#include "game/ui/PlayScreens.h"
 #include "game/flow/GameStateUITransition.h"
 #include "game/ui/ArcadeCompleteController.h"
 #include "game/flow/ChallengeOptionsController.h"
@@ -206,6 +207,7 @@ void RegisterGameTypes() {
   GameStateManager::RegisterStateClass<GameStateHowToPlay>(eGameStateType::HowToPlay);
   GameStateManager::RegisterStateClass<GameStatePractice>(eGameStateType::Practice);
   InstallSheepDeathStage();
+  InstallPlayScreens();
 }
 
 void OnSceneLoaded(eng::Scene& scene, const StartRequest& request) {

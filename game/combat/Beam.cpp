@@ -8,9 +8,9 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Entity.h"
 #include "game/combat/Player.h"
+#include "game/combat/Wolves.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/VerboseLogHandler.h"
-#include "game/spawning/EnemySpawner.h"
 
 namespace game {
 
@@ -78,7 +78,7 @@ void Beam::PlayBeamClip(eng::SpriteRenderer* s) {
 }
 
 eng::Sequence Beam::DealDamageAndMaintainBeam() {
-  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain()) spawner->DamageAll(this);
+  if (Wolves* wolves = GameRoot::WolvesMain()) wolves->DamageAll(this);
   PlayBeamClip(normalSprite.get());
   PlayBeamClip(additiveSprite.get());
   StartSequence(GlowballFade());

@@ -8,16 +8,15 @@
 #include "engine/ui/UIFocus.h"
 #include "engine/ui/UISlider.h"
 #include "game/color/ColorMap.h"
+#include "game/combat/CombatScreens.h"
 #include "game/combat/Player.h"
 #include "game/combat/SheepButtonController.h"
+#include "game/combat/Wolves.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
 #include "game/frame/TimeManager.h"
-#include "game/items/InventoryButtonController.h"
 #include "game/items/ItemBase.h"
-#include "game/spawning/EnemySpawner.h"
-#include "game/ui/HUDController.h"
 #include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
@@ -176,13 +175,13 @@ void ColorControls::PickUpTappedItem() {
   if (!cam) return;
   eng::RaycastHit2D hit;
   if (!eng::Physics2D::Raycast(*cam, touch.position, "Pickups", hit) || !hit.gameObject) return;
-  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (!spawner) return;
+  Wolves* wolves = GameRoot::WolvesMain();
+  if (!wolves) return;
   for (eng::GameObject* g = hit.gameObject; g; g = g->parent())
     if (ItemBase* item = g->GetBehaviour<ItemBase>()) {
       if (item->gathered()) return;
       // Named by its place among the dropped items, which a replay has the same.
-      const auto& items = spawner->items().allItems();
+      const auto& items = wolves->DroppedItems();
       for (size_t i = 0; i < items.size(); ++i)
         if (items[i].get() == item) PlayCommands::Issue(CommandKind::PickUp, static_cast<uint32_t>(i));
       return;
@@ -191,9 +190,9 @@ void ColorControls::PickUpTappedItem() {
 
 void ColorControls::PickUpLyingItem() {
   if (TimeManager::Paused()) return;
-  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (!spawner) return;
-  const auto& items = spawner->items().allItems();
+  Wolves* wolves = GameRoot::WolvesMain();
+  if (!wolves) return;
+  const auto& items = wolves->DroppedItems();
   // Asked for as a command, by the item's place among the dropped ones.
   for (size_t i = items.size(); i-- > 0;)
     if (ItemBase* item = items[i].get(); item && !item->gathered() && item->gameObject()->activeInHierarchy()) {
@@ -203,10 +202,8 @@ void ColorControls::PickUpLyingItem() {
 }
 
 void ColorControls::UseHeldItem() {
-  HUDController* hud = GameRoot::HUD();
-  if (!hud || hud->itemButtons.empty()) return;
   // The slot's own press checks that the item is shown, usable, and the game running.
-  if (InventoryButtonController* slot = hud->itemButtons.front().get()) slot->OnPress(true);
+  if (const CombatScreens* screens = CombatScreens::Get()) screens->PressItemButton();
 }
 
 }  // namespace game

@@ -5,17 +5,17 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Collider2D.h"
 #include "engine/ui/UILabel.h"
+#include "game/combat/CombatScreens.h"
 #include "game/combat/Player.h"
+#include "game/combat/Wolves.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemBase.h"
-#include "game/spawning/EnemySpawner.h"
-#include "game/ui/HUDController.h"
 
 namespace game {
 
 void Inventory::RefreshHUD(bool force) {
-  if (HUDController* hud = GameRoot::HUD()) hud->UpdateItems(&itemTypeToInventoryMap_, force);
+  if (const CombatScreens* screens = CombatScreens::Get()) screens->ShowItems(&itemTypeToInventoryMap_, force);
 }
 
 void Inventory::SetActiveItem(ItemBase* item) {
@@ -29,9 +29,9 @@ bool Inventory::IsActiveItemOfType(ItemType type) const {
 }
 
 void Inventory::PickUpItemAt(uint32_t index) {
-  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
-  if (!spawner || TimeManager::Paused() || index >= spawner->items().allItems().size()) return;
-  ItemBase* item = spawner->items().allItems()[index].get();
+  Wolves* wolves = GameRoot::WolvesMain();
+  if (!wolves || TimeManager::Paused() || index >= wolves->DroppedItems().size()) return;
+  ItemBase* item = wolves->DroppedItems()[index].get();
   if (item && !item->gathered()) AddItemToInventory(item);
 }
 

@@ -23,10 +23,12 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
 #include "game/combat/CombatEvents.h"
+#include "game/combat/CombatScreens.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/combat/SheepButtonController.h"
+#include "game/combat/Wolves.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
@@ -38,10 +40,6 @@
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectShield.h"
-#include "game/spawning/EnemySpawner.h"
-#include "game/ui/HUDController.h"
-#include "game/ui/PauseController.h"
-#include "game/ui/PerfectMatchText.h"
 #include "game/frame/UIDoubleImageButton.h"
 
 namespace game {
@@ -125,14 +123,14 @@ void Player::OnCreation() {
   maxScale_ = {startingScale_.x, startingScale_.y * maxScaleFactor, startingScale_.z};
   // What the score tells the HUD and the achievements.
   scores_.listeners.scoreChanged = [](int score) {
-    if (HUDController* hud = GameRoot::HUD()) hud->UpdateScore(score);
+    if (const CombatScreens* screens = CombatScreens::Get()) screens->ShowScore(score);
   };
   scores_.listeners.multiplierChanged = [](int multiplier) {
-    if (HUDController* hud = GameRoot::HUD()) hud->UpdateMultiplier(multiplier);
+    if (const CombatScreens* screens = CombatScreens::Get()) screens->ShowMultiplier(multiplier);
   };
   scores_.listeners.multiplierCapReached = [] { Achievements::MarkComplete(Achievements::cgcMaxMultiplier()); };
   scores_.listeners.multiKill = [this](int kills) {
-    if (HUDController* hud = GameRoot::HUD()) hud->ShowCombo(kills, TrueColor());
+    if (const CombatScreens* screens = CombatScreens::Get()) screens->ShowCombo(kills, TrueColor());
     Achievements::EvaluateBeamKills(kills);
   };
   scores_.listeners.roundCompleted = [] { Achievements::EvaluateFurthestRound(); };
@@ -321,7 +319,7 @@ void Player::FireBeam() {
   if (TimeManager::Paused()) {
     // Out of the pause menu, the game still waits for the HUD to slide back: the press is
     // kept for the first step the game runs again.
-    if (PauseController* pause = GameRoot::PausePanel(); pause && pause->isUnpausing()) firePending_ = true;
+    if (const CombatScreens* screens = CombatScreens::Get(); screens && screens->Unpausing()) firePending_ = true;
     return;
   }
   const eGameStateType focused = GameStateManager::GetFocusedGameStateType();
@@ -364,11 +362,8 @@ void Player::Reset(bool resetScore) {
     inventory_.ClearInventory();
     scores_.ResetRun();
   }
-  if (HUDController* hud = GameRoot::HUD(); hud && hud->gameObject()->activeInHierarchy()) {
-    hud->UpdateScore(scores_.Score());
-    hud->UpdateMultiplier(scores_.Multiplier());
-    hud->UpdateItems(&inventory_.items(), true);
-  }
+  if (const CombatScreens* screens = CombatScreens::Get())
+    screens->ShowSheepAfresh(scores_.Score(), scores_.Multiplier(), &inventory_.items());
   if (Beam* b = beam.get()) b->SetEnabled(false, {1, 1, 1, 1});
   controls_.Reset();
   firePending_ = false;
@@ -384,7 +379,7 @@ void Player::Reset(bool resetScore) {
 
 void Player::RecordKill(Enemy* enemy, int totalPeerPerfects) {
   if (!enemy || dynamic_cast<Dummy*>(enemy)) return;
-  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  Wolves* spawner = GameRoot::WolvesMain();
   const int round = spawner ? spawner->RoundNumber() : 1;
   scores_.RecordKill(totalPeerPerfects, enemy->GetNumberOfExtraColors(), round, GameRoot::GetScoreDifficultyModifier(),
                      enemy->TrueColor());
@@ -427,14 +422,8 @@ eng::Sequence Player::PostScoreTexts() {
       if (eng::GameObject* tmpl = scoreTextTemplate.get(); tmpl && root) {
         eng::GameObject* copy = eng::Instantiate(tmpl, root);
         copy->SetPosition(root->position());
-        auto* text = copy->GetBehaviourInChildren<PerfectMatchText>();
-        if (text && text->isActiveAndEnabled()) {
-          text->SetColor(data.color);
-          text->SetText(data.text);
-          text->tweenDuration = data.duration;
-          text->spawnPosition = data.position;
-          text->Go();
-        }
+        if (const CombatScreens* screens = CombatScreens::Get())
+          screens->RaiseScoreText(*copy, data.color, data.text, data.duration, data.position);
       }
     }
     co_await eng::Seconds{scoreTextPostRate};
@@ -447,7 +436,7 @@ eng::Sequence Player::PostScoreTexts() {
 void Player::TakeDamage(Enemy* attacker) {
   if (isShielded_) {
     isShielded_ = false;
-    EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+    Wolves* spawner = GameRoot::WolvesMain();
     auto* cam = GameRoot::CameraMain();
     if (!spawner || !cam) return;
     const float s = cam->WorldToScreen(gameObject()->position()).x;

@@ -15,13 +15,13 @@
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/combat/SheepStage.h"
+#include "game/combat/Wolves.h"
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/items/ItemEffectShield.h"
-#include "game/spawning/EnemySpawner.h"
 
 namespace game {
 
@@ -64,7 +64,7 @@ void SheepShow::UpdateMood() {
     return;
   }
   const bool beamOn = p.beam && p.beam->isEnabled();
-  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  Wolves* spawner = GameRoot::WolvesMain();
   const SheepStage* stage = SheepStage::Get();
   const bool tutorialDone = stage && stage->TutorialWon();
   if (!beamOn && ((persistInWinState_ && !IsPlaying("Relieved")) || tutorialDone)) {

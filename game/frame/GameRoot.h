@@ -19,6 +19,7 @@ class UIRoot;
 namespace game {
 
 class EnemySpawner;
+class Wolves;
 class CameraShake;
 class MusicManager;
 class BackgroundManager;
@@ -89,6 +90,8 @@ class GameRoot : public eng::Behaviour {
   static PauseController* PausePanel();
   static HUDController* HUD();
   static EnemySpawner* EnemySpawnerMain();
+  // The same spawner, as what the sheep and the animals below it may ask of it.
+  static Wolves* WolvesMain();
   static CameraShake* CameraShakeMain();
   static MusicManager* MusicManagerMain();
   static BackgroundManager* BackgroundManagerMain();

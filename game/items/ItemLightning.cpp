@@ -8,13 +8,13 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Range.h"
+#include "game/combat/CombatScreens.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/ItemEvents.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/HUDController.h"
 
 namespace game {
 
@@ -72,7 +72,7 @@ eng::Sequence ItemLightning::StrikeSequence() {
     }
     for (auto& t : targets)
       if (t) t->SetCanBite(false);
-    if (HUDController* hud = GameRoot::HUD()) hud->ToggleAllGameplayButtons(false);
+    if (const CombatScreens* screens = CombatScreens::Get()) screens->ToggleGameplayButtons(false);
     for (int k = 0; k < n; ++k) {
       while (TimeManager::Paused()) co_await eng::NextFrame{};
       Enemy* target = targets[static_cast<size_t>(k)].get();
@@ -94,8 +94,8 @@ eng::Sequence ItemLightning::StrikeSequence() {
     }
     // A rainbow fired meanwhile keeps the buttons off until its own end.
     Player* p = player();
-    if (HUDController* hud = GameRoot::HUD(); hud && !(p && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam)))
-      hud->ToggleAllGameplayButtons(true);
+    if (const CombatScreens* screens = CombatScreens::Get(); screens && !(p && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam)))
+      screens->ToggleGameplayButtons(true);
   }
   DestroySelf();
 }

@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Range.h"
 #include "engine/render/Camera.h"
+#include "game/combat/CombatScreens.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
@@ -14,7 +15,6 @@
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemEffectRainbowBeam.h"
 #include "game/spawning/EnemySpawner.h"
-#include "game/ui/HUDController.h"
 
 namespace game {
 
@@ -38,14 +38,11 @@ void ItemRainbowBeam::Activate() {
 void ItemRainbowBeam::ButtonsOn() {
   if (!buttonsOff_) return;
   buttonsOff_ = false;
-  if (HUDController* hud = GameRoot::HUD()) hud->ToggleAllGameplayButtons(true);
+  if (const CombatScreens* screens = CombatScreens::Get()) screens->ToggleGameplayButtons(true);
 }
 
 eng::Sequence ItemRainbowBeam::PulseSequence() {
-  if (HUDController* hud = GameRoot::HUD()) {
-    hud->ToggleAllGameplayButtons(false);
-    buttonsOff_ = true;
-  }
+  if (const CombatScreens* screens = CombatScreens::Get(); screens && screens->ToggleGameplayButtons(false)) buttonsOff_ = true;
   Player* p = player();
   effect = eng::Ref<ItemEffectRainbowBeam>(p ? p->rainbowBeamEffect.get() : nullptr);
   if (ItemEffectRainbowBeam* e = effect.get()) e->Run();

@@ -19,6 +19,7 @@
 #include "game/color/LearnedColors.h"
 #include "game/frame/DailyChallenge.h"
 #include "game/combat/Beam.h"
+#include "game/combat/CombatScreens.h"
 #include "game/combat/Dummy.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
@@ -28,7 +29,6 @@
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EncounterLibrary.h"
-#include "game/ui/HUDController.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/MusicManager.h"
 #include "game/world/CreatureManager.h"
@@ -435,7 +435,7 @@ const std::vector<const Encounter*>* EnemySpawner::LoopListForActiveMode() const
 
 eng::Sequence EnemySpawner::EncounterSequence() {
   // The round notification needs the HUD: wait for it to be there and awake.
-  while (!GameRoot::HUD() || !GameRoot::HUD()->isActiveAndEnabled()) co_await eng::NextFrame{};
+  while (!CombatScreens::Get() || !CombatScreens::Get()->HudAwake()) co_await eng::NextFrame{};
   std::vector<const Encounter*> active = selectedEncounters_;
   items_.RefillItemBag();
   const std::vector<const Encounter*>* loopList = LoopListForActiveMode();
@@ -490,7 +490,7 @@ eng::Sequence EnemySpawner::EncounterSequence() {
       while (bg->isSwitching) co_await eng::NextFrame{};
     eng::Log::Info("EnemySpawner:EncounterSequence: ROUND " + std::to_string(displayedRoundNumber) + " (" + e->name +
                    (fromLoop ? ", looping" : "") + ")");
-    if (HUDController* hud = GameRoot::HUD()) hud->ShowNotification("ROUND " + std::to_string(displayedRoundNumber));
+    if (const CombatScreens* screens = CombatScreens::Get()) screens->ShowNotice("ROUND " + std::to_string(displayedRoundNumber));
     currentEncounter = e;
     waveSequence = StartSequence(waves_.Play(e, true));
     co_await waveSequence;

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Sequence.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/Wolves.h"
 #include "game/combat/ItemType.h"
 #include "game/spawning/EncounterSet.h"
 #include "game/spawning/ItemDropper.h"
@@ -60,7 +61,7 @@ struct EnemySpawnerSettings {
 // standing practice wolves. It conducts the parts that do the work: the wave player spawns
 // a round's wolves, the beam resolver says what a beam does to them, the item dropper
 // drops items; it owns the lists of spawned and living wolves and the difficulty factors.
-class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
+class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings, public Wolves {
  public:
   static constexpr float maxOffsetY = 35;
 
@@ -84,25 +85,26 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   void StartUp();
   void ShutDown();
   void KillAllEnemies();
-  void AbortSequences();
+  void AbortSequences() override;
   void ChangeTimeScaleForEnemies(float t);
   void ApplyItemSpeedAndSpawnFactor(float f);
 
   // --- beams and kills ---
-  void DamageAll(Beam* beam);
+  void DamageAll(Beam* beam) override;
   void KillEnemy(Enemy* e, int killedEnemiesCount, Enemy::eDeathType byDeathType);
-  void KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType);
+  void KillEnemies(const std::vector<Enemy*>& enemies, Enemy::eDeathType deathType) override;
 
   // --- item drops ---
   ItemDropper& items() { return items_; }
   const ItemDropper& items() const { return items_; }
+  const std::vector<eng::Ref<ItemBase>>& DroppedItems() const override { return items_.allItems(); }
 
   // --- queries ---
-  const std::vector<eng::Ref<Enemy>>& living() const { return livingEnemies_.list(); }
+  const std::vector<eng::Ref<Enemy>>& living() const override { return livingEnemies_.list(); }
   // Every wolf of the run still in the scene, living or dying.
   const std::vector<eng::Ref<Enemy>>& spawnedEnemies() const { return spawnedEnemies_; }
   const Wave* currentWave() const { return waves_.currentWave(); }
-  float timeScale() const { return timeScale_; }
+  float timeScale() const override { return timeScale_; }
   float itemSpeedAndSpawnFactor() const { return itemSpeedAndSpawnFactor_; }
   int killsThisEncounter() const { return killsThisEncounter_; }
   // The loop list has played through at least once; the rounds played since.
@@ -113,19 +115,19 @@ class EnemySpawner : public eng::Behaviour, public EnemySpawnerSettings {
   // Where the run stands: whether the loop list is playing, and the round as shown.
   bool IsLooping() const { return isInLoop; }
   int LoopingRoundNumber() const { return loopingRoundNumber_; }
-  int RoundNumber() const { return displayedRoundNumber; }
+  int RoundNumber() const override { return displayedRoundNumber; }
   // Places the run in a round, as the screens that read it will see it.
   void PlaceInRound(int displayedRound, bool inLoop) {
     displayedRoundNumber = displayedRound;
     isInLoop = inLoop;
   }
   const BrindleTweakables* tweaks() const { return tweaks_; }
-  int ActiveDummiesCount() const { return static_cast<int>(dummyEnemies_.size()); }
+  int ActiveDummiesCount() const override { return static_cast<int>(dummyEnemies_.size()); }
   int ActiveEnemyCount() const { return static_cast<int>(spawnedEnemies_.size()); }
   int roundCount() const;
   int roundsInRamp() const;
-  Enemy* GetClosestEnemy() const;
-  bool IsAnyEnemyCloserThan(float d) const;
+  Enemy* GetClosestEnemy() const override;
+  bool IsAnyEnemyCloserThan(float d) const override;
   float GetPlayTimeNormT() const;
   float GetPlayTimeSpeedFactor() const;
   float GetPlayTimeSpawnFactor() const;

@@ -10,8 +10,8 @@
 #include "engine/render/SpriteAnimation.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/combat/Enemy.h"
+#include "game/combat/Wolves.h"
 #include "game/frame/GameRoot.h"
-#include "game/spawning/EnemySpawner.h"
 
 namespace game {
 
@@ -82,7 +82,7 @@ void Creature::Describe(eng::FieldTable& f) {
 }
 
 float Creature::WolfTimeScale() {
-  EnemySpawner* s = GameRoot::EnemySpawnerMain();
+  Wolves* s = GameRoot::WolvesMain();
   return s ? s->timeScale() : 1.0f;
 }
 
@@ -195,7 +195,7 @@ eng::Sequence Creature::BehaviorToAnimation() {
 }
 
 bool Creature::WolfIsClose() const {
-  EnemySpawner* s = GameRoot::EnemySpawnerMain();
+  Wolves* s = GameRoot::WolvesMain();
   Enemy* closest = s ? s->GetClosestEnemy() : nullptr;
   return closest && closest->GetDistanceToPlayerPctPlayArea() < scaredPctFromTufton;
 }
