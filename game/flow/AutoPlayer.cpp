@@ -33,7 +33,7 @@
 #include "game/ui/NextRoundButtonController.h"
 #include "game/ui/NextRoundController.h"
 #include "game/ui/PracticeController.h"
-#include "game/ui/SubmitNameButtonController.h"
+#include "game/flow/SubmitNameButtonController.h"
 #include "game/frame/UIDoubleImageButton.h"
 
 namespace game {

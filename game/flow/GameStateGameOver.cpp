@@ -18,7 +18,7 @@
 #include "game/spawning/EnemySpawner.h"
 #include "game/frame/FadeController.h"
 #include "game/flow/GameOverController.h"
-#include "game/ui/NameEntryController.h"
+#include "game/flow/NameEntryController.h"
 #include "game/ui/UIButtonMessage.h"
 #include "game/world/BackgroundManager.h"
 #include "game/world/CreatureManager.h"

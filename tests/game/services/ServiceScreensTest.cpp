@@ -27,7 +27,7 @@
 #include "engine/core/Replays.h"
 #include "engine/core/UtcDate.h"
 #include "engine/store/Settings.h"
-#include "game/ui/NameEntryController.h"
+#include "game/flow/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "tests/game/flow/RunSession.h"
 #include "tests/support/LogCapture.h"

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "game/services/SocialServices.h"
-#include "game/ui/NameEntryController.h"
+#include "game/flow/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "engine/ui/UIInput.h"
 #include "engine/ui/UILabel.h"

@@ -7,7 +7,7 @@
 #include "game/color/ColorMap.h"
 #include "game/ui/ArcadeCompleteController.h"
 #include "game/ui/ControlsHint.h"
-#include "game/ui/NameEntryController.h"
+#include "game/flow/NameEntryController.h"
 #include "game/ui/SubmitScoreResult.h"
 #include "game/ui/UIButtonMessage.h"
 #include "tests/game/flow/RunSession.h"

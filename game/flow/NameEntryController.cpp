@@ -1,4 +1,4 @@
-#include "game/ui/NameEntryController.h"
+#include "game/flow/NameEntryController.h"
 
 #include "engine/render/TextFormat.h"
 #include "engine/ui/UIButton.h"

@@ -1,9 +1,9 @@
-#include "game/ui/SubmitNameButtonController.h"
+#include "game/flow/SubmitNameButtonController.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/platform/Input.h"
 #include "engine/ui/UIButton.h"
-#include "game/ui/NameEntryController.h"
+#include "game/flow/NameEntryController.h"
 
 namespace game {
 
