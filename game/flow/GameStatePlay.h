@@ -24,6 +24,7 @@ class GameStatePlay : public GameStateBase {
   void OnFocusUpdate() override;
   void OnFocusEnd() override;
   void OnActiveEnd() override;
+  bool IsPlay() const override { return true; }
 
  protected:
   // Whether the colour prompt should be up this frame.

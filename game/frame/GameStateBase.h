@@ -16,6 +16,9 @@ class GameStateBase : public eng::Behaviour {
   virtual void OnActiveStart() {}
   virtual void OnActiveUpdate() {}
   virtual void OnActiveEnd() {}
+  // A run is played in this state (the play state of every mode and the tutorial's), so
+  // the screens below the flow can ask without knowing the states' classes.
+  virtual bool IsPlay() const { return false; }
 
   // The kind this object's own class declares (None when it declares none): a class
   // declares its kind when it is registered, and a derived class never inherits it.

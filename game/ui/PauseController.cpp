@@ -8,7 +8,6 @@
 #include "game/combat/Health.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
-#include "game/flow/GameStatePlay.h"
 #include "game/frame/Utilities.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"
@@ -30,6 +29,12 @@ bool PlayerAlive() {
 bool HUDTweensActive() {
   HUDController* hud = GameRoot::HUD();
   return hud && Utilities::AreTweensActive(hud->gameObject());
+}
+// A state on the stack is playing a run (any mode's, or the tutorial's).
+bool AnyPlayActive() {
+  for (const eng::Ref<GameStateBase>& state : GameStateManager::Stack())
+    if (state && state->IsPlay()) return true;
+  return false;
 }
 }  // namespace
 
@@ -191,7 +196,7 @@ eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
     co_return;
   }
   FadeController* fade = FadeController::Main();
-  const bool playActive = GameStateManager::GetActiveGameState<GameStatePlay>() != nullptr;
+  const bool playActive = AnyPlayActive();
   if (TimeManager::Paused()) {
     unpausing_ = true;
     if (vignetteController) vignetteController->FadeOut(0.5f, true);
@@ -223,7 +228,7 @@ eng::Sequence PauseController::PauseTransition(bool canReshowHUD) {
 
 void PauseController::OnMainMenu() {
   GameStateBase* focused = GameStateManager::GetFocusedGameState();
-  if (!dynamic_cast<GameStatePlay*>(focused)) return;
+  if (!focused || !focused->IsPlay()) return;
   pauseWhenSwitchEnds_ = false;  // the run it was for is over
   StartSequence(MainMenuSequence());
 }
