@@ -152,6 +152,11 @@ void Player::OnDestroy() {
   CombatEvents::Unsubscribe(layerToken_);
 }
 
+void Player::ClearShieldSparkles() {
+  if (auto* shield = gameObject()->GetBehaviourInChildren<ItemEffectShield>(true); shield && shield->IsRunning())
+    shield->ClearSparkles();
+}
+
 void Player::WakeItemEffects() {
   eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get(), entanglingRootsEffect.get(),
                                rainbowBeamEffect.get()};

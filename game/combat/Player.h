@@ -135,6 +135,8 @@ class Player : public Entity, public PlayerSettings {
   void SetShielded(bool shielded) { isShielded_ = shielded; }
   // The effects' objects wake once, so each can record its rest state and hide.
   void WakeItemEffects();
+  // A running shield drops its sparkles (they would hang over new scenery).
+  void ClearShieldSparkles();
 
   // Plays a combatant sound from the bank at a random pitch between 0.8 and 1.2.
   void PlaySound(const std::string& clipName, float volume = 1);

@@ -13,7 +13,6 @@
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
-#include "game/items/ItemEffectShield.h"
 #include "game/services/Achievements.h"
 #include "game/frame/FadeController.h"
 #include "game/world/LandingPoint.h"
@@ -205,9 +204,7 @@ eng::Sequence BackgroundManager::SwitchSequence(float finishedDelay) {
   isSwitching = true;
   FadeController* fade = FadeController::Main();
   // The shield's sparkles would hang in the air over the new scenery.
-  if (Player* p = GameRoot::PlayerMain())
-    if (auto* shield = p->gameObject()->GetBehaviourInChildren<ItemEffectShield>(true); shield && shield->IsRunning())
-      shield->ClearSparkles();
+  if (Player* p = GameRoot::PlayerMain()) p->ClearShieldSparkles();
   const bool realGame = GameRoot::IsRealGameActive();
   if (realGame) {
     TimeManager::SetPaused(true);
