@@ -9,10 +9,6 @@ namespace game::ItemEvents {
 
 void ItemTypeUsed(ItemType type) { Achievements::SetItemTypeUsed(static_cast<int>(type)); }
 
-void ItemDropped() {
-  if (CreatureManager* creatures = CreatureManager::Main()) creatures->ItemDropped();
-}
-
 void ItemUsed() {
   if (CreatureManager* creatures = CreatureManager::Main()) {
     creatures->Excited();

@@ -10,8 +10,6 @@ namespace ItemEvents {
 
 // An item was used through the base activation (the magic wand never comes here).
 void ItemTypeUsed(ItemType type);
-// A wolf dropped an item.
-void ItemDropped();
 // The player pressed the item button on a usable item.
 void ItemUsed();
 // A short shake with the camera's default strength, and one of a given length and size.

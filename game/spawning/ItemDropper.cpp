@@ -9,10 +9,10 @@
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
 #include "game/items/ItemBase.h"
-#include "game/items/ItemEvents.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EnemySpawner.h"
+#include "game/world/CreatureManager.h"
 
 namespace game {
 
@@ -103,7 +103,8 @@ ItemBase* ItemDropper::SpawnItem(ItemType type, Enemy* deadEnemy) {
   spawnedEnemyCount_ = 0;
   killsToTriggerItemSpawn_ = eng::Random::Range(spawner_.minKillToSpawnItem, spawner_.maxKillToSpawnItem + 1);
   canSpawnItemThisFrame_ = false;
-  ItemEvents::ItemDropped();
+  // The ambient animals react to a drop.
+  if (CreatureManager* creatures = CreatureManager::Main()) creatures->ItemDropped();
   return item;
 }
 
