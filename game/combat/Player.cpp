@@ -157,6 +157,13 @@ void Player::ClearShieldSparkles() {
     shield->ClearSparkles();
 }
 
+std::array<const eng::GameObject*, 5> Player::ItemEffectObjects() const {
+  return {shieldEffect ? shieldEffect->gameObject() : nullptr, pocketwatchEffect ? pocketwatchEffect->gameObject() : nullptr,
+          gustOfWindEffect ? gustOfWindEffect->gameObject() : nullptr,
+          entanglingRootsEffect ? entanglingRootsEffect->gameObject() : nullptr,
+          rainbowBeamEffect ? rainbowBeamEffect->gameObject() : nullptr};
+}
+
 void Player::WakeItemEffects() {
   eng::Behaviour* effects[] = {shieldEffect.get(), pocketwatchEffect.get(), gustOfWindEffect.get(), entanglingRootsEffect.get(),
                                rainbowBeamEffect.get()};

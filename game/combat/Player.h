@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <string>
 #include <vector>
 
@@ -137,6 +138,8 @@ class Player : public Entity, public PlayerSettings {
   void WakeItemEffects();
   // A running shield drops its sparkles (they would hang over new scenery).
   void ClearShieldSparkles();
+  // The objects of the five item effects the sheep links to (null where one is not linked).
+  std::array<const eng::GameObject*, 5> ItemEffectObjects() const;
 
   // Plays a combatant sound from the bank at a random pitch between 0.8 and 1.2.
   void PlaySound(const std::string& clipName, float volume = 1);

@@ -17,11 +17,6 @@
 #include "game/combat/SheepStage.h"
 #include "game/combat/Wolves.h"
 #include "game/frame/GameRoot.h"
-#include "game/items/ItemEffectEntanglingRoots.h"
-#include "game/items/ItemEffectGustOfWind.h"
-#include "game/items/ItemEffectPocketwatch.h"
-#include "game/items/ItemEffectRainbowBeam.h"
-#include "game/items/ItemEffectShield.h"
 
 namespace game {
 
@@ -108,11 +103,7 @@ void SheepShow::ResetSprites() {
   if (const SheepStage* stage = SheepStage::Get()) stage->ResetDarkness();
   // The item effects keep their own sprites' states: a bubble that outlives the reset must
   // not show its hidden shockwave.
-  const eng::GameObject* effects[] = {p.shieldEffect ? p.shieldEffect->gameObject() : nullptr,
-                                      p.pocketwatchEffect ? p.pocketwatchEffect->gameObject() : nullptr,
-                                      p.gustOfWindEffect ? p.gustOfWindEffect->gameObject() : nullptr,
-                                      p.entanglingRootsEffect ? p.entanglingRootsEffect->gameObject() : nullptr,
-                                      p.rainbowBeamEffect ? p.rainbowBeamEffect->gameObject() : nullptr};
+  const std::array<const eng::GameObject*, 5> effects = p.ItemEffectObjects();
   for (auto* s : p.gameObject()->GetBehavioursInChildren<eng::SpriteRenderer>(true)) {
     bool inEffect = false;
     for (const eng::GameObject* e : effects) inEffect = inEffect || (e && s->gameObject()->IsDescendantOf(e));
