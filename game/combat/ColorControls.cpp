@@ -16,7 +16,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/PlayCommands.h"
 #include "game/frame/TimeManager.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/frame/UIDoubleImageButton.h"
 
 namespace game {

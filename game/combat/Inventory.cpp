@@ -10,7 +10,7 @@
 #include "game/combat/Wolves.h"
 #include "game/frame/GameRoot.h"
 #include "game/frame/TimeManager.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 
 namespace game {
 

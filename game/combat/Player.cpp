@@ -34,7 +34,7 @@
 #include "game/frame/PlayCommands.h"
 #include "game/services/Achievements.h"
 #include "game/frame/TimeManager.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectPocketwatch.h"

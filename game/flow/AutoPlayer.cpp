@@ -25,7 +25,7 @@
 #include "game/frame/PennerTween.h"
 #include "game/frame/TimeManager.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "engine/render/Camera.h"
 #include "game/ui/HUDController.h"
 #include "game/spawning/EnemySpawner.h"

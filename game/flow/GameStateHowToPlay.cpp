@@ -17,7 +17,7 @@
 #include "game/frame/GameRoot.h"
 #include "game/frame/Utilities.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/items/ItemMagicWand.h"
 #include "game/spawning/EnemySpawner.h"
 #include "game/ui/HUDController.h"

@@ -14,7 +14,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Health.h"
 #include "game/frame/Utilities.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/ui/HowToPlayController.h"
 #include "game/ui/HUDController.h"
 #include "game/ui/PauseController.h"

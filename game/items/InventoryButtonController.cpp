@@ -11,7 +11,7 @@
 #include "engine/ui/UICollider.h"
 #include "engine/ui/UISprite.h"
 #include "game/frame/TimeManager.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/items/ItemEvents.h"
 
 namespace game {

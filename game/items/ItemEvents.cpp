@@ -1,13 +1,10 @@
 #include "game/items/ItemEvents.h"
 
 #include "game/frame/GameRoot.h"
-#include "game/services/Achievements.h"
 #include "game/world/CameraShake.h"
 #include "game/world/CreatureManager.h"
 
 namespace game::ItemEvents {
-
-void ItemTypeUsed(ItemType type) { Achievements::SetItemTypeUsed(static_cast<int>(type)); }
 
 void ItemUsed() {
   if (CreatureManager* creatures = CreatureManager::Main()) {

@@ -3,13 +3,11 @@
 
 namespace game {
 
-// Where the items tell the rest of the game what they did: the achievements record, the
-// ambient animals and the camera. Each call is one place, so the item code reads the same
-// whether or not those parts are in the scene.
+// Where the items tell the rest of the game what they did: the ambient animals and the
+// camera. Each call is one place, so the item code reads the same whether or not those
+// parts are in the scene.
 namespace ItemEvents {
 
-// An item was used through the base activation (the magic wand never comes here).
-void ItemTypeUsed(ItemType type);
 // The player pressed the item button on a usable item.
 void ItemUsed();
 // A short shake with the camera's default strength, and one of a given length and size.

@@ -1,5 +1,5 @@
 #pragma once
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 
 namespace game {
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/core/Curve.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 
 namespace game {
 

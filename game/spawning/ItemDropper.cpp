@@ -8,7 +8,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Player.h"
 #include "game/frame/GameRoot.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/spawning/BrindleTweakables.h"
 #include "game/spawning/Encounter.h"
 #include "game/spawning/EnemySpawner.h"

@@ -17,7 +17,7 @@
 #include "game/frame/PlayCommands.h"
 #include "game/frame/PennerTween.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/ui/MultiplierJuicer.h"
 #include "game/ui/UIButtonDelegate.h"
 #include "game/frame/UIDoubleImageButton.h"

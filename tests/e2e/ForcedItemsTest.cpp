@@ -17,7 +17,7 @@
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectFairy.h"
 #include "game/items/ItemEffectRainbowBeam.h"

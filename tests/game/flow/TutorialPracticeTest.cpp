@@ -20,7 +20,7 @@
 #include "game/combat/Enemy.h"
 #include "game/flow/GameStateHowToPlay.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UICamera.h"
 #include "game/frame/TimeManager.h"

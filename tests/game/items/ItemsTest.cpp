@@ -15,7 +15,7 @@
 #include "game/combat/Enemy.h"
 #include "game/combat/Health.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/items/ItemEffectGustOfWind.h"
 #include "game/items/ItemEffectEntanglingRoots.h"
 #include "game/items/ItemEffectFairy.h"

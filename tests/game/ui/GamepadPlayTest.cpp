@@ -8,7 +8,7 @@
 #include "game/color/ColorMap.h"
 #include "game/combat/Beam.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/ui/ControlsHint.h"
 #include "game/ui/HUDController.h"
 #include "tests/game/flow/RunSession.h"

@@ -14,7 +14,7 @@
 #include "game/frame/DailyChallenge.h"
 #include "game/combat/Beam.h"
 #include "game/items/InventoryButtonController.h"
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 #include "game/ui/ColorMarks.h"
 #include "game/ui/ControlsHint.h"
 #include "game/ui/HUDController.h"

@@ -1,4 +1,4 @@
-#include "game/items/ItemBase.h"
+#include "game/combat/ItemBase.h"
 
 #include <algorithm>
 
@@ -17,7 +17,7 @@
 #include "game/combat/Player.h"
 #include "game/frame/GameStateManager.h"
 #include "game/frame/GameRoot.h"
-#include "game/items/ItemEvents.h"
+#include "game/services/Achievements.h"
 
 namespace game {
 
@@ -113,7 +113,7 @@ void ItemBase::Activate() {
     p->inventory().SetActiveItem(this);
     p->inventory().RemoveItemFromInventory(itemType_);
   }
-  ItemEvents::ItemTypeUsed(itemType_);
+  Achievements::SetItemTypeUsed(static_cast<int>(itemType_));
 }
 
 void ItemBase::OnButtonEnabled(InventoryButtonController*) {
