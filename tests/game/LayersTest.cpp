@@ -2,19 +2,25 @@
 // headers and those of folders above it, and no folder includes the game's root files.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include "tests/support/TempPath.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
 const fs::path kSource = TUFTON_SOURCE_DIR;
+const fs::path kBuild = TUFTON_BUILD_DIR;
 
 // The lines of a file that are not blank and not comments.
 std::vector<std::string> Lines(const fs::path& file) {
@@ -120,4 +126,59 @@ TEST(Layers, NoIncludeGoesUpTheOrderBeyondThoseStillListed) {
   for (const Include& inc : listed)
     EXPECT_TRUE(seen.count(inc)) << inc.from << " " << inc.to
                                  << " keeps the order now (or is gone): take it off tests/game/upward_includes.txt";
+}
+
+namespace {
+
+// How the build compiles `source` (a path below the checkout), as the compiler, the include
+// roots and the language level only; empty when the build has no such file.
+std::string CompileFlagsOf(const std::string& source) {
+  std::ifstream in(kBuild / "compile_commands.json");
+  const nlohmann::json commands = nlohmann::json::parse(in, nullptr, false);
+  if (!commands.is_array()) return {};
+  for (const nlohmann::json& entry : commands) {
+    if (entry.value("file", "") != (kSource / source).string()) continue;
+    std::istringstream words(entry.value("command", ""));
+    std::string out, word;
+    bool compiler = false;
+    while (words >> word) {
+      const bool flagWithValue = word == "-isystem";
+      if (!compiler && word.find("ccache") == std::string::npos) {
+        out += word, compiler = true;
+      } else if (word.rfind("-I", 0) == 0 || word.rfind("-std=", 0) == 0) {
+        out += " " + word;
+      } else if (flagWithValue && words >> word) {
+        out += " -isystem " + word;
+      }
+    }
+    return out;
+  }
+  return {};
+}
+
+}  // namespace
+
+// The build itself holds a folder's files to the order: compiled as the build compiles a
+// file of that folder, an include of a folder after it does not even compile.
+TEST(Layers, TheBuildDoesNotCompileAnIncludeThatGoesUp) {
+  struct Case {
+    const char* as;      // compiled as this file of the game is
+    const char* header;  // what it includes
+    bool compiles;
+  };
+  const fs::path probe = TestTempPath("layers-probe.cpp");
+  for (const Case c : {Case{"game/frame/Utilities.cpp", "game/color/ColorMap.h", true},
+                       Case{"game/frame/Utilities.cpp", "game/spawning/EnemySpawner.h", false},
+                       Case{"game/services/Achievements.cpp", "game/frame/GameRoot.h", true},
+                       Case{"game/services/Achievements.cpp", "game/combat/Player.h", false},
+                       Case{"game/world/Creature.cpp", "game/combat/Wolves.h", true},
+                       Case{"game/world/Creature.cpp", "game/ui/HUDController.h", false},
+                       Case{"game/ui/PauseController.cpp", "game/flow/GameStatePlay.h", false},
+                       Case{"game/GameTypes.cpp", "game/flow/GameStatePlay.h", true}}) {
+    const std::string flags = CompileFlagsOf(c.as);
+    ASSERT_FALSE(flags.empty()) << "no compile command for " << c.as << " in " << kBuild / "compile_commands.json";
+    std::ofstream(probe) << "#include \"" << c.header << "\"\n";
+    const std::string command = flags + " -fsyntax-only -x c++ '" + probe.string() + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()) == 0, c.compiles) << c.as << " including " << c.header;
+  }
 }
