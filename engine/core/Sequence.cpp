@@ -10,7 +10,8 @@
 
 namespace eng {
 
-void Sequence::promise_type::unhandled_exception() {
+// Logs the exception being handled: a step that throws ends its sequence, and the game goes on.
+static void LogStepException() {
   try {
     throw;
   } catch (const std::exception& e) {
@@ -19,6 +20,8 @@ void Sequence::promise_type::unhandled_exception() {
     Log::Error("Sequence: a step threw a non-standard exception");
   }
 }
+
+void Sequence::promise_type::unhandled_exception() { LogStepException(); }
 
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
   if (this != &o) {
@@ -50,6 +53,33 @@ void Seconds::await_suspend(Sequence::Handle h) const noexcept {
   s->waitStart = s->scheduler->clock().time;
   s->waitSeconds = seconds;
 }
+bool OverWait::Turn(bool first) {
+  const float dt = Time::deltaTime();
+  if (count_.order == OverCount::Order::AdvanceThenStep) {
+    if (first) counted_ = count_.fromZero ? -dt : 0;
+    if (!Inside()) return false;
+    counted_ += dt;
+  } else {
+    if (first)
+      counted_ = 0;
+    else
+      counted_ += dt;
+    if (!Inside()) return false;
+  }
+  return !step_ || step_(*this, counted_);
+}
+
+bool OverWait::await_suspend(Sequence::Handle h) {
+  auto* s = StateOf(h);
+  // The first turn is this frame's, inside the sequence's own step (which a throw ends).
+  if (!Turn(true)) return false;
+  if (s->stopped) return true;  // Resume ends it
+  s->wait = WaitKind::Over;
+  s->over = this;
+  s->waitFrame = s->scheduler->clock().frameCount;
+  return true;
+}
+
 void RealSeconds::await_suspend(Sequence::Handle h) const noexcept {
   auto* s = StateOf(h);
   s->wait = WaitKind::RealSeconds;
@@ -109,7 +139,12 @@ SequenceHandle SequenceScheduler::Start(Behaviour* owner, Sequence&& seq, int32_
 
 void SequenceScheduler::Resume(const SequenceHandle& s) {
   if (s->Done()) return;
+  Step(s);
+}
+
+void SequenceScheduler::Step(const SequenceHandle& s) {
   s->wait = WaitKind::None;
+  s->over = nullptr;
   s->awaited.reset();
   SequenceScheduler& sched = *s->scheduler;
   SequenceState* prev = sched.current_;
@@ -121,6 +156,33 @@ void SequenceScheduler::Resume(const SequenceHandle& s) {
   if (s->handle.done()) {
     s->finished = true;
     OnEnded(s);
+  } else if (s->stopped) {
+    OnEnded(s);
+  }
+}
+
+void SequenceScheduler::TurnOver(const SequenceHandle& s) {
+  // The frame's step runs as the sequence's own would: it is the one running, a stop inside
+  // the step takes effect at the next wait, and a throw ends the sequence with the error logged.
+  s->waitFrame = clock_.frameCount;
+  SequenceState* prev = current_;
+  current_ = s.get();
+  s->running = true;
+  bool goesOn = false;
+  bool threw = false;
+  try {
+    goesOn = s->over->Turn(false);
+  } catch (...) {
+    LogStepException();
+    threw = true;
+  }
+  s->running = false;
+  current_ = prev;
+  if (threw) {
+    s->finished = true;
+    OnEnded(s);
+  } else if (!goesOn) {
+    Step(s);  // over: the sequence goes on at once, as past the end of its loop
   } else if (s->stopped) {
     OnEnded(s);
   }
@@ -174,6 +236,9 @@ void SequenceScheduler::AdvanceWaiting() {
       case WaitKind::NextFrame: ready = c.frameCount > s->waitFrame; break;
       case WaitKind::ScaledSeconds: ready = c.time - s->waitStart >= s->waitSeconds; break;
       case WaitKind::RealSeconds: ready = c.realTimeSinceStartup - s->waitStart >= s->waitSeconds; break;
+      case WaitKind::Over:
+        if (c.frameCount > s->waitFrame) TurnOver(s);
+        break;
       default: break;
     }
     if (ready) Resume(s);

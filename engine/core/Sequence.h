@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -51,7 +52,8 @@ class Sequence {
   Handle handle_{};
 };
 
-enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Other };
+enum class WaitKind { None, NextFrame, ScaledSeconds, RealSeconds, EndOfFrame, Other, Over };
+class OverWait;
 
 struct SequenceState {
   Sequence::Handle handle{};
@@ -62,6 +64,7 @@ struct SequenceState {
   int64_t waitFrame = 0;
   double waitStart = 0;
   double waitSeconds = 0;
+  OverWait* over = nullptr;  // the timed step being waited through (it lives in the sequence's frame)
   SequenceHandle awaited;
   std::vector<std::weak_ptr<SequenceState>, recycle::Allocator<std::weak_ptr<SequenceState>>> waiters;
   std::weak_ptr<SequenceState> self;
@@ -95,6 +98,86 @@ struct EndOfFrame {
   void await_suspend(Sequence::Handle h) const noexcept;
   void await_resume() const noexcept {}
 };
+// --- timed steps ---------------------------------------------------------------
+// `co_await Over(seconds, step)` runs `step(t)` once a frame with the game seconds counted so
+// far, then goes on; a step that returns false ends the wait at once. The seconds are the
+// frames' scaled times added up in a float, so a fixed step and a time scale give exactly what
+// a loop over the frame time gives; `OverCount` says which loop. Each frame's step runs where
+// the sequence would have resumed, in the same order among the other sequences.
+//   co_await eng::Over(0.3f, [this](float t) { Show(t / 0.3f); });
+// The step is kept by value in the wait itself, and must be trivially copyable and destroyed
+// (it captures references, `this` and plain values): whatever a compiler does with the
+// temporaries of a co_await, the wait then has nothing to free twice or too early.
+struct OverCount {
+  enum class Order {
+    AdvanceThenStep,  // each frame adds its time, then steps (the first step sees this frame's time)
+    StepThenAdvance,  // steps at 0 at once; each later frame adds its time, then steps if still inside
+  };
+  bool inclusive = false;  // goes on while the count is at most the seconds (else while below them)
+  bool fromZero = false;   // AdvanceThenStep only: the count starts a frame back, so the first step sees 0
+  Order order = Order::AdvanceThenStep;
+};
+
+// The wait of an Over, its step's type forgotten. The scheduler holds it by address while the
+// sequence sleeps, so it is neither copied nor moved.
+class OverWait {
+ public:
+  OverWait(const OverWait&) = delete;
+  OverWait& operator=(const OverWait&) = delete;
+  bool await_ready() const noexcept { return false; }
+  bool await_suspend(Sequence::Handle h);
+  void await_resume() const noexcept {}
+  // One frame's turn: false once the wait is over.
+  bool Turn(bool first);
+
+ protected:
+  using Step = bool (*)(OverWait&, float);
+  OverWait(float seconds, OverCount count, Step step) noexcept : seconds_(seconds), count_(count), step_(step) {}
+  ~OverWait() = default;
+
+ private:
+  bool Inside() const { return count_.inclusive ? counted_ <= seconds_ : counted_ < seconds_; }
+  float seconds_;
+  OverCount count_;
+  Step step_;  // none: a plain wait
+  float counted_ = 0;
+};
+
+template <class F>
+class OverAwaiter final : public OverWait {
+  static_assert(std::is_trivially_copyable_v<F> && std::is_trivially_destructible_v<F>,
+                "an Over's step captures references, this and plain values only");
+  static_assert(std::is_invocable_v<F&, float>, "an Over's step takes the seconds counted so far");
+
+ public:
+  OverAwaiter(float seconds, F step, OverCount count) noexcept : OverWait(seconds, count, &Call), step_(step) {}
+
+ private:
+  static bool Call(OverWait& w, float t) {
+    F& f = static_cast<OverAwaiter&>(w).step_;
+    if constexpr (std::is_void_v<std::invoke_result_t<F&, float>>) {
+      f(t);
+      return true;
+    } else {
+      return static_cast<bool>(f(t));
+    }
+  }
+  F step_;
+};
+
+// A wait with no step, counted as a loop over the frame times counts it (which a Seconds,
+// measured on the clock, does not always match to the frame).
+class OverPlain final : public OverWait {
+ public:
+  OverPlain(float seconds, OverCount count) noexcept : OverWait(seconds, count, nullptr) {}
+};
+
+template <class F>
+OverAwaiter<F> Over(float seconds, F step, OverCount count = {}) {
+  return OverAwaiter<F>(seconds, step, count);
+}
+inline OverPlain Over(float seconds, OverCount count = {}) { return OverPlain(seconds, count); }
+
 // Waits for a started sequence to end (at once if it already has).
 struct WaitFor {
   SequenceHandle other;
@@ -129,6 +212,8 @@ class SequenceScheduler {
 
  private:
   static void Resume(const SequenceHandle& s);
+  static void Step(const SequenceHandle& s);  // resumes it, stopped or not
+  void TurnOver(const SequenceHandle& s);     // one frame of an Over's wait
   static void OnEnded(const SequenceHandle& s);
   const Clock& clock_;
   std::vector<SequenceHandle> all_;
