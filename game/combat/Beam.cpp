@@ -82,11 +82,7 @@ eng::Sequence Beam::DealDamageAndMaintainBeam() {
   PlayBeamClip(normalSprite.get());
   PlayBeamClip(additiveSprite.get());
   StartSequence(GlowballFade());
-  float t = 0;
-  while (t <= maintainBeamTime) {
-    co_await eng::NextFrame{};
-    t += eng::Time::deltaTime();
-  }
+  co_await eng::Over(maintainBeamTime, {.inclusive = true, .order = eng::OverCount::Order::StepThenAdvance});
   SetEnabled(false, {1, 1, 1, 1});
 }
 
@@ -95,14 +91,14 @@ eng::Sequence Beam::GlowballFade() {
   if (auto* s = normalSprite.get())
     if (auto* anim = s->gameObject()->GetBehaviour<eng::SpriteAnimation>()) clipLength = anim->ClipLength("beam");
   const float L = clipLength / 2;
-  float t = 0;
-  while (t <= L) {
-    t += eng::Time::deltaTime();
-    const float u = L > 0 ? eng::Clamp01(t / L) : 1.0f;
-    const float smooth = u * u * (3 - 2 * u);
-    if (auto* g = glowballSprite.get()) g->color = color().WithAlpha((1 - smooth) * maxGlowballOpacity);
-    co_await eng::NextFrame{};
-  }
+  co_await eng::Over(L,
+                     [&](float t) {
+                       const float u = L > 0 ? eng::Clamp01(t / L) : 1.0f;
+                       const float smooth = u * u * (3 - 2 * u);
+                       if (auto* g = glowballSprite.get())
+                         g->color = color().WithAlpha((1 - smooth) * maxGlowballOpacity);
+                     },
+                     {.inclusive = true});
 }
 
 }  // namespace game

@@ -308,14 +308,13 @@ eng::Sequence Enemy::KnockbackSequence(float multiplier) {
   const eng::Curve& curve = deathType == eDeathType::Lightning ? lightningKnockbackCurve : normalKnockbackCurve;
   const float startX = gameObject()->position().x;
   const float duration = curve.Duration();
-  float t = 0;
-  while (t < duration) {
-    eng::Vec3 p = gameObject()->position();
-    p.x = startX + curve.Evaluate(std::clamp(t, 0.0f, duration)) * multiplier;
-    gameObject()->SetPosition(p);
-    co_await eng::NextFrame{};
-    t += eng::Time::deltaTime();
-  }
+  co_await eng::Over(duration,
+                     [&](float t) {
+                       eng::Vec3 p = gameObject()->position();
+                       p.x = startX + curve.Evaluate(std::clamp(t, 0.0f, duration)) * multiplier;
+                       gameObject()->SetPosition(p);
+                     },
+                     {.order = eng::OverCount::Order::StepThenAdvance});
   if (!isDead()) BeginMove();
 }
 

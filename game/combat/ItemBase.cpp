@@ -165,32 +165,33 @@ eng::Sequence ItemBase::MonitorDespawn() {
 
   // The toss: a straight line from the wolf to the ground with a parabola on top.
   const float d = tossDuration;
-  float t = -eng::Time::deltaTime();
-  while (t < d) {
-    t += eng::Time::deltaTime();
-    const float u = d > 0 ? eng::Clamp01(t / d) : 1.0f;
-    const float arc = 1 - 4 * (u - 0.5f) * (u - 0.5f);
-    g->SetPosition({spawnPos.x + u * (landingPos.x - spawnPos.x),
-                    spawnPos.y + u * (landingPos.y - spawnPos.y) + heightDist * arc, spawnPos.z});
-    g->SetRotation(u * tossFlips * 360);
-    co_await eng::NextFrame{};
-  }
+  co_await eng::Over(d,
+                     [&](float t) {
+                       const float u = d > 0 ? eng::Clamp01(t / d) : 1.0f;
+                       const float arc = 1 - 4 * (u - 0.5f) * (u - 0.5f);
+                       g->SetPosition({spawnPos.x + u * (landingPos.x - spawnPos.x),
+                                       spawnPos.y + u * (landingPos.y - spawnPos.y) + heightDist * arc, spawnPos.z});
+                       g->SetRotation(u * tossFlips * 360);
+                     },
+                     {.fromZero = true});
 
   landed_ = true;
   if (pulseOnLand) StartPulse();
   if (fadesToAutodestroy) {
     if (EasyActive()) co_await eng::Seconds{3};
     const float F = 2;
-    float ft = -eng::Time::deltaTime();
-    while (ft < F) {
-      ft += eng::Time::deltaTime();
-      const float u = eng::Clamp01(ft / F);
-      const float h = std::min(u * u, 1.0f);
-      const float s = 3 * h * h - 2 * h * h * h;
-      if (eng::SpriteRenderer* spr = sprite.get()) spr->color.a = (1 - s) + s * minOpacity;
-      if (eng::ParticleEmitter* tr = trail.get(); tr && tr->IsEmitting() && tr->StartLifetime() > F - ft) tr->Stop();
-      co_await eng::NextFrame{};
-    }
+    // Left lying, the item fades away.
+    co_await eng::Over(F,
+                       [&](float ft) {
+                         const float u = eng::Clamp01(ft / F);
+                         const float h = std::min(u * u, 1.0f);
+                         const float s = 3 * h * h - 2 * h * h * h;
+                         if (eng::SpriteRenderer* spr = sprite.get()) spr->color.a = (1 - s) + s * minOpacity;
+                         if (eng::ParticleEmitter* tr = trail.get();
+                             tr && tr->IsEmitting() && tr->StartLifetime() > F - ft)
+                           tr->Stop();
+                       },
+                       {.fromZero = true});
   }
   if (eng::ParticleEmitter* tr = trail.get()) tr->Stop();
   if (!gathered_ && fadesToAutodestroy) DestroySelf();

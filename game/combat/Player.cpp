@@ -286,39 +286,31 @@ eng::Sequence Player::UpdateColorChangeEffect() {
   eng::SpriteRenderer* ring = colorChangeRing.get();
   if (!ring) co_return;
   ring->SetEnabled(true);
-  float t = 0;
   ring->color = SpriteColor();
   if (auto* p = colorParticles.get()) {
     p->Clear();
     p->startColor = TrueColor();
     p->Play();
   }
-  while (true) {
-    ring = colorChangeRing.get();
-    if (!ring) co_return;
-    if (t >= colorChangeRingScaleTime) {
-      ring->SetEnabled(false);
-      co_return;
-    }
-    t += eng::Time::deltaTime();
+  co_await eng::Over(colorChangeRingScaleTime, [this](float t) {
+    eng::SpriteRenderer* r = colorChangeRing.get();
+    if (!r) return false;
     const float u = colorChangeRingScaleTime > 0 ? t / colorChangeRingScaleTime : 1.0f;
     const float s = colorChangeRingMaxScale * colorChangeRingScaleCurve.Evaluate(u);
-    ring->gameObject()->SetLocalScale({s, s, 1});
-    ring->opacity = colorChangeRingOpacityCurve.Evaluate(u);
-    co_await eng::NextFrame{};
-  }
+    r->gameObject()->SetLocalScale({s, s, 1});
+    r->opacity = colorChangeRingOpacityCurve.Evaluate(u);
+    return true;
+  });
+  if (eng::SpriteRenderer* r = colorChangeRing.get()) r->SetEnabled(false);
 }
 
 eng::Sequence Player::ReturnToBlack_Coroutine(eng::Color startColor) {
-  float t = 0;
   const ColorMap* map = ColorMap::Instance();
   const eng::Color black{0, 0, 0, 1};
   const eng::Color finalSpriteColor = map ? map->GetRenderColor(black) : black;
-  while (t < returnToBlackPeriod) {
-    t += eng::Time::deltaTime();
+  co_await eng::Over(returnToBlackPeriod, [&](float t) {
     SetTrueColor(eng::Color::Lerp(startColor, finalSpriteColor, eng::Clamp01(t / returnToBlackPeriod)));
-    co_await eng::NextFrame{};
-  }
+  });
   SetTrueColor(black);
   returnToBlack_ = false;
 }

@@ -187,16 +187,16 @@ eng::Sequence SheepShow::Ring(eng::SpriteRenderer* ringSprite) {
   if (!ring) co_return;
   const eng::Vec3 scale = ring->gameObject()->localScale();
   ring->SetEnabled(true);
-  float t = -eng::Time::deltaTime();
-  while (t <= p.ringExplodeTime) {
-    t += eng::Time::deltaTime();
-    const float u = p.ringExplodeTime > 0 ? t / p.ringExplodeTime : 1.0f;
-    if (!ring) co_return;
-    ring->opacity = p.ringOpacityCurve.Evaluate(u);
-    const float grow = p.ringScaleFactor * p.ringScaleCurve.Evaluate(u);
-    ring->gameObject()->SetLocalScale({scale.x + grow, scale.y + grow, scale.z});
-    co_await eng::NextFrame{};
-  }
+  co_await eng::Over(p.ringExplodeTime,
+                     [&](float t) {
+                       const float u = p.ringExplodeTime > 0 ? t / p.ringExplodeTime : 1.0f;
+                       if (!ring) return false;
+                       ring->opacity = p.ringOpacityCurve.Evaluate(u);
+                       const float grow = p.ringScaleFactor * p.ringScaleCurve.Evaluate(u);
+                       ring->gameObject()->SetLocalScale({scale.x + grow, scale.y + grow, scale.z});
+                       return true;
+                     },
+                     {.inclusive = true, .fromZero = true});
   if (!ring) co_return;
   ring->gameObject()->SetLocalScale(scale);
   ring->opacity = 1;
@@ -239,23 +239,26 @@ eng::Sequence SheepShow::Explosion() {
 
   const float startUniform = std::max(startScale.x, startScale.y);
   float magnitude = 0;
-  for (float t = 0; t < 0.5f; t += eng::Time::deltaTime()) {
-    const float a = eng::Clamp01(sheep.tuftonDeathCurve.Evaluate(t / 0.5f));
-    magnitude = 20 * a;
-    const eng::Vec3 p = from + (centre - from) * a;
-    go->SetPosition({p.x + magnitude * eng::Random::Range(-1.0f, 1.0f), p.y, p.z});
-    if (body) {
-      const float s = eng::Lerp(startUniform, 2.5f, a);
-      body->gameObject()->SetLocalScale({s, s, startScale.z});
-    }
-    co_await eng::NextFrame{};
-  }
-  for (float t = 0; t < 0.33f; t += eng::Time::deltaTime()) {
-    const float a = eng::Clamp01(sheep.tuftonDeathCurve.Evaluate(t / 0.33f));
-    const float m = eng::Lerp(magnitude, magnitude + 40, a);
-    go->SetPosition({centre.x + m * eng::Random::Range(-1.0f, 1.0f), centre.y, centre.z});
-    co_await eng::NextFrame{};
-  }
+  // The sheep slides to the centre shaking harder and swelling, then shakes harder still.
+  co_await eng::Over(0.5f,
+                     [&](float t) {
+                       const float a = eng::Clamp01(sheep.tuftonDeathCurve.Evaluate(t / 0.5f));
+                       magnitude = 20 * a;
+                       const eng::Vec3 p = from + (centre - from) * a;
+                       go->SetPosition({p.x + magnitude * eng::Random::Range(-1.0f, 1.0f), p.y, p.z});
+                       if (body) {
+                         const float s = eng::Lerp(startUniform, 2.5f, a);
+                         body->gameObject()->SetLocalScale({s, s, startScale.z});
+                       }
+                     },
+                     {.order = eng::OverCount::Order::StepThenAdvance});
+  co_await eng::Over(0.33f,
+                     [&](float t) {
+                       const float a = eng::Clamp01(sheep.tuftonDeathCurve.Evaluate(t / 0.33f));
+                       const float m = eng::Lerp(magnitude, magnitude + 40, a);
+                       go->SetPosition({centre.x + m * eng::Random::Range(-1.0f, 1.0f), centre.y, centre.z});
+                     },
+                     {.order = eng::OverCount::Order::StepThenAdvance});
   go->SetPosition(centre);
 
   const std::vector<eng::SpriteRenderer*> explosions = ExplosionSprites();

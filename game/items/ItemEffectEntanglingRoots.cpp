@@ -169,7 +169,7 @@ eng::Sequence ItemEffectEntanglingRoots::Tree(eng::Ref<eng::GameObject> tree, fl
     if (!rising) break;
     co_await eng::NextFrame{};
   }
-  for (float t = 0; t < timeTreeFullOpacity; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
+  co_await eng::Over(timeTreeFullOpacity, {.order = eng::OverCount::Order::StepThenAdvance});
   for (float t = 0; t < timeToFadeOutTrees && sprite; t += eng::Time::deltaTime()) {
     sprite->opacity = treeExitOpacityCurve.Evaluate(t / timeToFadeOutTrees);
     co_await eng::NextFrame{};

@@ -231,9 +231,42 @@ void ItemEffectRainbowBeam::HideAll() {
     Enable(s, false);
 }
 
+// The show in its phases: the beam appears over a darkened field, forms and stretches, runs
+// at full strength while the wolves slow down, bends their pace back, flashes white to take
+// every wolf still standing, and gives the field and the sheep back.
 eng::Sequence ItemEffectRainbowBeam::RunSequence() {
-  // 1. The beam's pieces on, the extras off until the beam has formed.
   running_ = true;
+  ShowBeamPieces();
+  DarkenScreen();
+  StartHum();
+  StartSequence(outerBeam_);
+  co_await eng::Over(timeInnerForming, [this](float t) { return FormInnerBeam(t); }, {.fromZero = true});
+  BeginFullBeam();
+  co_await eng::Over(timeExtrasFadeIn, [this](float t) { return FadeInExtras(t); },
+                     {.inclusive = true, .fromZero = true});
+  // The hold, cut short when no wolf is left, the sheep has been bitten to death or the item
+  // has been taken away (the round's clean-up).
+  co_await eng::Over(timeHoldFull, [this](float) { return HoldGoesOn(); }, {.inclusive = true, .fromZero = true});
+  StopSparkles();
+  co_await eng::Over(timeOutroSlowDown, [this](float t) { return BendPaceBack(t); },
+                     {.inclusive = true, .fromZero = true});
+  StartWhiteFlash();
+  while (Fading()) co_await eng::NextFrame{};
+  co_await eng::Over(extraFadeTimeWait, {.order = eng::OverCount::Order::StepThenAdvance});
+  HideAll();
+  FlashTakesTheWolves();
+  LiftTheDarkness();
+  while (Fading()) co_await eng::NextFrame{};
+  SettleTheField();
+  EndItem();
+  while (HumPlays()) co_await eng::NextFrame{};
+  running_ = false;
+  StopSequence(outerBeam_);
+  gameObject()->SetActive(DEBUG);
+}
+
+void ItemEffectRainbowBeam::ShowBeamPieces() {
+  // The beam's pieces on, the extras off until the beam has formed.
   const auto pieces = Pieces();
   for (eng::SpriteRenderer* s : pieces) Enable(s, true);
   Enable(glowBall.get(), true);
@@ -241,37 +274,36 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
   for (size_t i = 0; i < pieces.size(); ++i)
     pieceScales_[i] = pieces[i] ? pieces[i]->gameObject()->localScale() : eng::Vec3{1, 1, 1};
   scalesSaved_ = true;
-  // 2. The screen darkens behind the beam.
-  DarkenScreen();
-  // 3.
-  const double humStart = eng::Time::realTimeSinceStartup();
-  float humLength = 0;
+}
+
+void ItemEffectRainbowBeam::StartHum() {
+  humStart_ = eng::Time::realTimeSinceStartup();
+  humLength_ = 0;
   if (eng::SoundSource* hum = rainbowHum.get()) {
     hum->Play();
-    if (auto clip = eng::Audio::Clip(hum->clip)) humLength = clip->Length() / std::max(hum->pitch, 0.01f);
+    if (auto clip = eng::Audio::Clip(hum->clip)) humLength_ = clip->Length() / std::max(hum->pitch, 0.01f);
   }
-  StartSequence(outerBeam_);
-  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+}
 
-  // 4. The inner beam forms and stretches across the field.
-  float t = -eng::Time::deltaTime();
-  while (t < timeInnerForming) {
-    const float step = eng::Time::deltaTime();
-    t += step;
-    const float n = std::clamp(t, 0.0f, timeInnerForming) / timeInnerForming;
-    const float b = formingInnerAlphaCurve.Evaluate(n);
-    SetOpacity(innerBeamBase.get(), b * innerBeamBaseAlpha_);
-    SetOpacity(innerBeamStretch.get(), b * innerBeamStretchAlpha_);
-    SetOpacity(glowBall.get(), b * innerBeamBaseAlpha_);
-    SetScaleY(innerBeamBase.get(), innerBeamBaseScaleY_ * formingInnerScaleYCurve.Evaluate(n));
-    GrowX(innerBeamStretch.get(), beamHorizontalGrowthRate * step);
-    SetScaleY(innerBeamStretch.get(), innerBeamStretchScaleY_ * formingInnerScaleYCurve.Evaluate(n));
-    GrowX(outerBeamStretch.get(), beamHorizontalGrowthRate * step);
-    if ((spawner = GameRoot::EnemySpawnerMain())) spawner->ApplyItemSpeedAndSpawnFactor(formingTimeScale.Evaluate(t / timeInnerForming));
-    co_await eng::NextFrame{};
-  }
+bool ItemEffectRainbowBeam::FormInnerBeam(float t) {
+  // The inner beam forms and stretches across the field.
+  const float step = eng::Time::deltaTime();
+  const float n = std::clamp(t, 0.0f, timeInnerForming) / timeInnerForming;
+  const float b = formingInnerAlphaCurve.Evaluate(n);
+  SetOpacity(innerBeamBase.get(), b * innerBeamBaseAlpha_);
+  SetOpacity(innerBeamStretch.get(), b * innerBeamStretchAlpha_);
+  SetOpacity(glowBall.get(), b * innerBeamBaseAlpha_);
+  SetScaleY(innerBeamBase.get(), innerBeamBaseScaleY_ * formingInnerScaleYCurve.Evaluate(n));
+  GrowX(innerBeamStretch.get(), beamHorizontalGrowthRate * step);
+  SetScaleY(innerBeamStretch.get(), innerBeamStretchScaleY_ * formingInnerScaleYCurve.Evaluate(n));
+  GrowX(outerBeamStretch.get(), beamHorizontalGrowthRate * step);
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain())
+    spawner->ApplyItemSpeedAndSpawnFactor(formingTimeScale.Evaluate(t / timeInnerForming));
+  return true;
+}
 
-  // 5. The full beam: the wool runs through the rainbow, the camera shakes, sparkles fly.
+void ItemEffectRainbowBeam::BeginFullBeam() {
+  // The full beam: the wool runs through the rainbow, the camera shakes, sparkles fly.
   Player* p = GameRoot::PlayerMain();
   if (p)
     if (auto* g = p->gameObject()->GetBehaviour<GradientEffect>()) g->gradientOptions = effectGradientOptions;
@@ -290,132 +322,118 @@ eng::Sequence ItemEffectRainbowBeam::RunSequence() {
     Enable(s, true);
     SetOpacity(s, 0);
   }
+}
 
-  // 6. The edges and the wrap fade in.
-  t = -eng::Time::deltaTime();
-  while (t <= timeExtrasFadeIn) {
-    t += eng::Time::deltaTime();
-    const float v = std::clamp(t / timeExtrasFadeIn, 0.0f, 1.0f);
-    for (eng::SpriteRenderer* s : {edgeShimmerTop.get(), edgeShimmerBottom.get(), wrapEffect.get()}) SetOpacity(s, v);
-    co_await eng::NextFrame{};
-  }
+bool ItemEffectRainbowBeam::FadeInExtras(float t) {
+  // The edges and the wrap fade in.
+  const float v = std::clamp(t / timeExtrasFadeIn, 0.0f, 1.0f);
+  for (eng::SpriteRenderer* s : {edgeShimmerTop.get(), edgeShimmerBottom.get(), wrapEffect.get()}) SetOpacity(s, v);
+  return true;
+}
 
-  // 7. The hold, cut short when no wolf is left, the sheep has been bitten to death or the
-  // item has been taken away (the round's clean-up).
-  auto sheepDead = [] {
-    Player* sheep = GameRoot::PlayerMain();
-    return sheep && sheep->health() && sheep->health()->number <= 0;
-  };
-  t = -eng::Time::deltaTime();
-  while (t <= timeHoldFull && !sheepDead() && IsRunning()) {
-    spawner = GameRoot::EnemySpawnerMain();
-    if (spawner && spawner->living().empty()) break;
-    t += eng::Time::deltaTime();
-    co_await eng::NextFrame{};
-  }
+bool ItemEffectRainbowBeam::SheepDead() {
+  Player* sheep = GameRoot::PlayerMain();
+  return sheep && sheep->health() && sheep->health()->number <= 0;
+}
 
-  // 8.
+bool ItemEffectRainbowBeam::HoldGoesOn() {
+  if (SheepDead() || !IsRunning()) return false;
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  return !(spawner && spawner->living().empty());
+}
+
+void ItemEffectRainbowBeam::StopSparkles() {
   for (eng::ParticleEmitter* e : {dashSparkle.get(), longSparkle.get(), crescent.get(), yellowLine.get()})
     if (e) e->Stop();
+}
 
-  // 9. The wolves' pace bends back.
-  t = -eng::Time::deltaTime();
-  while (t <= timeOutroSlowDown) {
-    t += eng::Time::deltaTime();
-    if ((spawner = GameRoot::EnemySpawnerMain()))
-      spawner->ApplyItemSpeedAndSpawnFactor(
-          outroTimeScale.Evaluate(timeOutroSlowDown > 0 ? std::clamp(t, 0.0f, timeOutroSlowDown) / timeOutroSlowDown : 1));
-    co_await eng::NextFrame{};
-  }
+bool ItemEffectRainbowBeam::BendPaceBack(float t) {
+  // The wolves' pace bends back.
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain())
+    spawner->ApplyItemSpeedAndSpawnFactor(outroTimeScale.Evaluate(
+        timeOutroSlowDown > 0 ? std::clamp(t, 0.0f, timeOutroSlowDown) / timeOutroSlowDown : 1));
+  return true;
+}
 
-  // 10. The white flash.
+void ItemEffectRainbowBeam::StartWhiteFlash() {
   StopSequence(colorCycle_);
   darkened_ = false;
-  if (FadeController* fade = FadeController::Main()) {
-    fade->FadeColor(eng::Color{1, 1, 1, 0.8f}, timeOutroFade, true);
-    while (fade && fade->isFading) {
-      co_await eng::NextFrame{};
-      fade = FadeController::Main();
-    }
-  }
-  for (t = 0; t < extraFadeTimeWait; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
+  if (FadeController* fade = FadeController::Main()) fade->FadeColor(eng::Color{1, 1, 1, 0.8f}, timeOutroFade, true);
+}
 
-  // 11.
-  HideAll();
+bool ItemEffectRainbowBeam::Fading() {
+  const FadeController* fade = FadeController::Main();
+  return fade && fade->isFading;
+}
 
-  // 12. The flash takes every wolf still standing, left to right within a fifth of a second
+void ItemEffectRainbowBeam::FlashTakesTheWolves() {
+  // The flash takes every wolf still standing, left to right within a fifth of a second
   // (not when the sheep is dead: its killer stays to be seen).
-  if ((spawner = GameRoot::EnemySpawnerMain()) && !sheepDead()) {
-    std::vector<eng::Ref<Enemy>> wolves(spawner->living().begin(), spawner->living().end());
-    std::erase_if(wolves, [](const eng::Ref<Enemy>& w) { return !w; });
-    std::stable_sort(wolves.begin(), wolves.end(), [](const eng::Ref<Enemy>& a, const eng::Ref<Enemy>& b) {
-      return static_cast<int>(a->gameObject()->position().x) < static_cast<int>(b->gameObject()->position().x);
-    });
-    const int n = static_cast<int>(wolves.size());
-    for (int i = 0; i < n; ++i) {
-      Enemy* w = wolves[static_cast<size_t>(i)].get();
-      if (!w) continue;
-      w->SetDeathWait(BeamResolver::DeathWaitFor(i, n, 0.2f));
-      spawner->KillEnemy(w, n, Enemy::eDeathType::Normal);
-    }
+  EnemySpawner* spawner = GameRoot::EnemySpawnerMain();
+  if (!spawner || SheepDead()) return;
+  std::vector<eng::Ref<Enemy>> wolves(spawner->living().begin(), spawner->living().end());
+  std::erase_if(wolves, [](const eng::Ref<Enemy>& w) { return !w; });
+  std::stable_sort(wolves.begin(), wolves.end(), [](const eng::Ref<Enemy>& a, const eng::Ref<Enemy>& b) {
+    return static_cast<int>(a->gameObject()->position().x) < static_cast<int>(b->gameObject()->position().x);
+  });
+  const int n = static_cast<int>(wolves.size());
+  for (int i = 0; i < n; ++i) {
+    Enemy* w = wolves[static_cast<size_t>(i)].get();
+    if (!w) continue;
+    w->SetDeathWait(BeamResolver::DeathWaitFor(i, n, 0.2f));
+    spawner->KillEnemy(w, n, Enemy::eDeathType::Normal);
   }
+}
 
-  // 13. The wool as it was; the darkness lifts.
-  if ((p = GameRoot::PlayerMain())) {
+void ItemEffectRainbowBeam::LiftTheDarkness() {
+  // The wool as it was; the darkness lifts.
+  if (Player* p = GameRoot::PlayerMain()) {
     if (colorSaved_) p->SetTrueColor(rememberedColor_);
     if (auto* g = p->gameObject()->GetBehaviour<GradientEffect>()) g->ResetOptions();
   }
   colorSaved_ = false;
-  if (FadeController* fade = FadeController::Main()) {
-    fade->Fade(0, timeRestore, true);
-    while (fade && fade->isFading) {
-      co_await eng::NextFrame{};
-      fade = FadeController::Main();
-    }
-  }
+  if (FadeController* fade = FadeController::Main()) fade->Fade(0, timeRestore, true);
+}
 
-  // 14.
+void ItemEffectRainbowBeam::SettleTheField() {
+  // The camera stands still, the screen and the wolves' pace are as they were.
   if (CameraShake* shake = GameRoot::CameraShakeMain(); shake && shaking_) shake->Stop();
   shaking_ = false;
   RestoreScreen();
-
-  // 15.
-  if ((spawner = GameRoot::EnemySpawnerMain()))
+  if (EnemySpawner* spawner = GameRoot::EnemySpawnerMain())
     for (const auto& w : spawner->living())
       if (w) w->timeScale = 1;
+}
 
-  // 16. The item ends on its next pulse.
-  if ((p = GameRoot::PlayerMain()) && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam) && GameRoot::HUD())
+void ItemEffectRainbowBeam::EndItem() {
+  // The item ends on its next pulse.
+  if (Player* p = GameRoot::PlayerMain();
+      p && p->inventory().IsActiveItemOfType(ItemType::RainbowBeam) && GameRoot::HUD())
     p->inventory().SetActiveItem(nullptr);
+}
 
-  // 17.
+bool ItemEffectRainbowBeam::HumPlays() const {
   // Never longer than the sound lasts by the game's own clock: a device that plays slower
   // than the frames run (or none at all) must not hold the show.
-  while (rainbowHum && rainbowHum->IsPlaying() && !rainbowHum->loop &&
-         eng::Time::realTimeSinceStartup() - humStart < humLength)
-    co_await eng::NextFrame{};
-
-  // 18.
-  running_ = false;
-  StopSequence(outerBeam_);
-  gameObject()->SetActive(DEBUG);
+  return rainbowHum && rainbowHum->IsPlaying() && !rainbowHum->loop &&
+         eng::Time::realTimeSinceStartup() - humStart_ < humLength_;
 }
 
 eng::Sequence ItemEffectRainbowBeam::OuterBeamSequence() {
-  float t = 0;
-  while (t <= timeOuterForming) {
-    const float n = std::clamp(t, 0.0f, timeOuterForming) / timeOuterForming;
-    SetScaleY(outerBeamBase.get(), outerBeamBaseScaleY_ * formingOuterScaleYCurve.Evaluate(n));
-    SetScaleY(outerBeamStretch.get(), outerBeamStretchScaleY_ * formingOuterScaleYCurve.Evaluate(n));
-    const float b = formingOuterAlphaCurve.Evaluate(n);
-    SetOpacity(outerBeamBase.get(), b * outerBeamBaseAlpha_);
-    SetOpacity(outerBeamStretch.get(), b * outerBeamStretchAlpha_);
-    co_await eng::NextFrame{};
-    t += eng::Time::deltaTime();
-  }
+  // The outer beam forms, then undulates for as long as the show runs.
+  co_await eng::Over(timeOuterForming,
+                     [this](float t) {
+                       const float n = std::clamp(t, 0.0f, timeOuterForming) / timeOuterForming;
+                       SetScaleY(outerBeamBase.get(), outerBeamBaseScaleY_ * formingOuterScaleYCurve.Evaluate(n));
+                       SetScaleY(outerBeamStretch.get(), outerBeamStretchScaleY_ * formingOuterScaleYCurve.Evaluate(n));
+                       const float b = formingOuterAlphaCurve.Evaluate(n);
+                       SetOpacity(outerBeamBase.get(), b * outerBeamBaseAlpha_);
+                       SetOpacity(outerBeamStretch.get(), b * outerBeamStretchAlpha_);
+                     },
+                     {.inclusive = true, .order = eng::OverCount::Order::StepThenAdvance});
   const float hB = outerBeamBaseScaleY_ * formingOuterScaleYCurve.Evaluate(1);
   const float hS = outerBeamStretchScaleY_ * formingOuterScaleYCurve.Evaluate(1);
-  t = 0;
+  float t = 0;
   while (true) {
     const float u = undulateFactor * outerBeamUndulate.Evaluate(t);
     SetScaleY(outerBeamBase.get(), hB + u);
@@ -429,7 +447,7 @@ eng::Sequence ItemEffectRainbowBeam::ColorCycle() {
   if (gradientCycleColors.empty()) co_return;
   for (size_t i = 0;; i = (i + 1) % gradientCycleColors.size()) {
     SheepColor(gradientCycleColors[i]);
-    for (float t = 0; t < colorCyclePeriod; t += eng::Time::deltaTime()) co_await eng::NextFrame{};
+    co_await eng::Over(colorCyclePeriod, {.order = eng::OverCount::Order::StepThenAdvance});
   }
 }
 

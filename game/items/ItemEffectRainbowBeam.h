@@ -74,6 +74,25 @@ class ItemEffectRainbowBeam : public eng::Behaviour, public ItemEffectRainbowBea
     eng::Vec3 position;
   };
   eng::Sequence RunSequence();
+  // The show's phases, in their order.
+  void ShowBeamPieces();
+  void StartHum();
+  bool FormInnerBeam(float t);
+  void BeginFullBeam();
+  bool FadeInExtras(float t);
+  bool HoldGoesOn();
+  void StopSparkles();
+  bool BendPaceBack(float t);
+  void StartWhiteFlash();
+  void FlashTakesTheWolves();
+  void LiftTheDarkness();
+  void SettleTheField();
+  void EndItem();
+  bool HumPlays() const;
+  static bool Fading();
+  static bool SheepDead();
+  double humStart_ = 0;
+  float humLength_ = 0;
   eng::Sequence OuterBeamSequence();
   eng::Sequence ColorCycle();
   eng::SequenceName<> colorCycle_ = DeclareSequence<&ItemEffectRainbowBeam::ColorCycle>("ColorCycle");

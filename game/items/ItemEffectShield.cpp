@@ -88,18 +88,19 @@ eng::Sequence ItemEffectShield::RunSequence() {
   if (auto* s = formSound.get()) s->Play();
 
   // Forming: the bubble grows in and brightens.
-  for (float t = 0; t < F; t += eng::Time::deltaTime()) {
-    const float c = std::clamp(t, 0.0f, F);
-    const float a = formingAlphaCurve.Evaluate(c);
-    const float k = formingScaleCurve.Evaluate(c);
-    if (auto* s = shield.get()) s->opacity = a;
-    if (auto* s = blowoutPreventer.get()) s->opacity = a * baseBlowoutAlpha;
-    if (auto* s = shimmer.get()) s->opacity = a * baseShimmerAlpha;
-    Scale(shield.get(), baseShieldScale * k);
-    Scale(shimmer.get(), baseShimmerScale * k);
-    Scale(blowoutPreventer.get(), baseBlowoutScale * k);
-    co_await eng::NextFrame{};
-  }
+  co_await eng::Over(F,
+                     [&](float t) {
+                       const float c = std::clamp(t, 0.0f, F);
+                       const float a = formingAlphaCurve.Evaluate(c);
+                       const float k = formingScaleCurve.Evaluate(c);
+                       if (auto* s = shield.get()) s->opacity = a;
+                       if (auto* s = blowoutPreventer.get()) s->opacity = a * baseBlowoutAlpha;
+                       if (auto* s = shimmer.get()) s->opacity = a * baseShimmerAlpha;
+                       Scale(shield.get(), baseShieldScale * k);
+                       Scale(shimmer.get(), baseShimmerScale * k);
+                       Scale(blowoutPreventer.get(), baseBlowoutScale * k);
+                     },
+                     {.order = eng::OverCount::Order::StepThenAdvance});
 
   // Holding: a glint runs over the bubble every few seconds while the shield lasts.
   float countdown = 0;

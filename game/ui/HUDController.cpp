@@ -226,19 +226,18 @@ eng::Sequence HUDController::ShowComboRoutine() {
   label->gameObject()->SetLocalScale({0, 0, 0});
   label->SetEnabled(true);
   // Grow in over 0.2 s, hold, shrink away over 0.1 s.
-  for (float t = 0; t < 0.2f;) {
-    t += eng::Time::deltaTime();
-    if (!label) co_return;
+  co_await eng::Over(0.2f, [&](float t) {
+    if (!label) return false;
     label->gameObject()->SetLocalScale(base * eng::Clamp01(t / 0.2f));
-    co_await eng::NextFrame{};
-  }
+    return true;
+  });
+  if (!label) co_return;
   co_await eng::Seconds{0.5f};
-  for (float t = 0; t < 0.1f;) {
-    t += eng::Time::deltaTime();
-    if (!label) co_return;
+  co_await eng::Over(0.1f, [&](float t) {
+    if (!label) return false;
     label->gameObject()->SetLocalScale(base * (1 - eng::Clamp01(t / 0.1f)));
-    co_await eng::NextFrame{};
-  }
+    return true;
+  });
   if (label) label->SetEnabled(false);
 }
 
@@ -271,14 +270,11 @@ eng::Sequence HUDController::Notification(std::string text, float holdDuration) 
     co_await eng::NextFrame{};
   }
   co_await eng::Seconds{holdDuration};
-  float t = 0;
-  do {
-    t += eng::Time::deltaTime();
+  co_await eng::Over(0.15f, [&](float t) {
     const float a = 1 - eng::Clamp01(t / 0.15f);
     if (label) label->alpha = a;
     if (bg) bg->alpha = a * notificationBGAlpha;
-    co_await eng::NextFrame{};
-  } while (t < 0.15f);
+  });
   if (panel) panel->SetActive(false);
 }
 

@@ -151,12 +151,9 @@ eng::Sequence MultiplierJuicer::ColorCycle(int m) {
       co_await eng::NextFrame{};
       continue;
     }
-    float t = 0;
-    while (t < f) {
-      t += eng::Time::deltaTime();
+    co_await eng::Over(f, [&](float t) {
       if (widget) widget->color = eng::Color::Lerp(start, end, std::clamp(t / f, 0.0f, 1.0f));
-      co_await eng::NextFrame{};
-    }
+    });
   }
 }
 

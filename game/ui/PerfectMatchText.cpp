@@ -107,12 +107,11 @@ void PerfectMatchText::Go() {
 
 eng::Sequence PerfectMatchText::Fade() {
   while (tween) co_await eng::NextFrame{};
-  float t = 0;
-  while (t <= time) {
-    t += eng::Time::deltaTime();
-    if (label) label->alpha = std::max(0.0f, 1 - t / time);
-    co_await eng::NextFrame{};
-  }
+  co_await eng::Over(time,
+                     [this](float t) {
+                       if (label) label->alpha = std::max(0.0f, 1 - t / time);
+                     },
+                     {.inclusive = true});
   scene()->Destroy(gameObject());
 }
 

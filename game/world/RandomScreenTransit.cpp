@@ -36,15 +36,15 @@ eng::Sequence RandomScreenTransit::Travel() {
   weight = EffectsRandom().Range(0.0f, 1.0f) * kTwoPi;
   if (weight >= kTwoPi) weight = 0;
   gameObject()->SetLocalPosition(startingPos);
-  float t = 0;
-  while (t < duration) {
-    const float q = t / duration;
-    const float w = std::clamp(std::sin(weight + q * weightCycle) * 0.5f + 0.5f, 0.0f, 1.0f);
-    const float lo = minRelativeYCurve.Evaluate(q), hi = maxRelativeYCurve.Evaluate(q);
-    gameObject()->SetLocalPosition(startingPos + eng::Vec3{relativeTargetX * q, lo + w * (hi - lo), 0});
-    co_await eng::NextFrame{};
-    t += eng::Time::deltaTime();
-  }
+  co_await eng::Over(
+      duration,
+      [this](float t) {
+        const float q = t / duration;
+        const float w = std::clamp(std::sin(weight + q * weightCycle) * 0.5f + 0.5f, 0.0f, 1.0f);
+        const float lo = minRelativeYCurve.Evaluate(q), hi = maxRelativeYCurve.Evaluate(q);
+        gameObject()->SetLocalPosition(startingPos + eng::Vec3{relativeTargetX * q, lo + w * (hi - lo), 0});
+      },
+      {.order = eng::OverCount::Order::StepThenAdvance});
 }
 
 }  // namespace game
