@@ -27,12 +27,6 @@ const Registered* FindClass(std::type_index type) {
     if (r.type == type) return &r;
   return nullptr;
 }
-// enumToSystemTypeMap: kind -> class, built at the manager's creation.
-std::map<eGameStateType, GameStateManager::Factory>& EnumToSystemTypeMap() {
-  static std::map<eGameStateType, GameStateManager::Factory> m;
-  return m;
-}
-
 bool ParseKinds(const nlohmann::json& j, std::vector<eGameStateType>& out, std::string& err) {
   if (!j.is_array()) {
     err = "expected a list of game state kinds";
@@ -81,6 +75,9 @@ eGameStateType GameStateBase::GetGameStateType() const { return GameStateManager
 struct GameStateManager::Shared : eng::SceneState {
   std::vector<eng::Ref<GameStateBase>> gameStates;  // back() is the top
   eng::Ref<GameStateManager> instance;
+  // enumToSystemTypeMap: kind -> class, built at the manager's creation from the classes
+  // registered then, so a manager made later under other classes changes nothing here.
+  std::map<eGameStateType, Factory> kinds;
 };
 
 GameStateManager::Shared& GameStateManager::Here() { return eng::Scene::CurrentState<Shared>(); }
@@ -88,7 +85,7 @@ GameStateManager* GameStateManager::Instance() { return Here().instance.get(); }
 const std::vector<eng::Ref<GameStateBase>>& GameStateManager::Stack() { return Here().gameStates; }
 
 void GameStateManager::BuildEnumToSystemTypeMap() {
-  auto& map = EnumToSystemTypeMap();
+  auto& map = scene()->State<Shared>().kinds;
   map.clear();
   for (auto& reg : ClassTable())  // a later registration of a kind replaces an earlier one
     if (reg.kind != eGameStateType::None) map.insert_or_assign(reg.kind, reg.factory);
@@ -109,7 +106,7 @@ void GameStateManager::Awake() {
   BuildEnumToSystemTypeMap();
   std::vector<GameStateBase*> list;
   for (auto kind : initialGameStateStack) {
-    if (!EnumToSystemTypeMap().count(kind)) {
+    if (!scene()->State<Shared>().kinds.count(kind)) {
       eng::Log::Error(std::string("GameStateManager:Awake: cannot initialize initial game state type ") + ToString(kind) +
                       " because the class it maps to is not tagged with the GameStateTypeAttribute.");
       continue;
@@ -139,7 +136,7 @@ void GameStateManager::Update() {
 }
 
 bool GameStateManager::GetTypeFromEnum(eGameStateType kind) {
-  if (EnumToSystemTypeMap().count(kind)) return true;
+  if (Here().kinds.count(kind)) return true;
   eng::Log::Error(std::string("GameStateManager:GetTypeFromEnum: no GameStateBase class matches the game state type ") +
                   ToString(kind) + "!");
   return false;
@@ -147,13 +144,14 @@ bool GameStateManager::GetTypeFromEnum(eGameStateType kind) {
 
 GameStateBase* GameStateManager::CreateGameState(eGameStateType kind) {
   auto& instance = Here().instance;
-  auto it = EnumToSystemTypeMap().find(kind);
-  if (it == EnumToSystemTypeMap().end() || !instance) return nullptr;
+  const auto& kinds = Here().kinds;
+  auto it = kinds.find(kind);
+  if (it == kinds.end() || !instance) return nullptr;
   return it->second(instance->gameObject());  // its creation step runs here
 }
 
 GameStateBase* GameStateManager::PushGameState(eGameStateType kind) {
-  if (!EnumToSystemTypeMap().count(kind)) {
+  if (!Here().kinds.count(kind)) {
     eng::Log::Error(std::string("GameStateManager:PushGameState: cannot push game state type ") + ToString(kind) +
                     " because the class it maps to is not tagged with the GameStateTypeAttribute.");
     return nullptr;

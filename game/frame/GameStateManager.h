@@ -73,7 +73,7 @@ class GameStateManager : public eng::Behaviour {
   static const std::vector<eng::Ref<GameStateBase>>& Stack();
 
  private:
-  static void BuildEnumToSystemTypeMap();
+  void BuildEnumToSystemTypeMap();  // into its scene's
   struct Shared;  // what the scene keeps: its stack and its manager
   static Shared& Here();
   // The stack as the frame's update found it (a state may push or pop others), kept

@@ -120,3 +120,29 @@ TEST_F(StateMachineTest, ARegistryScopeRestoresTheClassesAndTheLatestClassOfAKin
   EXPECT_EQ(calls, (std::vector<std::string>{"A.ActiveStart", "A.FocusStart"}));
   EXPECT_EQ(g->AddBehaviour<StateC>()->GetGameStateType(), eGameStateType::None);
 }
+
+// Each scene's manager builds from the classes registered when it was made: a manager made
+// later, in another scene under other classes, changes nothing of what the first creates.
+TEST_F(StateMachineTest, EachScenesManagerKeepsTheClassesItWasMadeWith) {
+  eng::Scene other;
+  {
+    GameStateManager::ClassTableScope inner(false);
+    GameStateManager::RegisterStateClass<StateC>(eGameStateType::MainMenu);
+    Start({});  // this scene's manager: MainMenu is StateC
+  }
+  {
+    eng::Scene::Scope running(&other);
+    other.CreateObject("GameStateManager")->AddBehaviour<GameStateManager>();  // MainMenu is StateA
+  }
+  const struct {
+    eng::Scene* scene;
+    const char* made;
+  } cases[] = {{&scene, "C"}, {&other, "A"}, {&scene, "C"}};
+  for (const auto& c : cases) {
+    eng::Scene::Scope running(c.scene);
+    GameStateManager::PopAll();
+    auto* made = dynamic_cast<StateA*>(GameStateManager::PushGameState(eGameStateType::MainMenu));
+    ASSERT_NE(made, nullptr) << c.made;
+    EXPECT_STREQ(made->Tag(), c.made);
+  }
+}
