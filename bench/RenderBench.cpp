@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/platform/RenderDevice.h"
+#include "engine/platform/sdl/RenderDevice.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/TextureStore.h"
 

@@ -1,16 +1,10 @@
-#ifndef __EMSCRIPTEN__
-#include <SDL.h>
-#endif
-
 #include <algorithm>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Input.h"
-#ifndef __EMSCRIPTEN__
-#include "engine/platform/RenderDevice.h"
-#endif
+#include "engine/platform/OffscreenPicture.h"
 
 namespace eng {
 
@@ -41,22 +35,7 @@ class HeadlessBackend final : public Backend {
   Vec2 ScreenSize() const override { return size_; }
   void Present(const DrawList&, Color) override {}
   bool SaveScreenshot(const std::string& path, const DrawList& last, Color clear) override {
-#ifdef __EMSCRIPTEN__
-    // The browser build has no software renderer: its pictures come from the page's canvas.
-    (void)last, (void)clear;
-    Log::Error("HeadlessBackend:SaveScreenshot: cannot draw " + path + " without a window in the browser build");
-    return false;
-#else
-    // Drawn only when asked, with SDL's software renderer: the same pixels on every run.
-    auto device = RenderDevice::CreateSoftware(static_cast<int>(size_.x), static_cast<int>(size_.y));
-    if (!device) {
-      Log::Error(std::string("HeadlessBackend:SaveScreenshot: no software renderer: ") + SDL_GetError());
-      return false;
-    }
-    device->Clear(clear);
-    device->Submit(last, *textures_);
-    return device->SaveScreenshot(path);
-#endif
+    return SaveOffscreenPicture(path, last, *textures_, clear, static_cast<int>(size_.x), static_cast<int>(size_.y));
   }
   bool IsHeadless() const override { return true; }
   bool OpenUrl(const std::string& url) override {

@@ -1,4 +1,4 @@
-#include "engine/platform/RenderDevice.h"
+#include "engine/platform/sdl/RenderDevice.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

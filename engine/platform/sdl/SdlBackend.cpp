@@ -11,7 +11,7 @@
 #include "engine/platform/Gamepads.h"
 #include "engine/platform/WindowPlacement.h"
 #include "engine/platform/Input.h"
-#include "engine/platform/RenderDevice.h"
+#include "engine/platform/sdl/RenderDevice.h"
 #include "engine/platform/sdl/KeyMap.h"
 #include "engine/platform/sdl/X11Window.h"
 

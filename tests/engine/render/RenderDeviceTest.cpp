@@ -9,7 +9,7 @@
 #include <iterator>
 #include <limits>
 
-#include "engine/platform/RenderDevice.h"
+#include "engine/platform/sdl/RenderDevice.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Font.h"
 #include "engine/render/TextLayout.h"
