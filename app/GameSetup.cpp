@@ -303,6 +303,7 @@ void Session::Stop() {
   backend_.reset();
   textures_.reset();
   if (!audioOut.empty()) eng::Audio::FinishRender();
+  eng::Audio::StopRendering();
   game::VerboseLogHandler::Uninstall();
   started_ = false;
 }

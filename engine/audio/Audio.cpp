@@ -48,7 +48,8 @@ void Audio::Init(bool silent, const std::string& soundsDir, const DiskCache* cac
 #else
     const bool renderNow = !gDevice->IsSilent() && !gDevice->IsOffline();
 #endif
-    const int failed = gBank->LoadFolder(soundsDir, renderNow, cache);
+    // A window's first frame does not wait for the sounds: they render on threads of their own.
+    const int failed = gBank->LoadFolder(soundsDir, renderNow, cache, true);
     if (failed > 0) Log::Error("Audio:Init: " + std::to_string(failed) + " sound recipes in " + soundsDir + " could not be read");
   }
 }
@@ -70,7 +71,12 @@ void Audio::SetPaused(bool paused) {
   gDevice->HoldLoopingEffects(paused);
 }
 
+void Audio::StopRendering() {
+  if (gBank) gBank->StopRendering();
+}
+
 void Audio::Shutdown() {
+  StopRendering();
   if (gDevice) gDevice->Shutdown();
   gDevice.reset();
 }

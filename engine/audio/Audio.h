@@ -22,6 +22,9 @@ class Audio {
   // Finishes an offline render's file; the device goes back to what it was before.
   static void FinishRender();
   static void Shutdown();
+  // Ends the sounds' background rendering (before the program ends, or its session does):
+  // what is not rendered yet then renders when first played.
+  static void StopRendering();
   static AudioDevice* Device();
   static SoundBank* Sounds();
   static std::shared_ptr<AudioClip> Clip(const std::string& name);  // nullptr if unknown

@@ -57,6 +57,42 @@ const std::vector<int16_t>& AudioClip::MixSamples() const {
   return pcm_;
 }
 
+const std::vector<int16_t>* AudioClip::MixSamplesIfReady() const {
+  if (Queued()) {
+    wanted_.store(true, std::memory_order_release);
+    // Finished between the two looks: take it now rather than a block later.
+    if (Queued()) return nullptr;
+  }
+  return &MixSamples();
+}
+
+void AudioClip::FinishQueued(std::vector<float> samples, Hold hold) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!samples.empty() && count_ > 0) {
+      samples.resize(count_, 0.0f);  // the promised length, as Samples() keeps it
+      made_ = true;
+      if (!pcmMade_ && (hold == Hold::Mix || wanted_.load(std::memory_order_acquire))) {
+        pcm_ = ToMixPcm(samples);
+        pcmMade_ = true;
+      } else if (hold == Hold::Floats && samples_.size() != count_) {
+        samples_ = std::move(samples);
+      }
+    }
+  }
+  queued_.store(false, std::memory_order_release);
+}
+
+std::vector<int16_t> AudioClip::ToMixPcm(const std::vector<float>& samples) {
+  std::vector<int16_t> out;
+  out.reserve(samples.size());
+  for (float s : samples) {
+    float c = std::clamp(s, -1.0f, 1.0f);
+    out.push_back(static_cast<int16_t>(std::lround(c * 32767.0f)));
+  }
+  return out;
+}
+
 float AudioClip::Peak() const {
   float peak = 0;
   for (float s : Samples()) peak = std::max(peak, std::fabs(s));
@@ -90,14 +126,7 @@ std::vector<int16_t> AudioClip::MakePcm16() const {
     made.resize(count_, 0.0f);
     made_ = true;
   }
-  const std::vector<float>& from = samples_.size() == count_ ? samples_ : made;
-  std::vector<int16_t> out;
-  out.reserve(count_);
-  for (float s : from) {
-    float c = std::clamp(s, -1.0f, 1.0f);
-    out.push_back(static_cast<int16_t>(std::lround(c * 32767.0f)));
-  }
-  return out;
+  return ToMixPcm(samples_.size() == count_ ? samples_ : made);
 }
 
 }  // namespace eng

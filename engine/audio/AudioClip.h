@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -49,6 +50,21 @@ class AudioClip {
   // samples again then lets go of its float ones.
   const std::vector<int16_t>& MixSamples() const;
 
+  // A clip being made on another thread (see SoundBank) is not waited for by the mixer: its
+  // voices hold still until it is ready. Queued clips answer nullptr here; the rest give
+  // MixSamples.
+  const std::vector<int16_t>* MixSamplesIfReady() const;
+  void MarkQueued() { queued_.store(true, std::memory_order_release); }
+  bool Queued() const { return queued_.load(std::memory_order_acquire); }
+  // The other thread's result: the samples `make` gives (empty when it gave up), and what
+  // of them to hold: the floats, only the mixer's 16-bit copy, or nothing (`make` gives
+  // them again when wanted). The mixer's copy is also kept when it asked while queued.
+  enum class Hold { Nothing, Mix, Floats };
+  void FinishQueued(std::vector<float> samples, Hold hold);
+
+  // The float samples as the mixer's 16 bits.
+  static std::vector<int16_t> ToMixPcm(const std::vector<float>& samples);
+
  private:
   std::vector<int16_t> MakePcm16() const;  // with mutex_ held
 
@@ -60,6 +76,8 @@ class AudioClip {
   mutable bool made_ = false;
   mutable std::vector<int16_t> pcm_;           // the mixer's copy
   mutable bool pcmMade_ = false;
+  std::atomic<bool> queued_{false};
+  mutable std::atomic<bool> wanted_{false};  // the mixer asked while it was queued
 };
 
 }  // namespace eng

@@ -40,7 +40,10 @@ int16_t ToPcm(float v) { return static_cast<int16_t>(std::lround(std::clamp(v, -
 // gliding from `from` to `to`. Returns false when a clip that does not loop has ended.
 bool MixVoice(const AudioClip& clip, double& position, float pitch, bool loop, float from, float to, float* out,
               int count) {
-  const std::vector<int16_t>& pcm = clip.MixSamples();
+  // A clip still being made elsewhere holds its voice where it is (silent) until it is ready.
+  const std::vector<int16_t>* made = clip.MixSamplesIfReady();
+  if (!made) return true;
+  const std::vector<int16_t>& pcm = *made;
   const size_t length = pcm.size();
   if (length == 0) return false;
   const double len = static_cast<double>(length);

@@ -45,7 +45,7 @@ bool ToCache(const DiskCache& cache, const std::string& name, uint64_t key, cons
 
 }  // namespace
 
-int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskCache* cache) {
+int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskCache* cache, bool inBackground) {
   namespace fs = std::filesystem;
   std::error_code ec;
   std::vector<fs::path> files;
@@ -81,59 +81,88 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
     keys.push_back(DiskCache::Hash(text.str(), kCacheSeed));
   }
   std::vector<std::shared_ptr<AudioClip>> clips(recipes.size());
+  StopRendering();
   if (!renderNow) {
     for (size_t i = 0; i < recipes.size(); ++i) clips[i] = Synth::RenderLazily(recipes[i].second);
   } else {
     // Each recipe renders on its own (a pure function of the recipe), so they share the
     // cores; the longest (the music) are started first so no core waits on one at the end.
-    std::vector<size_t> order(recipes.size());
-    std::vector<size_t> length(recipes.size());
-    for (size_t i = 0; i < recipes.size(); ++i) {
-      order[i] = i;
-      length[i] = Synth::SampleCount(recipes[i].second);
-    }
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return length[a] > length[b]; });
     // Sounds already in the cache are only checked here (their header) and read when first
-    // played; the rest render now, are kept there and let go of, read back the same way.
-    // After its upload a clip holds no samples: the sound card's copy is the one in memory.
+    // played; the rest render on the workers, are kept there and let go of, read back the
+    // same way. A clip the mixer asked for while it was rendering keeps its 16-bit copy.
     std::shared_ptr<const DiskCache> kept;
     if (cache && !cache->Dir().empty()) kept = std::make_shared<const DiskCache>(cache->Dir());
-    std::atomic<size_t> next{0};
-    auto work = [&] {
-      for (size_t k; (k = next.fetch_add(1)) < order.size();) {
-        const size_t i = order[k];
-        const std::string& name = recipes[i].first;
-        const size_t count = length[i];
-        auto recipe = std::make_shared<const SoundRecipe>(std::move(recipes[i].second));
-        auto make = [kept, recipe, name, key = keys[i], count] {
-          if (kept) {
-            if (std::optional<std::vector<float>> samples = FromCache(*kept, name, key, count)) return std::move(*samples);
-          }
-          std::vector<float> samples = Synth::Samples(*recipe);
-          if (kept) ToCache(*kept, name, key, samples);
-          return samples;
-        };
-        // The caller's cache at start-up, so an unwritable one is still said only once.
-        const std::optional<uint64_t> cached = kept ? cache->Peek(kCacheKind, name, keys[i]) : std::nullopt;
-        if (cached && *cached == count * sizeof(float)) {
-          clips[i] = std::make_shared<AudioClip>(name, count, std::move(make));
-          continue;
+    struct Job {
+      std::shared_ptr<AudioClip> clip;
+      std::shared_ptr<const SoundRecipe> recipe;
+      std::string name;
+      uint64_t key;
+      size_t length;
+    };
+    auto jobs = std::make_shared<std::vector<Job>>();
+    for (size_t i = 0; i < recipes.size(); ++i) {
+      const std::string& name = recipes[i].first;
+      const size_t count = Synth::SampleCount(recipes[i].second);
+      auto recipe = std::make_shared<const SoundRecipe>(std::move(recipes[i].second));
+      auto make = [kept, recipe, name, key = keys[i], count] {
+        if (kept) {
+          if (std::optional<std::vector<float>> samples = FromCache(*kept, name, key, count)) return std::move(*samples);
         }
         std::vector<float> samples = Synth::Samples(*recipe);
-        if (kept && ToCache(*cache, name, keys[i], samples)) samples.clear();
-        clips[i] = std::make_shared<AudioClip>(name, count, std::move(make), std::move(samples));
+        if (kept) ToCache(*kept, name, key, samples);
+        return samples;
+      };
+      clips[i] = std::make_shared<AudioClip>(name, count, std::move(make));
+      // The caller's cache at start-up, so an unwritable one is still said only once.
+      const std::optional<uint64_t> cached = kept ? cache->Peek(kCacheKind, name, keys[i]) : std::nullopt;
+      if (cached && *cached == count * sizeof(float)) continue;
+      clips[i]->MarkQueued();
+      jobs->push_back(Job{clips[i], std::move(recipe), name, keys[i], count});
+    }
+    std::stable_sort(jobs->begin(), jobs->end(), [](const Job& a, const Job& b) { return a.length > b.length; });
+    auto next = std::make_shared<std::atomic<size_t>>(0);
+    auto work = [this, jobs, next, kept] {
+      for (size_t k; (k = next->fetch_add(1)) < jobs->size();) {
+        Job& job = (*jobs)[k];
+        if (stop_.load()) {
+          job.clip->FinishQueued({}, AudioClip::Hold::Nothing);
+          continue;
+        }
+        std::vector<float> samples = Synth::Samples(*job.recipe, &stop_);
+        if (stop_.load()) {
+          job.clip->FinishQueued({}, AudioClip::Hold::Nothing);
+          continue;
+        }
+        // Without a cache to read them back from, the samples stay as they are.
+        const AudioClip::Hold hold = !kept ? AudioClip::Hold::Floats
+                                     : ToCache(*kept, job.name, job.key, samples) ? AudioClip::Hold::Nothing
+                                                                                   : AudioClip::Hold::Mix;
+        job.clip->FinishQueued(std::move(samples), hold);
       }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const size_t helpers = std::min<size_t>(std::min(cores, 4u) - 1, order.size() > 1 ? order.size() - 1 : 0);
-    std::vector<std::thread> threads;
-    for (size_t t = 0; t < helpers; ++t) threads.emplace_back(work);
-    work();
-    for (std::thread& t : threads) t.join();
+    stop_ = false;
+    if (!jobs->empty()) {
+      const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+      const size_t threads = std::min<size_t>(std::min(cores, 4u), jobs->size());
+      for (size_t t = 0; t < threads; ++t) workers_.emplace_back(work);
+    }
+    if (!inBackground) WaitRendered();
   }
   for (size_t i = 0; i < recipes.size(); ++i) Add(recipes[i].first, std::move(clips[i]));
   return failed;
 }
+
+void SoundBank::WaitRendered() {
+  for (std::thread& t : workers_) t.join();
+  workers_.clear();
+}
+
+void SoundBank::StopRendering() {
+  stop_ = true;
+  WaitRendered();
+}
+
+SoundBank::~SoundBank() { StopRendering(); }
 
 bool SoundBank::RenderPending(double seconds) {
   const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);

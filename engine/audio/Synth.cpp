@@ -157,13 +157,19 @@ size_t EchoTail(const Echo& e) {
   return Samples(std::min(e.delay * (repeats + 1), 4.0f));
 }
 
+// In place: only the last `d` dry and wet samples are remembered, not a second whole buffer.
 void ApplyEcho(const Echo& e, std::vector<float>& buf) {
   if (!e.On()) return;
   size_t d = std::max<size_t>(1, static_cast<size_t>(std::lround(e.delay * kRate)));
   buf.resize(buf.size() + EchoTail(e), 0.0f);
-  std::vector<float> wet(buf.size(), 0.0f);
-  for (size_t i = d; i < buf.size(); ++i) wet[i] = buf[i - d] + e.feedback * wet[i - d];
-  for (size_t i = 0; i < buf.size(); ++i) buf[i] += e.mix * wet[i];
+  std::vector<float> dry(d, 0.0f), wet(d, 0.0f);
+  for (size_t i = 0, r = 0; i < buf.size(); ++i) {
+    const float w = i < d ? 0.0f : dry[r] + e.feedback * wet[r];
+    dry[r] = buf[i];
+    wet[r] = w;
+    buf[i] += e.mix * w;
+    if (++r == d) r = 0;
+  }
 }
 
 void AddInto(std::vector<float>& mix, const std::vector<float>& part, size_t offset) {
@@ -208,9 +214,12 @@ void NormalizeLoudness(std::vector<float>& buf, float lufs, float ceiling) {
   }
 }
 
-std::vector<float> RenderSound(const SoundRecipe& r) {
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
+
+std::vector<float> RenderSound(const SoundRecipe& r, const std::atomic<bool>* stop) {
   std::vector<float> mix;
   for (const SoundVoice& v : r.voices) {
+    if (Stopped(stop)) return {};
     std::vector<float> part;
     RenderTone(v.tone, v.freqStart, v.freqEnd, v.sweepTime, v.duration, v.seed, 1.0f, part, 0);
     ApplyEcho(v.tone.echo, part);
@@ -251,14 +260,30 @@ size_t RenderedSamples(const SoundRecipe& r) {
   return mix + EchoTail(r.echo);
 }
 
-std::vector<float> RenderMusic(const SoundRecipe& r) {
+std::vector<float> RenderMusic(const SoundRecipe& r, const std::atomic<bool>* stop) {
   const float step = r.StepSeconds();
   const size_t song = SongSamples(r);
-  std::vector<float> mix(song, 0.0f);
+  // Every buffer is sized once for all it will hold (growing one doubles it for a moment).
+  std::vector<size_t> busSize(r.instruments.size(), song);
+  for (const MusicNote& n : r.notes)
+    if (n.instrument >= 0 && static_cast<size_t>(n.instrument) < busSize.size()) {
+      const Instrument& ins = r.instruments[static_cast<size_t>(n.instrument)];
+      size_t& b = busSize[static_cast<size_t>(n.instrument)];
+      b = std::max(b, NoteStart(n, step) + ToneSamples(ins.tone, NoteGate(n, step, ins)));
+    }
+  size_t mixSize = song;
+  for (size_t i = 0; i < busSize.size(); ++i) mixSize = std::max(mixSize, busSize[i] + EchoTail(r.instruments[i].tone.echo));
+  std::vector<float> mix;
+  mix.reserve(mixSize + EchoTail(r.echo));
+  mix.resize(song, 0.0f);
+  std::vector<float> bus;
   for (size_t i = 0; i < r.instruments.size(); ++i) {
     const Instrument& ins = r.instruments[i];
-    std::vector<float> bus(song, 0.0f);
+    bus.clear();
+    bus.reserve(busSize[i] + EchoTail(ins.tone.echo));
+    bus.resize(song, 0.0f);
     for (const MusicNote& n : r.notes) {
+      if (Stopped(stop)) return {};
       if (n.instrument != static_cast<int>(i)) continue;
       float gate = NoteGate(n, step, ins);
       float f1 = ins.bend != 0 ? n.freq * std::exp2(ins.bend / 12.0f) : n.freq;
@@ -275,6 +300,7 @@ std::vector<float> RenderMusic(const SoundRecipe& r) {
     for (size_t i = song; i < mix.size(); ++i) mix[i % song] += mix[i];
     mix.resize(song);
   }
+  mix.shrink_to_fit();
   return mix;
 }
 
@@ -289,15 +315,16 @@ void PutU16(std::ostream& o, uint16_t v) {
 }  // namespace
 
 namespace {
-std::vector<float> RenderSamples(const SoundRecipe& recipe) {
+std::vector<float> RenderSamples(const SoundRecipe& recipe, const std::atomic<bool>* stop = nullptr) {
   std::vector<float> samples;
   if (recipe.music) {
-    samples = RenderMusic(recipe);
+    samples = RenderMusic(recipe, stop);
   } else {
-    samples = RenderSound(recipe);
+    samples = RenderSound(recipe, stop);
     ApplyEcho(recipe.echo, samples);
     BlockDc(samples);
   }
+  if (Stopped(stop)) return {};
   if (recipe.music && recipe.loudness < 0)
     NormalizeLoudness(samples, recipe.loudness, recipe.peak);
   else
@@ -311,6 +338,12 @@ std::shared_ptr<AudioClip> Synth::Render(const SoundRecipe& recipe) {
 }
 
 std::vector<float> Synth::Samples(const SoundRecipe& recipe) { return RenderSamples(recipe); }
+
+std::vector<float> Synth::Samples(const SoundRecipe& recipe, const std::atomic<bool>* stop) {
+  std::vector<float> samples = RenderSamples(recipe, stop);
+  if (Stopped(stop)) return {};
+  return samples;
+}
 
 size_t Synth::SampleCount(const SoundRecipe& recipe) { return RenderedSamples(recipe); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -18,6 +19,8 @@ class Synth {
   static std::shared_ptr<AudioClip> Render(const SoundRecipe& recipe);
   // The samples Render's clip holds.
   static std::vector<float> Samples(const SoundRecipe& recipe);
+  // The same, giving up (and returning nothing) soon after `*stop` turns true.
+  static std::vector<float> Samples(const SoundRecipe& recipe, const std::atomic<bool>* stop);
   // The number of samples Render gives, found without rendering.
   static size_t SampleCount(const SoundRecipe& recipe);
   // A clip of the right length whose samples are rendered the first time they are read.
