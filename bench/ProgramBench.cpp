@@ -104,7 +104,11 @@ void BM_ProgramFirstFrame(benchmark::State& state, Case c) {
   } else {
     args = {TUFTON_BINARY, "--frames", "1", "--seed", "1", "--profile", profile.string()};
     if (!window) args.push_back("--headless");
-    if (!cold && !Spawn(args, window).ok) {  // fills the cache
+    // Fills the cache: a window renders its sounds behind the first frames, so that run
+    // lasts long enough for them all.
+    std::vector<std::string> fill = args;
+    if (window) fill[2] = "900";
+    if (!cold && !Spawn(fill, window).ok) {
       state.SkipWithError("the program did not start");
       return;
     }

@@ -56,6 +56,7 @@ class AudioClip {
   const std::vector<int16_t>* MixSamplesIfReady() const;
   void MarkQueued() { queued_.store(true, std::memory_order_release); }
   bool Queued() const { return queued_.load(std::memory_order_acquire); }
+  bool Wanted() const { return wanted_.load(std::memory_order_acquire); }  // asked for while queued
   // The other thread's result: the samples `make` gives (empty when it gave up), and what
   // of them to hold: the floats, only the mixer's 16-bit copy, or nothing (`make` gives
   // them again when wanted). The mixer's copy is also kept when it asked while queued.

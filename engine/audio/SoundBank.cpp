@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <system_error>
@@ -119,11 +120,25 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
       clips[i]->MarkQueued();
       jobs->push_back(Job{clips[i], std::move(recipe), name, keys[i], count});
     }
-    std::stable_sort(jobs->begin(), jobs->end(), [](const Job& a, const Job& b) { return a.length > b.length; });
-    auto next = std::make_shared<std::atomic<size_t>>(0);
-    auto work = [this, jobs, next, kept] {
-      for (size_t k; (k = next->fetch_add(1)) < jobs->size();) {
-        Job& job = (*jobs)[k];
+    // Shortest first: the effects are ready in moments and the first tune soon after; a
+    // clip the mixer is already asking for goes before the rest.
+    std::stable_sort(jobs->begin(), jobs->end(), [](const Job& a, const Job& b) { return a.length < b.length; });
+    auto taken = std::make_shared<std::vector<bool>>(jobs->size(), false);
+    auto picking = std::make_shared<std::mutex>();
+    auto pick = [jobs, taken, picking]() -> Job* {
+      std::lock_guard<std::mutex> lock(*picking);
+      size_t k = jobs->size();
+      for (size_t i = 0; i < jobs->size() && k == jobs->size(); ++i)
+        if (!(*taken)[i] && (*jobs)[i].clip->Wanted()) k = i;
+      for (size_t i = 0; i < jobs->size() && k == jobs->size(); ++i)
+        if (!(*taken)[i]) k = i;
+      if (k == jobs->size()) return nullptr;
+      (*taken)[k] = true;
+      return &(*jobs)[k];
+    };
+    auto work = [this, pick, kept] {
+      while (Job* next = pick()) {
+        Job& job = *next;
         if (stop_.load()) {
           job.clip->FinishQueued({}, AudioClip::Hold::Nothing);
           continue;
@@ -142,8 +157,10 @@ int SoundBank::LoadFolder(const std::string& folder, bool renderNow, const DiskC
     };
     stop_ = false;
     if (!jobs->empty()) {
+      // Two threads: the tunes are rendered a whole song at a time, and each one rendering
+      // holds a few copies of its song in memory.
       const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-      const size_t threads = std::min<size_t>(std::min(cores, 4u), jobs->size());
+      const size_t threads = std::min<size_t>(std::min(cores, 2u), jobs->size());
       for (size_t t = 0; t < threads; ++t) workers_.emplace_back(work);
     }
     if (!inBackground) WaitRendered();

@@ -199,9 +199,10 @@ void Normalize(std::vector<float>& buf, float peak) {
 
 // Scales to an integrated loudness, rounding off whatever peaks would then pass `ceiling`
 // (a smooth curve above 0.6 of it, sample by sample, so a loop's seam stays as it was).
-void NormalizeLoudness(std::vector<float>& buf, float lufs, float ceiling) {
+void NormalizeLoudness(std::vector<float>& buf, float lufs, float ceiling, const std::atomic<bool>* stop) {
   const float knee = 0.6f * ceiling;
   for (int pass = 0; pass < 4; ++pass) {
+    if (stop && stop->load(std::memory_order_relaxed)) return;
     const double now = Loudness::IntegratedLufs(buf);
     if (now <= Loudness::kSilence) return;
     const float k = static_cast<float>(std::pow(10.0, (lufs - now) / 20.0));
@@ -326,7 +327,7 @@ std::vector<float> RenderSamples(const SoundRecipe& recipe, const std::atomic<bo
   }
   if (Stopped(stop)) return {};
   if (recipe.music && recipe.loudness < 0)
-    NormalizeLoudness(samples, recipe.loudness, recipe.peak);
+    NormalizeLoudness(samples, recipe.loudness, recipe.peak, stop);
   else
     Normalize(samples, recipe.peak);
   return samples;

@@ -207,6 +207,27 @@ TEST_F(MixedAudio, PitchShortensAndLoopRepeats) {
   EXPECT_NEAR(Level(), 0.25f * AudioDevice::kBusGain, 1e-3f);
 }
 
+// A clip still rendering on another thread is not waited for: its voices (a source's and a
+// one-shot) hold silent where they are, then play it from its start once it is ready.
+TEST_F(MixedAudio, VoicesOfAClipNotReadyHoldUntilItIs) {
+  const size_t n = AudioClip::kSampleRate / 10;
+  auto late = std::make_shared<AudioClip>("late", n, [n] { return std::vector<float>(n, 0.25f); });
+  late->MarkQueued();
+  AudioSource s(device);
+  s.SetClip(late);
+  s.Play();
+  device.PlayOneShot(late, 1);
+  EXPECT_EQ(Level(), 0.0f);
+  EXPECT_EQ(s.PlaybackTime(), 0.0f);
+  EXPECT_TRUE(s.IsPlaying());
+  EXPECT_EQ(device.ActiveOneShots(), 1);
+  late->FinishQueued(std::vector<float>(n, 0.25f), AudioClip::Hold::Nothing);
+  EXPECT_NEAR(Level(2000), 2 * 0.25f * AudioDevice::kBusGain, 1e-3f);  // both, from the start
+  EXPECT_NEAR(s.PlaybackTime(), 2000.0f / AudioClip::kSampleRate, 1e-6f);
+  // Asked for while rendering, the mixer's copy was kept: nothing is rendered again.
+  EXPECT_FALSE(late->Pending());
+}
+
 TEST_F(MixedAudio, TheBusNeverPassesItsCeilingAndLeavesQuietSoundAlone) {
   // Twenty full-scale one-shots at once would reach ten times full scale without the limiter.
   std::vector<float> loud(static_cast<size_t>(AudioClip::kSampleRate / 2));

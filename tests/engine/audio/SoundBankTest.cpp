@@ -41,6 +41,29 @@ TEST_F(SoundBankTest, LoadsGoodRecipesAndReportsBadOnes) {
   EXPECT_EQ(log.Count("broken.json: /voices/0/duration: required number is missing"), 1);
 }
 
+// Rendered on the bank's own threads, stopped at once or let finish, the sounds are the ones
+// rendered in the caller's thread; a stopped bank's clips render when first wanted.
+TEST_F(SoundBankTest, BackgroundRenderingStoppedOrFinishedGivesTheSameSounds) {
+  Write("blip.json", R"({"voices":[{"wave":"sine","freq":880,"duration":0.05}],"echo":{"delay":0.01,"feedback":0.5}})");
+  Write("song.json", R"({"type":"music","tempo":240,"loudness":-16,"instruments":{"b":{"wave":"saw","echo":{"delay":0.05,"feedback":0.4}}},
+                         "tracks":[{"instrument":"b","notes":"C3 - E3 G3 C4 - G3 E3"}]})");
+  eng::SoundBank now;
+  ASSERT_EQ(now.LoadFolder(dir.string(), true), 0);
+  for (bool stopAtOnce : {true, false}) {
+    SCOPED_TRACE(stopAtOnce ? "stopped" : "finished");
+    eng::SoundBank bank;
+    ASSERT_EQ(bank.LoadFolder(dir.string(), true, nullptr, true), 0);
+    if (stopAtOnce) bank.StopRendering();
+    else bank.WaitRendered();
+    for (const char* name : {"blip", "song"}) {
+      EXPECT_FALSE(bank.Get(name)->Queued()) << name;
+      EXPECT_EQ(bank.Get(name)->SampleCount(), now.Get(name)->SampleCount()) << name;
+      EXPECT_EQ(bank.Get(name)->Samples(), now.Get(name)->Samples()) << name;
+      EXPECT_EQ(bank.Get(name)->MixSamples(), now.Get(name)->ToPcm16()) << name;
+    }
+  }
+}
+
 TEST_F(SoundBankTest, MissingNameIsNullAndLoggedOnce) {
   LogCapture log;
   eng::SoundBank bank;
