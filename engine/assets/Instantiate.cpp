@@ -24,8 +24,8 @@ struct CloneMap {
   }
 };
 
-GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, CloneMap& map, ClonePairs& pairs) {
-  GameObject* g = scene.CreateObject(src->name(), parent);
+// What a copy takes of its original object besides its name and behaviours.
+void TakeObjectState(const GameObject* src, GameObject* g, CloneMap& map) {
   g->SetTag(src->tag());
   g->SetLayer(src->layer());
   g->SetActiveSilently(src->activeSelf());
@@ -33,6 +33,11 @@ GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, C
   g->SetLocalRotation(src->localRotation());
   g->SetLocalScale(src->localScale());
   map.objects[src] = g;
+}
+
+GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, CloneMap& map, ClonePairs& pairs) {
+  GameObject* g = scene.CreateObject(src->name(), parent);
+  TakeObjectState(src, g, map);
   for (auto& b : src->behaviours()) {
     const TypeRegistry::Entry* e = TypeRegistry::FindFor(*b);
     if (!e) {
@@ -52,13 +57,7 @@ GameObject* CloneTree(Scene& scene, const GameObject* src, GameObject* parent, C
 // flags and transforms, its behaviours' flags; the fields follow as for a new copy.
 void Reinstate(const GameObject* src, GameObject* g, CloneMap& map, ClonePairs& pairs) {
   g->SetName(src->name());
-  g->SetTag(src->tag());
-  g->SetLayer(src->layer());
-  g->SetActiveSilently(src->activeSelf());
-  g->SetLocalPosition(src->localPosition());
-  g->SetLocalRotation(src->localRotation());
-  g->SetLocalScale(src->localScale());
-  map.objects[src] = g;
+  TakeObjectState(src, g, map);
   const auto& from = src->behaviours();
   const auto& to = g->behaviours();
   for (size_t i = 0; i < from.size(); ++i) {
