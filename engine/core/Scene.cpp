@@ -174,8 +174,10 @@ bool SameShape(const GameObject* copy, const GameObject* original) {
   const auto& cb = copy->behaviours();
   const auto& ob = original->behaviours();
   if (cb.size() != ob.size()) return false;
-  for (size_t i = 0; i < cb.size(); ++i)
-    if (typeid(*cb[i]) != typeid(*ob[i])) return false;
+  for (size_t i = 0; i < cb.size(); ++i) {
+    const Behaviour &c = *cb[i], &o = *ob[i];
+    if (typeid(c) != typeid(o)) return false;
+  }
   const auto& cc = copy->children();
   const auto& oc = original->children();
   if (cc.size() != oc.size()) return false;

@@ -42,7 +42,7 @@ const Color kGreen{0.55f, 0.88f, 0.55f, 1};
 const Color kRow{1, 1, 1, 0.07f};
 const Color kDone{1.0f, 0.86f, 0.45f, 0.22f};
 
-constexpr float kPlateW = 1100, kPlateH = 680;
+constexpr float kPlateH = 680;
 
 GameObject* Node(GameObject* parent, const std::string& name, Vec3 pos) {
   GameObject* g = parent->scene()->CreateObject(name, parent);
